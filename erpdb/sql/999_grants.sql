@@ -1,0 +1,14 @@
+-- Every ERP user works through mirvo_user; run last so it covers every object above.
+DO $$
+DECLARE s text;
+BEGIN
+  FOR s IN SELECT nspname FROM pg_namespace
+            WHERE nspname LIKE 'mirvo%' OR nspname IN ('oracle', 'public', 'plvstr', 'plvdate',
+                                                       'plvchr', 'dbms_output', 'dbms_utility')
+  LOOP
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO mirvo_user', s);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO mirvo_user', s);
+    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO mirvo_user', s);
+    EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO mirvo_user', s);
+  END LOOP;
+END $$;
