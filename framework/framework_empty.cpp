@@ -1,0 +1,1 @@
+// Placeholder translation unit while the framework lists no sources.
