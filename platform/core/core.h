@@ -1,0 +1,7 @@
+// Everything of the foundation library.
+#pragma once
+
+#include "exceptions.h"
+#include "formatsettings.h"
+#include "formatting.h"
+#include "variant.h"
