@@ -1,0 +1,183 @@
+#include "C_NumEdit.h"
+
+#include <core/exceptions.h>
+#include <core/formatting.h>
+
+#include <cmath>
+
+namespace {
+
+bool IsClipboardKey(QChar key)
+{
+    return key == numedit::CtrlC || key == numedit::CtrlV || key == numedit::CtrlX;
+}
+
+QString DecimalsMask(int decimals, bool separators)
+{
+    QString mask = separators ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return mask;
+}
+
+}  // namespace
+
+double TNumEditKeys::TextoParaValor(const QString &text, QChar decimalSeparator)
+{
+    QString digits = QStringLiteral("0");
+    bool separatorSeen = false;
+    for (QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+        } else if (c == decimalSeparator && !separatorSeen) {
+            digits += QLatin1Char('.');
+            separatorSeen = true;
+        }
+    }
+    bool ok = false;
+    double value = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    // A lone "-" or "-0,00" is zero, not minus zero.
+    if (digits != QLatin1String("0") && text.startsWith(QLatin1Char('-')) && value != 0.0)
+        value = -value;
+    return value;
+}
+
+QString TNumEditKeys::TextoEdicao(double value, int decimals)
+{
+    return FormatFloat(DecimalsMask(decimals, false), value);
+}
+
+QString TNumEditKeys::TextoExibicao(double value, int decimals, bool showSeparator)
+{
+    return FormatFloat(DecimalsMask(decimals, showSeparator), value);
+}
+
+QChar TNumEditKeys::Filter(QChar key)
+{
+    if (!key.isNull())
+        ValidaTecla(key);
+    if (key == QLatin1Char('-'))
+        InverteSinal(key);
+    if (!key.isNull() && key == DecimalSeparator)
+        TrataSeparadorDecimal(key);
+    if (!key.isNull())
+        LimitaDecimais(key);
+    return key;
+}
+
+void TNumEditKeys::Refuse(QChar &key)
+{
+    ++Beeps;
+    key = QChar();
+}
+
+void TNumEditKeys::SetTextKeepCaret(const QString &text, int caret)
+{
+    Text = text;
+    SelStart = qBound(0, caret, int(Text.size()));
+    SelLength = 0;
+}
+
+void TNumEditKeys::ValidaTecla(QChar &key)
+{
+    if (key == QLatin1Char(',') || key == QLatin1Char('.'))
+        key = DecimalSeparator;
+    const bool allowed = (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
+                         || key == DecimalSeparator || key == QLatin1Char('-')
+                         || key == numedit::Backspace || IsClipboardKey(key);
+    if (!allowed) {
+        Refuse(key);
+        return;
+    }
+    // Nothing goes in front of the minus sign.
+    if (key != QLatin1Char('-') && SelStart == 0 && SelLength == 0 && Value() < 0) {
+        Refuse(key);
+        return;
+    }
+    if (key == DecimalSeparator && Decimals == 0)
+        Refuse(key);
+}
+
+void TNumEditKeys::InverteSinal(QChar &key)
+{
+    // With everything selected the minus replaces the text like any other character.
+    if (WholeTextSelected())
+        return;
+    const double value = Value();
+    if (value > 0)
+        SetTextKeepCaret(QLatin1Char('-') + Text, SelStart + 1);
+    else if (value < 0)
+        SetTextKeepCaret(Text.mid(1), SelStart - 1);
+    key = QChar();
+}
+
+void TNumEditKeys::TrataSeparadorDecimal(QChar &key)
+{
+    if (WholeTextSelected())
+        return;
+    const qsizetype separator = Text.indexOf(DecimalSeparator);
+    if (separator >= 0) {
+        SetTextKeepCaret(Text, int(separator) + 1);
+        key = QChar();
+        return;
+    }
+    // No more than Decimals digits may follow the new separator.
+    if (SelStart + Decimals < Text.size())
+        SetTextKeepCaret(Text.left(SelStart + Decimals), SelStart);
+}
+
+void TNumEditKeys::LimitaDecimais(QChar &key)
+{
+    const qsizetype separator = Text.indexOf(DecimalSeparator);
+    if (separator < 0 || SelStart <= separator || SelLength != 0)
+        return;
+    if (Text.size() - separator - 1 < Decimals)
+        return;
+    // Backspace deletes one character; Ctrl+C and Ctrl+X with nothing selected change nothing.
+    if (key == numedit::Backspace || key == numedit::CtrlC || key == numedit::CtrlX)
+        return;
+    if (SelStart < Text.size()) {
+        // The new digit pushes the last one out, so the count of decimals stays.
+        Text.chop(1);
+    } else {
+        Refuse(key);
+    }
+}
+
+void TNumEditKeys::Apply(QChar key, QString *clipboard)
+{
+    if (key.isNull())
+        return;
+    SelStart = qBound(0, SelStart, int(Text.size()));
+    SelLength = qBound(0, SelLength, int(Text.size()) - SelStart);
+    const QString selected = Text.mid(SelStart, SelLength);
+    auto replaceSelection = [this](const QString &with) {
+        Text.replace(SelStart, SelLength, with);
+        SelStart += int(with.size());
+        SelLength = 0;
+    };
+    if (key == numedit::Backspace) {
+        if (SelLength > 0) {
+            replaceSelection(QString());
+        } else if (SelStart > 0) {
+            Text.remove(SelStart - 1, 1);
+            --SelStart;
+        }
+    } else if (key == numedit::CtrlC) {
+        if (clipboard && SelLength > 0)
+            *clipboard = selected;
+    } else if (key == numedit::CtrlX) {
+        if (SelLength > 0) {
+            if (clipboard)
+                *clipboard = selected;
+            replaceSelection(QString());
+        }
+    } else if (key == numedit::CtrlV) {
+        if (clipboard)
+            replaceSelection(*clipboard);
+    } else {
+        replaceSelection(QString(key));
+    }
+}
