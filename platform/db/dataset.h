@@ -1,0 +1,216 @@
+// A dataset: rows held in memory, a current row, the edit states, events, cached updates.
+// TQuery (query.h) fills it from a statement; all navigation, editing and caching is here.
+//
+// Events are assignable handlers (std::function<void(TDataSet *)>). Throwing from a Before*
+// handler (EAbort for a silent abort) stops the action: an abort in BeforePost leaves the row in
+// edit with the typed values; an abort in BeforeScroll keeps the current row.
+//
+// Without CachedUpdates a dataset with an UpdateObject writes each Post and Delete at once;
+// one without either is read-only. With CachedUpdates, Post and Delete only change the cache until
+// ApplyUpdates runs the UpdateObject's statements (statements that are only comments or blank are
+// skipped, so such a dataset keeps its changes in the cache only).
+#pragma once
+
+#include "field.h"
+#include "types.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct pg_result;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet *dataSet)>;
+
+// Identity of a row that survives inserts and deletes elsewhere (null: none).
+using TBookmark = const void *;
+
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject *owner = nullptr);
+    ~TDataSet() override;
+
+    // --- opening -------------------------------------------------------------------------
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool active);
+    void Open();
+    void Close();
+    // Reads the rows again, keeping the current position as far as it goes.
+    virtual void Refresh();
+    TDataSetState State() const { return state_; }
+
+    // --- fields --------------------------------------------------------------------------
+    int FieldCount() const { return int(fields_.size()); }
+    TField *Fields(int index) const;
+    // Case-insensitive; FieldByName throws EDatabaseError "Field 'X' not found".
+    TField *FieldByName(const QString &name) const;
+    TField *FindField(const QString &name) const;
+    QStringList FieldNames() const;
+    // A calculated field (kept across reopens; its value comes from OnCalcFields).
+    TField *AddCalcField(const QString &name, TFieldType type, int size = 0);
+    // Values of several fields ("A;B") as a QVariantList, or one field's value.
+    QVariant FieldValues(const QString &names) const;
+
+    // --- navigation ----------------------------------------------------------------------
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);   // returns the distance moved
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    // 1-based number of the current row; 0 when there is none.
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+    // Keys "A;B" with one value or VarArrayOf(...) values; moves to the first matching row.
+    bool Locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options = {});
+    // Values of resultFields ("A;B") of the first matching row, without moving; null when none.
+    QVariant Lookup(const QString &keyFields, const QVariant &keyValues,
+                    const QString &resultFields);
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(TBookmark bookmark) const;
+    void GotoBookmark(TBookmark bookmark);
+
+    // --- editing -------------------------------------------------------------------------
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a pending edit (when modified, else cancels it).
+    void CheckBrowseMode();
+    // Asks the linked controls to write their pending text into the fields.
+    void UpdateRecord();
+    bool Modified() const { return modified_; }
+    bool CanModify() const;
+
+    // --- cached updates ------------------------------------------------------------------
+    bool CachedUpdates() const { return cachedUpdates_; }
+    void SetCachedUpdates(bool cached);
+    TUpdateSQL *UpdateObject() const { return updateObject_; }
+    void SetUpdateObject(TUpdateSQL *updateObject);
+    // Changes not yet written to the database.
+    bool UpdatesPending() const;
+    // Writes the pending changes with the update object, in the order they were made, all or
+    // none: on failure nothing is marked written and the error is thrown. Written changes are
+    // kept for CancelUpdates until CommitUpdates (a Rollback of the database makes them pending
+    // again).
+    void ApplyUpdates();
+    void CommitUpdates();
+    // Undoes every change since the last CommitUpdates: deleted rows come back, changed rows get
+    // their values back, inserted rows go.
+    void CancelUpdates();
+    TUpdateStatus UpdateStatus() const;
+
+    // --- controls ------------------------------------------------------------------------
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+    // Value and display text of a field on any row (0-based), without moving (grids, reports).
+    QVariant ValueAt(int row, const TField *field) const;
+    QString DisplayTextAt(int row, const TField *field) const;
+    int ActiveRow() const { return current_; }   // 0-based, -1 when none
+
+    // --- events --------------------------------------------------------------------------
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord;
+    TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforePost, AfterPost;
+    TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    TDataSetNotifyEvent BeforeScroll, AfterScroll, OnCalcFields;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
+
+    // --- layer internals (fields, data sources, the database) ----------------------------
+    QVariant fieldValue(const TField *field) const;
+    void setFieldValue(TField *field, const QVariant &value);
+    QVariant fieldOldValue(const TField *field) const;
+    bool fieldModified(const TField *field) const;
+    void setFieldModified(const TField *field, bool modified);
+    int fieldIndex(const TField *field) const;
+    void fieldVisibilityChanged();
+    void addDataSource(TDataSource *source);
+    void removeDataSource(TDataSource *source);
+    void dataEvent(TDataEvent event, TField *field = nullptr, int info = 0);
+    // Called by TDatabase::Rollback: written-but-uncommitted changes become pending again.
+    void databaseRolledBack();
+
+protected:
+    // Runs the statement and hands over its result (TQuery). The dataset owns the result.
+    virtual pg_result *openCursor() = 0;
+    virtual void closeCursor() {}
+    // Writes one change with the update object (TQuery). `rec` values are reachable through
+    // the field accessors while it runs.
+    virtual void applyRecord(TUpdateKind kind) = 0;
+    // Whether the update object has a statement for kind that does something.
+    virtual bool hasUpdateStatement(TUpdateKind kind) const;
+    virtual TDatabase *database() const { return nullptr; }
+    void checkActive() const;
+    void checkInactive() const;
+
+private:
+    struct Record;
+    struct JournalEntry;
+    Record *activeRecord() const;
+    Record *rowAt(int index) const { return rows_[size_t(index)]; }
+    QVariant readValue(const Record *rec, const TField *field) const;
+    QVariant resultValue(int row, const TField *field) const;
+    void materialise(Record *rec) const;
+    void computeCalcFields(Record *rec) const;
+    void buildFields();
+    void openInternal(bool events);
+    void closeInternal(bool events);
+    void setState(TDataSetState state);
+    void scrollTo(int index, bool events = true);
+    void doScrollEvents(int index, int distance);
+    void notify(TDataEvent event, TField *field = nullptr, int info = 0);
+    void writeChange(Record *rec, TUpdateKind kind);
+    bool recordMatches(const Record *rec, const QList<TField *> &fields,
+                       const QVariantList &values, TLocateOptions options) const;
+    int findRecord(const QString &keyFields, const QVariant &keyValues,
+                   TLocateOptions options, QList<TField *> *fieldsOut = nullptr) const;
+    Record *newRecord();
+    void clearRows();
+
+    TDataSetState state_ = dsInactive;
+    std::vector<TField *> fields_;                   // open field list, in column order
+    std::vector<std::unique_ptr<TField>> allFields_;   // every field ever made (stable pointers)
+    std::vector<TField *> calcFields_;
+    pg_result *result_ = nullptr;
+    std::vector<Record> baseRecords_;
+    std::deque<std::unique_ptr<Record>> extraRecords_;
+    std::vector<Record *> rows_;
+    struct Deleted {
+        Record *rec;
+        int index;
+    };
+    std::vector<Deleted> deleted_;
+    std::vector<JournalEntry> journal_;
+    int current_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool modified_ = false;
+    std::vector<QVariant> editBackup_;
+    TUpdateStatus editBackupStatus_ = usUnmodified;
+    bool editBackupMaterialised_ = false;
+    std::vector<bool> blobModified_;
+    bool cachedUpdates_ = false;
+    TUpdateSQL *updateObject_ = nullptr;
+    int disableCount_ = 0;
+    bool pendingDataSetChange_ = false;
+    QList<TDataSource *> dataSources_;
+    mutable const Record *calcRecord_ = nullptr;   // record seen by fields while computing
+    mutable TDataSetState savedState_ = dsInactive;
+    long long changeSeq_ = 0;
+    friend class TField;
+    friend class TQuery;
+};
