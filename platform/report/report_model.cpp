@@ -1,0 +1,284 @@
+#include "report_model.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+const TReportNullRow kNullRow;
+
+QString plainText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    default:
+        return value.toString();
+    }
+}
+
+// Dates and times take Qt patterns; numbers are printed plainly whatever the format, until the
+// module installs its own formatter.
+QString builtInFormatter(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (!format.isEmpty()) {
+        switch (value.typeId()) {
+        case QMetaType::QDate:
+            return value.toDate().toString(format);
+        case QMetaType::QTime:
+            return value.toTime().toString(format);
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(format);
+        default:
+            break;
+        }
+    }
+    return plainText(value);
+}
+
+TReportFormatter &defaultFormatterRef()
+{
+    static TReportFormatter f = builtInFormatter;
+    return f;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------- band
+
+TReportBand::TReportBand(TReportBody *body, TReportGroup *group, TBandType type, const QString &name)
+    : name(name), body_(body), group_(group), type_(type)
+{
+}
+
+TReportBand::~TReportBand() = default;
+
+const TReportRow &TReportBand::row() const
+{
+    return row_ ? *row_ : kNullRow;
+}
+
+TReport *TReportBand::report() const
+{
+    return body_->report();
+}
+
+int TReportBand::width() const
+{
+    return report()->contentWidth() - body_->indent();
+}
+
+template <class T>
+T *TReportBand::addItem(const QString &name, int left, int top, int width, int height)
+{
+    T *item = new T(this, name);
+    items_.emplace_back(item);
+    item->setBounds(left, top, width, height);
+    if constexpr (std::is_base_of_v<TReportTextItem, T>)
+        item->font = report()->font;
+    return item;
+}
+
+TReportLabel *TReportBand::addLabel(const QString &name, int left, int top, int width, int height,
+                                    const QString &caption)
+{
+    auto *i = addItem<TReportLabel>(name, left, top, width, height);
+    i->caption = caption;
+    return i;
+}
+
+TReportDBText *TReportBand::addDBText(const QString &name, int left, int top, int width, int height,
+                                      const QString &fieldName)
+{
+    auto *i = addItem<TReportDBText>(name, left, top, width, height);
+    i->fieldName = fieldName;
+    return i;
+}
+
+TReportSysData *TReportBand::addSysData(const QString &name, int left, int top, int width, int height,
+                                        TReportSysData::Data data, const QString &text)
+{
+    auto *i = addItem<TReportSysData>(name, left, top, width, height);
+    i->data = data;
+    i->text = text;
+    return i;
+}
+
+TReportCalc *TReportBand::addCalc(const QString &name, int left, int top, int width, int height,
+                                  TReportCalc::Function function, const QString &fieldName)
+{
+    auto *i = addItem<TReportCalc>(name, left, top, width, height);
+    i->function = function;
+    i->fieldName = fieldName;
+    return i;
+}
+
+TReportShape *TReportBand::addShape(const QString &name, int left, int top, int width, int height,
+                                    TReportShape::Shape shape)
+{
+    auto *i = addItem<TReportShape>(name, left, top, width, height);
+    i->shape = shape;
+    return i;
+}
+
+TReportImage *TReportBand::addImage(const QString &name, int left, int top, int width, int height)
+{
+    return addItem<TReportImage>(name, left, top, width, height);
+}
+
+TReportCheckBox *TReportBand::addCheckBox(const QString &name, int left, int top, int width, int height,
+                                          const QString &caption)
+{
+    auto *i = addItem<TReportCheckBox>(name, left, top, width, height);
+    i->caption = caption;
+    return i;
+}
+
+void TReportBand::removeItem(TReportItem *item)
+{
+    auto it = std::find_if(items_.begin(), items_.end(), [item](const auto &p) { return p.get() == item; });
+    if (it != items_.end())
+        items_.erase(it);
+}
+
+TReportItem *TReportBand::item(const QString &name) const
+{
+    for (const auto &i : items_)
+        if (i->name().compare(name, Qt::CaseInsensitive) == 0)
+            return i.get();
+    return nullptr;
+}
+
+int TReportBand::rightMost() const
+{
+    int r = 0;
+    for (const auto &i : items_)
+        r = std::max(r, i->right());
+    return r;
+}
+
+TReportSubReport *TReportBand::addSubReport(const QString &name)
+{
+    auto *s = new TReportSubReport(this, name);
+    subReports_.emplace_back(s);
+    return s;
+}
+
+bool TReportImage::loadFromData(const QByteArray &bytes)
+{
+    QImage img;
+    if (bytes.isEmpty() || !img.loadFromData(bytes)) {
+        picture_ = QImage();
+        return false;
+    }
+    picture_ = img;
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------ group
+
+TReportGroup::TReportGroup(TReportBody *body, const QString &name) : name(name), body_(body)
+{
+    header_.reset(new TReportBand(body, this, TBandType::GroupHeader, name + QStringLiteral("Header")));
+    footer_.reset(new TReportBand(body, this, TBandType::GroupFooter, name + QStringLiteral("Footer")));
+    header_->keepWithNext = true;
+}
+
+// ------------------------------------------------------------------------------------------- body
+
+TReportBody::TReportBody(TReport *report) : report_(report)
+{
+    columnHeader_.reset(new TReportBand(this, nullptr, TBandType::ColumnHeader, QStringLiteral("ColumnHeader")));
+    detail_.reset(new TReportBand(this, nullptr, TBandType::Detail, QStringLiteral("Detail")));
+    summary_.reset(new TReportBand(this, nullptr, TBandType::Summary, QStringLiteral("Summary")));
+    columnHeader_->keepWithNext = true;
+}
+
+TReportBody::~TReportBody() = default;
+
+TReportGroup *TReportBody::addGroup(const QString &name, const QString &keyField)
+{
+    auto *g = new TReportGroup(this, name);
+    g->keyField = keyField;
+    groups_.emplace_back(g);
+    return g;
+}
+
+TReportGroup *TReportBody::group(const QString &name) const
+{
+    for (const auto &g : groups_)
+        if (g->name.compare(name, Qt::CaseInsensitive) == 0)
+            return g.get();
+    return nullptr;
+}
+
+TReportSubReport::TReportSubReport(TReportBand *parent, const QString &name)
+    : TReportBody(parent->report()), name(name), parent_(parent)
+{
+    columnHeader()->name = name + QStringLiteral("ColumnHeader");
+    detail()->name = name + QStringLiteral("Detail");
+    summary()->name = name + QStringLiteral("Summary");
+}
+
+int TReportSubReport::indent() const
+{
+    return parent_->body()->indent() + left;
+}
+
+// ----------------------------------------------------------------------------------------- report
+
+TReport::TReport() : TReportBody(this)
+{
+    pageHeader_.reset(new TReportBand(this, nullptr, TBandType::PageHeader, QStringLiteral("PageHeader")));
+    title_.reset(new TReportBand(this, nullptr, TBandType::Title, QStringLiteral("Title")));
+    pageFooter_.reset(new TReportBand(this, nullptr, TBandType::PageFooter, QStringLiteral("PageFooter")));
+    title_->keepWithNext = true;
+}
+
+TReport::~TReport() = default;
+
+QSize TReport::pageSize() const
+{
+    return orientation_ == Portrait ? QSize(ReportA4Width, ReportA4Height)
+                                    : QSize(ReportA4Height, ReportA4Width);
+}
+
+void TReport::setMargins(double leftMm, double topMm, double rightMm, double bottomMm)
+{
+    margins_[0] = reportMm(leftMm);
+    margins_[1] = reportMm(topMm);
+    margins_[2] = reportMm(rightMm);
+    margins_[3] = reportMm(bottomMm);
+}
+
+int TReport::contentWidth() const
+{
+    return pageSize().width() - margins_[0] - margins_[2];
+}
+
+QString TReport::formatValue(const QVariant &value, const QString &format) const
+{
+    const TReportFormatter &f = formatter ? formatter : defaultFormatterRef();
+    return f(value, format);
+}
+
+void TReport::setDefaultFormatter(TReportFormatter formatter)
+{
+    defaultFormatterRef() = formatter ? std::move(formatter) : TReportFormatter(builtInFormatter);
+}
+
+TReportFormatter TReport::defaultFormatter()
+{
+    return defaultFormatterRef();
+}
