@@ -5,6 +5,9 @@
 // numbers and the page count are filled in at the end.
 #include "report_model.h"
 
+#include <core/formatting.h>
+#include <core/variant.h>
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -307,10 +310,11 @@ void TReportLayout::accumulate(BodyRun &run, const TReportRow &row)
             ++a.count;
             continue;
         }
-        if (v.isNull() || !v.isValid())
+        if (VarIsNull(v))
             continue;
-        bool ok = false;
-        const double d = v.toDouble(&ok);
+        double d = 0;
+        const bool ok = VarIsNumeric(v) ? (d = v.toDouble(), true)
+                                        : (VarIsStr(v) && TryStrToFloat(v.toString().trimmed(), d));
         if (!ok) {
             if (calc->function == TReportCalc::Count)
                 ++a.count;
@@ -687,7 +691,7 @@ void TReportLayout::runBody(TReportBody &body, const TReportRow &master, bool is
         std::vector<QVariant> keys(groups.size());
         for (size_t g = 0; g < groups.size(); ++g) {
             keys[g] = groupKey(*groups[g], *src);
-            if (changed == groups.size() && (firstRow || !(keys[g] == run.groups[g].key)))
+            if (changed == groups.size() && (firstRow || !VarEquals(keys[g], run.groups[g].key)))
                 changed = g;
         }
         if (!firstRow && changed < groups.size())

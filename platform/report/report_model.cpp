@@ -1,5 +1,8 @@
 #include "report_model.h"
 
+#include <core/formatting.h>
+#include <core/variant.h>
+
 #include <QDate>
 #include <QTime>
 
@@ -9,42 +12,24 @@ namespace {
 
 const TReportNullRow kNullRow;
 
-QString plainText(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
-    }
-}
-
-// Dates and times take Qt patterns; numbers are printed plainly whatever the format, until the
-// module installs its own formatter.
+// Values as the module prints them: numbers and dates in the module's formats (decimal comma,
+// dd/mm/yyyy); with a display format, FormatFloat masks for numbers and FormatDateTime
+// patterns for dates. Texts print as they are.
 QString builtInFormatter(const QVariant &value, const QString &format)
 {
-    if (value.isNull() || !value.isValid())
+    if (VarIsNull(value))
         return QString();
-    if (!format.isEmpty()) {
-        switch (value.typeId()) {
-        case QMetaType::QDate:
-            return value.toDate().toString(format);
-        case QMetaType::QTime:
-            return value.toTime().toString(format);
-        case QMetaType::QDateTime:
-            return value.toDateTime().toString(format);
-        default:
-            break;
-        }
+    if (value.typeId() == QMetaType::QTime) {
+        const QDateTime t(QDate(1899, 12, 30), value.toTime());
+        return format.isEmpty() ? TimeToStr(t) : FormatDateTime(format, t);
     }
-    return plainText(value);
+    if (format.isEmpty())
+        return VarToStr(value);
+    if (VarIsDate(value))
+        return FormatDateTime(format, VarToDateTime(value));
+    if (VarIsNumeric(value))
+        return FormatFloat(format, value.toDouble());
+    return VarToStr(value);
 }
 
 TReportFormatter &defaultFormatterRef()

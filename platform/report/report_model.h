@@ -25,8 +25,8 @@ class TReportGroup;
 class TReportSubReport;
 
 // Turns a value into text with a display format ("" = the value's plain text). The default
-// handles dates and times (Qt patterns) and numbers without a format; the module installs one
-// that speaks its number and date masks (TReport::setDefaultFormatter).
+// prints with the module's format settings: FormatFloat masks (",0.00", "#,0.000;-#,0.000",
+// "000") for numbers, FormatDateTime patterns for dates, plain text otherwise.
 using TReportFormatter = std::function<QString(const QVariant &value, const QString &format)>;
 
 // ---------------------------------------------------------------------------------------- items

@@ -3,22 +3,22 @@
 // its datasets; TReportMemorySource serves tests and rows a screen computes itself.
 #pragma once
 
+#include <core/exceptions.h>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 // A failure of the report engine (a field that does not exist, an output file that cannot be
 // written). The message is meant for the user.
-class EReportError : public std::runtime_error {
+class EReportError : public Exception {
 public:
-    explicit EReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), Message(message) {}
-    QString Message;
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EReportError"); }
 };
 
 // One row: field values by name. Names are compared without regard to case, as field names of

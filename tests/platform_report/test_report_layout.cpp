@@ -78,7 +78,8 @@ TEST_F(ReportLayout, ListingBreaksPagesAndRepeatsHeadersAndFooters)
     // Every row once, in order.
     QStringList expected;
     for (int i = 1; i <= 120; ++i)
-        expected << QString::number(i) << QStringLiteral("Produto %1").arg(i) << QString::number(i * 1.5);
+        expected << QString::number(i) << QStringLiteral("Produto %1").arg(i)
+                 << QString::number(i * 1.5).replace('.', ',');
     EXPECT_EQ(bandTexts(doc, "DetailBand1"), expected);
     // Rows fill a page before the next starts: 50 units a row.
     const int perPage = (footerTop - r->topMargin() - 150 - 60) / 50;
@@ -361,7 +362,7 @@ TEST_F(ReportLayout, SubReportPrintsTheRowsOfEachMasterRow)
     const QStringList lines = p1.lines();
     ASSERT_GE(lines.size(), 12);
     EXPECT_EQ(lines.mid(0, 7), QStringList({"Açougue Central", "Produto", "Alcatra 1", "Picanha 2",
-                                              "TOTAL 95.5", "Entregar cedo", "Mercado Sul"}));
+                                              "TOTAL 95,5", "Entregar cedo", "Mercado Sul"}));
     EXPECT_EQ(p1.itemNamed("Prod")->rect.left(), 100 + 100);
     // The long item list continues on page 2 under a repeated sub-report column header.
     const TReportPage &p2 = doc.pages[1];
@@ -369,7 +370,7 @@ TEST_F(ReportLayout, SubReportPrintsTheRowsOfEachMasterRow)
     EXPECT_LT(p2.itemNamed("HProd")->rect.top(), p2.itemsNamed("Prod").front()->rect.top());
     // The totals of the second order and the order without items (no sub-report rows at all).
     EXPECT_EQ(pageOf(doc, "TOTAL"), 1);
-    EXPECT_EQ(bandTexts(doc, "ItensSummary"), QStringList({"TOTAL", "95.5", "TOTAL", "100"}));
+    EXPECT_EQ(bandTexts(doc, "ItensSummary"), QStringList({"TOTAL", "95,5", "TOTAL", "100"}));
     // The running number restarts for each order.
     EXPECT_EQ(bandTexts(doc, "ItensDetail").count("81"), 1);
     EXPECT_EQ(bandTexts(doc, "ItensDetail").count("83"), 0);
@@ -570,14 +571,16 @@ TEST_F(ReportLayout, ItemsLinesImagesAndCheckBoxes)
 
 TEST_F(ReportLayout, FormatsAndTextCallbacks)
 {
-    TReportMemorySource src({"VALOR", "CNPJ", "DATA"});
-    src.appendRow({-1234.5, "12345678000190", QDate(2024, 1, 31)});
+    TReportMemorySource src({"VALOR", "CNPJ", "DATA", "CAIXAS"});
+    src.appendRow({-1234.5, "12345678000190", QDate(2024, 1, 31), 7});
     TReport r;
     r.setDataSource(&src);
     r.detail()->height = 50;
     r.detail()->addDBText("Default", 0, 0, 300, 50, "VALOR");
     r.detail()->addDBText("Date", 400, 0, 300, 50, "DATA");
-    r.detail()->addDBText("DateFmt", 800, 0, 300, 50, "DATA")->displayFormat = "yyyy-MM-dd";
+    r.detail()->addDBText("DateFmt", 800, 0, 300, 50, "DATA")->displayFormat = "yyyy-mm-dd";
+    r.detail()->addDBText("Paren", 0, 100, 300, 50, "VALOR")->displayFormat = ",0.00;(,0.00)";
+    r.detail()->addDBText("Boxes", 400, 100, 300, 50, "CAIXAS")->displayFormat = "000";
     auto *neg = r.detail()->addDBText("Neg", 1200, 0, 300, 50, "VALOR");
     neg->displayFormat = "money";
     auto *mask = r.detail()->addDBText("Mask", 1500, 0, 400, 50, "CNPJ");
@@ -587,7 +590,9 @@ TEST_F(ReportLayout, FormatsAndTextCallbacks)
     };
     TReportDocument doc = r.prepare();
     const TReportPage &p = doc.pages[0];
-    EXPECT_EQ(p.itemNamed("Default")->text, "-1234.5");
+    EXPECT_EQ(p.itemNamed("Default")->text, "-1234,5");
+    EXPECT_EQ(p.itemNamed("Paren")->text, "(1.234,50)");
+    EXPECT_EQ(p.itemNamed("Boxes")->text, "007");
     EXPECT_EQ(p.itemNamed("Date")->text, "31/01/2024");
     EXPECT_EQ(p.itemNamed("DateFmt")->text, "2024-01-31");
     EXPECT_EQ(p.itemNamed("Mask")->text, "12.345.678/0001-90");

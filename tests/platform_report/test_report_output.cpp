@@ -71,7 +71,7 @@ TEST_F(ReportOutput, PdfHoldsTitleRowsAndPageNumbers)
         const int page = pageOf(doc, QStringLiteral("Produto %1").arg(n));
         ASSERT_GT(page, 0);
         EXPECT_TRUE(pages[page - 1].contains(QRegularExpression(
-            QStringLiteral("\\b%1\\s+Produto %1\\s+%2\\b").arg(n).arg(QString::number(n * 1.5)))))
+            QStringLiteral("\\b%1\\s+Produto %1\\s+%2\\b").arg(n).arg(QString::number(n * 1.5).replace('.', ',')))))
             << n;
     }
 }
