@@ -21,6 +21,19 @@ namespace {
 
 const TReportNullRow kNullRow;
 
+// Runs a band's afterPrint with the band's row set for the call.
+void runAfterPrint(TReportBand &band, const TReportRow *row, const TReportRow *&slot)
+{
+    if (!band.afterPrint)
+        return;
+    slot = row;
+    struct Reset {
+        const TReportRow *&s;
+        ~Reset() { s = nullptr; }
+    } reset{slot};
+    band.afterPrint(band);
+}
+
 // Fonts are measured on a 600 dpi image: one device for every measurement, fine enough that
 // widths scale to the devices the pages are painted on.
 constexpr double kMeasureDpi = 600.0;
@@ -600,11 +613,7 @@ bool TReportLayout::emitBand(TReportBand &band, const TReportRow &row, BodyRun *
         return false;
     if (inst.height > 0 || !inst.parts.empty())
         pushInstance(std::move(inst));
-    if (band.afterPrint) {
-        band.row_ = &row;
-        band.afterPrint(band);
-        band.row_ = nullptr;
-    }
+    runAfterPrint(band, &row, band.row_);
     for (const auto &sub : band.subReports())
         runBody(*sub, row, false);
     return true;
@@ -733,11 +742,16 @@ void TReportLayout::runBody(TReportBody &body, const TReportRow &master, bool is
 
 int TReportLayout::pageBandHeight(const TReportBand &band)
 {
+    // What the band will take when printed: at least a line of text for each text item.
     if (!band.enabled)
         return 0;
     int h = band.height;
-    for (const auto &i : band.items())
-        h = std::max(h, i->bottom());
+    for (const auto &i : band.items()) {
+        int bottom = i->bottom();
+        if (i->kind() != TReportItem::Kind::Shape && i->kind() != TReportItem::Kind::Image)
+            bottom = i->top + std::max(i->height, measure_.lineHeight(static_cast<const TReportTextItem &>(*i).font));
+        h = std::max(h, bottom);
+    }
     return h;
 }
 
@@ -782,11 +796,7 @@ void TReportLayout::startPage(const Instance *next)
         Instance inst;
         if (evaluate(ph, row ? *row : static_cast<const TReportRow &>(kNullRow), nullptr, inst)) {
             place(inst, false);
-            if (ph.afterPrint) {
-                ph.row_ = row ? row.get() : &kNullRow;
-                ph.afterPrint(ph);
-                ph.row_ = nullptr;
-            }
+            runAfterPrint(ph, row ? row.get() : &kNullRow, ph.row_);
         }
     }
     if (next && next->repeat)
@@ -808,11 +818,7 @@ void TReportLayout::finishPage(bool last)
         return;
     y_ = report_.pageSize().height() - report_.bottomMargin() - inst.height;
     place(inst, false);
-    if (pf.afterPrint) {
-        pf.row_ = &row;
-        pf.afterPrint(pf);
-        pf.row_ = nullptr;
-    }
+    runAfterPrint(pf, &row, pf.row_);
 }
 
 std::pair<TReportLayout::Instance, TReportLayout::Instance> TReportLayout::split(const Instance &inst, int avail)

@@ -8,7 +8,12 @@ using namespace rtest;
 
 namespace {
 
-class ReportViewer : public ::testing::Test {
+// The application exists before the viewer member is built.
+struct AppFirst {
+    AppFirst() { ensureApp(); }
+};
+
+class ReportViewer : public ::testing::Test, private AppFirst {
 protected:
     void SetUp() override
     {
