@@ -7,7 +7,16 @@ count of cells of each kind and the sum of the numbers."""
 import datetime
 import io
 import json
+import re
 import sys
+
+# Control characters in XLSX texts are written as _xHHHH_, which Excel turns back into the
+# character; this openpyxl leaves them as they stand.
+_ESCAPED = re.compile(r"_x([0-9A-Fa-f]{4})_")
+
+
+def unescape_xlsx(text):
+    return _ESCAPED.sub(lambda m: chr(int(m.group(1), 16)), text)
 
 
 def read_xls(path):
@@ -54,7 +63,7 @@ def read_xlsx(path):
             if isinstance(cell.value, (datetime.datetime, datetime.date)):
                 kind, value = "date", cell.value.isoformat()
             elif isinstance(cell.value, str):
-                kind, value = "text", cell.value
+                kind, value = "text", unescape_xlsx(cell.value)
             elif isinstance(cell.value, (int, float)) and not isinstance(cell.value, bool):
                 kind, value = "number", float(cell.value)
             elif cell.value is None:

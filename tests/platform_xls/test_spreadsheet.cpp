@@ -145,6 +145,9 @@ TEST_P(SpreadsheetTest, GridWithMasterAndDetailRowsReadsBack)
     w->writeValue(5, 3, QVariant(-99.99), money);
     w->writeValue(5, 4, QVariant(true));
     w->writeString(5, 5, QString());
+    // A memo's text, with its line breaks and a tab, under a currency format with a symbol.
+    w->writeString(5, 6, QStringLiteral("Linha 1\r\nLinha 2\tfim\x01"));
+    w->writeNumber(5, 7, 1500.75, TCellFormat{QStringLiteral("\"R$\" #,##0.00"), true});
     w->writeString(6, 0, QStringLiteral("será substituído"));
     w->writeNumber(6, 0, 7, money);
     EXPECT_FALSE(QFile::exists(file)) << "nothing reaches the disk before close";
@@ -181,6 +184,8 @@ TEST_P(SpreadsheetTest, GridWithMasterAndDetailRowsReadsBack)
         {5, 3, "number", -99.99, money.numberFormat},
         {5, 4, "text", QStringLiteral("True"), G},
         {5, 5, "blank", QVariant(), G},
+        {5, 6, "text", QStringLiteral("Linha 1\r\nLinha 2\tfim\x01"), G},
+        {5, 7, "number", 1500.75, QStringLiteral("\"R$\" #,##0.00"), true},
         {6, 0, "number", 7.0, money.numberFormat},
     };
     expectCells(sheet, expected);
