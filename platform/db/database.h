@@ -103,6 +103,7 @@ private:
     void ensureSessionSettings();
     pg_result *runWithSavepoint(const QByteArray &sql, const BoundValues *values);
     void notifyRolledBack();
+    void notifyCommitted();
 
     QString databaseName_;
     QStringList params_;

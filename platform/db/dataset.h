@@ -143,6 +143,10 @@ public:
     void dataEvent(TDataEvent event, TField *field = nullptr, int info = 0);
     // Called by TDatabase::Rollback: written-but-uncommitted changes become pending again.
     void databaseRolledBack();
+    // Called when the transaction that wrote cached changes committed.
+    void databaseCommitted();
+    // The database the dataset was registered with is being destroyed.
+    virtual void databaseGone(TDatabase *database) { (void)database; }
 
 protected:
     // Runs the statement and hands over its result (TQuery). The dataset owns the result.
@@ -208,7 +212,7 @@ private:
     int disableCount_ = 0;
     bool pendingDataSetChange_ = false;
     QList<TDataSource *> dataSources_;
-    mutable const Record *calcRecord_ = nullptr;   // record seen by fields while computing
+    mutable Record *override_ = nullptr;   // record seen by fields (calculation, apply, grids)
     mutable TDataSetState savedState_ = dsInactive;
     long long changeSeq_ = 0;
     friend class TField;

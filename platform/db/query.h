@@ -15,8 +15,10 @@
 #pragma once
 
 #include "dataset.h"
+#include "database.h"
 #include "params.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class TQuery : public TDataSet {
@@ -82,6 +84,8 @@ protected:
     void applyRecord(TUpdateKind kind) override;
     bool hasUpdateStatement(TUpdateKind kind) const override;
     TDatabase *database() const override { return Database(); }
+    void databaseGone(TDatabase *database) override;
+    void closeCursor() override;
 
 private:
     void syncParams();
@@ -89,7 +93,8 @@ private:
     void masterChanged();
 
     QString databaseName_;
-    TDatabase *database_ = nullptr;
+    QPointer<TDatabase> database_;
+    QPointer<TDatabase> registeredWith_;
     QStringList sql_;
     QString parsedText_;
     bool parsedOnce_ = false;

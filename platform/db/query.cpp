@@ -1,0 +1,750 @@
+#include "query.h"
+
+#include "database.h"
+#include "datasource.h"
+
+#include <core/exceptions.h>
+#include <core/formatting.h>
+#include <core/variant.h>
+
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Length of the dollar-quote tag starting at i ("$$" or "$tag$"), 0 when there is none.
+int dollarTagLength(const QString &s, int i)
+{
+    if (s[i] != QLatin1Char('$'))
+        return 0;
+    if (i > 0 && isIdentChar(s[i - 1]))
+        return 0;
+    int j = i + 1;
+    if (j < s.size() && (s[j].isLetter() || s[j] == QLatin1Char('_'))) {
+        while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
+            ++j;
+    }
+    if (j < s.size() && s[j] == QLatin1Char('$'))
+        return j - i + 1;
+    return 0;
+}
+
+// Walks SQL text: copies it, calling onParam for every :NAME outside literals, quoted names,
+// comments and dollar quotes (scanDollar: inside those too, for a block's code).
+// "::" and ":=" pass, "::=" becomes ":=".
+QString scan(const QString &s, const std::function<QString(const QString &name)> &onParam)
+{
+    QString out;
+    out.reserve(s.size() + 16);
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'')) {
+            bool escapes = i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e'))
+                && (i < 2 || !isIdentChar(s[i - 2]));
+            int j = i + 1;
+            while (j < n) {
+                if (escapes && s[j] == QLatin1Char('\\')) {
+                    j += 2;
+                    continue;
+                }
+                if (s[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, n);
+            out += QStringView(s).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('"')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, n);
+            out += QStringView(s).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            int j = s.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n;
+            out += QStringView(s).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            int depth = 1;
+            int j = i + 2;
+            while (j < n && depth > 0) {
+                if (s[j] == QLatin1Char('/') && j + 1 < n && s[j + 1] == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (s[j] == QLatin1Char('*') && j + 1 < n && s[j + 1] == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            out += QStringView(s).mid(i, j - i);
+            i = j;
+        } else if (int tag = dollarTagLength(s, i); tag > 0) {
+            QString t = s.mid(i, tag);
+            int e = s.indexOf(t, i + tag);
+            int j = e < 0 ? n : e + tag;
+            out += QStringView(s).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && s[i + 1] == QLatin1Char(':')) {
+                if (i + 2 < n && s[i + 2] == QLatin1Char('=')) {
+                    out += QStringLiteral(":=");
+                    i += 3;
+                } else {
+                    out += QStringLiteral("::");
+                    i += 2;
+                }
+            } else if (i + 1 < n && s[i + 1] == QLatin1Char('=')) {
+                out += QStringLiteral(":=");
+                i += 2;
+            } else if (i + 1 < n && isNameChar(s[i + 1]) && s[i + 1] != QLatin1Char('$')
+                       && s[i + 1] != QLatin1Char('#')) {
+                int j = i + 1;
+                while (j < n && isNameChar(s[j]))
+                    ++j;
+                out += onParam(s.mid(i + 1, j - i - 1));
+                i = j;
+            } else {
+                out += c;
+                ++i;
+            }
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Position after blanks and comments from i.
+int skipBlank(const QString &s, int i)
+{
+    const int n = s.size();
+    while (i < n) {
+        if (s[i].isSpace()) {
+            ++i;
+        } else if (s[i] == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            int j = s.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j + 1;
+        } else if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            int j = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+QString wordAt(const QString &s, int i)
+{
+    int j = i;
+    while (j < s.size() && (s[j].isLetter() || s[j] == QLatin1Char('_')))
+        ++j;
+    return s.mid(i, j - i).toUpper();
+}
+
+// The text without trailing blanks and comments.
+QString trimEnd(const QString &s)
+{
+    QString t = s;
+    static const QRegularExpression tail(QStringLiteral("(\\s|--[^\\n]*$)+$"));
+    for (;;) {
+        QString before = t;
+        t.remove(tail);
+        t = t.trimmed();
+        if (t == before)
+            break;
+    }
+    return t;
+}
+
+enum class BlockKind { None, Oracle, Do };
+
+BlockKind blockKind(const QString &sql)
+{
+    int i = skipBlank(sql, 0);
+    QString w = wordAt(sql, i);
+    if (w == QLatin1String("DO"))
+        return BlockKind::Do;
+    if (w == QLatin1String("DECLARE"))
+        return BlockKind::Oracle;
+    if (w == QLatin1String("BEGIN")) {
+        int j = skipBlank(sql, i + 5);
+        QString next = wordAt(sql, j);
+        if (j >= sql.size() || sql[j] == QLatin1Char(';') || next == QLatin1String("TRANSACTION")
+            || next == QLatin1String("WORK") || next == QLatin1String("ISOLATION")
+            || next == QLatin1String("READ"))
+            return BlockKind::None;
+        static const QRegularExpression endRe(QStringLiteral("\\bEND\\s*;?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (endRe.match(trimEnd(sql)).hasMatch())
+            return BlockKind::Oracle;
+    }
+    return BlockKind::None;
+}
+
+// Canonical text of a number, independent of the locale.
+QByteArray numberText(double d)
+{
+    if (!std::isfinite(d))
+        throw EDatabaseError(QStringLiteral("Invalid number for a parameter"));
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    return QByteArray(buf, int(res.ptr - buf));
+}
+
+QByteArray timestampText(const QDateTime &dt)
+{
+    QTime t = dt.time();
+    QString s = dt.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+        + t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    return s.toLatin1();
+}
+
+bool isNumericType(TFieldType t)
+{
+    return t == ftSmallint || t == ftInteger || t == ftLargeint || t == ftFloat || t == ftCurrency;
+}
+
+// How one parameter goes to the server.
+struct Bound {
+    Oid type = 0;
+    QByteArray bytes;
+    bool null = true;
+    int format = 0;
+    enum Kind { Null, Text, Number, Timestamp, Bytes } kind = Null;
+};
+
+Bound bindValue(const TParam *p)
+{
+    Bound b;
+    const QVariant v = p->Value();
+    if (VarIsNull(v))
+        return b;
+    b.null = false;
+    switch (VarType(v)) {
+    case varBlob:
+        b.kind = Bound::Bytes;
+        b.type = 17;
+        b.format = 1;
+        b.bytes = v.toByteArray();
+        return b;
+    case varBoolean:
+        b.kind = Bound::Text;
+        b.bytes = v.toBool() ? "1" : "0";
+        return b;
+    case varSmallint:
+    case varInteger:
+    case varInt64:
+    case varByte:
+        b.kind = Bound::Number;
+        b.bytes = QByteArray::number(v.toLongLong());
+        return b;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+        b.kind = Bound::Number;
+        b.bytes = numberText(v.toDouble());
+        return b;
+    case varDate:
+        b.kind = Bound::Timestamp;
+        b.type = 1114;
+        b.bytes = timestampText(VarToDateTime(v));
+        return b;
+    default:
+        break;
+    }
+    const QString s = VarToStr(v);
+    if (s.isEmpty()) {
+        // An empty text is NULL, as on the original's server.
+        b.null = true;
+        return b;
+    }
+    if (p->DataType() == ftBlob) {
+        b.kind = Bound::Bytes;
+        b.type = 17;
+        b.format = 1;
+        b.bytes = s.toUtf8();
+        return b;
+    }
+    if (isNumericType(p->DataType())) {
+        double d = 0;
+        if (TryStrToFloat(s, d)) {
+            b.kind = Bound::Number;
+            b.bytes = numberText(d);
+            return b;
+        }
+    } else if (p->DataType() == ftDate || p->DataType() == ftDateTime) {
+        QDateTime dt;
+        if (TryStrToDateTime(s, dt)) {
+            b.kind = Bound::Timestamp;
+            b.type = 1114;
+            b.bytes = timestampText(dt);
+            return b;
+        }
+    }
+    b.kind = Bound::Text;
+    b.bytes = s.toUtf8();
+    return b;
+}
+
+// A value written into a block's code as a literal.
+QByteArray literal(const TParam *p, PGconn *conn)
+{
+    Bound b = bindValue(p);
+    auto quoted = [conn](const QByteArray &text) {
+        char *esc = PQescapeLiteral(conn, text.constData(), size_t(text.size()));
+        if (!esc)
+            throw EDatabaseError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        QByteArray out(esc);
+        PQfreemem(esc);
+        return out;
+    };
+    switch (b.kind) {
+    case Bound::Null: return "NULL";
+    case Bound::Number: return b.bytes.startsWith('-') ? "(" + b.bytes + ")" : b.bytes;
+    case Bound::Timestamp: return quoted(b.bytes) + "::timestamp";
+    case Bound::Bytes: return quoted("\\x" + b.bytes.toHex()) + "::bytea";
+    case Bound::Text: return quoted(b.bytes);
+    }
+    return "NULL";
+}
+
+}  // namespace
+
+bool IsCommentOnlySQL(const QString &text)
+{
+    return skipBlank(text, 0) >= text.size();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing and running
+
+TQuery::Parsed TQuery::ParseSQL(const QString &sql)
+{
+    Parsed p;
+    BlockKind kind = blockKind(sql);
+    auto collect = [&p](const QString &name) {
+        int idx = -1;
+        for (int k = 0; k < p.names.size(); ++k)
+            if (p.names[k].compare(name, Qt::CaseInsensitive) == 0) {
+                idx = k;
+                break;
+            }
+        if (idx < 0) {
+            p.names << name;
+            idx = int(p.names.size()) - 1;
+        }
+        return QStringLiteral("$%1").arg(idx + 1);
+    };
+    if (kind == BlockKind::None) {
+        p.serverText = scan(sql, collect);
+        return p;
+    }
+    p.isBlock = true;
+    QString body = sql;
+    if (kind == BlockKind::Do) {
+        // The code between the dollar quotes.
+        int i = skipBlank(sql, 0) + 2;
+        i = skipBlank(sql, i);
+        if (i < sql.size() && wordAt(sql, i) == QLatin1String("LANGUAGE")) {
+            i = skipBlank(sql, i + 8);
+            while (i < sql.size() && isIdentChar(sql[i]))
+                ++i;
+            i = skipBlank(sql, i);
+        }
+        int tag = i < sql.size() ? dollarTagLength(sql, i) : 0;
+        if (tag > 0) {
+            QString t = sql.mid(i, tag);
+            int e = sql.indexOf(t, i + tag);
+            body = sql.mid(i + tag, (e < 0 ? sql.size() : e) - i - tag);
+        } else {
+            body = QString();
+        }
+    }
+    p.blockBody = body;
+    scan(body, collect);
+    return p;
+}
+
+QByteArray TQuery::InlineBlock(const QString &sql, const TParams &params, pg_conn *conn,
+                               bool stripCommit, bool *hadFinalCommit)
+{
+    Parsed parsed = ParseSQL(sql);
+    QString body = scan(parsed.blockBody, [&](const QString &name) {
+        TParam *p = params.FindParam(name);
+        if (!p)
+            throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+        return QString::fromUtf8(literal(p, conn));
+    });
+    body = trimEnd(body);
+    // Oracle blocks end with "END;": DO accepts it as it is.
+    static const QRegularExpression finalCommit(
+        QStringLiteral("\\bCOMMIT(\\s+WORK)?\\s*;\\s*(END\\s*;?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = finalCommit.match(body);
+    if (hadFinalCommit)
+        *hadFinalCommit = m.hasMatch();
+    if (m.hasMatch() && stripCommit)
+        body = body.left(m.capturedStart()) + m.captured(2);
+    // A dollar tag that occurs nowhere in the code, so no value can end the block early.
+    QString tag = QStringLiteral("$erp$");
+    for (int k = 1; body.contains(tag); ++k)
+        tag = QStringLiteral("$erp%1$").arg(k);
+    QString text = QStringLiteral("DO ") + tag + QLatin1Char('\n') + body + QLatin1Char('\n') + tag;
+    return text.toUtf8();
+}
+
+pg_result *TQuery::Run(TDatabase *database, const QString &sql, const TParams &params,
+                       int *rowsAffected)
+{
+    if (!database)
+        throw EDatabaseError(QStringLiteral("No database"));
+    database->checkConnected();
+    Parsed parsed = ParseSQL(sql);
+    if (rowsAffected)
+        *rowsAffected = 0;
+    if (parsed.isBlock) {
+        const bool inTransaction = database->InTransaction();
+        bool hadCommit = false;
+        QByteArray text = InlineBlock(sql, params, database->Handle(), inTransaction, &hadCommit);
+        PGresult *r = database->executePlain(text, true);
+        if (inTransaction && hadCommit)
+            database->Commit();
+        return r;
+    }
+    TDatabase::BoundValues values;
+    for (const QString &name : parsed.names) {
+        TParam *p = params.FindParam(name);
+        if (!p)
+            throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+        Bound b = bindValue(p);
+        values.types.push_back(b.type);
+        values.values.push_back(b.bytes);
+        values.nulls.push_back(b.null);
+        values.formats.push_back(b.format);
+    }
+    PGresult *r = database->execute(parsed.serverText.toUtf8(), values);
+    if (rowsAffected) {
+        const char *t = PQcmdTuples(r);
+        *rowsAffected = (t && *t) ? atoi(t) : 0;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TQuery
+
+class TQuery::MasterLink : public TDataLink {
+public:
+    explicit MasterLink(TQuery *q) : query_(q) {}
+
+protected:
+    void ActiveChanged() override { query_->masterChanged(); }
+    void DataSetChanged() override { query_->masterChanged(); }
+    void DataSetScrolled(int) override { query_->masterChanged(); }
+    void RecordChanged(TField *field) override
+    {
+        if (!field)
+            query_->masterChanged();
+    }
+
+private:
+    TQuery *query_;
+};
+
+TQuery::TQuery(QObject *owner) : TDataSet(owner) {}
+
+TQuery::~TQuery()
+{
+    try {
+        closeInternal(false);
+    } catch (...) {
+    }
+    if (registeredWith_)
+        registeredWith_->unregisterDataSet(this);
+    delete masterLink_;
+}
+
+void TQuery::SetDatabaseName(const QString &name)
+{
+    if (databaseName_ == name)
+        return;
+    checkInactive();
+    databaseName_ = name;
+}
+
+void TQuery::SetDatabase(TDatabase *database)
+{
+    if (database_ == database)
+        return;
+    checkInactive();
+    database_ = database;
+}
+
+TDatabase *TQuery::Database() const
+{
+    if (database_)
+        return database_;
+    return TDatabase::FindDatabase(databaseName_);
+}
+
+void TQuery::databaseGone(TDatabase *database)
+{
+    if (registeredWith_ == database)
+        registeredWith_ = nullptr;
+    if (database_ == database)
+        database_ = nullptr;
+}
+
+void TQuery::closeCursor()
+{
+}
+
+void TQuery::SetSQLText(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    sql_ = t.split(QLatin1Char('\n'));
+}
+
+void TQuery::syncParams()
+{
+    QString text = SQLText();
+    if (parsedOnce_ && text == parsedText_)
+        return;
+    Parsed p = ParseSQL(text);
+    TParams fresh;
+    for (const QString &name : p.names)
+        fresh.CreateParam(ftUnknown, name);
+    fresh.AssignValues(params_);
+    params_ = fresh;
+    parsedText_ = text;
+    parsedOnce_ = true;
+}
+
+TParams &TQuery::Params()
+{
+    syncParams();
+    return params_;
+}
+
+TParam *TQuery::ParamByName(const QString &name)
+{
+    syncParams();
+    return params_.ParamByName(name);
+}
+
+int TQuery::ParamCount()
+{
+    syncParams();
+    return params_.Count();
+}
+
+void TQuery::Prepare()
+{
+    syncParams();
+}
+
+void TQuery::SetDataSource(TDataSource *source)
+{
+    if (masterSource_ == source)
+        return;
+    masterSource_ = source;
+    if (!masterLink_)
+        masterLink_ = new MasterLink(this);
+    masterLink_->SetDataSource(source);
+}
+
+void TQuery::fillMasterParams()
+{
+    if (!masterSource_ || !masterSource_->DataSet() || !masterSource_->DataSet()->Active())
+        return;
+    TDataSet *master = masterSource_->DataSet();
+    for (TParam *p : params_) {
+        if (p->Bound())
+            continue;
+        if (TField *f = master->FindField(p->Name())) {
+            TFieldType type = p->DataType();
+            p->SetValue(f->Value());
+            if (type == ftUnknown)
+                p->SetDataType(f->DataType());
+            p->SetBound(false);
+        }
+    }
+}
+
+void TQuery::masterChanged()
+{
+    if (!Active() || !masterSource_ || !masterSource_->DataSet() || !masterSource_->DataSet()->Active())
+        return;
+    if (State() != dsBrowse)
+        return;
+    TDataSet *master = masterSource_->DataSet();
+    bool changed = false;
+    for (TParam *p : params_) {
+        if (p->Bound())
+            continue;
+        if (TField *f = master->FindField(p->Name()))
+            if (!VarEquals(f->Value(), p->Value()) || VarIsNull(f->Value()) != p->IsNull())
+                changed = true;
+    }
+    if (!changed)
+        return;
+    DisableControls();
+    try {
+        Close();
+        Open();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+pg_result *TQuery::openCursor()
+{
+    TDatabase *db = Database();
+    if (!db)
+        throw EDatabaseError(QStringLiteral("%1Unknown database: %2")
+                                 .arg(objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": "),
+                                      databaseName_));
+    syncParams();
+    fillMasterParams();
+    PGresult *r = Run(db, SQLText(), params_, &rowsAffected_);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PQclear(r);
+        throw EDatabaseError(QStringLiteral("%1The statement returns no rows to open")
+                                 .arg(objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ")));
+    }
+    if (registeredWith_ != db) {
+        if (registeredWith_)
+            registeredWith_->unregisterDataSet(this);
+        db->registerDataSet(this);
+        registeredWith_ = db;
+    }
+    return r;
+}
+
+void TQuery::ExecSQL()
+{
+    TDatabase *db = Database();
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Unknown database: %1").arg(databaseName_));
+    syncParams();
+    fillMasterParams();
+    PQclear(Run(db, SQLText(), params_, &rowsAffected_));
+}
+
+void TQuery::applyRecord(TUpdateKind kind)
+{
+    if (UpdateObject())
+        UpdateObject()->Apply(kind);
+}
+
+bool TQuery::hasUpdateStatement(TUpdateKind kind) const
+{
+    return UpdateObject() && UpdateObject()->HasStatement(kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TUpdateSQL
+
+TUpdateSQL::TUpdateSQL(QObject *owner) : QObject(owner) {}
+
+TUpdateSQL::~TUpdateSQL()
+{
+    if (dataSet_ && dataSet_->UpdateObject() == this)
+        dataSet_->SetUpdateObject(nullptr);
+}
+
+QStringList &TUpdateSQL::SQL(TUpdateKind kind)
+{
+    return kind == ukModify ? modify_ : kind == ukInsert ? insert_ : delete_;
+}
+
+const QStringList &TUpdateSQL::SQL(TUpdateKind kind) const
+{
+    return kind == ukModify ? modify_ : kind == ukInsert ? insert_ : delete_;
+}
+
+bool TUpdateSQL::HasStatement(TUpdateKind kind) const
+{
+    return !IsCommentOnlySQL(SQL(kind).join(QLatin1Char('\n')));
+}
+
+void TUpdateSQL::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet_ == dataSet)
+        return;
+    TDataSet *previous = dataSet_;
+    dataSet_ = dataSet;
+    if (previous && previous->UpdateObject() == this)
+        previous->SetUpdateObject(nullptr);
+    if (dataSet && dataSet->UpdateObject() != this)
+        dataSet->SetUpdateObject(this);
+}
+
+void TUpdateSQL::Apply(TUpdateKind kind)
+{
+    if (!HasStatement(kind))
+        return;
+    if (!dataSet_)
+        throw EDatabaseError(QStringLiteral("The update object has no dataset"));
+    auto *query = qobject_cast<TQuery *>(dataSet_);
+    TDatabase *db = query ? query->Database() : nullptr;
+    if (!db)
+        throw EDatabaseError(QStringLiteral("No database to apply the changes"));
+    const QString text = SQL(kind).join(QLatin1Char('\n'));
+    TQuery::Parsed parsed = TQuery::ParseSQL(text);
+    TParams params;
+    for (const QString &name : parsed.names) {
+        TField *field = nullptr;
+        bool old = false;
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+            field = dataSet_->FindField(name.mid(4));
+            old = field != nullptr;
+        }
+        if (!field)
+            field = dataSet_->FindField(name);
+        if (!field)
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        TParam *p = params.CreateParam(field->DataType(), name);
+        p->SetValue(old ? field->OldValue() : field->Value());
+    }
+    PQclear(TQuery::Run(db, text, params, nullptr));
+}

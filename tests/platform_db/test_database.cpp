@@ -1,0 +1,160 @@
+// Database sessions: registry, adopted and own logons, transactions, statement atomicity.
+#include "db_fixture.h"
+
+#include <libpq-fe.h>
+
+TEST_F(DbLayerTest, DatabaseFoundByNameInAnyLetterCase)
+{
+    EXPECT_EQ(TDatabase::FindDatabase("data_base"), database.get());
+    EXPECT_EQ(TDatabase::FindDatabase("DATA_BASE"), database.get());
+    EXPECT_EQ(TDatabase::FindDatabase("other"), nullptr);
+    auto q = query("select 1 as um");
+    EXPECT_EQ(q->Database(), database.get());
+    q->Open();
+    EXPECT_EQ(q->FieldByName("um")->AsInteger(), 1);
+}
+
+TEST_F(DbLayerTest, AdoptedConnectionOutlivesTheDatabase)
+{
+    auto q = query("select nome from t_item order by id");
+    q->Open();
+    EXPECT_FALSE(database->OwnsHandle());
+    database->Close();
+    EXPECT_FALSE(q->Active()) << "closing the database closes its datasets";
+    EXPECT_EQ(PQstatus(conn), CONNECTION_OK);
+    database.reset();
+    EXPECT_EQ(TDatabase::FindDatabase("Data_Base"), nullptr);
+    EXPECT_EQ(PQstatus(conn), CONNECTION_OK);
+    EXPECT_EQ(s("select count(*) from t_item"), "3");
+    // The query survives its database and says so when used.
+    EXPECT_THROW(q->Open(), EDatabaseError);
+}
+
+TEST_F(DbLayerTest, OwnLogonFromParametersRunsAfterConnect)
+{
+    // A password with quotes, a backslash and blanks must reach the server as typed.
+    // Roles are cluster-wide: one per test database.
+    const std::string role = "LOGON_" + db->name();
+    superExec("create role \"" + role + "\" login password 'a b''c\\d' in role mirvo_user");
+    struct DropRole {
+        DbLayerTest *t;
+        std::string role;
+        ~DropRole() { try { t->dropRole(role); } catch (...) {} }
+    } dropRole{this, role};
+    TDatabase own;
+    own.SetDatabaseName("Own");
+    own.SetParams({"SERVER NAME=" + QString::fromStdString(db->serverName()), "USER NAME=" + QString::fromStdString(role),
+                   "PASSWORD=a b'c\\d", "DEFAULT COMPANY=3"});
+    QStringList seen;
+    own.AfterConnect = [&](TDatabase *d) {
+        auto q = std::make_unique<TQuery>();
+        q->SetDatabase(d);
+        q->SetSQLText("select session_user as u");
+        q->Open();
+        seen << q->FieldByName("U")->AsString() << d->ParamValue("default company");
+    };
+    own.Open();
+    EXPECT_TRUE(own.Connected());
+    EXPECT_TRUE(own.OwnsHandle());
+    EXPECT_EQ(seen, QStringList({QString::fromStdString(role), "3"}));
+    own.Close();
+    EXPECT_FALSE(own.Connected());
+
+    own.SetParamValue("PASSWORD", "wrong");
+    try {
+        own.Open();
+        FAIL() << "logon with a wrong password";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message.contains("password")) << e.Message.toStdString();
+        EXPECT_FALSE(e.Message.contains("wrong"));
+    }
+    EXPECT_FALSE(own.Connected());
+
+    own.SetParamValue("PASSWORD", "a b'c\\d");
+    own.AfterConnect = [](TDatabase *) { throw EDatabaseError("ORA-20001: hook failed"); };
+    EXPECT_THROW(own.Open(), EDatabaseError);
+    EXPECT_FALSE(own.Connected()) << "a failing after-connect step fails the logon";
+}
+
+TEST_F(DbLayerTest, AutoCommitOutsideTransactions)
+{
+    PGconn *other = db->connect("VENDEDOR");
+    auto q = query("update t_item set nome = :NOME where id = 1");
+    q->ParamByName("NOME")->SetAsString("Fraldinha");
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 1);
+    EXPECT_FALSE(database->InTransaction());
+    EXPECT_EQ(erptest::scalar(other, "select nome from t_item where id = 1"), "Fraldinha");
+}
+
+TEST_F(DbLayerTest, FailedStatementInsideTransactionUndoesOnlyItself)
+{
+    PGconn *other = db->connect("VENDEDOR");
+    database->StartTransaction();
+    EXPECT_TRUE(database->InTransaction());
+    EXPECT_THROW(database->StartTransaction(), EDatabaseError);
+    database->Execute("insert into t_item (id, nome) values (10, 'antes')");
+    try {
+        database->Execute("insert into t_item (id, nome) values (1, 'duplicado')");
+        FAIL() << "duplicate key accepted";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.SqlState, "23505");
+        EXPECT_TRUE(e.ServerMessage.contains("t_item_pkey")) << e.ServerMessage.toStdString();
+    }
+    EXPECT_TRUE(database->InTransaction());
+    // The error dialog's own query still works.
+    auto q = query("select mirvo.pkg_erro__mensagem_erro(:1) as mensagem");
+    q->ParamByName("1")->SetAsString("ORA-20001: Pedido bloqueado\nORA-06512: linha 3");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("MENSAGEM")->AsString(), "Pedido bloqueado");
+    q->Close();
+    database->Execute("insert into t_item (id, nome) values (11, 'depois')");
+    EXPECT_EQ(erptest::scalar(other, "select count(*) from t_item where id >= 10"), "0");
+    database->Commit();
+    EXPECT_FALSE(database->InTransaction());
+    EXPECT_EQ(erptest::scalar(other, "select string_agg(nome, ',' order by id) from t_item where id >= 10"),
+              "antes,depois");
+
+    database->StartTransaction();
+    database->Execute("delete from t_item where id = 10");
+    database->Rollback();
+    EXPECT_EQ(s("select count(*) from t_item where id = 10"), "1");
+}
+
+TEST_F(DbLayerTest, ErrorsCarrySqlStateAndWholeServerText)
+{
+    try {
+        database->Execute("select mirvo.raise_application_error(-20001, 'Cliente bloqueado')");
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_FALSE(e.SqlState.isEmpty());
+        EXPECT_TRUE(e.Message.startsWith("ORA-20001: Cliente bloqueado")) << e.Message.toStdString();
+        EXPECT_TRUE(e.ServerMessage.contains("ORA-20001: Cliente bloqueado"));
+    }
+    auto q = query("select * from no_such_table");
+    try {
+        q->Open();
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.SqlState, "42P01");
+    }
+    EXPECT_FALSE(q->Active());
+}
+
+TEST_F(DbLayerTest, RoundTripsCountStatementsSavepointsIncluded)
+{
+    database->ResetRoundTrips();
+    database->Execute("update t_item set nome = nome where id = 1");
+    EXPECT_EQ(database->RoundTrips(), 1);
+    database->StartTransaction();
+    database->Execute("update t_item set nome = nome where id = 1");
+    database->Commit();
+    // BEGIN, the statement with its savepoint in one exchange, COMMIT.
+    EXPECT_EQ(database->RoundTrips(), 4);
+    auto q = query("select * from t_item");
+    q->Open();
+    while (!q->Eof())
+        q->Next();
+    EXPECT_EQ(database->RoundTrips(), 5);
+    EXPECT_EQ(TDatabase::RoundTrips(conn), 5);
+}
