@@ -1,0 +1,127 @@
+// Class-less database routines that every screen calls: small reads, key lists passed into SQL
+// through MIRVO.CLAUSULA_IN, per-user screen preferences, the grid export to a spreadsheet file
+// and a few control helpers.
+//
+// Every routine that touches the database runs its own query on "Data_Base" (the module's
+// database) and frees it before returning, also when it fails; nothing is cached between calls.
+// Database errors reach the caller unchanged unless a routine says otherwise.
+//
+// Names that a routine places into the statement text (table, column and sequence names) must
+// be plain identifiers, optionally qualified by a schema ("MIRVO_VEN.PRODUTO"); anything else
+// raises EIdentificadorInvalido before any SQL runs. Values are always bound as parameters.
+#pragma once
+
+#include <core/exceptions.h>
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class TParams;
+class TQuery;
+class TWinControl;
+class TcxGrid;
+
+// A table, column or sequence name that is not a plain (schema-qualified) identifier.
+class EIdentificadorInvalido : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EIdentificadorInvalido"); }
+};
+
+// Name of the module's database, the one every query of the module names.
+inline const QString NomeBancoDados = QStringLiteral("Data_Base");
+
+// True for "NAME" or "SCHEMA.NAME" made of letters, digits, '_' and '$', not starting with a
+// digit or '$'.
+bool IdentificadorValido(const QString &nome);
+
+// ---- company, user and session -------------------------------------------------------------
+
+// 0 or less: "<Todas>" (no query); otherwise RAZAO_SOCIAL of MIRVO_FIS.EMPRESA in upper case,
+// "" when the company does not exist.
+QString NomeEmpresa(double empresa);
+// LOGOTIPO of the session's current company; a null image when there is none, the logo is null
+// or anything fails (failures are swallowed).
+QImage LogotipoEmpresa();
+// The database user of the session.
+QString UsuarioBanco();
+// The number of the database user.
+int CodigoUsuarioBanco();
+// The session's current company (MIRVO.PKG_MIRVO.GET_EMPRESA): an integer, null when none is set.
+QVariant EmpresaAtual();
+// The server's clock (SYSDATE).
+QDateTime DataHoraServidor();
+// The host's "*BDE*" rows of MIRVO.MIRVO_SESSION, ordered by N_VALUE, as "NAME=VALUE" lines
+// ("*BDE*" removed from the name); the rows are deleted. Each line ends with CR LF.
+QString ImportaParametrosSessao();
+
+// ---- lookups -------------------------------------------------------------------------------
+
+// SELECT campo FROM tabela WHERE campoChave = :1 [AND (condicao)]: the first column of the first
+// row, null when no row matches. The key is bound by its own kind (a number as its plain text,
+// whatever the module's decimal separator). The condition is program text, pasted as given.
+//
+// Argument order: the key value comes before the optional condition.
+QVariant BuscaValorCampo(const QString &tabela, const QString &campo, const QString &campoChave,
+                         const QVariant &chave, const QString &condicao = QString());
+// The same statement for a list of columns ("A, B, C"), key bound with its own type: nullptr
+// when no row matches; otherwise one parameter per column, in column order, named like the
+// column, with its data type, input-output, its value the column's text ("" for null).
+std::unique_ptr<TParams> BuscaRegistro(const QString &tabela, const QString &campos,
+                                       const QString &campoChave, const QVariant &chave,
+                                       const QString &condicao = QString());
+// The named column of MIRVO.CONFIG_MIRVO's first row; null when the table is empty.
+QVariant ValorConfiguracao(const QString &campo);
+// The next value of a sequence. Any failure (a missing sequence, an invalid name) raises
+// "Sequence <name> não existe!".
+double ProximoSequencial(const QString &sequencia);
+// 0: true without a query. Otherwise ATIVA of MIRVO_VEN.CATEGORIA_PEDIDO: no row shows
+// "Categoria não cadastrada!" and gives false; an inactive category shows "Atenção! Esta
+// categoria está desativada!" and gives false. Never raises for these cases.
+bool CategoriaPedidoAtiva(double categoria);
+// ATIVA of MIRVO_VEN.ENTIDADE (1 active, 0 inactive); 0 when the entity does not exist.
+int EntidadeAtiva(double entidade);
+
+// ---- key lists for SQL (MIRVO.CLAUSULA_IN) -------------------------------------------------
+
+// Deletes the rows of the key (no commit).
+void LimpaClausulaIn(int chave);
+// Inserts one row under the key: numbers (integer, floating point, currency, byte) in NUMERO,
+// dates in DATA, texts in CARACTER, each bound with its own type. Any other kind (a Boolean,
+// null ...) raises "Tipo de dado inválido!" and writes nothing. No commit.
+void GravaClausulaIn(int chave, const QVariant &valor);
+
+// ---- SQL text and text helpers -------------------------------------------------------------
+
+// Every line of the query's SQL through SubstituiTodos; the query is left closed.
+void SubstituiTextoSQL(TQuery *query, const QString &antigo, const QString &novo);
+// The folder for temporary files, with its trailing separator.
+QString DiretorioTemporario();
+
+// ---- controls ------------------------------------------------------------------------------
+
+// Enables or disables the controls inside the container (see the implementation for the
+// rules by control class): edit boxes become read-only rather than disabled.
+void HabilitaControles(TWinControl *container, bool habilitar);
+// Whether the query's current record holds changes (false for none, closed or empty).
+bool RegistroAlterado(TQuery *query);
+
+// ---- grid export and preferences -----------------------------------------------------------
+
+// Asks for a file name ("Exportar dados do grid"); "" when cancelled or when the user refuses
+// to replace an existing file.
+QString EscolheArquivoExcel();
+// Writes every row of the grid to the XLS or XLSX file the user chooses; any other extension
+// raises "Extensão de arquivo não suportada!" and writes nothing.
+void ExportaGridExcel(TcxGrid *grid);
+// Stores / restores the states of the check boxes inside the group box (at any depth) for the
+// session's database user and that screen.
+void SalvaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo);
+void CarregaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo);
+// The preference text of the check boxes inside the group box (INI, CR LF, UTF-8).
+QByteArray TextoPreferencias(TWinControl *grupo);
