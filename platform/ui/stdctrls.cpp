@@ -1,0 +1,1190 @@
+#include "stdctrls.h"
+
+#include "application.h"
+#include "dialogs.h"
+#include "forms.h"
+
+#include <core/formatting.h>
+
+#include <QAbstractItemView>
+#include <QBuffer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace {
+
+// Caption with accelerator marks as shown: "&Sair" -> "Sair", "&&" -> "&".
+QString WithoutAccelerator(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+                out += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+Qt::Alignment ToQtAlignment(TAlignment a)
+{
+    switch (a) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+// ---- TPanel ---------------------------------------------------------------------------------
+
+TPanel::TPanel(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent, false)
+{
+    color_ = clBtnFace;
+    SetBevelOuter(bvRaised);
+    resize(185, 41);
+}
+
+void TPanel::SetBevelOuter(TBevelCut bevel)
+{
+    bevelOuter_ = bevel;
+    switch (bevel) {
+    case bvNone:
+    case bvSpace: setFrameStyle(QFrame::NoFrame); break;
+    case bvLowered: setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+    case bvRaised: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+    }
+    AlignControls();
+}
+
+void TPanel::SetTextValue(const QString &text)
+{
+    TControl::SetTextValue(text);
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    const QString caption = WithoutAccelerator(TControl::GetText());
+    if (caption.isEmpty())
+        return;
+    QPainter p(this);
+    p.drawText(contentsRect().adjusted(4, 0, -4, 0), int(ToQtAlignment(alignment_)), caption);
+}
+
+// ---- TGroupBox, TScrollBox, TBevel ----------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent, false)
+{
+    color_ = clBtnFace;
+    resize(185, 105);
+}
+
+TScrollBox::TScrollBox(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent, false)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
+
+TBevel::TBevel(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+// ---- TLabel ---------------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(ToQtAlignment(taLeftJustify));
+    setTextFormat(Qt::PlainText);
+}
+
+void TLabel::SetTextValue(const QString &text)
+{
+    caption_ = text;
+    setText(WithoutAccelerator(text));
+    FitSize();
+}
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    alignment_ = alignment;
+    setAlignment(ToQtAlignment(alignment));
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    FitSize();
+}
+
+void TLabel::FitSize()
+{
+    if (autoSize_ && !wordWrap())
+        resize(sizeHint());
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        TApplication::Dispatch(this, [this] { Click(); });
+}
+
+// ---- TImage ---------------------------------------------------------------------------------
+
+TImage::TImage(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    resize(105, 105);
+}
+
+void TImage::SetPicture(const QImage &image)
+{
+    image_ = image;
+    Render();
+}
+
+bool TImage::LoadFromFile(const QString &fileName)
+{
+    QImage image;
+    if (!image.load(fileName))
+        return false;
+    SetPicture(image);
+    return true;
+}
+
+bool TImage::LoadFromData(const QByteArray &data)
+{
+    QImage image;
+    if (!image.loadFromData(data))
+        return false;
+    SetPicture(image);
+    return true;
+}
+
+void TImage::SetStretch(bool stretch)
+{
+    stretch_ = stretch;
+    Render();
+}
+
+void TImage::SetProportional(bool proportional)
+{
+    proportional_ = proportional;
+    Render();
+}
+
+void TImage::SetCenter(bool center)
+{
+    center_ = center;
+    setAlignment(center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignTop));
+    Render();
+}
+
+void TImage::Render()
+{
+    if (image_.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    QImage shown = image_;
+    const QSize box = size();
+    if (stretch_ && box.width() > 0 && box.height() > 0)
+        shown = image_.scaled(box, proportional_ ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation);
+    else if (proportional_ && (image_.width() > box.width() || image_.height() > box.height()) &&
+             box.width() > 0 && box.height() > 0)
+        shown = image_.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    setPixmap(QPixmap::fromImage(shown));
+}
+
+void TImage::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    Render();
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        TApplication::Dispatch(this, [this] { Click(); });
+}
+
+TProgressBar::TProgressBar(TComponent *AOwner, TWinControl *AParent)
+    : TQtControl(AOwner, AParent, false)
+{
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+TButton::TButton(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    color_ = clBtnFace;
+    setAutoDefault(false);
+    resize(75, 25);
+    QObject::connect(this, &QPushButton::clicked, this,
+                     [this] { TApplication::Dispatch(this, [this] { Click(); }); });
+}
+
+void TButton::Click()
+{
+    if (TForm *form = ParentForm())
+        form->SetModalResult(modalResult_);
+    TControl::Click();
+}
+
+TBitBtn::TBitBtn(TComponent *AOwner, TWinControl *AParent) : TButton(AOwner, AParent) {}
+
+void TBitBtn::SetKind(TBitBtnKind kind)
+{
+    kind_ = kind;
+    struct K {
+        TBitBtnKind kind;
+        TModalResult result;
+        const char *caption;
+    };
+    static const K kinds[] = {
+        {bkOK, mrOk, "OK"},           {bkCancel, mrCancel, "Cancelar"}, {bkYes, mrYes, "&Sim"},
+        {bkNo, mrNo, "&Não"},         {bkClose, mrNone, "&Fechar"},     {bkAbort, mrAbort, "Abortar"},
+        {bkRetry, mrRetry, "&Repetir"}, {bkIgnore, mrIgnore, "&Ignorar"}, {bkAll, mrAll, "&Todos"},
+        {bkHelp, mrNone, "&Ajuda"},
+    };
+    for (const K &k : kinds)
+        if (k.kind == kind) {
+            SetModalResult(k.result);
+            if (Caption().isEmpty())
+                SetCaption(QString::fromUtf8(k.caption));
+        }
+}
+
+TSpeedButton::TSpeedButton(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setAutoRaise(true);
+    resize(23, 22);
+    QObject::connect(this, &QToolButton::clicked, this, [this] {
+        TApplication::Dispatch(this, [this] {
+            if (groupIndex_ == 0 && isCheckable())
+                setChecked(false);
+            Click();
+        });
+    });
+}
+
+void TSpeedButton::SetTextValue(const QString &text)
+{
+    caption_ = text;
+    setText(text);   // '&' marks the accelerator, as in the original
+}
+
+void TSpeedButton::SetGroupIndex(int index)
+{
+    groupIndex_ = index;
+    setCheckable(index != 0);
+}
+
+void TSpeedButton::SetDown(bool down)
+{
+    if (groupIndex_ == 0)
+        return;
+    setChecked(down);
+    if (down && Parent()) {
+        for (int i = 0; i < Parent()->ControlCount(); ++i) {
+            auto *other = dynamic_cast<TSpeedButton *>(Parent()->Controls(i));
+            if (other && other != this && other->groupIndex_ == groupIndex_)
+                other->setChecked(false);
+        }
+    }
+}
+
+void TSpeedButton::Click()
+{
+    TControl::Click();
+}
+
+TToolButton::TToolButton(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setAutoRaise(true);
+    QObject::connect(this, &QToolButton::clicked, this,
+                     [this] { TApplication::Dispatch(this, [this] { Click(); }); });
+}
+
+void TToolButton::SetStyle(TToolButtonStyle style)
+{
+    style_ = style;
+    setCheckable(style == tbsCheck);
+    if (Parent())
+        Parent()->AlignControls();
+}
+
+void TToolButton::SetTextValue(const QString &text)
+{
+    caption_ = text;
+    setText(text);
+}
+
+TToolBar::TToolBar(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent, false)
+{
+    color_ = clBtnFace;
+    setFrameStyle(QFrame::NoFrame);
+    resize(400, 29);
+}
+
+void TToolBar::SetButtonWidth(int w)
+{
+    buttonWidth_ = w;
+    AlignControls();
+}
+
+void TToolBar::SetButtonHeight(int h)
+{
+    buttonHeight_ = h;
+    AlignControls();
+}
+
+int TToolBar::ButtonCount() const
+{
+    return ControlCount();
+}
+
+TControl *TToolBar::Buttons(int index) const
+{
+    return Controls(index);
+}
+
+void TToolBar::ControlInserted(TControl *)
+{
+    AlignControls();
+}
+
+void TToolBar::AlignControls()
+{
+    int x = 0;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl *c = Controls(i);
+        if (!c->Visible())
+            continue;
+        int w = buttonWidth_;
+        if (auto *tb = dynamic_cast<TToolButton *>(c);
+            tb && (tb->Style() == tbsSeparator || tb->Style() == tbsDivider))
+            w = 8;
+        else if (!dynamic_cast<TToolButton *>(c) && !dynamic_cast<TSpeedButton *>(c))
+            w = c->Width();
+        c->Widget()->setGeometry(x, 0, w, buttonHeight_);
+        x += w;
+    }
+}
+
+// ---- edits ----------------------------------------------------------------------------------
+
+TCustomEdit::TCustomEdit(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    color_ = clWindow;
+    resize(121, 21);
+    QObject::connect(this, &QLineEdit::textChanged, this,
+                     [this] { TApplication::Dispatch(this, [this] { Change(); }); });
+}
+
+void TCustomEdit::SetReadOnly(bool readOnly)
+{
+    setReadOnly(readOnly);
+}
+
+void TCustomEdit::SetMaxLength(int length)
+{
+    maxLength_ = std::max(0, length);
+    setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase charCase)
+{
+    charCase_ = charCase;
+    if (charCase != ecNormal)
+        setText(ApplyCharCase(QLineEdit::text()));
+}
+
+QString TCustomEdit::ApplyCharCase(const QString &text) const
+{
+    switch (charCase_) {
+    case ecUpperCase: return text.toUpper();
+    case ecLowerCase: return text.toLower();
+    default: return text;
+    }
+}
+
+void TCustomEdit::SetPasswordChar(QChar c)
+{
+    passwordChar_ = c;
+    setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+TAlignment TCustomEdit::Alignment() const
+{
+    const Qt::Alignment a = alignment();
+    if (a & Qt::AlignRight)
+        return taRightJustify;
+    if (a & Qt::AlignHCenter)
+        return taCenter;
+    return taLeftJustify;
+}
+
+void TCustomEdit::SetAlignment(TAlignment alignment)
+{
+    setAlignment(ToQtAlignment(alignment));
+}
+
+int TCustomEdit::SelStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TCustomEdit::SetSelStart(int start)
+{
+    setCursorPosition(std::clamp(start, 0, int(QLineEdit::text().size())));
+}
+
+int TCustomEdit::SelLength() const
+{
+    return hasSelectedText() ? int(selectedText().size()) : 0;
+}
+
+void TCustomEdit::SetSelLength(int length)
+{
+    const int start = SelStart();
+    if (length <= 0)
+        setCursorPosition(start);
+    else
+        setSelection(start, length);
+}
+
+void TCustomEdit::SetSelText(const QString &text)
+{
+    insert(text);
+}
+
+void TCustomEdit::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomEdit::KeyPress(QChar &Key)
+{
+    TWinControl::KeyPress(Key);
+    if (!Key.isNull() && Key.isPrint() && charCase_ != ecNormal)
+        Key = charCase_ == ecUpperCase ? Key.toUpper() : Key.toLower();
+}
+
+void TCustomEdit::DoEnter()
+{
+    if (autoSelect_)
+        selectAll();
+    TWinControl::DoEnter();
+}
+
+void TCustomEdit::SetTextValue(const QString &text)
+{
+    setText(ApplyCharCase(text));
+}
+
+TEdit::TEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent) {}
+
+TDateEdit::TDateEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent)
+{
+    SetMaxLength(10);
+}
+
+QDate TDateEdit::Date() const
+{
+    QDate d;
+    if (TryStrToDate(QLineEdit::text().trimmed(), d))
+        return d;
+    return QDate();
+}
+
+void TDateEdit::SetDate(const QDate &date)
+{
+    SetText(date.isValid() ? DateToStr(date) : QString());
+}
+
+// ---- memo -----------------------------------------------------------------------------------
+
+TCustomMemo::TCustomMemo(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    color_ = clWindow;
+    resize(185, 89);
+    setTabChangesFocus(false);
+    lines_.BeforeRead = [this] {
+        if (settingText_)
+            return;
+        QString t = toPlainText();
+        QStringList list = t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+        lines_.SetSilently(list);
+    };
+    lines_.OnChange = [this] {
+        settingText_ = true;
+        setPlainText(lines_.ToStringList().join(QLatin1Char('\n')));
+        settingText_ = false;
+        TApplication::Dispatch(this, [this] { Change(); });
+    };
+    QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!settingText_)
+            TApplication::Dispatch(this, [this] { Change(); });
+    });
+}
+
+void TCustomMemo::SetWordWrap(bool wrap)
+{
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle style)
+{
+    scrollBars_ = style;
+    setVerticalScrollBarPolicy(style == ssVertical || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                      : Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(style == ssHorizontal || style == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAsNeeded);
+}
+
+int TCustomMemo::SelStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void TCustomMemo::SetSelStart(int start)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(start, 0, int(toPlainText().size())));
+    setTextCursor(c);
+}
+
+int TCustomMemo::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void TCustomMemo::SetSelLength(int length)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(std::clamp(start + length, 0, int(toPlainText().size())),
+                  QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TCustomMemo::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomMemo::KeyPress(QChar &Key)
+{
+    TWinControl::KeyPress(Key);
+    if (Key.isNull())
+        return;
+    if (Key == QChar(KEY_ENTER) && !wantReturns_) {
+        Key = QChar();
+        return;
+    }
+    if (maxLength_ > 0 && (Key.isPrint() || Key == QChar(KEY_ENTER)) && !isReadOnly()) {
+        const int length = int(toPlainText().size()) - SelLength();
+        if (length >= maxLength_)
+            Key = QChar();
+    }
+}
+
+QString TCustomMemo::GetText() const
+{
+    QString t = toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void TCustomMemo::SetTextValue(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(t);
+}
+
+TMemo::TMemo(TComponent *AOwner, TWinControl *AParent) : TCustomMemo(AOwner, AParent) {}
+
+TRichEdit::TRichEdit(TComponent *AOwner, TWinControl *AParent) : TCustomMemo(AOwner, AParent)
+{
+    QFont f(QStringLiteral("Lucida Console"));
+    f.setStyleHint(QFont::Monospace);
+    setFont(f);
+}
+
+void TRichEdit::AddLine(const QString &text, TColor color, TFontStyles style)
+{
+    QString html = text.toHtmlEscaped();
+    if (style & fsBold)
+        html = QStringLiteral("<b>") + html + QStringLiteral("</b>");
+    html = QStringLiteral("<span style=\"color:%1; white-space:pre\">%2</span>")
+               .arg(ToQColor(color).name(), html);
+    appendHtml(html);
+}
+
+// ---- check boxes and radio buttons -----------------------------------------------------------
+
+namespace {
+
+// QCheckBox that lets the layer decide what a user's click does to its state.
+}  // namespace
+
+TCheckBox::TCheckBox(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    color_ = clBtnFace;
+    resize(97, 17);
+    // The user's click: Qt has already flipped the box; the layer decides the state.
+    QObject::connect(this, &QCheckBox::clicked, this, [this] {
+        ShowState();
+        TApplication::Dispatch(this, [this] { Toggle(); });
+    });
+}
+
+void TCheckBox::SetState(TCheckBoxState state)
+{
+    if (state == cbGrayed && !allowGrayed_ && state_ != cbGrayed)
+        setTristate(true);
+    if (state == state_) {
+        ShowState();
+        return;
+    }
+    state_ = state;
+    ShowState();
+    Click();
+}
+
+void TCheckBox::SetAllowGrayed(bool allow)
+{
+    allowGrayed_ = allow;
+    setTristate(allow);
+}
+
+void TCheckBox::Toggle()
+{
+    switch (state_) {
+    case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
+    case cbChecked: SetState(cbUnchecked); break;
+    case cbGrayed: SetState(cbChecked); break;
+    }
+}
+
+void TCheckBox::ShowState()
+{
+    const Qt::CheckState s = state_ == cbChecked   ? Qt::Checked
+                             : state_ == cbGrayed ? Qt::PartiallyChecked
+                                                  : Qt::Unchecked;
+    if (s == Qt::PartiallyChecked)
+        setTristate(true);
+    setCheckState(s);
+}
+
+TRadioButton::TRadioButton(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    color_ = clBtnFace;
+    setAutoExclusive(false);
+    resize(113, 17);
+    QObject::connect(this, &QRadioButton::clicked, this, [this] {
+        setChecked(checked_);   // the layer owns the state
+        if (!checked_)
+            TApplication::Dispatch(this, [this] { SetChecked(true); });
+    });
+}
+
+void TRadioButton::SetChecked(bool checked)
+{
+    if (checked == checked_) {
+        setChecked(checked);
+        return;
+    }
+    checked_ = checked;
+    setChecked(checked);
+    if (!checked)
+        return;
+    if (Parent()) {
+        for (int i = 0; i < Parent()->ControlCount(); ++i) {
+            auto *other = dynamic_cast<TRadioButton *>(Parent()->Controls(i));
+            if (other && other != this && other->checked_) {
+                other->checked_ = false;
+                other->setChecked(false);
+            }
+        }
+    }
+    Click();
+}
+
+TCustomRadioGroup::TCustomRadioGroup(TComponent *AOwner, TWinControl *AParent)
+    : TQtControl(AOwner, AParent)
+{
+    color_ = clBtnFace;
+    resize(185, 105);
+    items_.OnChange = [this] { Rebuild(); };
+}
+
+QRadioButton *TCustomRadioGroup::Button(int index) const
+{
+    if (index < 0 || index >= int(buttons_.size()))
+        return nullptr;
+    return buttons_[size_t(index)];
+}
+
+void TCustomRadioGroup::Rebuild()
+{
+    for (QRadioButton *b : buttons_)
+        delete b;
+    buttons_.clear();
+    const QStringList items = items_.ToStringList();
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        b->setAutoExclusive(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->installEventFilter(filter_ ? reinterpret_cast<QObject *>(filter_) : nullptr);
+        QObject::connect(b, &QRadioButton::clicked, this, [this, i] {
+            for (size_t k = 0; k < buttons_.size(); ++k)
+                buttons_[k]->setChecked(int(k) == itemIndex_);
+            TApplication::Dispatch(this, [this, i] { ItemChosen(i); });
+        });
+        b->show();
+        buttons_.push_back(b);
+    }
+    if (itemIndex_ >= int(buttons_.size()))
+        itemIndex_ = -1;
+    for (size_t k = 0; k < buttons_.size(); ++k)
+        buttons_[k]->setChecked(int(k) == itemIndex_);
+    LayoutButtons();
+}
+
+void TCustomRadioGroup::LayoutButtons()
+{
+    if (buttons_.empty())
+        return;
+    const QRect r = contentsRect().adjusted(8, 16, -4, -4);
+    const int cols = std::max(1, columns_);
+    const int rows = (int(buttons_.size()) + cols - 1) / cols;
+    const int cw = r.width() / cols;
+    const int rh = rows > 0 ? std::max(17, r.height() / rows) : 17;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const int col = int(i) / rows;
+        const int row = int(i) % rows;
+        buttons_[i]->setGeometry(r.left() + col * cw, r.top() + row * rh, cw - 2,
+                                 std::min(rh, 20));
+    }
+}
+
+void TCustomRadioGroup::resizeEvent(QResizeEvent *event)
+{
+    TQtControl::resizeEvent(event);
+    LayoutButtons();
+}
+
+void TCustomRadioGroup::SetColumns(int columns)
+{
+    columns_ = std::max(1, columns);
+    LayoutButtons();
+}
+
+void TCustomRadioGroup::SetItemIndex(int index)
+{
+    if (index < -1)
+        index = -1;
+    if (index >= int(buttons_.size()))
+        index = int(buttons_.size()) - 1;
+    if (index == itemIndex_)
+        return;
+    itemIndex_ = index;
+    for (size_t k = 0; k < buttons_.size(); ++k)
+        buttons_[k]->setChecked(int(k) == itemIndex_);
+    Click();
+}
+
+void TCustomRadioGroup::ItemChosen(int index)
+{
+    SetItemIndex(index);
+}
+
+void TCustomRadioGroup::UserSelect(int index)
+{
+    TApplication::Dispatch(this, [this, index] {
+        if (TForm *form = ParentForm(); form && CanFocus() && form->FocusedControl() != this)
+            if (!form->FocusControl(this))
+                return;
+        ItemChosen(index);
+    });
+}
+
+void TCustomRadioGroup::Click()
+{
+    TControl::Click();
+}
+
+TRadioGroup::TRadioGroup(TComponent *AOwner, TWinControl *AParent)
+    : TCustomRadioGroup(AOwner, AParent)
+{
+}
+
+// ---- combo boxes ----------------------------------------------------------------------------
+
+TCustomComboBox::TCustomComboBox(TComponent *AOwner, TWinControl *AParent)
+    : TQtControl(AOwner, AParent)
+{
+    color_ = clWindow;
+    resize(145, 21);
+    setMaxVisibleItems(8);
+    SetStyle(csDropDown);
+    items_.OnChange = [this] { Refill(); };
+    QObject::connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        TApplication::Dispatch(this, [this] {
+            Select();
+            CloseUp();
+        });
+    });
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle style)
+{
+    style_ = style;
+    const bool editable = style != csDropDownList;
+    if (editable != isEditable()) {
+        const QString keep = currentText();
+        setEditable(editable);
+        if (editable && lineEdit()) {
+            lineEdit()->setText(keep);
+            QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
+                if (charCase_ != ecNormal) {
+                    const QString c = charCase_ == ecUpperCase ? t.toUpper() : t.toLower();
+                    if (c != t)
+                        lineEdit()->setText(c);
+                }
+                TApplication::Dispatch(this, [this] { Change(); });
+            });
+        }
+    }
+}
+
+void TCustomComboBox::Refill()
+{
+    filling_ = true;
+    const int previous = currentIndex();
+    const QString text = isEditable() ? currentText() : QString();
+    clear();
+    QStringList items = items_.ToStringList();
+    if (sorted_) {
+        std::sort(items.begin(), items.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        items_.SetSilently(items);
+    }
+    addItems(items);
+    // Clearing the list leaves no item chosen; otherwise the chosen position stays.
+    setCurrentIndex(previous >= 0 && previous < count() ? previous : -1);
+    if (isEditable() && currentIndex() < 0)
+        setEditText(text);
+    filling_ = false;
+}
+
+void TCustomComboBox::SetSorted(bool sorted)
+{
+    sorted_ = sorted;
+    Refill();
+}
+
+void TCustomComboBox::SetItemIndex(int index)
+{
+    if (index < -1 || index >= count())
+        index = -1;
+    setCurrentIndex(index);
+}
+
+QString TCustomComboBox::GetText() const
+{
+    return currentText();
+}
+
+void TCustomComboBox::SetTextValue(const QString &text)
+{
+    if (isEditable()) {
+        const int i = items_.IndexOf(text);
+        setCurrentIndex(i);
+        setEditText(text);
+    } else {
+        setCurrentIndex(findText(text, Qt::MatchFixedString));
+    }
+}
+
+void TCustomComboBox::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomComboBox::Select()
+{
+    if (OnSelect)
+        OnSelect(this);
+    else
+        Change();
+}
+
+void TCustomComboBox::CloseUp()
+{
+    if (OnCloseUp)
+        OnCloseUp(this);
+}
+
+void TCustomComboBox::UserSelect(int index)
+{
+    TApplication::Dispatch(this, [this, index] {
+        if (TForm *form = ParentForm(); form && CanFocus() && form->FocusedControl() != this)
+            if (!form->FocusControl(this))
+                return;
+        SetItemIndex(index);
+        Select();
+        CloseUp();
+    });
+}
+
+void TCustomComboBox::showPopup()
+{
+    droppedDown_ = true;
+    TApplication::Dispatch(this, [this] {
+        if (OnDropDown)
+            OnDropDown(this);
+    });
+    QComboBox::showPopup();
+}
+
+void TCustomComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    droppedDown_ = false;
+}
+
+TComboBox::TComboBox(TComponent *AOwner, TWinControl *AParent) : TCustomComboBox(AOwner, AParent) {}
+
+// ---- page control ---------------------------------------------------------------------------
+
+TTabSheet::TTabSheet(TComponent *AOwner, TWinControl *AParent)
+    : TQtControl(AOwner, AParent, false)
+{
+    color_ = clBtnFace;
+    TControl::visible_ = false;
+    if (auto *pc = dynamic_cast<TPageControl *>(Parent()))
+        SetPageControl(pc);
+}
+
+TTabSheet::~TTabSheet()
+{
+    if (pageControl_)
+        pageControl_->RemovePage(this);
+}
+
+void TTabSheet::SetPageControl(TPageControl *pageControl)
+{
+    if (pageControl_ == pageControl)
+        return;
+    if (pageControl_)
+        pageControl_->RemovePage(this);
+    pageControl_ = pageControl;
+    if (pageControl_) {
+        if (Parent() != pageControl_)
+            SetParent(pageControl_);
+        pageControl_->InsertPage(this);
+    }
+}
+
+int TTabSheet::PageIndex() const
+{
+    if (!pageControl_)
+        return -1;
+    const auto &pages = pageControl_->pages_;
+    auto it = std::find(pages.begin(), pages.end(), this);
+    return it == pages.end() ? -1 : int(it - pages.begin());
+}
+
+void TTabSheet::SetTabVisible(bool visible)
+{
+    tabVisible_ = visible;
+    if (pageControl_)
+        pageControl_->UpdateTabs();
+}
+
+void TTabSheet::SetVisible(bool visible)
+{
+    if (visible && pageControl_)
+        pageControl_->SetActivePage(this);
+    else if (!visible && pageControl_ && pageControl_->ActivePage() == this) {
+        // Stays the page shown; only the flag is the caller's business.
+    }
+}
+
+void TTabSheet::SetTextValue(const QString &text)
+{
+    caption_ = text;
+    if (pageControl_)
+        pageControl_->UpdateTabs();
+}
+
+TPageControl::TPageControl(TComponent *AOwner, TWinControl *AParent)
+    : TQtControl(AOwner, AParent, true)
+{
+    color_ = clBtnFace;
+    resize(289, 193);
+    QObject::connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (switching_)
+            return;
+        auto *target = dynamic_cast<TTabSheet *>(widget(index));
+        if (!target || target == active_)
+            return;
+        // The user clicked a tab: Qt switched already; ask and possibly switch back.
+        TTabSheet *previous = active_;
+        switching_ = true;
+        if (previous)
+            setCurrentWidget(previous);
+        switching_ = false;
+        UserSelect(target);
+    });
+}
+
+TTabSheet *TPageControl::Pages(int index) const
+{
+    if (index < 0 || index >= int(pages_.size()))
+        throw EComponentError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return pages_[size_t(index)];
+}
+
+TTabSheet *TPageControl::ActivePage() const
+{
+    return active_;
+}
+
+int TPageControl::ActivePageIndex() const
+{
+    return active_ ? active_->PageIndex() : -1;
+}
+
+void TPageControl::SetActivePageIndex(int index)
+{
+    SetActivePage(index >= 0 && index < PageCount() ? pages_[size_t(index)] : nullptr);
+}
+
+void TPageControl::SetActivePage(TTabSheet *page)
+{
+    if (page && page->pageControl_ != this)
+        return;
+    ShowPage(page);
+}
+
+void TPageControl::ShowPage(TTabSheet *page)
+{
+    if (page == active_)
+        return;
+    TTabSheet *old = active_;
+    if (old) {
+        old->TControl::visible_ = false;
+        if (TForm *form = ParentForm())
+            form->DefocusControl(old);
+    }
+    active_ = page;
+    if (page)
+        page->TControl::visible_ = true;
+    switching_ = true;
+    if (page)
+        setCurrentWidget(page);
+    switching_ = false;
+}
+
+void TPageControl::UserSelect(TTabSheet *page)
+{
+    TApplication::Dispatch(this, [this, page] {
+        bool allow = true;
+        if (OnChanging)
+            OnChanging(this, allow);
+        if (!allow)
+            return;
+        ShowPage(page);
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+void TPageControl::InsertPage(TTabSheet *page)
+{
+    if (std::find(pages_.begin(), pages_.end(), page) != pages_.end())
+        return;
+    pages_.push_back(page);
+    switching_ = true;
+    addTab(page, WithoutAccelerator(page->caption_));
+    switching_ = false;
+    if (!active_)
+        ShowPage(page);
+    else
+        setCurrentWidget(active_);
+    UpdateTabs();
+}
+
+void TPageControl::RemovePage(TTabSheet *page)
+{
+    auto it = std::find(pages_.begin(), pages_.end(), page);
+    if (it == pages_.end())
+        return;
+    pages_.erase(it);
+    switching_ = true;
+    const int index = indexOf(page);
+    if (index >= 0)
+        removeTab(index);
+    switching_ = false;
+    page->pageControl_ = nullptr;
+    if (active_ == page) {
+        active_ = nullptr;
+        for (TTabSheet *p : pages_)
+            if (p->tabVisible_) {
+                ShowPage(p);
+                break;
+            }
+    }
+}
+
+void TPageControl::UpdateTabs()
+{
+    switching_ = true;
+    for (TTabSheet *p : pages_) {
+        const int index = indexOf(p);
+        if (index < 0)
+            continue;
+        setTabText(index, WithoutAccelerator(p->caption_));
+        setTabVisible(index, p->tabVisible_);
+    }
+    if (active_)
+        setCurrentWidget(active_);
+    switching_ = false;
+}
