@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "datasource.h"
+#include "filterexpr.h"
 #include "query.h"
 
 #include <core/exceptions.h>
@@ -112,6 +113,8 @@ TDataSet::~TDataSet()
         closeInternal(false);
     } catch (...) {
     }
+    if (updateObject_)
+        SetUpdateObject(nullptr);
     const QList<TDataSource *> sources = dataSources_;
     for (TDataSource *s : sources)
         s->dataSetDestroyed();
@@ -164,14 +167,17 @@ void TDataSet::openInternal(bool events)
     const int n = PQntuples(result_);
     baseRecords_.clear();
     baseRecords_.resize(size_t(n));
-    rows_.resize(size_t(n));
+    all_.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         baseRecords_[size_t(i)].src = i;
-        rows_[size_t(i)] = &baseRecords_[size_t(i)];
+        all_[size_t(i)] = &baseRecords_[size_t(i)];
     }
-    current_ = n > 0 ? 0 : -1;
+    state_ = dsBrowse;   // the filter reads fields
+    rebuildView(nullptr);
+    state_ = dsInactive;
+    current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
-    eof_ = n == 0;
+    eof_ = rows_.empty();
     modified_ = false;
     setState(dsBrowse);
     notify(deLayoutChange);
@@ -199,6 +205,7 @@ void TDataSet::closeInternal(bool events)
 void TDataSet::clearRows()
 {
     rows_.clear();
+    all_.clear();
     deleted_.clear();
     journal_.clear();
     extraRecords_.clear();
@@ -834,6 +841,8 @@ void TDataSet::Insert()
         BeforeScroll(this);
     Record *rec = newRecord();
     int index = current_ < 0 ? 0 : current_;
+    int allIndex = index < int(rows_.size()) ? allIndexOf(rows_[size_t(index)]) : int(all_.size());
+    all_.insert(all_.begin() + allIndex, rec);
     rows_.insert(rows_.begin() + index, rec);
     current_ = index;
     eof_ = bof_ = false;
@@ -860,6 +869,7 @@ void TDataSet::Append()
     if (BeforeScroll)
         BeforeScroll(this);
     Record *rec = newRecord();
+    all_.push_back(rec);
     rows_.push_back(rec);
     current_ = int(rows_.size()) - 1;
     eof_ = true;
@@ -912,6 +922,12 @@ void TDataSet::Post()
     modified_ = false;
     editBackup_.clear();
     setState(dsBrowse);
+    if (filtered_ && !recordVisible(rec)) {
+        rows_.erase(rows_.begin() + current_);
+        if (current_ >= int(rows_.size()))
+            current_ = int(rows_.size()) - 1;
+        eof_ = bof_ = rows_.empty();
+    }
     notify(deDataSetChange);
     if (AfterPost)
         AfterPost(this);
@@ -925,6 +941,7 @@ void TDataSet::Cancel()
         BeforeCancel(this);
     Record *rec = activeRecord();
     if (state_ == dsInsert) {
+        all_.erase(std::remove(all_.begin(), all_.end(), rec), all_.end());
         rows_.erase(rows_.begin() + current_);
         if (current_ >= int(rows_.size()))
             current_ = int(rows_.size()) - 1;
@@ -974,6 +991,7 @@ void TDataSet::Delete()
         BeforeScroll(this);
     Record *rec = activeRecord();
     const int index = current_;
+    const int allIndex = allIndexOf(rec);
     if (!cachedUpdates_) {
         writeChange(rec, ukDelete);
     } else if (rec->status == usInserted) {
@@ -981,8 +999,9 @@ void TDataSet::Delete()
     } else {
         rec->status = usDeleted;
         rec->seq = ++changeSeq_;
-        deleted_.push_back({rec, index});
+        deleted_.push_back({rec, allIndex});
     }
+    all_.erase(all_.begin() + allIndex);
     rows_.erase(rows_.begin() + index);
     if (current_ >= int(rows_.size()))
         current_ = int(rows_.size()) - 1;
@@ -1047,7 +1066,7 @@ bool TDataSet::UpdatesPending() const
 {
     if (!deleted_.empty())
         return true;
-    for (const Record *r : rows_)
+    for (const Record *r : all_)
         if (r->status != usUnmodified)
             return true;
     return state_ == dsInsert || (state_ == dsEdit && modified_);
@@ -1071,7 +1090,7 @@ void TDataSet::ApplyUpdates()
         int index;
     };
     std::vector<Change> changes;
-    for (Record *r : rows_) {
+    for (Record *r : all_) {
         if (r->status == usModified)
             changes.push_back({r, ukModify, -1});
         else if (r->status == usInserted)
@@ -1207,16 +1226,17 @@ void TDataSet::CancelUpdates()
         rec->calcValid = false;
         rec->seq = 0;
     };
+    Record *keep = activeRecord();
     // Pending changes first.
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
-                               [](Record *r) { return r->status == usInserted; }),
-                rows_.end());
-    for (Record *r : rows_)
+    all_.erase(std::remove_if(all_.begin(), all_.end(),
+                              [](Record *r) { return r->status == usInserted; }),
+               all_.end());
+    for (Record *r : all_)
         if (r->status == usModified)
             restore(r);
     for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
         restore(it->rec);
-        rows_.insert(rows_.begin() + std::min(it->index, int(rows_.size())), it->rec);
+        all_.insert(all_.begin() + std::min(it->index, int(all_.size())), it->rec);
     }
     deleted_.clear();
     // Then written but uncommitted changes, newest first.
@@ -1230,23 +1250,108 @@ void TDataSet::CancelUpdates()
             restore(rec);
             break;
         case ukInsert:
-            rows_.erase(std::remove(rows_.begin(), rows_.end(), rec), rows_.end());
+            all_.erase(std::remove(all_.begin(), all_.end(), rec), all_.end());
             break;
         case ukDelete:
             restore(rec);
-            rows_.insert(rows_.begin() + std::min(it->index, int(rows_.size())), rec);
+            all_.insert(all_.begin() + std::min(it->index, int(all_.size())), rec);
             break;
         }
     }
     journal_.clear();
-    if (rows_.empty()) {
-        current_ = -1;
-    } else {
-        current_ = std::clamp(current_, 0, int(rows_.size()) - 1);
-    }
+    rebuildView(keep);
     eof_ = rows_.empty();
     bof_ = rows_.empty();
     notify(deDataSetChange);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filtering
+
+int TDataSet::allIndexOf(const Record *rec) const
+{
+    auto it = std::find(all_.begin(), all_.end(), rec);
+    return it == all_.end() ? int(all_.size()) : int(it - all_.begin());
+}
+
+bool TDataSet::recordVisible(Record *rec) const
+{
+    if (!filtered_ || (!filterExpr_ && !OnFilterRecord))
+        return true;
+    auto *self = const_cast<TDataSet *>(this);
+    ScopedSet<Record *> rs(self->override_, rec);
+    bool accept = true;
+    if (filterExpr_)
+        accept = filterExpr_->Matches(
+            [this, rec](const QString &name) { return readValue(rec, FieldByName(name)); },
+            filterCaseInsensitive_);
+    if (accept && OnFilterRecord)
+        OnFilterRecord(self, accept);
+    return accept;
+}
+
+void TDataSet::rebuildView(Record *keep)
+{
+    const int old = current_;
+    if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) {
+        rows_ = all_;
+    } else {
+        rows_.clear();
+        for (Record *r : all_)
+            if (recordVisible(r))
+                rows_.push_back(r);
+    }
+    auto it = keep ? std::find(rows_.begin(), rows_.end(), keep) : rows_.end();
+    if (it != rows_.end())
+        current_ = int(it - rows_.begin());
+    else
+        current_ = rows_.empty() ? -1 : std::clamp(old, 0, int(rows_.size()) - 1);
+}
+
+void TDataSet::filterChanged()
+{
+    if (state_ == dsInactive)
+        return;
+    CheckBrowseMode();
+    rebuildView(nullptr);
+    notify(deDataSetChange);
+    First();
+}
+
+void TDataSet::SetFiltered(bool filtered)
+{
+    if (filtered_ == filtered)
+        return;
+    filtered_ = filtered;
+    filterChanged();
+}
+
+void TDataSet::SetFilter(const QString &filter)
+{
+    if (filter_ == filter)
+        return;
+    std::shared_ptr<FilterExpression> expr;
+    if (!filter.trimmed().isEmpty())
+        expr = std::make_shared<FilterExpression>(filter);
+    filter_ = filter;
+    filterExpr_ = expr;
+    if (filtered_)
+        filterChanged();
+}
+
+void TDataSet::SetFilterCaseInsensitive(bool on)
+{
+    if (filterCaseInsensitive_ == on)
+        return;
+    filterCaseInsensitive_ = on;
+    if (filtered_)
+        filterChanged();
+}
+
+void TDataSet::RefilterRecords()
+{
+    if (filtered_)
+        filterChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -113,6 +113,19 @@ public:
     void CancelUpdates();
     TUpdateStatus UpdateStatus() const;
 
+    // --- filtering -----------------------------------------------------------------------
+    // With Filtered on, only rows accepted by Filter (see filterexpr.h: "IMPRESSO = 0 AND
+    // NOME LIKE 'A%'") and by OnFilterRecord are seen by navigation, RecordCount and Locate.
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool filtered);
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString &filter);   // throws EDatabaseError on a text it cannot read
+    bool FilterCaseInsensitive() const { return filterCaseInsensitive_; }
+    void SetFilterCaseInsensitive(bool on);
+    std::function<void(TDataSet *dataSet, bool &accept)> OnFilterRecord;
+    // Applies a changed OnFilterRecord.
+    void RefilterRecords();
+
     // --- controls ------------------------------------------------------------------------
     void DisableControls();
     void EnableControls();
@@ -184,6 +197,10 @@ private:
                    TLocateOptions options, QList<TField *> *fieldsOut = nullptr) const;
     Record *newRecord();
     void clearRows();
+    bool recordVisible(Record *rec) const;
+    void rebuildView(Record *keep);
+    void filterChanged();
+    int allIndexOf(const Record *rec) const;
 
     TDataSetState state_ = dsInactive;
     std::vector<TField *> fields_;                   // open field list, in column order
@@ -192,7 +209,12 @@ private:
     pg_result *result_ = nullptr;
     std::vector<Record> baseRecords_;
     std::deque<std::unique_ptr<Record>> extraRecords_;
-    std::vector<Record *> rows_;
+    std::vector<Record *> all_;    // every row in order
+    std::vector<Record *> rows_;   // the rows the filter lets through (all_ when unfiltered)
+    bool filtered_ = false;
+    bool filterCaseInsensitive_ = false;
+    QString filter_;
+    std::shared_ptr<class FilterExpression> filterExpr_;
     struct Deleted {
         Record *rec;
         int index;

@@ -580,11 +580,15 @@ void TQuery::Prepare()
     syncParams();
 }
 
+TDataSource *TQuery::DataSource() const
+{
+    return masterLink_ ? masterLink_->DataSource() : nullptr;
+}
+
 void TQuery::SetDataSource(TDataSource *source)
 {
-    if (masterSource_ == source)
+    if (DataSource() == source)
         return;
-    masterSource_ = source;
     if (!masterLink_)
         masterLink_ = new MasterLink(this);
     masterLink_->SetDataSource(source);
@@ -592,9 +596,9 @@ void TQuery::SetDataSource(TDataSource *source)
 
 void TQuery::fillMasterParams()
 {
-    if (!masterSource_ || !masterSource_->DataSet() || !masterSource_->DataSet()->Active())
+    TDataSet *master = masterLink_ ? masterLink_->DataSet() : nullptr;
+    if (!master || !master->Active())
         return;
-    TDataSet *master = masterSource_->DataSet();
     for (TParam *p : params_) {
         if (p->Bound())
             continue;
@@ -610,11 +614,9 @@ void TQuery::fillMasterParams()
 
 void TQuery::masterChanged()
 {
-    if (!Active() || !masterSource_ || !masterSource_->DataSet() || !masterSource_->DataSet()->Active())
+    TDataSet *master = masterLink_ ? masterLink_->DataSet() : nullptr;
+    if (!Active() || !master || !master->Active() || State() != dsBrowse)
         return;
-    if (State() != dsBrowse)
-        return;
-    TDataSet *master = masterSource_->DataSet();
     bool changed = false;
     for (TParam *p : params_) {
         if (p->Bound())

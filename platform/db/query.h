@@ -57,7 +57,7 @@ public:
 
     // Master-detail: parameters without a value of their own take the value of the same-named
     // field of the master's current row; the query reopens when the master moves.
-    TDataSource *DataSource() const { return masterSource_; }
+    TDataSource *DataSource() const;
     void SetDataSource(TDataSource *source);
 
     // --- layer internals -----------------------------------------------------------------
@@ -100,7 +100,6 @@ private:
     bool parsedOnce_ = false;
     TParams params_;
     int rowsAffected_ = 0;
-    TDataSource *masterSource_ = nullptr;
     class MasterLink;
     MasterLink *masterLink_ = nullptr;
     friend class MasterLink;

@@ -118,3 +118,25 @@ TEST_F(DbLayerTest, DetailFollowsItsMaster)
     master->First();
     EXPECT_TRUE(detail->IsEmpty());
 }
+
+TEST_F(DbLayerTest, ObjectsFreedInAnyOrderLeaveNoDanglingLinks)
+{
+    auto master = query("select id as id_item from t_item order by id");
+    auto ds = std::make_unique<TDataSource>();
+    ds->SetDataSet(master.get());
+    auto detail = query("select :ID_ITEM as x");
+    detail->SetDataSource(ds.get());
+    master->Open();
+    detail->Open();
+    ds.reset();
+    EXPECT_EQ(detail->DataSource(), nullptr);
+    master->Next();   // no master any more: nothing to follow
+    EXPECT_DOUBLE_EQ(detail->FieldByName("X")->AsFloat(), 1);
+
+    auto c = cachedItems();
+    c.q.reset();
+    EXPECT_EQ(c.upd->DataSet(), nullptr);
+    auto d = cachedItems();
+    d.upd.reset();
+    EXPECT_EQ(d.q->UpdateObject(), nullptr);
+}
