@@ -1,0 +1,37 @@
+#include "C_Global_Form5.h"
+
+TF_Global_Form5::TF_Global_Form5(TComponent *AOwner) : TForm(AOwner)
+{
+    SetCaption(QStringLiteral("<Inserir um Título>"));
+    SetPosition(poScreenCenter);
+    SetWidth(640);
+    SetHeight(420);
+
+    Panel_ToolBar = CriaControle<TPanel>(this, this, QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_ToolBar->SetHeight(34);
+    Panel_ToolBar->SetBevelOuter(bvNone);
+
+    Panel_TopToolBar = CriaControle<TPanel>(this, Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
+    Panel_TopToolBar->SetAlign(alClient);
+    Panel_TopToolBar->SetBevelOuter(bvNone);
+
+    ToolBar1 = CriaControle<TToolBar>(this, Panel_TopToolBar, QStringLiteral("ToolBar1"));
+    ToolBar1->SetAlign(alClient);
+    ToolBar1->SetButtonWidth(70);
+    ToolBar1->SetButtonHeight(26);
+
+    Bevel_Panel = CriaControle<TBevel>(this, Panel_ToolBar, QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->SetAlign(alBottom);
+    Bevel_Panel->SetHeight(2);
+}
+
+TSpeedButton *CriaBotao(TComponent *owner, TToolBar *bar, const QString &name,
+                        const QString &caption, const QString &hint)
+{
+    TSpeedButton *button = CriaControle<TSpeedButton>(owner, bar, name);
+    button->SetCaption(caption);
+    button->SetHint(hint);
+    button->SetShowHint(true);
+    return button;
+}

@@ -1,0 +1,28 @@
+// The visual parent of the dialog screens: a centred form with a top tool bar panel.
+#pragma once
+
+#include <ui/forms.h>
+#include <ui/stdctrls.h>
+
+class TF_Global_Form5 : public TForm {
+public:
+    explicit TF_Global_Form5(TComponent *AOwner);
+
+    TPanel *Panel_ToolBar;
+    TPanel *Panel_TopToolBar;
+    TToolBar *ToolBar1;
+    TBevel *Bevel_Panel;
+};
+
+// Creates a control owned by owner, on parent, under a name (the screens' members).
+template <class T>
+T *CriaControle(TComponent *owner, TWinControl *parent, const QString &name)
+{
+    T *control = new T(owner, parent);
+    control->SetName(name);
+    return control;
+}
+
+// A tool bar button with its caption and hint.
+TSpeedButton *CriaBotao(TComponent *owner, TToolBar *bar, const QString &name,
+                        const QString &caption, const QString &hint);
