@@ -4,8 +4,8 @@
 
 #include <QTime>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -23,9 +23,10 @@ Decimal toDecimal(double value)
     value = std::fabs(value);
     if (value == 0 || !std::isfinite(value))
         return d;
+    // Locale-independent: d.dddddddddddddde[+-]xx
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);  // d.dddddddddddddde[+-]xx
-    QByteArray s(buf);
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    QByteArray s(buf, int(res.ptr - buf));
     int e = s.indexOf('e');
     d.exponent = s.mid(e + 1).toInt();
     d.digits = s.left(1) + s.mid(2, e - 2);
@@ -341,7 +342,9 @@ double RoundTo(double value, int decimals)
     if (d.digits.isEmpty())
         return 0.0;
     QByteArray text = (value < 0 ? "-0." : "0.") + d.digits + "e" + QByteArray::number(d.exponent + 1);
-    return std::strtod(text.constData(), nullptr);
+    double out = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), out);
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -554,9 +557,13 @@ bool TryStrToFloat(const QString &text, double &value)
     }
     if (!digits)
         return false;
-    char *end = nullptr;
-    double v = std::strtod(b.constData(), &end);
-    if (end != b.constData() + b.size() || !std::isfinite(v))
+    // from_chars takes no leading '+' and ignores the C locale.
+    const char *first = b.constData();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    auto res = std::from_chars(first, b.constData() + b.size(), v);
+    if (res.ec != std::errc() || res.ptr != b.constData() + b.size() || !std::isfinite(v))
         return false;
     value = v;
     return true;

@@ -217,13 +217,14 @@ BlockKind blockKind(const QString &sql)
     return BlockKind::None;
 }
 
-// Canonical text of a number, independent of the locale.
+// Text of a number, independent of the locale, with the 15 significant digits a double holds
+// reliably (0.1 + 0.2 goes as 0.3, as the original sent it).
 QByteArray numberText(double d)
 {
     if (!std::isfinite(d))
         throw EDatabaseError(QStringLiteral("Invalid number for a parameter"));
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
     return QByteArray(buf, int(res.ptr - buf));
 }
 

@@ -118,6 +118,14 @@ TEST_F(DbLayerTest, NumbersAndDatesBindIndependentOfTheLocale)
     q->ParamByName("D")->SetAsDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
     q->ExecSQL();
     EXPECT_EQ(s("select valor || ' ' || data from t_item where id = 1"), "1234.56 2024-12-31 23:59:58");
+    auto sum = query("select :A::numeric as a, :B::numeric as b, :C::numeric as c");
+    sum->ParamByName("A")->SetAsFloat(0.1 + 0.2);
+    sum->ParamByName("B")->SetAsFloat(-1e20);
+    sum->ParamByName("C")->SetAsFloat(1.5e-7);
+    sum->Open();
+    EXPECT_EQ(sum->FieldByName("A")->AsString(), "0,3");
+    EXPECT_DOUBLE_EQ(sum->FieldByName("B")->AsFloat(), -1e20);
+    EXPECT_DOUBLE_EQ(sum->FieldByName("C")->AsFloat(), 1.5e-7);
 
     // A typed text against a numeric column (untyped binding), and numbers typed as text in the
     // module's format into a float parameter.
