@@ -177,19 +177,42 @@ QString wordAt(const QString &s, int i)
     return s.mid(i, j - i).toUpper();
 }
 
-// The text without trailing blanks and comments.
+// The text without trailing blanks and comments (literals and quotes are read as such, so "--"
+// inside a string is not taken for a comment).
 QString trimEnd(const QString &s)
 {
-    QString t = s;
-    static const QRegularExpression tail(QStringLiteral("(\\s|--[^\\n]*$)+$"));
-    for (;;) {
-        QString before = t;
-        t.remove(tail);
-        t = t.trimmed();
-        if (t == before)
-            break;
+    int end = 0;   // one past the last character of code
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        int j = i + 1;
+        if (c.isSpace()) {
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            int e = s.indexOf(QLatin1Char('\n'), i);
+            i = e < 0 ? n : e;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            int e = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            while (j < n && s[j] != c)
+                ++j;
+            j = std::min(j + 1, n);
+        } else if (int tag = dollarTagLength(s, i); tag > 0) {
+            int e = s.indexOf(s.mid(i, tag), i + tag);
+            j = e < 0 ? n : e + tag;
+        }
+        end = j;
+        i = j;
     }
-    return t;
+    return s.left(end).trimmed();
 }
 
 enum class BlockKind { None, Oracle, Do };

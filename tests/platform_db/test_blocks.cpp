@@ -72,3 +72,14 @@ TEST_F(DbLayerTest, ParametersOfBlocksAreCheckedByName)
     TParams params;
     EXPECT_THROW(database->Execute("BEGIN PERFORM :C; END;", &params), EDatabaseError);
 }
+
+TEST_F(DbLayerTest, BlockEndsAreReadThroughLiteralsAndComments)
+{
+    auto q = query("BEGIN\n"
+                   "  UPDATE t_item SET nome = 'a -- b', obs = :OBS WHERE id = 1; -- comment\n"
+                   "  /* COMMIT; END; */\n"
+                   "END; -- fim");
+    q->ParamByName("OBS")->SetAsString("c /* d");
+    q->ExecSQL();
+    EXPECT_EQ(s("select nome || '|' || obs from t_item where id = 1"), "a -- b|c /* d");
+}
