@@ -224,6 +224,9 @@ void TDataSet::Refresh()
 {
     checkActive();
     CheckBrowseMode();
+    // Reading the rows again would drop changes the user made and nobody wrote.
+    if (UpdatesPending())
+        throw EDatabaseError(qualifiedName(this) + QStringLiteral("Cannot refresh while cached updates are pending"));
     if (BeforeRefresh)
         BeforeRefresh(this);
     int rec = current_;

@@ -43,7 +43,8 @@ public:
     void SetActive(bool active);
     void Open();
     void Close();
-    // Reads the rows again, keeping the current position as far as it goes.
+    // Reads the rows again, keeping the current position as far as it goes. Refused while
+    // cached updates are pending (they would be lost).
     virtual void Refresh();
     TDataSetState State() const { return state_; }
 

@@ -205,4 +205,12 @@ TEST_F(DbLayerTest, RefreshReadsRowsAgainKeepingThePosition)
     q->Refresh();
     EXPECT_EQ(q->RecNo(), 2);
     EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Contra");
+
+    auto c = cachedItems();
+    c.q->Open();
+    c.q->Edit();
+    c.q->FieldByName("NOME")->SetAsString("typed");
+    c.q->Post();
+    EXPECT_THROW(c.q->Refresh(), EDatabaseError);
+    EXPECT_EQ(c.q->FieldByName("NOME")->AsString(), "typed");
 }
