@@ -2,6 +2,11 @@
 
 #include <core/exceptions.h>
 #include <core/formatting.h>
+#include <ui/dialogs.h>
+#include <ui/forms.h>
+
+#include <QMouseEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -180,4 +185,184 @@ void TNumEditKeys::Apply(QChar key, QString *clipboard)
     } else {
         replaceSelection(QString(key));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TNumEdit
+
+TNumEdit::TNumEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent)
+{
+    TCustomEdit::SetAlignment(taRightJustify);
+    SetText(TNumEditKeys::TextoEdicao(0, decimals_));
+}
+
+TNumEdit::~TNumEdit() = default;
+
+void TNumEdit::SetAlignment(TAlignment alignment)
+{
+    TCustomEdit::SetAlignment(alignment);
+    if (Focused())
+        selectAll();
+    update();
+}
+
+void TNumEdit::SetDecimals(int decimals)
+{
+    const double value = Value();
+    decimals_ = qBound(0, decimals, 255);
+    SetValue(value);
+}
+
+void TNumEdit::SetShowSeparator(bool show)
+{
+    showSeparator_ = show;
+    update();
+}
+
+double TNumEdit::Value() const
+{
+    const QString text = QLineEdit::text();
+    if (!Name().isEmpty() && text == Name())
+        return 0;
+    return TNumEditKeys::TextoParaValor(text, FormatSettings.DecimalSeparator);
+}
+
+void TNumEdit::SetValue(double value)
+{
+    SetText(TNumEditKeys::TextoEdicao(value, decimals_));
+    if (Focused())
+        selectAll();
+    update();
+}
+
+bool TNumEdit::ValorNoIntervalo() const
+{
+    if (minValue_ == 0 && maxValue_ == 0)
+        return true;
+    const double value = Value();
+    return minValue_ <= value && value <= maxValue_;
+}
+
+QString TNumEdit::PaintedText() const
+{
+    if (Focused())
+        return QLineEdit::text();
+    try {
+        return TNumEditKeys::TextoExibicao(Value(), decimals_, showSeparator_);
+    } catch (const Exception &) {
+        // Painting never fails: a text that holds no number is shown as it stands.
+        return QLineEdit::text();
+    }
+}
+
+void TNumEdit::KeyPress(QChar &Key)
+{
+    TCustomEdit::KeyPress(Key);
+    if (Key.isNull() || Key == QChar(KEY_ENTER) || Key == QChar(KEY_ESC))
+        return;   // Enter and Esc belong to the form (default and cancel buttons, key preview)
+    TNumEditKeys keys;
+    keys.Text = QLineEdit::text();
+    keys.SelStart = SelStart();
+    keys.SelLength = SelLength();
+    keys.Decimals = decimals_;
+    keys.DecimalSeparator = FormatSettings.DecimalSeparator;
+    Key = keys.Filter(Key);
+    if (keys.Text != QLineEdit::text())
+        SetText(keys.Text);
+    if (keys.SelLength > 0)
+        setSelection(keys.SelStart, keys.SelLength);
+    else if (keys.SelStart != SelStart() || SelLength() > 0)
+        setCursorPosition(keys.SelStart);
+    for (int i = 0; i < keys.Beeps; ++i)
+        Beep();
+}
+
+void TNumEdit::DoEnter()
+{
+    if (refocusing_) {
+        // Back after a value out of range: the text stays as typed, and this is no new entry.
+        selectAll();
+        update();
+        return;
+    }
+    SetText(TNumEditKeys::TextoEdicao(Value(), decimals_));
+    TCustomEdit::DoEnter();
+    selectAll();
+    update();
+}
+
+void TNumEdit::DoExit()
+{
+    if (ValorNoIntervalo()) {
+        update();
+        TCustomEdit::DoExit();
+        return;
+    }
+    if (OnOutOfRange)
+        OnOutOfRange(this);
+    else
+        Beep();
+    selectAll();
+    if (CanFocus()) {
+        refocusing_ = true;
+        try {
+            SetFocus();
+        } catch (...) {
+            refocusing_ = false;
+            throw;
+        }
+        refocusing_ = false;
+    }
+    update();
+}
+
+bool TNumEdit::MousePressed(QEvent *event)
+{
+    const bool wasFocused = Focused();
+    const bool swallowed = TCustomEdit::MousePressed(event);
+    selectOnClick_ = !wasFocused && !swallowed
+                     && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    return swallowed;
+}
+
+void TNumEdit::mousePressEvent(QMouseEvent *event)
+{
+    TCustomEdit::mousePressEvent(event);
+    if (selectOnClick_)
+        selectAll();
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    TCustomEdit::mouseReleaseEvent(event);
+    if (selectOnClick_) {
+        selectOnClick_ = false;
+        selectAll();
+    }
+}
+
+void TNumEdit::paintEvent(QPaintEvent *event)
+{
+    if (Focused()) {
+        TCustomEdit::paintEvent(event);
+        return;
+    }
+    // Unfocused: an ordinary edit box, never shown, showing the formatted value with this box's
+    // frame, font, colours, alignment and size, painted in place of this one; so the text sits
+    // exactly where the focused face puts it and the two faces line up.
+    if (!face_) {
+        face_ = std::make_unique<QLineEdit>();
+        face_->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    face_->setFrame(hasFrame());
+    face_->setFont(font());
+    face_->setPalette(palette());
+    face_->setEnabled(isEnabled());
+    face_->setAlignment(alignment());
+    face_->setTextMargins(textMargins());
+    face_->resize(size());
+    face_->setText(PaintedText());
+    face_->setCursorPosition(0);
+    QPainter painter(this);
+    face_->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
 }

@@ -6,8 +6,12 @@
 // thousands separators otherwise.
 #pragma once
 
+#include <ui/stdctrls.h>
+
 #include <QChar>
 #include <QString>
+
+#include <memory>
 
 // Characters the key pipeline knows besides printable ones.
 namespace numedit {
@@ -66,4 +70,61 @@ private:
     void LimitaDecimais(QChar &key);
     void Refuse(QChar &key);
     void SetTextKeepCaret(const QString &text, int caret);
+};
+
+// The numeric edit box. The value lives only in the text: Value parses it on every read.
+//
+// Focused, the box shows its plain text (fixed decimals, no thousands separators) and every
+// typed character runs through TNumEditKeys. Leaving it checks MinValue..MaxValue (both 0: no
+// range): out of range, OnOutOfRange runs (or the standard beep sounds), the text is selected,
+// the focus stays and no exit step runs (OnExit does not fire). Unfocused, it paints the value
+// with Decimals decimals and, with ShowSeparator, thousands separators.
+class TNumEdit : public TCustomEdit {
+public:
+    explicit TNumEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
+    ~TNumEdit() override;
+
+    TAlignment Alignment() const { return TCustomEdit::Alignment(); }
+    void SetAlignment(TAlignment alignment);
+    int Decimals() const { return decimals_; }
+    void SetDecimals(int decimals);
+    double MaxValue() const { return maxValue_; }
+    void SetMaxValue(double value) { maxValue_ = value; }
+    double MinValue() const { return minValue_; }
+    void SetMinValue(double value) { minValue_ = value; }
+    bool ShowSeparator() const { return showSeparator_; }
+    void SetShowSeparator(bool show);
+
+    // 0 when the text is the component's name; otherwise the number the text stands for
+    // (EConvertError when code put a text there that holds no valid number).
+    double Value() const;
+    // Shows the value with Decimals fixed decimals; selects everything when focused.
+    void SetValue(double value);
+
+    // Called instead of the beep when the user leaves the box with a value out of range.
+    TNotifyEvent OnOutOfRange;
+
+    // MinValue and MaxValue both 0, or MinValue <= Value <= MaxValue.
+    bool ValorNoIntervalo() const;
+    // The text the box paints: the plain text while focused, the formatted value otherwise.
+    QString PaintedText() const;
+
+    void KeyPress(QChar &Key) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+protected:
+    bool MousePressed(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int decimals_ = 2;
+    double maxValue_ = 0;
+    double minValue_ = 0;
+    bool showSeparator_ = true;
+    bool refocusing_ = false;      // the focus comes back after a value out of range
+    bool selectOnClick_ = false;   // a click that focused the box ends with all text selected
+    std::unique_ptr<QLineEdit> face_;   // paints the unfocused face
 };
