@@ -1,21 +1,18 @@
 #include "reports_test_support.h"
 
+#include <core/core.h>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 
 namespace reportstest {
 
 void ensureApp()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "framework_reports_test";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    ui::testing::EnsureQApplication();
 }
 
 QString pdfText(const QString &pdfFile)
@@ -32,6 +29,45 @@ QString outputDir()
     const QString dir = QString::fromStdString(erptest::outputDir());
     QDir().mkpath(dir);
     return dir;
+}
+
+QByteArray pngBytes(int width, int height, Qt::GlobalColor color)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+void ReportScreenTest::SetUp()
+{
+    DbTest::SetUp();
+    ensureApp();
+    ResetFormatSettings();
+    ui = std::make_unique<ui::testing::Environment>();
+    database = std::make_unique<TDatabase>();
+    database->SetDatabaseName("Data_Base");
+    database->AdoptHandle(conn);
+    exec("select mirvo.pkg_mirvo__set_empresa(1)");
+}
+
+void ReportScreenTest::TearDown()
+{
+    ui.reset();
+    database.reset();
+    ResetFormatSettings();
+    DbTest::TearDown();
+}
+
+std::unique_ptr<TQuery> ReportScreenTest::query(const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName("Data_Base");
+    q->SetSQLText(sql);
+    return q;
 }
 
 }  // namespace reportstest

@@ -1,0 +1,41 @@
+// The grid listing: a report on the page template that lays out the columns of a browse
+// screen's grid as a columnar listing of its dataset (title, width and alignment as the grid
+// shows them). The browse screens' Imprime builds one, previews it and frees it:
+//
+//     ExibeListagem(Grid, "Listagem " + Caption());
+#pragma once
+
+#include "C_DataSetRowSource.h"
+#include "C_LayoutListagem.h"
+#include "U_Relatorio_Default5.h"
+
+#include <memory>
+#include <vector>
+
+class TDataSet;
+
+class TF_Listagem5 : public TF_Relatorio_Default5 {
+public:
+    explicit TF_Listagem5(TComponent *AOwner);
+    ~TF_Listagem5() override;
+
+    TReportBand *ColumnHeaderBand1;   // the column titles, repeated on every page
+    TReportBand *DetailBand1;         // one line per row
+
+    // Binds the report to the dataset and adds one column per grid column, in order: without a
+    // dataset nothing more happens (the listing prints empty). Columns too wide for a portrait
+    // page turn it landscape; columns that still do not fit are left out.
+    void CriaRelatorio(TDataSet *dataSet, const std::vector<TListagemColuna> &colunas);
+
+    // Columns placed and left out by the last CriaRelatorio (one entry per column given).
+    const TLayoutListagem &Layout() const { return layout_; }
+
+private:
+    void Limpa();
+    std::unique_ptr<TDataSetRowSource> rows_;
+    TLayoutListagem layout_;
+};
+
+// Builds the listing of the columns over the dataset, titles it, previews it and frees it, also
+// when something fails. The entry point of the browse screens' Imprime.
+void ExibeListagem(TDataSet *dataSet, const std::vector<TListagemColuna> &colunas, const QString &titulo);
