@@ -409,7 +409,8 @@ TCustomEdit::TCustomEdit(TComponent *AOwner, TWinControl *AParent) : TQtControl(
 
 void TCustomEdit::SetReadOnly(bool readOnly)
 {
-    setReadOnly(readOnly);
+    readOnly_ = readOnly;
+    SyncReadOnly();
 }
 
 void TCustomEdit::SetMaxLength(int length)
@@ -612,7 +613,7 @@ void TCustomMemo::KeyPress(QChar &Key)
         Key = QChar();
         return;
     }
-    if (maxLength_ > 0 && (Key.isPrint() || Key == QChar(KEY_ENTER)) && !isReadOnly()) {
+    if (maxLength_ > 0 && (Key.isPrint() || Key == QChar(KEY_ENTER)) && !readOnly_) {
         const int length = int(toPlainText().size()) - SelLength();
         if (length >= maxLength_)
             Key = QChar();

@@ -259,7 +259,7 @@ class TCustomEdit : public TQtControl<QLineEdit, TWinControl> {
 public:
     explicit TCustomEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
 
-    bool ReadOnly() const { return isReadOnly(); }
+    bool ReadOnly() const { return readOnly_; }
     virtual void SetReadOnly(bool readOnly);
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int length);
@@ -298,6 +298,9 @@ protected:
     QString GetText() const override { return QLineEdit::text(); }
     void SetTextValue(const QString &text) override;
     QString ApplyCharCase(const QString &text) const;
+    // Pushes the read-only state into the widget (data-aware edits add the dataset's state).
+    virtual void SyncReadOnly() { setReadOnly(readOnly_); }
+    bool readOnly_ = false;
 
 private:
     int maxLength_ = 0;
@@ -327,8 +330,12 @@ class TCustomMemo : public TQtControl<QPlainTextEdit, TWinControl> {
 public:
     explicit TCustomMemo(TComponent *AOwner, TWinControl *AParent = nullptr);
     TStrings *Lines() { return &lines_; }
-    bool ReadOnly() const { return isReadOnly(); }
-    virtual void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    bool ReadOnly() const { return readOnly_; }
+    virtual void SetReadOnly(bool readOnly)
+    {
+        readOnly_ = readOnly;
+        SyncReadOnly();
+    }
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int length) { maxLength_ = length; }
     bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
@@ -358,6 +365,8 @@ public:
 protected:
     QString GetText() const override;
     void SetTextValue(const QString &text) override;
+    virtual void SyncReadOnly() { setReadOnly(readOnly_); }
+    bool readOnly_ = false;
 
 private:
     TStrings lines_;

@@ -523,6 +523,48 @@ void SelectPage(TPageControl *pages, TTabSheet *page)
     Idle();
 }
 
+void ClickCell(TCustomDBGrid *grid, int row, int column, bool ctrl)
+{
+    if (!CanAct(grid, "ClickCell"))
+        return;
+    grid->UserClickCell(row, column, ctrl);
+    Idle();
+}
+
+void DoubleClickCell(TCustomDBGrid *grid, int row, int column)
+{
+    if (!CanAct(grid, "DoubleClickCell"))
+        return;
+    grid->UserDoubleClickCell(row, column);
+    Idle();
+}
+
+void ClickTitle(TCustomDBGrid *grid, int column)
+{
+    if (!CanAct(grid, "ClickTitle"))
+        return;
+    grid->UserClickTitle(column);
+    Idle();
+}
+
+void ToggleCheck(TCustomDBGrid *grid, int row, int column)
+{
+    if (!CanAct(grid, "ToggleCheck"))
+        return;
+    ClickCell(grid, row, column);
+    grid->UserToggleCheck(row, column);
+    Idle();
+}
+
+void EditCell(TCustomDBGrid *grid, int row, int column, const QString &text)
+{
+    if (!CanAct(grid, "EditCell"))
+        return;
+    ClickCell(grid, row, column);
+    grid->UserEditCell(row, column, text);
+    Idle();
+}
+
 void ClickMenu(TMenuItem *item)
 {
     if (!item || !item->Enabled()) {

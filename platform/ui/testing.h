@@ -17,6 +17,7 @@
 #include "forms.h"
 #include "menus.h"
 #include "services.h"
+#include "dbgrids.h"
 #include "stdctrls.h"
 
 #include <QDateTime>
@@ -183,6 +184,14 @@ void PressKey(TForm *form, int vk, TShiftState shift = 0);
 void SelectItem(TCustomComboBox *combo, int index);
 void SelectItem(TCustomRadioGroup *group, int index);
 void SelectPage(TPageControl *pages, TTabSheet *page);
+// Grids: a click on a cell (moves the current row and the selected column; ctrl toggles the
+// row's selection in a multi-select grid), a double click, a click on a column title, a click on a
+// check-box cell, and typing a value into a cell. Columns are indexes into the grid's Columns.
+void ClickCell(TCustomDBGrid *grid, int row, int column, bool ctrl = false);
+void DoubleClickCell(TCustomDBGrid *grid, int row, int column);
+void ClickTitle(TCustomDBGrid *grid, int column);
+void ToggleCheck(TCustomDBGrid *grid, int row, int column);
+void EditCell(TCustomDBGrid *grid, int row, int column, const QString &text);
 // A menu item clicked (enabled items only).
 void ClickMenu(TMenuItem *item);
 // The layer's between-events work, for tests that call handlers directly.

@@ -4,6 +4,8 @@
 #include "application.h"
 #include "component.h"
 #include "controls.h"
+#include "dbctrls.h"
+#include "dbgrids.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "menus.h"
