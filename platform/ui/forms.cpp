@@ -509,6 +509,17 @@ void TForm::EnterAsTab(QChar &Key, bool memoKeepsEnter)
     SelectNext(c ? c : this, true, true);
 }
 
+QObject *TForm::FindObject(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    const auto objects = findChildren<QObject *>();
+    for (QObject *o : objects)
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return o;
+    return nullptr;
+}
+
 bool TForm::SaveScreenshot(const QString &fileName)
 {
     AlignControls();

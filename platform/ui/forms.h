@@ -110,6 +110,10 @@ public:
     // and the focus moves to the next control in tab order.
     void EnterAsTab(QChar &Key, bool memoKeepsEnter = true);
 
+    // A Qt object the form owns (queries, data sources and other objects made with the form as
+    // their QObject owner), by object name ignoring letter case; nullptr when none.
+    QObject *FindObject(const QString &name) const;
+
     // Grabs the form's window into an image file (PNG), for people to look at.
     bool SaveScreenshot(const QString &fileName);
 

@@ -4,6 +4,7 @@
 #include "application.h"
 #include "component.h"
 #include "controls.h"
+#include "cxcontrols.h"
 #include "dbctrls.h"
 #include "dbgrids.h"
 #include "dialogs.h"

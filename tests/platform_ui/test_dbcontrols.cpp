@@ -412,3 +412,21 @@ TEST_F(DbControlsTest, GridPackViewColumnsAndScreenshot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbControlsTest, ControlsKeepTheClassNamesCodeDispatchesOn)
+{
+    TF_PedidoTeste *f = OpenScreen();
+    auto *cx = new TcxDBCheckBox(f, f->Panel1);
+    auto *text = new TcxTextEdit(f, f->Panel1);
+    EXPECT_EQ(cx->ClassName(), QStringLiteral("TcxDBCheckBox"));
+    EXPECT_TRUE(cx->Is<TDBCheckBox>());
+    EXPECT_TRUE(text->Is<TCustomEdit>());
+    EXPECT_FALSE(text->Is<TEdit>());   // a grid-pack editor is not a plain edit box
+    f->Q_Pedido->setObjectName(QStringLiteral("Q_Pedido"));
+    EXPECT_EQ(f->FindObject(QStringLiteral("q_pedido")), f->Q_Pedido);
+    f->Free();
+}
+
+}  // namespace
