@@ -7,14 +7,23 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // One column of a grid as the listing sees it.
 struct TListagemColuna {
+    TListagemColuna() = default;
+    TListagemColuna(const QString &titulo, const QString &campo, int largura, TFieldType tipo)
+        : Titulo(titulo), Campo(campo), Largura(largura), Tipo(tipo)
+    {
+    }
+
     QString Titulo;      // the column's title
     QString Campo;       // its field ("" = a column bound to no field: prints nothing)
     int Largura = 64;    // width on the screen, in pixels
     TFieldType Tipo = ftUnknown;
+    // The text of a row (0-based) as the grid shows it; unset = the field's display text.
+    std::function<QString(int row)> Texto;
 };
 
 // Where one column went.

@@ -3,6 +3,7 @@
 #include <db/dataset.h>
 #include <db/field.h>
 #include <ui/application.h>
+#include <ui/dbgrids.h>
 
 namespace {
 
@@ -84,13 +85,67 @@ void TF_Listagem5::CriaRelatorio(TDataSet *dataSet, const std::vector<TListagemC
                                                   ligado ? c.Campo : QString());
         d->font = dado;
         d->alignment = alinhamento;
-        if (ligado) {
-            // The text as the grid shows it: the field's display format and text handler.
-            TDataSetRowSource *rows = rows_.get();
+        TDataSetRowSource *rows = rows_.get();
+        if (c.Texto) {
+            // The text as the grid shows it (its column's format and text handler).
+            const auto texto = c.Texto;
+            d->onGetText = [rows, texto](const QVariant &, const TReportRow &) { return texto(rows->position()); };
+        } else if (ligado) {
+            // The field's display text: its display format and text handler.
             const QString campo = c.Campo;
             d->onGetText = [rows, campo](const QVariant &, const TReportRow &) { return rows->displayText(campo); };
         }
     }
+}
+
+std::vector<TListagemColuna> ColunasListagem(TCustomDBGrid *grid, bool somenteVisiveis)
+{
+    std::vector<TListagemColuna> out;
+    if (!grid)
+        return out;
+    TDataSet *ds = grid->DataSet();
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        TColumn *col = grid->Columns(i);
+        if (somenteVisiveis && !col->Visible())
+            continue;
+        TListagemColuna c;
+        c.Titulo = col->Caption();
+        c.Campo = col->FieldName();
+        c.Largura = col->Width();
+        TField *f = col->Field();
+        if (!f && ds && !c.Campo.isEmpty())
+            f = ds->FindField(c.Campo);
+        c.Tipo = f ? f->DataType() : ftUnknown;
+        c.Texto = [col](int row) { return col->DisplayText(row); };
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void TF_Listagem5::CriaRelatorio(TDBGrid *grid)
+{
+    CriaRelatorio(grid ? grid->DataSet() : nullptr, ColunasListagem(grid));
+}
+
+void TF_Listagem5::CriaRelatorio(TcxGridDBTableView *view)
+{
+    TcxGrid *grid = view ? view->Grid() : nullptr;
+    CriaRelatorio(grid ? grid->DataSet() : nullptr, ColunasListagem(grid));
+}
+
+void ExibeListagem(TDBGrid *grid, const QString &titulo)
+{
+    if (!grid)
+        return;
+    ExibeListagem(grid->DataSet(), ColunasListagem(grid), titulo);
+}
+
+void ExibeListagem(TcxGridDBTableView *view, const QString &titulo)
+{
+    if (!view)
+        return;
+    TcxGrid *grid = view->Grid();
+    ExibeListagem(grid ? grid->DataSet() : nullptr, ColunasListagem(grid), titulo);
 }
 
 void ExibeListagem(TDataSet *dataSet, const std::vector<TListagemColuna> &colunas, const QString &titulo)

@@ -13,6 +13,9 @@
 #include <vector>
 
 class TDataSet;
+class TCustomDBGrid;
+class TDBGrid;
+class TcxGridDBTableView;
 
 class TF_Listagem5 : public TF_Relatorio_Default5 {
 public:
@@ -26,6 +29,10 @@ public:
     // dataset nothing more happens (the listing prints empty). Columns too wide for a portrait
     // page turn it landscape; columns that still do not fit are left out.
     void CriaRelatorio(TDataSet *dataSet, const std::vector<TListagemColuna> &colunas);
+    // The same for the columns of a grid, every one of them (hidden ones too), each printed as
+    // the grid shows it.
+    void CriaRelatorio(TDBGrid *grid);
+    void CriaRelatorio(TcxGridDBTableView *view);
 
     // Columns placed and left out by the last CriaRelatorio (one entry per column given).
     const TLayoutListagem &Layout() const { return layout_; }
@@ -36,6 +43,11 @@ private:
     TLayoutListagem layout_;
 };
 
-// Builds the listing of the columns over the dataset, titles it, previews it and frees it, also
-// when something fails. The entry point of the browse screens' Imprime.
+// The grid's columns as the listing sees them (every column, or only the visible ones).
+std::vector<TListagemColuna> ColunasListagem(TCustomDBGrid *grid, bool somenteVisiveis = false);
+
+// Builds the listing, titles it, previews it and frees it, also when something fails: the entry
+// points of the browse screens' Imprime. A null grid lists nothing and previews nothing.
+void ExibeListagem(TDBGrid *grid, const QString &titulo);
+void ExibeListagem(TcxGridDBTableView *view, const QString &titulo);
 void ExibeListagem(TDataSet *dataSet, const std::vector<TListagemColuna> &colunas, const QString &titulo);

@@ -7,6 +7,7 @@
 #include <U_Preview.h>
 
 #include <report/report_render.h>
+#include <ui/dbgrids.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -240,4 +241,58 @@ TEST_F(Listagem, WrittenToPdfAndPng)
     saveReportPage(doc.pages[0], png, 100);
     EXPECT_TRUE(QFile::exists(png));
     l->Free();
+}
+
+TEST_F(Listagem, BrowseGridListedAsItShowsItsRows)
+{
+    // A browse screen with its grid: columns in the grid's order, titles, widths and texts as
+    // the grid shows them; a hidden column is listed too.
+    auto *form = ui->app().CreateForm<TForm>();
+    form->SetCaption("Produtos");
+    TDataSource ds;
+    ds.SetDataSet(q.get());
+    auto *grid = new TDBGrid(form, form);
+    grid->SetDataSource(&ds);
+    grid->AddColumn("NOME", "Nome do produto", 200);
+    TColumn *preco = grid->AddColumn("PRECO", "Preço", 80);
+    preco->SetDisplayFormat("R$ ,0.00");
+    TColumn *codigo = grid->AddColumn("CODIGO", "Cód.", 50);
+    codigo->SetVisible(false);
+    TColumn *un = grid->AddColumn("UNIDADE", "Un", 30);
+    un->OnGetDisplayText = [](TColumn *, int row, QString &text) { text = text.toLower() + QString::number(row); };
+
+    TReportDocument doc;
+    ui->modals.Expect<TF_Preview>([&](TF_Preview &f) {
+        doc = f.ppViewer1->document();
+        ui::testing::PressKey(&f, VK_ESCAPE);
+    });
+    ExibeListagem(grid, "Listagem " + form->Caption());
+    ASSERT_GE(doc.pageCount(), 2);
+    const TReportPage &p = doc.pages[0];
+    EXPECT_TRUE(p.findText("Listagem Produtos"));
+    EXPECT_TRUE(p.findText("FRIGORIFICO BOM CORTE LTDA"));
+    const QStringList titles = [&] {
+        QStringList t;
+        for (const TPageItem *i : p.itemsOfBand("ColumnHeaderBand1"))
+            t << i->text;
+        return t;
+    }();
+    EXPECT_EQ(titles, QStringList({"Nome do produto", "Preço", "Cód.", "Un"}));
+    EXPECT_EQ(columnTexts(doc, "QRDBText2").at(0), "R$ 1,50");
+    EXPECT_EQ(columnTexts(doc, "QRDBText3").at(4), "5");
+    EXPECT_EQ(columnTexts(doc, "QRDBText4").at(2), "kg2");
+    EXPECT_EQ(p.itemNamed("QRDBText2")->alignment, Qt::AlignRight);
+    EXPECT_EQ(p.itemNamed("QRDBText1")->rect.width(), reportUnitsFromPixels(200));
+    EXPECT_EQ(ui->app().ComponentCount(), 1);   // the listing was freed; the form remains
+
+    // A grid whose dataset is gone lists nothing: one empty page.
+    ds.SetDataSet(nullptr);
+    ui->modals.Expect<TF_Preview>([&](TF_Preview &f) {
+        doc = f.ppViewer1->document();
+        ui::testing::PressKey(&f, VK_ESCAPE);
+    });
+    ExibeListagem(grid, "Listagem " + form->Caption());
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.pages[0].itemsOfBand("DetailBand1").empty());
+    form->Free();
 }
