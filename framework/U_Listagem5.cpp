@@ -133,19 +133,28 @@ void TF_Listagem5::CriaRelatorio(TcxGridDBTableView *view)
     CriaRelatorio(grid ? grid->DataSet() : nullptr, ColunasListagem(grid));
 }
 
+void TF_Listagem5::CriaRelatorio(TCustomDBGrid *grid, bool somenteVisiveis)
+{
+    CriaRelatorio(grid ? grid->DataSet() : nullptr, ColunasListagem(grid, somenteVisiveis));
+}
+
 void ExibeListagem(TDBGrid *grid, const QString &titulo)
+{
+    ExibeListagem(grid, titulo, false);
+}
+
+void ExibeListagem(TCustomDBGrid *grid, const QString &titulo, bool somenteVisiveis)
 {
     if (!grid)
         return;
-    ExibeListagem(grid->DataSet(), ColunasListagem(grid), titulo);
+    ExibeListagem(grid->DataSet(), ColunasListagem(grid, somenteVisiveis), titulo);
 }
 
 void ExibeListagem(TcxGridDBTableView *view, const QString &titulo)
 {
     if (!view)
         return;
-    TcxGrid *grid = view->Grid();
-    ExibeListagem(grid ? grid->DataSet() : nullptr, ColunasListagem(grid), titulo);
+    ExibeListagem(view->Grid(), titulo, false);
 }
 
 void ExibeListagem(TDataSet *dataSet, const std::vector<TListagemColuna> &colunas, const QString &titulo)

@@ -33,6 +33,8 @@ public:
     // the grid shows it.
     void CriaRelatorio(TDBGrid *grid);
     void CriaRelatorio(TcxGridDBTableView *view);
+    // Any grid; a banded view lists only its visible columns.
+    void CriaRelatorio(TCustomDBGrid *grid, bool somenteVisiveis);
 
     // Columns placed and left out by the last CriaRelatorio (one entry per column given).
     const TLayoutListagem &Layout() const { return layout_; }
@@ -50,4 +52,5 @@ std::vector<TListagemColuna> ColunasListagem(TCustomDBGrid *grid, bool somenteVi
 // points of the browse screens' Imprime. A null grid lists nothing and previews nothing.
 void ExibeListagem(TDBGrid *grid, const QString &titulo);
 void ExibeListagem(TcxGridDBTableView *view, const QString &titulo);
+void ExibeListagem(TCustomDBGrid *grid, const QString &titulo, bool somenteVisiveis);
 void ExibeListagem(TDataSet *dataSet, const std::vector<TListagemColuna> &colunas, const QString &titulo);

@@ -296,3 +296,35 @@ TEST_F(Listagem, BrowseGridListedAsItShowsItsRows)
     EXPECT_TRUE(doc.pages[0].itemsOfBand("DetailBand1").empty());
     form->Free();
 }
+
+TEST_F(Listagem, GridViewListsEveryColumnAndABandedViewOnlyTheVisibleOnes)
+{
+    auto *form = ui->app().CreateForm<TForm>();
+    TDataSource ds;
+    ds.SetDataSet(q.get());
+    auto *grid = new TcxGrid(form, form);
+    auto *view = new TcxGridDBTableView(form, grid);
+    view->SetDataSource(&ds);
+    view->CreateColumn("cxCodigo", "CODIGO", "Código", 50);
+    view->CreateColumn("cxNome", "NOME", "Nome", 200)->SetVisible(false);
+    view->CreateColumn("cxPreco", "PRECO", "Preço", 80);
+
+    auto titles = [](const TReportDocument &doc) {
+        QStringList t;
+        for (const TPageItem *i : doc.pages[0].itemsOfBand("ColumnHeaderBand1"))
+            t << i->text;
+        return t;
+    };
+    TF_Listagem5 *l = TComponent::Create<TF_Listagem5>(&ui->app());
+    l->CriaRelatorio(view);
+    EXPECT_EQ(titles(l->Prepara()), QStringList({"Código", "Nome", "Preço"}));
+    l->Free();
+
+    l = TComponent::Create<TF_Listagem5>(&ui->app());
+    l->CriaRelatorio(grid, true);
+    const TReportDocument doc = l->Prepara();
+    EXPECT_EQ(titles(doc), QStringList({"Código", "Preço"}));
+    EXPECT_EQ(columnTexts(doc, "QRDBText2").at(0), "1,50");
+    l->Free();
+    form->Free();
+}
