@@ -72,6 +72,7 @@ TEST_F(Preview, PagesAreProducedWhenThePageBoxTakesTheFocus)
         EXPECT_EQ(p.L_Status->Caption(), QStringLiteral("Página 1 de %1").arg(pagesAtShow));
         EXPECT_EQ(p.AdrockComboBox1->ItemIndex(), 0);
         EXPECT_EQ(p.ppViewer1->zoomMode(), TReportViewer::ZoomPageWidth);
+        EXPECT_FALSE(SaveScreenshot(&p, outputDir(), "preview_window").isEmpty());
         PressKey(&p, VK_ESCAPE);
     });
     f->Execute(report);
