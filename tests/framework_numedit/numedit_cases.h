@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <ostream>
+
 struct KeyCase {
     const char *name;
     int decimals;
@@ -17,6 +19,8 @@ struct KeyCase {
     const char *clipboardBefore = "";
     const char *clipboardAfter = nullptr;   // checked when set
 };
+
+inline void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
 
 inline TNumEditKeys Parse(const QString &notation, QChar decimalSeparator, int decimals)
 {

@@ -16,9 +16,13 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <ostream>
 #include <string>
 
 using namespace ui::testing;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
