@@ -7,9 +7,19 @@
 
 #include <core/variant.h>
 #include <db/db.h>
+#include <xls/spreadsheet.h>
+#include <ui/application.h>
+#include <ui/dbctrls.h>
+#include <ui/dbgrids.h>
+#include <ui/dialogs.h>
+#include <ui/stdctrls.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -329,4 +339,352 @@ bool RegistroAlterado(TQuery *query)
         }
     }
     return false;
+}
+
+// ---- INI text ------------------------------------------------------------------------------
+
+TIniTexto::TIniTexto(const QString &texto)
+{
+    const QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    Secao *atual = nullptr;
+    for (const QString &bruta : linhas) {
+        const QString linha = bruta.trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')))
+            continue;
+        if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
+            const QString nome = linha.mid(1, linha.size() - 2).trimmed();
+            auto it = std::find_if(secoes_.begin(), secoes_.end(), [&](const Secao &s) {
+                return s.nome.compare(nome, Qt::CaseInsensitive) == 0;
+            });
+            if (it == secoes_.end()) {
+                secoes_.append(Secao{nome, {}});
+                atual = &secoes_.last();
+            } else {
+                atual = &*it;
+            }
+            continue;
+        }
+        const int igual = linha.indexOf(QLatin1Char('='));
+        if (!atual || igual <= 0)
+            continue;
+        const QString chave = linha.left(igual).trimmed();
+        const QString valor = linha.mid(igual + 1).trimmed();
+        // The first occurrence of a key wins, as the platform's INI reader behaves.
+        const bool existe = std::any_of(atual->valores.begin(), atual->valores.end(),
+                                        [&](const QPair<QString, QString> &kv) {
+                                            return kv.first.compare(chave, Qt::CaseInsensitive) == 0;
+                                        });
+        if (!existe)
+            atual->valores.append({chave, valor});
+    }
+}
+
+TIniTexto TIniTexto::DoArquivo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return TIniTexto();
+    return TIniTexto(QString::fromUtf8(f.readAll()));
+}
+
+QStringList TIniTexto::Secoes() const
+{
+    QStringList nomes;
+    for (const Secao &s : secoes_)
+        nomes << s.nome;
+    return nomes;
+}
+
+QStringList TIniTexto::Chaves(const QString &secao) const
+{
+    QStringList nomes;
+    if (const Secao *s = this->secao(secao))
+        for (const auto &kv : s->valores)
+            nomes << kv.first;
+    return nomes;
+}
+
+const TIniTexto::Secao *TIniTexto::secao(const QString &nome) const
+{
+    for (const Secao &s : secoes_)
+        if (s.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+bool TIniTexto::ExisteValor(const QString &secao, const QString &chave) const
+{
+    const Secao *s = this->secao(secao);
+    if (!s)
+        return false;
+    for (const auto &kv : s->valores)
+        if (kv.first.compare(chave, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString TIniTexto::LeTexto(const QString &secao, const QString &chave, const QString &padrao) const
+{
+    const Secao *s = this->secao(secao);
+    if (!s)
+        return padrao;
+    for (const auto &kv : s->valores)
+        if (kv.first.compare(chave, Qt::CaseInsensitive) == 0)
+            return kv.second;
+    return padrao;
+}
+
+bool TIniTexto::LeBooleano(const QString &secao, const QString &chave, bool padrao) const
+{
+    if (!ExisteValor(secao, chave))
+        return padrao;
+    const QString texto = LeTexto(secao, chave);
+    if (texto.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (texto.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double n = texto.toDouble(&ok);
+    if (ok)
+        return n != 0;
+    throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(texto));
+}
+
+// ---- screens: messages, controls, preferences ----------------------------------------------
+
+bool CategoriaPedidoAtiva(double categoria)
+{
+    if (categoria == 0)
+        return true;
+    const int situacao = rotinasbanco_detail::SituacaoCategoria(categoria);
+    if (situacao < 0) {
+        MessageBox(QStringLiteral("Categoria não cadastrada!"), QStringLiteral("Atenção"),
+                   MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (situacao == 0) {
+        MessageBox(QStringLiteral("Atenção! Esta categoria está desativada!"),
+                   QStringLiteral("Atenção"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+QString DiretorioTemporario()
+{
+    if (Application)
+        return Application->TempDirectory();
+    QString pasta = QDir::tempPath();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta;
+}
+
+void HabilitaControles(TWinControl *container, bool habilitar)
+{
+    if (!container)
+        return;
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl *c = container->Controls(i);
+        if (auto *w = dynamic_cast<TWinControl *>(c); w && w->ControlCount() > 0)
+            HabilitaControles(w, habilitar);
+        // Date edits first: here they descend from the edit boxes, which they are not for
+        // this rule.
+        if (dynamic_cast<TDateEdit *>(c) || dynamic_cast<TDBDateEdit *>(c)) {
+            c->SetEnabled(habilitar);
+        } else if (auto *e = dynamic_cast<TCustomEdit *>(c);
+                   e && (dynamic_cast<TEdit *>(c) || dynamic_cast<TDBEdit *>(c))) {
+            // Edit boxes stay enabled (their text can be read and copied) but read-only.
+            e->SetReadOnly(!habilitar);
+        } else if (dynamic_cast<TCustomEdit *>(c) || dynamic_cast<TCustomMemo *>(c)
+                   || dynamic_cast<TButton *>(c) || dynamic_cast<TSpeedButton *>(c)
+                   || dynamic_cast<TCustomRadioGroup *>(c) || dynamic_cast<TCheckBox *>(c)
+                   || dynamic_cast<TDBLookupComboBox *>(c)
+                   || c->ClassName() == QLatin1String("TcxGrid")) {
+            c->SetEnabled(habilitar);
+        }
+    }
+}
+
+namespace {
+
+// Check boxes of the screen (not the data-bound ones, whose state is the record's).
+TCheckBox *CaixaPreferencia(TControl *c)
+{
+    auto *box = dynamic_cast<TCheckBox *>(c);
+    return box && !dynamic_cast<TDBCheckBox *>(box) ? box : nullptr;
+}
+
+void PercorreCaixas(TWinControl *grupo, const std::function<void(TCheckBox *)> &f)
+{
+    for (int i = 0; i < grupo->ControlCount(); ++i) {
+        TControl *c = grupo->Controls(i);
+        if (TCheckBox *box = CaixaPreferencia(c))
+            f(box);
+        else if (auto *w = dynamic_cast<TWinControl *>(c))
+            PercorreCaixas(w, f);
+    }
+}
+
+}  // namespace
+
+QByteArray TextoPreferencias(TWinControl *grupo)
+{
+    QString texto;
+    if (grupo)
+        PercorreCaixas(grupo, [&](TCheckBox *box) {
+            texto += QLatin1Char('[') + box->Name() + QStringLiteral("]\r\n");
+            texto += QStringLiteral("Checked=")
+                + (box->Checked() ? QStringLiteral("True") : QStringLiteral("False"))
+                + QStringLiteral("\r\n\r\n");
+        });
+    return texto.toUtf8();
+}
+
+void SalvaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo)
+{
+    auto q = NovaConsulta({
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  UPDATE MIRVO.PREFERENCIA_USUARIO SET PREFERENCIA = :PREFERENCIA"),
+        QStringLiteral("   WHERE USERNAME = session_user AND FORM = :FORM;"),
+        QStringLiteral("  IF NOT FOUND THEN"),
+        QStringLiteral("    INSERT INTO MIRVO.PREFERENCIA_USUARIO"),
+        QStringLiteral("      (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)"),
+        QStringLiteral("    VALUES (nextval('MIRVO.SQ_PREFERENCIA_USUARIO'), session_user, :FORM,"),
+        QStringLiteral("            :PREFERENCIA);"),
+        QStringLiteral("  END IF;"),
+        QStringLiteral("END;"),
+    });
+    q->ParamByName(QStringLiteral("FORM"))->SetAsString(nomeTela);
+    q->ParamByName(QStringLiteral("PREFERENCIA"))->SetAsBlob(TextoPreferencias(grupo));
+    q->ExecSQL();
+}
+
+void CarregaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo)
+{
+    QByteArray conteudo;
+    {
+        auto q = NovaConsulta({QStringLiteral(
+            "SELECT PREFERENCIA FROM MIRVO.PREFERENCIA_USUARIO "
+            "WHERE USERNAME = session_user AND FORM = :FORM")});
+        q->ParamByName(QStringLiteral("FORM"))->SetAsString(nomeTela);
+        q->Open();
+        if (!q->IsEmpty())
+            conteudo = q->Fields(0)->AsBlob();
+    }
+    // The text goes through a file in the temporary folder, which is left there.
+    const QString arquivo = DiretorioTemporario() + nomeTela + QStringLiteral(".INI");
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo));
+    f.write(conteudo);
+    f.close();
+    if (!grupo)
+        return;
+    const TIniTexto ini = TIniTexto::DoArquivo(arquivo);
+    PercorreCaixas(grupo, [&](TCheckBox *box) {
+        try {
+            box->SetChecked(ini.LeBooleano(box->Name(), QStringLiteral("Checked"), box->Checked()));
+        } catch (const EConvertError &) {
+            // Not a Boolean: that box keeps its state.
+        }
+    });
+}
+
+QString EscolheArquivoExcel()
+{
+    TSaveDialog dialogo(nullptr);
+    dialogo.Title = QStringLiteral("Exportar dados do grid");
+    dialogo.Filter = QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS");
+    // A name typed without an extension gets this one, which the export then refuses.
+    dialogo.DefaultExt = QStringLiteral("Null");
+    if (!dialogo.Execute())
+        return QString();
+    if (QFileInfo::exists(dialogo.FileName)
+        && MessageDlg(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"), mtConfirmation,
+                      mbYes | mbNo) != mrYes)
+        return QString();
+    return dialogo.FileName;
+}
+
+// ---- grid export ---------------------------------------------------------------------------
+
+QString FormatoPlanilha(const QString &mascara)
+{
+    // Only the plain number masks: digit placeholders with a thousands flag (a comma anywhere in
+    // the integer part) and decimals. A mask with literal text or sections keeps the general
+    // format of the spreadsheet.
+    static const QRegularExpression re(QStringLiteral("^([#0,]*)(\\.([#0]+))?$"));
+    const QString texto = mascara.trimmed();
+    const auto m = re.match(texto);
+    if (texto.isEmpty() || !m.hasMatch())
+        return QString();
+    QString inteira = m.captured(1);
+    const bool milhar = inteira.contains(QLatin1Char(','));
+    inteira.remove(QLatin1Char(','));
+    if (inteira.isEmpty())
+        inteira = QStringLiteral("0");
+    if (milhar) {
+        const int zeros = std::max(1, int(inteira.count(QLatin1Char('0'))));
+        inteira = zeros <= 3 ? QStringLiteral("#,##0").left(5 - zeros) + QString(zeros, QLatin1Char('0'))
+                             : QString(zeros - 3, QLatin1Char('0')) + QStringLiteral(",000");
+    }
+    return m.captured(3).isEmpty() ? inteira : inteira + QLatin1Char('.') + m.captured(3);
+}
+
+void ExportaGridArquivo(TCustomDBGrid *grid, const QString &arquivo)
+{
+    const QString extensao = QFileInfo(arquivo).suffix().toUpper();
+    TSpreadsheetWriter::Kind tipo;
+    if (extensao == QLatin1String("XLS"))
+        tipo = TSpreadsheetWriter::Kind::Xls;
+    else if (extensao == QLatin1String("XLSX"))
+        tipo = TSpreadsheetWriter::Kind::Xlsx;
+    else
+        throw Exception(QStringLiteral("Extensão de arquivo não suportada!"));
+
+    auto planilha = TSpreadsheetWriter::create(tipo, arquivo);
+    const std::vector<TColumn *> colunas = grid ? grid->VisibleColumns() : std::vector<TColumn *>{};
+    TDataSet *dados = grid ? grid->DataSet() : nullptr;
+    const int linhas = dados && dados->Active() ? grid->RowCount() : 0;
+    if (linhas + 1 > planilha->maxRows())
+        throw Exception(QStringLiteral("O grid tem mais linhas do que a planilha comporta (%1).")
+                            .arg(planilha->maxRows() - 1));
+    int col = 0;
+    for (TColumn *c : colunas) {
+        if (col >= planilha->maxColumns())
+            break;
+        TCellFormat titulo;
+        titulo.bold = true;
+        planilha->writeString(0, col, c->Caption(), titulo);
+        planilha->setColumnWidth(col, std::clamp(c->Width() / 7.0, 6.0, 80.0));
+        TField *campo = c->Field();
+        const QString mascara = !c->DisplayFormat().isEmpty() ? c->DisplayFormat()
+                                : campo ? campo->DisplayFormat() : QString();
+        TCellFormat formato;
+        formato.numberFormat = FormatoPlanilha(mascara);
+        for (int row = 0; row < linhas; ++row) {
+            if (!campo || c->CheckBox() || c->OnGetDisplayText || campo->OnGetText) {
+                // What the grid shows is the value: write its text.
+                planilha->writeString(row + 1, col, c->DisplayText(row));
+                continue;
+            }
+            const QVariant valor = dados->ValueAt(row, campo);
+            if (VarIsNumeric(valor))
+                planilha->writeNumber(row + 1, col, valor.toDouble(), formato);
+            else
+                planilha->writeValue(row + 1, col, valor);
+        }
+        ++col;
+    }
+    planilha->close();
+}
+
+void ExportaGridExcel(TcxGrid *grid)
+{
+    const QString arquivo = EscolheArquivoExcel();
+    if (arquivo.isEmpty())
+        return;
+    ExportaGridArquivo(grid, arquivo);
+    MessageDlg(QStringLiteral("Exportação do grid concluída."), mtInformation, mbOK);
 }

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class TCustomDBGrid;
 class TParams;
 class TQuery;
 class TWinControl;
@@ -116,12 +117,49 @@ bool RegistroAlterado(TQuery *query);
 // Asks for a file name ("Exportar dados do grid"); "" when cancelled or when the user refuses
 // to replace an existing file.
 QString EscolheArquivoExcel();
-// Writes every row of the grid to the XLS or XLSX file the user chooses; any other extension
-// raises "Extensão de arquivo não suportada!" and writes nothing.
+// Writes every row of the grid to the XLS or XLSX file the user chooses, then tells the user
+// "Exportação do grid concluída."; any other extension raises "Extensão de arquivo não
+// suportada!" and writes nothing.
 void ExportaGridExcel(TcxGrid *grid);
+// The export itself, to a named file (extension ".XLS" or ".XLSX" in any letter case): a title
+// row with the visible columns' captions, then one row per grid row with numbers, dates and
+// texts as such (numbers keep the column's display format).
+void ExportaGridArquivo(TCustomDBGrid *grid, const QString &arquivo);
+// A display format of the module's masks (",0.00", "0.000") as a spreadsheet number format
+// ("#,##0.00", "0.000"); "" for none or for a mask it cannot express.
+QString FormatoPlanilha(const QString &mascara);
 // Stores / restores the states of the check boxes inside the group box (at any depth) for the
 // session's database user and that screen.
 void SalvaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo);
 void CarregaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo);
 // The preference text of the check boxes inside the group box (INI, CR LF, UTF-8).
 QByteArray TextoPreferencias(TWinControl *grupo);
+
+// ---- INI text ------------------------------------------------------------------------------
+
+// An INI document read from text, as the preference files and the grid pack's translation file
+// hold it: "[Section]" lines and "Key=Value" lines; section and key names compare ignoring letter
+// case; blanks around names and values are dropped; lines starting with ';' are comments.
+class TIniTexto {
+public:
+    TIniTexto() = default;
+    explicit TIniTexto(const QString &texto);
+    static TIniTexto DoArquivo(const QString &arquivo);   // an unreadable file reads as empty
+
+    QStringList Secoes() const;   // in file order
+    QStringList Chaves(const QString &secao) const;   // in file order
+    bool ExisteValor(const QString &secao, const QString &chave) const;
+    QString LeTexto(const QString &secao, const QString &chave,
+                    const QString &padrao = QString()) const;
+    // "True"/"False" in any letter case, or a number (non-zero is true); a missing key gives
+    // padrao; any other text raises EConvertError.
+    bool LeBooleano(const QString &secao, const QString &chave, bool padrao) const;
+
+private:
+    struct Secao {
+        QString nome;
+        QList<QPair<QString, QString>> valores;
+    };
+    const Secao *secao(const QString &nome) const;
+    QList<Secao> secoes_;
+};
