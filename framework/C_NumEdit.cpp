@@ -260,6 +260,9 @@ void TNumEdit::KeyPress(QChar &Key)
     TCustomEdit::KeyPress(Key);
     if (Key.isNull() || Key == QChar(KEY_ENTER) || Key == QChar(KEY_ESC))
         return;   // Enter and Esc belong to the form (default and cancel buttons, key preview)
+    // A read-only box keeps its value: no sign toggle or decimals cut behind the user's back.
+    if (ReadOnly())
+        return;
     TNumEditKeys keys;
     keys.Text = QLineEdit::text();
     keys.SelStart = SelStart();

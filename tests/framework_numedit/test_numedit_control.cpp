@@ -311,6 +311,21 @@ TEST_F(NumEditControl, KeyPressHandlerSeesTheKeyFirst)
     EXPECT_EQ(ui.messages.Beeps(), 1);   // the letter
 }
 
+TEST_F(NumEditControl, ReadOnlyBoxKeepsItsValue)
+{
+    edit->SetValue(12.5);
+    edit->SetReadOnly(true);
+    Focus(edit);
+    edit->setCursorPosition(3);
+    Type(edit, QStringLiteral("-9,"));
+    PressKey(edit, VK_BACK);
+    EXPECT_EQ(edit->Text(), QStringLiteral("12,50"));
+    // Copying still works.
+    edit->selectAll();
+    PressKey(edit, 'C', ssCtrl);
+    EXPECT_EQ(ClipboardText(), QStringLiteral("12,50"));
+}
+
 TEST_F(NumEditControl, EnglishSettingsTakeCommaAsDecimalPoint)
 {
     SetDecimalSeparator(QLatin1Char('.'));
