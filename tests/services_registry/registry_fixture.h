@@ -12,8 +12,17 @@
 #include <db/db.h>
 #include <ui/testing.h>
 
+#include <QString>
+
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 inline const char *const RelayPath = "/ManagerAPIWeb/nfe/conscad";
 inline const char *const RelayPassword = "Rel@y-S3nha-Secreta";

@@ -60,7 +60,7 @@ TEST_F(SefazLookupTest, ActiveRegistrationIsCachedForOneDay)
     EXPECT_EQ(c.IE, "103456789");
     EXPECT_EQ(c.Endereco, "RUA 7, SALA 2");
     EXPECT_EQ(c.Numero, "100");
-    EXPECT_EQ(c.Bairro, "SETÃO OESTE");
+    EXPECT_EQ(c.Bairro, QStringLiteral("SETÃO OESTE"));
     EXPECT_EQ(c.Cidade, "GOIANIA");
     EXPECT_EQ(c.CEP, "74000-000");
     EXPECT_EQ(c.UF, "GO");
@@ -240,7 +240,7 @@ TEST_F(SefazLookupTest, NoAnswerMeansNotConsulted)
     exec("select mirvo.pkg_mirvo__set_empresa(2)");
     EXPECT_EQ(lookup(), -1);
     EXPECT_FALSE(sefaz->RespostaObtida());
-    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Parametros NFE não configurado para a empresa");
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, QStringLiteral("Parametros NFE não configurado para a empresa"));
     EXPECT_TRUE(sefaz->XMLCadastro.XML.isEmpty());
     EXPECT_EQ(server->requestCount(), before);
 }
