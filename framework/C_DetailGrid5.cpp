@@ -1,0 +1,436 @@
+#include "C_DetailGrid5.h"
+
+#include "C_EntryGrid5.h"
+#include "C_Global_Form5.h"
+#include "RotinasBanco.h"
+#include "SqlClausulas.h"
+
+#include <ui/application.h>
+#include <ui/dbctrls.h>
+#include <ui/dbgrids.h>
+#include <ui/dialogs.h>
+
+namespace {
+
+// The transaction of one save or delete. Opens one when the session has none; Commit commits
+// the session's transaction that is active then (also one that was open before: the protocol
+// commits the session). Left without Commit, it rolls back whatever transaction is active,
+// whoever started it, so a failed save never leaves half-written rows behind.
+class TransacaoProtocolo {
+public:
+    explicit TransacaoProtocolo(TDatabase *database) : database_(database)
+    {
+        if (!database_)
+            throw EDatabaseError(QStringLiteral("A consulta do registro não tem banco de dados"));
+        if (!database_->InTransaction()) {
+            database_->StartTransaction();
+            opened_ = true;
+        }
+    }
+    ~TransacaoProtocolo()
+    {
+        if (done_)
+            return;
+        try {
+            if (database_->InTransaction())
+                database_->Rollback();
+        } catch (...) {
+            // The original failure is the one the caller must see.
+        }
+    }
+    TransacaoProtocolo(const TransacaoProtocolo &) = delete;
+    TransacaoProtocolo &operator=(const TransacaoProtocolo &) = delete;
+
+    void Commit()
+    {
+        if (database_->InTransaction())
+            database_->Commit();
+        done_ = true;
+    }
+    // Whether this save opened the transaction (otherwise it joined the session's).
+    bool Opened() const { return opened_; }
+
+private:
+    TDatabase *database_;
+    bool opened_ = false;
+    bool done_ = false;
+};
+
+// Changes posted to the cache and not yet written. The layer counts an unposted edit too; here
+// only what was posted counts, the current unposted row is judged by RegistroAlterado.
+bool CachePendente(TQuery *query)
+{
+    switch (query->State()) {
+    case dsBrowse:
+        return query->UpdatesPending();
+    case dsEdit:
+        // Back in edit after a failed save: its posted change is still in the cache.
+        return query->UpdateStatus() != usUnmodified;
+    default:
+        return false;
+    }
+}
+
+}   // namespace
+
+TF_DetailGrid5::TF_DetailGrid5(TComponent *AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    SetWidth(600);
+    SetHeight(400);
+
+    Panel_ToolBar = CriaControle<TPanel>(this, this, QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_ToolBar->SetHeight(32);
+    Panel_ToolBar->SetBevelOuter(bvNone);
+    ToolBar1 = CriaControle<TToolBar>(this, Panel_ToolBar, QStringLiteral("ToolBar1"));
+    ToolBar1->SetAlign(alClient);
+    B_Novo = CriaBotao(this, ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+                       QStringLiteral("Gravar e inserir um registro"));
+    B_Grava = CriaBotao(this, ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
+                        QStringLiteral("Gravar e fechar a tela"));
+    B_Sair = CriaBotao(this, ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                       QStringLiteral("Fechar a janela"));
+
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
+    Novo1 = PopupMenu1->AddItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"),
+                                QStringLiteral("Ins"));
+    Grava1 = PopupMenu1->AddItem(QStringLiteral("Grava1"), QStringLiteral("&Grava"),
+                                 QStringLiteral("Ctrl+S"));
+    Sair1 = PopupMenu1->AddItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+                                QStringLiteral("Esc"));
+    SetPopupMenu(PopupMenu1);
+    PopupMenu2 = new TPopupMenu(this);
+    PopupMenu2->SetName(QStringLiteral("PopupMenu2"));
+    Adiciona1 = PopupMenu2->AddItem(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
+                                    QStringLiteral("Ins"));
+    Modifica1 = PopupMenu2->AddItem(QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+                                    QStringLiteral("Enter"));
+    Exclui1 = PopupMenu2->AddItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                                  QStringLiteral("Ctrl+Del"));
+
+    siLang_F_DetailGrid5 = std::make_unique<TsiLang>();
+    siLang_F_DetailGrid5->AddText(QStringLiteral("IDS_0"), QStringLiteral("Deseja excluir registro?"),
+                                  QStringLiteral("Desea borrar el registro?"),
+                                  QStringLiteral("Do you delete record?"));
+    siLang_F_DetailGrid5->AddText(QStringLiteral("IDS_1"),
+                                  QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                                  QStringLiteral("Desea gravar el registro?"),
+                                  QStringLiteral("Do you save record?"));
+
+    OnCreate = Handler(&TF_DetailGrid5::FormCreate);
+    OnShow = Handler(&TF_DetailGrid5::FormShow);
+    OnActivate = Handler(&TF_DetailGrid5::FormActivate);
+    OnClose = Handler(&TF_DetailGrid5::FormClose);
+    OnKeyPress = Handler(&TF_DetailGrid5::FormKeyPress);
+    B_Novo->OnClick = Handler(&TF_DetailGrid5::B_NovoClick);
+    B_Grava->OnClick = Handler(&TF_DetailGrid5::B_GravaClick);
+    B_Sair->OnClick = Handler(&TF_DetailGrid5::B_SairClick);
+    Novo1->OnClick = Handler(&TF_DetailGrid5::Novo1Click);
+    Grava1->OnClick = Handler(&TF_DetailGrid5::Grava1Click);
+    Sair1->OnClick = Handler(&TF_DetailGrid5::Sair1Click);
+}
+
+TF_DetailGrid5::~TF_DetailGrid5() = default;
+
+// ---- public methods ---------------------------------------------------------------------------
+
+void TF_DetailGrid5::Adota(TQuery *MTable)
+{
+    MainTable = MTable;
+    LeDireitosUsuario(NO_Insert, NO_Update, NO_Delete);
+}
+
+void TF_DetailGrid5::CancelaPendente()
+{
+    if (MainTable && (MainTable->State() == dsInsert || MainTable->State() == dsEdit))
+        MainTable->Cancel();
+}
+
+void TF_DetailGrid5::NovoRegistro(TQuery *MTable)
+{
+    Adota(MTable);
+    Descongela();
+    Novo();
+    try {
+        ShowModal();
+    } catch (...) {
+        CancelaPendente();
+        throw;
+    }
+    CancelaPendente();
+}
+
+void TF_DetailGrid5::AlteraRegistro(TQuery *MTable)
+{
+    Adota(MTable);
+    DevolveShow();
+    SaveObjectsNow = NO_Update;
+    Altera();
+    try {
+        ShowModal();
+    } catch (...) {
+        CancelaPendente();
+        throw;
+    }
+    CancelaPendente();
+}
+
+void TF_DetailGrid5::ConsultaRegistro(TQuery *MTable)
+{
+    Adota(MTable);
+    DevolveShow();
+    SaveObjectsNow = true;
+    ShowModal();
+}
+
+void TF_DetailGrid5::ExcluiRegistro(TQuery *MTable, bool Pergunta, TModalResult Retorno)
+{
+    if (Pergunta)
+        Retorno = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_0")),
+                             mtConfirmation, mbYesNo);
+    if (Retorno != mrYes)
+        return;
+    MainTable = MTable;
+    try {
+        TransacaoProtocolo transacao(MainTable->Database());
+        MainTable->Delete();
+        MainTable->ApplyUpdates();
+        if (OnCommit)
+            OnCommit(true);
+        transacao.Commit();
+    } catch (...) {
+        // Rolled back by now: the deleted row comes back.
+        try {
+            Cancela();
+        } catch (...) {
+        }
+        throw;
+    }
+    MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::Grava()
+{
+    if (!MainTable)
+        throw EDatabaseError(QStringLiteral("Nenhum registro em edição"));
+    try {
+        TransacaoProtocolo transacao(MainTable->Database());
+        MainTable->Post();
+        MainTable->ApplyUpdates();
+        if (OnCommit)
+            OnCommit(false);
+        transacao.Commit();
+    } catch (...) {
+        // Rolled back by now (the written changes are pending again): the row goes back to
+        // edit with what the user typed, and the error goes on unchanged.
+        try {
+            if (MainTable->Active())
+                MainTable->Edit();
+        } catch (...) {
+        }
+        throw;
+    }
+    MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::Novo()
+{
+    MainTable->Insert();
+}
+
+void TF_DetailGrid5::Altera()
+{
+    MainTable->Edit();
+}
+
+void TF_DetailGrid5::Cancela()
+{
+    MainTable->CancelUpdates();
+}
+
+void TF_DetailGrid5::ExecutaOnExit()
+{
+    TWinControl *focused = ActiveControl();
+    TDBEdit *edit = dynamic_cast<TDBEdit *>(focused);
+    TNotifyEvent exitHandler;
+    if (edit) {
+        exitHandler = edit->OnExit;
+        edit->OnExit = nullptr;
+    }
+    struct Restore {
+        TF_DetailGrid5 *form;
+        TWinControl *focused;
+        TDBEdit *edit;
+        TNotifyEvent &handler;
+        ~Restore()
+        {
+            if (edit)
+                edit->OnExit = handler;
+            if (focused && focused->CanFocus())
+                form->FocusControl(focused);
+        }
+    } restore{this, focused, edit, exitHandler};
+    // Leaving the edit hands its text to the field.
+    FocusControl(nullptr);
+    if (edit && exitHandler)
+        exitHandler(edit);
+}
+
+// ---- the read-only freeze -------------------------------------------------------------------
+
+void TF_DetailGrid5::DevolveShow()
+{
+    if (showParked_) {
+        OnShow = SavedObjects.front().ShowHandler;
+        showParked_ = false;
+    }
+}
+
+void TF_DetailGrid5::Descongela()
+{
+    for (size_t i = 0; i < SavedObjects.size(); ++i) {
+        const TSavedObject &saved = SavedObjects[i];
+        if (i == 0) {
+            DevolveShow();
+            continue;
+        }
+        if (saved.ClassName == QLatin1String("TSpeedButton"))
+            static_cast<TSpeedButton *>(saved.Object)->SetEnabled(saved.State);
+        else if (saved.ClassName == QLatin1String("TMenuItem"))
+            static_cast<TMenuItem *>(saved.Object)->SetEnabled(saved.State);
+        else if (saved.ClassName == QLatin1String("TDBGrid"))
+            static_cast<TDBGrid *>(saved.Object)->SetReadOnly(saved.State);
+    }
+    SavedObjects.clear();
+    SavedObjectsCount = 0;
+    SaveObjectsNow = false;
+}
+
+void TF_DetailGrid5::Congela()
+{
+    if (SavedObjects.empty())
+        SavedObjects.push_back(TSavedObject());
+    if (!showParked_) {
+        SavedObjects.front().ShowHandler = OnShow;
+        OnShow = nullptr;
+        showParked_ = true;
+    }
+    auto recorded = [this](TComponent *c) {
+        for (const TSavedObject &s : SavedObjects)
+            if (s.Object == c)
+                return true;
+        return false;
+    };
+    // Exact class names: controls of derived classes are not frozen.
+    for (TComponent *c : ComponentList()) {
+        const QString name = c->ClassName();
+        if (name == QLatin1String("TSpeedButton") && c != B_Sair) {
+            auto *button = static_cast<TSpeedButton *>(c);
+            // A control frozen before keeps its first recorded state.
+            if (!recorded(c))
+                SavedObjects.push_back({c, name, button->Enabled(), {}});
+            button->SetEnabled(false);
+        } else if (name == QLatin1String("TMenuItem") && c != Sair1) {
+            auto *item = static_cast<TMenuItem *>(c);
+            if (!recorded(c))
+                SavedObjects.push_back({c, name, item->Enabled(), {}});
+            item->SetEnabled(false);
+        } else if (name == QLatin1String("TDBGrid")) {
+            auto *grid = static_cast<TDBGrid *>(c);
+            if (!recorded(c))
+                SavedObjects.push_back({c, name, grid->ReadOnly(), {}});
+            grid->SetReadOnly(true);
+        }
+    }
+    SavedObjectsCount = int(SavedObjects.size());
+    SaveObjectsNow = false;
+}
+
+// ---- handlers -------------------------------------------------------------------------------
+
+void TF_DetailGrid5::FormCreate(TObject *)
+{
+    OnCommit = [](bool) {};
+    OnCancel = [] {};
+    // The form's active control when one was set; otherwise what the descendant put there.
+    if (ActiveControl())
+        FirstTabField = ActiveControl();
+}
+
+void TF_DetailGrid5::FormShow(TObject *)
+{
+    // While the form is being shown this names the control focused once the window is up.
+    if (FirstTabField && FirstTabField->CanFocus())
+        SetActiveControl(FirstTabField);
+}
+
+void TF_DetailGrid5::FormActivate(TObject *)
+{
+    if (SaveObjectsNow)
+        Congela();
+}
+
+void TF_DetailGrid5::FormClose(TObject *, TCloseAction &Action)
+{
+    if (!MainTable || NO_Update)
+        return;
+    if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
+        ExecutaOnExit();
+    if (!MainTable->CachedUpdates() || !MainTable->Active())
+        return;
+    if (!CachePendente(MainTable) && !RegistroAlterado(MainTable))
+        return;
+    const TModalResult answer =
+        MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")),
+                   mtConfirmation, mbYesNoCancel);
+    if (answer == mrYes) {
+        const TCloseAction wanted = Action;
+        Action = caNone;   // a failed save keeps the editor open, in edit
+        Grava();
+        Action = wanted;
+    } else if (answer == mrNo) {
+        Cancela();
+    } else {
+        Action = caNone;
+    }
+}
+
+void TF_DetailGrid5::FormKeyPress(TObject *, QChar &Key)
+{
+    EnterAsTab(Key, true);
+}
+
+void TF_DetailGrid5::B_NovoClick(TObject *)
+{
+    ExecutaOnExit();
+    Grava();
+    Novo();
+    // Prepares the screen for the next row.
+    if (OnShow)
+        OnShow(this);
+}
+
+void TF_DetailGrid5::B_GravaClick(TObject *)
+{
+    ExecutaOnExit();
+    Grava();
+    Close();
+}
+
+void TF_DetailGrid5::B_SairClick(TObject *)
+{
+    Close();
+}
+
+void TF_DetailGrid5::Novo1Click(TObject *) { B_Novo->Click(); }
+void TF_DetailGrid5::Grava1Click(TObject *) { B_Grava->Click(); }
+void TF_DetailGrid5::Sair1Click(TObject *) { B_Sair->Click(); }
+
+void TF_DetailGrid5::CliqueTitulo(TColumn *Column)
+{
+    OrdenaGridPorColuna(Column, SqlClausulas::ModoOrdenacao::ConsultaDetalhe);
+}

@@ -1,0 +1,114 @@
+// The record editor base. An editor does not own its rows: it adopts the cached-updates query
+// of the screen that opened it, inserts or edits that query's current row and saves it with one
+// protocol inside a database transaction:
+//   post (the owner's before-post checks run) -> apply the cached updates -> OnCommit(false)
+//   -> commit -> mark the cached updates committed.
+// Any failure rolls the transaction back, puts the row back into edit with the typed values and
+// rethrows the error unchanged.
+//
+// A descendant builds its controls on the form, binds them to a data source over MainTable
+// (set before showing, e.g. in an override of NovoRegistro/AlteraRegistro or in FormShow), sets
+// FirstTabField, and overrides the handlers it needs, calling the base version as the inherited
+// step. Under the user's no-update right AlteraRegistro shows the editor frozen (every
+// TSpeedButton and TMenuItem but Sair disabled, TDBGrids read-only).
+#pragma once
+
+#include <db/query.h>
+#include <i18n/silang.h>
+#include <ui/forms.h>
+#include <ui/menus.h>
+#include <ui/stdctrls.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TColumn;
+
+class TF_DetailGrid5 : public TForm {
+public:
+    explicit TF_DetailGrid5(TComponent *AOwner);
+    ~TF_DetailGrid5() override;
+
+    // The adopted query.
+    TQuery *MainTable = nullptr;
+    // Commit hook, called inside the transaction after the cached updates were applied: true
+    // for a delete, false for a save.
+    std::function<void(bool Delete)> OnCommit;
+    // Never called by the base.
+    std::function<void()> OnCancel;
+    // Focused when the editor is shown.
+    TWinControl *FirstTabField = nullptr;
+    TModalResult ButtonResult = mrNone;
+
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+
+    // The read-only freeze: due at the next activation; what it changed, to undo it.
+    struct TSavedObject {
+        TComponent *Object = nullptr;   // entry 0: none (the parked show handler)
+        QString ClassName;
+        bool State = false;             // enabled, or a grid's read-only state
+        TNotifyEvent ShowHandler;       // entry 0 only
+    };
+    bool SaveObjectsNow = false;
+    std::vector<TSavedObject> SavedObjects;
+    int SavedObjectsCount = 0;
+
+    // Audit text that descendants may collect.
+    QString LogMirvo;
+
+    TPanel *Panel_ToolBar;
+    TToolBar *ToolBar1;
+    TSpeedButton *B_Novo;
+    TSpeedButton *B_Grava;
+    TSpeedButton *B_Sair;
+    TPopupMenu *PopupMenu1;
+    TMenuItem *Novo1;
+    TMenuItem *Grava1;
+    TMenuItem *Sair1;
+    // For descendants' grids; no base handlers.
+    TPopupMenu *PopupMenu2;
+    TMenuItem *Adiciona1;
+    TMenuItem *Modifica1;
+    TMenuItem *Exclui1;
+    std::unique_ptr<TsiLang> siLang_F_DetailGrid5;
+
+    // Public methods: the caller passes its query.
+    void NovoRegistro(TQuery *MTable);
+    void AlteraRegistro(TQuery *MTable);
+    // With Pergunta asks "Deseja excluir registro?"; deletes only when the answer (or Retorno,
+    // without Pergunta) is Yes.
+    void ExcluiRegistro(TQuery *MTable, bool Pergunta, TModalResult Retorno);
+    // Shows the current row frozen (nothing of this module calls it).
+    void ConsultaRegistro(TQuery *MTable);
+    void Grava();
+    void Novo();
+    void Altera();
+    void Cancela();
+    // Runs the focused data edit's exit handler once, with its text already in the field.
+    void ExecutaOnExit();
+    void CliqueTitulo(TColumn *Column);
+
+    // Handlers.
+    virtual void FormCreate(TObject *Sender);
+    virtual void FormShow(TObject *Sender);
+    virtual void FormActivate(TObject *Sender);
+    virtual void FormClose(TObject *Sender, TCloseAction &Action);
+    virtual void FormKeyPress(TObject *Sender, QChar &Key);
+    virtual void B_NovoClick(TObject *Sender);
+    virtual void B_GravaClick(TObject *Sender);
+    virtual void B_SairClick(TObject *Sender);
+    virtual void Novo1Click(TObject *Sender);
+    virtual void Grava1Click(TObject *Sender);
+    virtual void Sair1Click(TObject *Sender);
+
+private:
+    void Adota(TQuery *MTable);
+    void Descongela();
+    void Congela();
+    void DevolveShow();
+    void CancelaPendente();
+    bool showParked_ = false;
+};
