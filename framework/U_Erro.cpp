@@ -7,6 +7,7 @@
 #include <core/variant.h>
 #include <report/report_render.h>
 #include <ui/application.h>
+#include <ui/dbgrids.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -183,7 +184,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 780, 420);
 
-    Q_Inconsistencia = new TQuery(nullptr);
+    // Datasets are children of the form's window: they go after the grid that shows them.
+    Q_Inconsistencia = new TQuery(this);
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->SetDatabaseName(NomeBancoDados);
     Q_Inconsistencia->SetSQL({
@@ -191,7 +193,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         QStringLiteral("FROM MIRVO_FIS.INCONSISTENCIA_CONTABILIZACAO I"),
         QStringLiteral("ORDER BY I.DATA, I.ESPECIE"),
     });
-    DS_Inconsistencia = new TDataSource(nullptr);
+    DS_Inconsistencia = new TDataSource(this);
     DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
     B_Imprime = CriaBotao(this, ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
@@ -201,6 +203,29 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Sair->SetParent(ToolBar1);
     B_Imprime->OnClick = Handler(&TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
+    cxGrid1 = CriaControle<TcxGrid>(this, this, QStringLiteral("cxGrid1"));
+    cxGrid1->SetAlign(alClient);
+    cxGrid1DBTableView1 = new TcxGridDBTableView(this, cxGrid1);
+    cxGrid1DBTableView1->SetName(QStringLiteral("cxGrid1DBTableView1"));
+    cxGrid1DBTableView1->SetDataSource(DS_Inconsistencia);
+    cxGrid1DBTableView1->SetEditing(false);
+    struct Coluna {
+        const char *nome, *campo, *titulo;
+        int largura;
+    };
+    const Coluna colunas[] = {
+        {"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 60},
+        {"cxGrid1DBTableView1DATA", "DATA", "Data", 80},
+        {"cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 100},
+        {"cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 90},
+        {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 100},
+        {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", 300},
+    };
+    for (const Coluna &c : colunas)
+        cxGrid1DBTableView1->CreateColumn(QLatin1String(c.nome), QLatin1String(c.campo),
+                                          QString::fromUtf8(c.titulo), c.largura);
+    cxGrid1->AddFooterItem(cxGrid1->Columns(0), skCount, QStringLiteral("Total:,0"));
+
     MontaRelatorio();
 }
 
@@ -208,8 +233,6 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 {
     Relatorio.reset();
     linhas_.reset();
-    delete DS_Inconsistencia;
-    delete Q_Inconsistencia;
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject *Sender)
@@ -218,12 +241,6 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject *Sender)
     sEmpresaContabil = NomeEmpresa(VarToFloatDef(EmpresaAtual(), 0));
     const QString hoje = DateToStr(DataHoraServidor().date());
     sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
-}
-
-QString TF_ProcessarContabilizacaoInconsistencia::TextoRodape() const
-{
-    return FormatFloat(QStringLiteral("Total:,0"),
-                       Q_Inconsistencia->Active() ? Q_Inconsistencia->RecordCount() : 0);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio()

@@ -18,6 +18,8 @@
 #include <memory>
 
 class TDataSetRowSource;
+class TcxGrid;
+class TcxGridDBTableView;
 
 class TF_Erro : public TForm {
 public:
@@ -60,7 +62,8 @@ public:
     TQuery *Q_Inconsistencia;
     TDataSource *DS_Inconsistencia;
     TSpeedButton *B_Imprime;
-    TControl *cxGrid1 = nullptr;   // the grid over Q_Inconsistencia
+    TcxGrid *cxGrid1;
+    TcxGridDBTableView *cxGrid1DBTableView1;
     std::unique_ptr<TReport> Relatorio;
 
     QString sEmpresaContabil;
@@ -70,8 +73,6 @@ public:
     virtual void B_ImprimeClick(TObject *Sender);
     virtual void RelatorioBeforePrint(TReport &Report);
 
-    // Footer of the grid: the number of rows.
-    QString TextoRodape() const;
 
 private:
     void MontaRelatorio();

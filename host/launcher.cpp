@@ -1,5 +1,7 @@
 #include "launcher.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +12,28 @@
 #include <stdexcept>
 
 namespace host {
+
+namespace {
+
+void execOrThrow(PGconn *conn, const char *sql)
+{
+    PGresult *r = PQexec(conn, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string err = ok ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok)
+        throw std::runtime_error(std::string(sql) + ": " + err);
+}
+
+}  // namespace
+
+const char *screenEntryOf(const std::string &module)
+{
+    if (module == "orderdesk") return "Ex_F_DigitacaoPedido";
+    if (module == "stockdesk") return "Ex_F_ConsultaEstoqueVendas";
+    if (module == "paramdesk") return "Ex_F_ParametrosVenda";
+    return "";
+}
 
 ModuleLibrary::ModuleLibrary(const std::string &dir, const std::string &name) : name_(name)
 {
@@ -31,6 +55,38 @@ void *ModuleLibrary::symbol(const char *entry) const
     return handle_ ? dlsym(handle_, entry) : nullptr;
 }
 
+void ModuleLibrary::handOver(PGconn *conn, const Settings &settings)
+{
+    using DBSyncFn = void (*)(void *, void *, void *);
+    using DBSyncXEFn = void (*)(void *, void *, const char *);
+    if (auto fn = reinterpret_cast<DBSyncFn>(symbol("DBSync"))) {
+        execOrThrow(conn, "BEGIN");
+        try {
+            writeSessionRows(conn, settings);
+            fn(nullptr, conn, nullptr);
+            execOrThrow(conn, "COMMIT");
+        } catch (...) {
+            PQclear(PQexec(conn, "ROLLBACK"));
+            throw;
+        }
+    } else if (auto xe = reinterpret_cast<DBSyncXEFn>(symbol("DBSyncXE"))) {
+        const std::string text = "SERVER NAME=" + settings.server + "\r\nUSER NAME=" + settings.user +
+                                 "\r\nPASSWORD=" + settings.password + "\r\nDEFAULT COMPANY=" +
+                                 std::to_string(settings.company) + "\r\n";
+        xe(nullptr, nullptr, text.c_str());
+    }
+    handedOver_ = true;
+}
+
+void ModuleLibrary::openScreen(bool modal)
+{
+    using EntryFn = void (*)(void *, bool);
+    auto fn = reinterpret_cast<EntryFn>(symbol(screenEntryOf(name_)));
+    if (!fn)
+        throw std::runtime_error(name_ + " has no screen entry " + screenEntryOf(name_));
+    fn(nullptr, modal);
+}
+
 int ModuleLibrary::exitModule()
 {
     if (exited_ || !handle_) return 0;
@@ -49,8 +105,8 @@ void writeSessionRows(PGconn *conn, const Settings &s)
         {"*BDE*PASSWORD", &s.password},      {"*BDE*LANGUAGE", &language},
         {"*BDE*DEFAULT COMPANY", &company},
     };
-    PGresult *r = PQexec(conn, "delete from mirvo.mirvo_session where name like '*BDE*%'");
-    PQclear(r);
+    execOrThrow(conn, "delete from mirvo.mirvo_session where name like '*BDE*%'");
+    PGresult *r = nullptr;
     int order = 1;
     for (const auto &[name, value] : rows) {
         const std::string n = std::to_string(order++);
@@ -69,19 +125,20 @@ Launcher::Launcher(const Settings &settings, PGconn *conn) : settings_(settings)
     setWindowTitle(QStringLiteral("MIRVO - Sistemas Corporativos"));
     auto *central = new QWidget(this);
     auto *grid = new QGridLayout(central);
-    auto addRow = [&](int row, const QString &caption, void (Launcher::*open)(bool)) {
+    auto addRow = [&](int row, const QString &caption, const std::string &name) {
         grid->addWidget(new QLabel(caption, central), row, 0);
         auto *modal = new QPushButton(QStringLiteral("Abrir"), central);
         auto *modeless = new QPushButton(QStringLiteral("Abrir em janela"), central);
-        connect(modal, &QPushButton::clicked, this, [this, open] { (this->*open)(true); });
-        connect(modeless, &QPushButton::clicked, this, [this, open] { (this->*open)(false); });
+        connect(modal, &QPushButton::clicked, this, [this, name] { open(name, true); });
+        connect(modeless, &QPushButton::clicked, this, [this, name] { open(name, false); });
         grid->addWidget(modal, row, 1);
         grid->addWidget(modeless, row, 2);
     };
-    addRow(0, QStringLiteral("Digitação de Pedidos"), &Launcher::openOrders);
-    addRow(1, QStringLiteral("Estoque para Vendas"), &Launcher::openStock);
-    addRow(2, QStringLiteral("Parâmetros de Venda"), &Launcher::openParams);
+    addRow(0, QStringLiteral("Digitação de Pedidos"), "orderdesk");
+    addRow(1, QStringLiteral("Estoque para Vendas"), "stockdesk");
+    addRow(2, QStringLiteral("Parâmetros de Venda"), "paramdesk");
     status_ = new QLabel(central);
+    status_->setWordWrap(true);
     grid->addWidget(status_, 3, 0, 1, 3);
     setCentralWidget(central);
     status(QString::fromStdString("Usuário " + settings_.user + ", empresa " +
@@ -90,7 +147,25 @@ Launcher::Launcher(const Settings &settings, PGconn *conn) : settings_(settings)
 
 Launcher::~Launcher()
 {
-    modules_.clear();   // LibExit, then unload
+    closeModules();
+}
+
+int Launcher::closeModules()
+{
+    // LibExit first for every module, then unload them.
+    int result = 0;
+    for (auto &m : modules_)
+        result += m->exitModule();
+    modules_.clear();
+    return result;
+}
+
+void Launcher::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // The modules go while the application still runs, before the host's window is gone.
+    closeModules();
+    QCoreApplication::quit();
 }
 
 ModuleLibrary &Launcher::module(const std::string &name)
@@ -106,25 +181,30 @@ void Launcher::status(const QString &text)
     status_->setText(text);
 }
 
-void Launcher::openOrders(bool)
+QString Launcher::statusText() const
 {
-    auto &m = module("orderdesk");
-    if (!m.loaded()) return status(QString::fromStdString(m.error()));
-    status(QStringLiteral("orderdesk carregado."));
+    return status_->text();
 }
 
-void Launcher::openStock(bool)
+QString Launcher::open(const std::string &name, bool modal)
 {
-    auto &m = module("stockdesk");
-    if (!m.loaded()) return status(QString::fromStdString(m.error()));
-    status(QStringLiteral("stockdesk carregado."));
-}
-
-void Launcher::openParams(bool)
-{
-    auto &m = module("paramdesk");
-    if (!m.loaded()) return status(QString::fromStdString(m.error()));
-    status(QStringLiteral("paramdesk carregado."));
+    auto &m = module(name);
+    QString failure;
+    if (!m.loaded()) {
+        failure = QString::fromStdString(m.error());
+    } else {
+        try {
+            if (!m.handedOver())
+                m.handOver(conn_, settings_);
+            m.openScreen(modal);
+        } catch (const std::exception &e) {
+            failure = QString::fromStdString(name) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = QString::fromStdString(name) + QStringLiteral(": erro desconhecido");
+        }
+    }
+    status(failure.isEmpty() ? QString::fromStdString(name) + QStringLiteral(" aberto.") : failure);
+    return failure;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
-// The stand-in host program: logs on, loads the module libraries and lets a person open their
-// screens from a small launcher window.
+// The stand-in host program: logs on, loads the module libraries, hands its session over to each
+// module (the "*BDE*" rows of MIRVO.MIRVO_SESSION and DBSync with its connection), opens their
+// screens modally or in a window of their own, and shuts them down with LibExit.
 #pragma once
 
 #include <libpq-fe.h>
@@ -28,7 +29,7 @@ struct Settings {
 class ModuleLibrary {
 public:
     ModuleLibrary(const std::string &dir, const std::string &name);
-    ~ModuleLibrary();
+    ~ModuleLibrary();   // LibExit (once), then unload
     ModuleLibrary(const ModuleLibrary &) = delete;
     ModuleLibrary &operator=(const ModuleLibrary &) = delete;
 
@@ -36,16 +37,32 @@ public:
     bool loaded() const { return handle_ != nullptr; }
     const std::string &error() const { return error_; }
     void *symbol(const char *entry) const;
-    int exitModule();          // LibExit, once
+
+    // Hands the session over: DBSync(nullptr, conn, nullptr) after leaving the "*BDE*" rows, or
+    // DBSyncXE with the parameters as text. The rows are written and read inside one transaction
+    // of the host, so the password they carry never becomes visible to another session. Throws
+    // std::exception (the module's failure) after rolling back.
+    void handOver(PGconn *conn, const Settings &settings);
+    bool handedOver() const { return handedOver_; }
+    // The module's screen entry ("Ex_F_..."), modal or in a window of its own. Throws what the
+    // module throws.
+    void openScreen(bool modal);
+    int exitModule();          // LibExit, once; its result
+    bool exited() const { return exited_; }
 
 private:
     std::string name_;
     void *handle_ = nullptr;
     std::string error_;
+    bool handedOver_ = false;
     bool exited_ = false;
 };
 
-// Leaves the session parameters that DBSync imports ("*BDE*" rows of MIRVO.MIRVO_SESSION).
+// The screen entry each module exports.
+const char *screenEntryOf(const std::string &module);
+
+// Leaves the session parameters that DBSync imports ("*BDE*" rows of MIRVO.MIRVO_SESSION, in this
+// order: SERVER NAME, USER NAME, PASSWORD, LANGUAGE, DEFAULT COMPANY).
 void writeSessionRows(PGconn *conn, const Settings &s);
 
 class Launcher : public QMainWindow {
@@ -54,10 +71,17 @@ public:
     Launcher(const Settings &settings, PGconn *conn);
     ~Launcher() override;
 
+    // Loads the module (once), hands the session over (once) and opens its screen. Failures
+    // are shown in the status line and returned as text ("" when all went well).
+    QString open(const std::string &module, bool modal);
+    // LibExit of every loaded module, then unload; the results added up.
+    int closeModules();
+    QString statusText() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
-    void openOrders(bool modal);
-    void openStock(bool modal);
-    void openParams(bool modal);
     ModuleLibrary &module(const std::string &name);
     void status(const QString &text);
 

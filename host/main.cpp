@@ -1,6 +1,11 @@
 // erphost: the stand-in host program.
 //   erphost [--server TEXT] [--user NAME] [--password PWD] [--company N] [--language N]
-//           [--module-dir DIR] [--check-modules] [--screenshot FILE]
+//           [--module-dir DIR] [--open MODULE|none] [--check-modules] [--check-session]
+//           [--screenshot FILE]
+// At start the host opens the screen of --open (orderdesk unless told otherwise) in a window of
+// its own. --check-modules loads each library and shuts it down; --check-session logs on, hands
+// the session over to the --open module, opens its screen, shuts the module down and reports
+// each step on standard output (exit status 0 when every step went well).
 // Settings not given as arguments come from ERP_SERVER, ERP_USER, ERP_PASSWORD, ERP_COMPANY,
 // ERP_LANGUAGE and ERP_MODULE_DIR.
 #include "launcher.h"
@@ -43,6 +48,8 @@ int main(int argc, char **argv)
     s.language = std::atoi(env("ERP_LANGUAGE", "1").c_str());
     s.moduleDir = env("ERP_MODULE_DIR", ERP_MODULE_DIR);
     bool checkModules = false;
+    bool checkSession = false;
+    std::string openModule = "orderdesk";
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         auto next = [&](const char *opt) -> std::string {
@@ -59,6 +66,8 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--language")) s.language = std::atoi(next("--language").c_str());
         else if (!std::strcmp(argv[i], "--module-dir")) s.moduleDir = next("--module-dir");
         else if (!std::strcmp(argv[i], "--check-modules")) checkModules = true;
+        else if (!std::strcmp(argv[i], "--check-session")) checkSession = true;
+        else if (!std::strcmp(argv[i], "--open")) openModule = next("--open");
         else if (!std::strcmp(argv[i], "--screenshot")) screenshot = next("--screenshot");
         else {
             std::cerr << "erphost: unknown option " << argv[i] << "\n";
@@ -66,6 +75,8 @@ int main(int argc, char **argv)
         }
     }
 
+    // Modules build their screens when they are loaded: the application comes first.
+    QApplication app(argc, argv);
     if (checkModules) {
         // Load each module library, shut it down and unload it; no logon needed.
         int failures = 0;
@@ -77,7 +88,6 @@ int main(int argc, char **argv)
         return failures ? 1 : 0;
     }
 
-    QApplication app(argc, argv);
     const std::string conninfo = s.server + " user=" + quoteConnValue(s.user) +
                                  " password=" + quoteConnValue(s.password);
     PGconn *conn = PQconnectdb(conninfo.c_str());
@@ -86,12 +96,45 @@ int main(int argc, char **argv)
         PQfinish(conn);
         return 1;
     }
-    int rc = 0;
     {
-        host::writeSessionRows(conn, s);
+        // The host's session works for its current company, as the ERP's own logon leaves it.
+        const std::string company = std::to_string(s.company);
+        const char *params[] = {company.c_str()};
+        PGresult *r = PQexecParams(conn, "select mirvo.pkg_mirvo__set_empresa($1)", 1, nullptr,
+                                   params, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            std::cerr << "erphost: cannot set the company: " << PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok) {
+            PQfinish(conn);
+            return 1;
+        }
+    }
+    int rc = 0;
+    if (checkSession) {
+        host::Launcher launcher(s, conn);
+        const QString failure = launcher.open(openModule, false);
+        if (failure.isEmpty())
+            std::cout << openModule << ": session handed over, screen opened\n";
+        else
+            std::cout << openModule << ": FAILED " << failure.toStdString() << "\n";
+        PGresult *r = PQexec(conn, "select count(*) from mirvo.mirvo_session where name like '*BDE*%'");
+        std::cout << openModule << ": session rows left "
+                  << (PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : "?") << "\n";
+        PQclear(r);
+        std::cout << openModule << ": LibExit " << launcher.closeModules() << "\n";
+        PQfinish(conn);
+        return failure.isEmpty() ? 0 : 1;
+    }
+    {
+        // The host ends when its own window closes, whatever module windows are still open.
+        app.setQuitOnLastWindowClosed(false);
         host::Launcher launcher(s, conn);
         launcher.resize(520, 180);
         launcher.show();
+        if (openModule != "none")
+            QTimer::singleShot(0, &launcher, [&] { launcher.open(openModule, false); });
         if (!screenshot.empty()) {
             QTimer::singleShot(500, &launcher, [&] {
                 launcher.grab().save(QString::fromStdString(screenshot));
