@@ -36,6 +36,7 @@ TF_ExpedicaoNovoConsultaClienteSefaz::TF_ExpedicaoNovoConsultaClienteSefaz(TComp
     : TF_Single_Form5(AOwner)
 {
     SetName(QStringLiteral("F_ExpedicaoNovoConsultaClienteSefaz"));
+    F_ExpedicaoNovoConsultaClienteSefaz = this;
     SetCaption(QStringLiteral("Consulta Cliente Sefaz"));
     SetBorderStyle(bsDialog);
     SetClientWidth(547);
@@ -55,12 +56,29 @@ TF_ExpedicaoNovoConsultaClienteSefaz::TF_ExpedicaoNovoConsultaClienteSefaz(TComp
     redtResultado->SetReadOnly(true);
     redtResultado->SetWordWrap(false);
     redtResultado->Font()->SetName(QStringLiteral("Lucida Console"));
+    redtResultado->Font()->SetSize(8);
+    {
+        // The report's columns need a fixed-pitch font also where "Lucida Console" is missing.
+        QFont fixo = redtResultado->font();
+        fixo.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
+                          QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
+                          QStringLiteral("monospace")});
+        fixo.setStyleHint(QFont::TypeWriter);
+        fixo.setFixedPitch(true);
+        redtResultado->setFont(fixo);
+    }
     redtResultado->SetScrollBars(ssVertical);
     redtResultado->SetBounds(8, 78, 531, 167);
 
     F_SEFAZ = TComponent::Create<TF_SEFAZ>(this);
 
     OnActivate = Handler(&TF_ExpedicaoNovoConsultaClienteSefaz::FormActivate);
+}
+
+TF_ExpedicaoNovoConsultaClienteSefaz::~TF_ExpedicaoNovoConsultaClienteSefaz()
+{
+    if (F_ExpedicaoNovoConsultaClienteSefaz == this)
+        F_ExpedicaoNovoConsultaClienteSefaz = nullptr;
 }
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::FormShow(TObject *Sender)

@@ -16,6 +16,7 @@
 class TF_ExpedicaoNovoConsultaClienteSefaz : public TF_Single_Form5 {
 public:
     explicit TF_ExpedicaoNovoConsultaClienteSefaz(TComponent *AOwner);
+    ~TF_ExpedicaoNovoConsultaClienteSefaz() override;
 
     TLabel *lblConsultandoRomaneio;
     TProgressBar *barraProgressoConsulta;
@@ -50,4 +51,5 @@ private:
     bool consultou_ = false;
 };
 
+// The screen alive last (cleared when it goes).
 extern TF_ExpedicaoNovoConsultaClienteSefaz *F_ExpedicaoNovoConsultaClienteSefaz;

@@ -173,6 +173,7 @@ TEST_F(RegistryCheckTest, CheckOfAListWritesRecordsSituationsAndTheReport)
         EXPECT_EQ(d.lblConsultandoRomaneio->Caption(), "Consultando o Romaneio... 500");
         EXPECT_EQ(d.barraProgressoConsulta->Position(), 7);
         EXPECT_EQ(d.barraProgressoConsulta->Max(), 7);
+        SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "registry_check_report");
     });
 
     const std::vector<ReportLine> expected = {
