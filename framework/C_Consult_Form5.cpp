@@ -15,6 +15,8 @@ TF_Consult_Form5::TF_Consult_Form5(TComponent *AOwner) : TF_Single_Form5(AOwner)
     b_grafico = CriaBotao(this, ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"),
                           QStringLiteral("Exibir o gráfico da consulta"));
     b_grafico->SetVisible(false);
+    PrintDialog1 = new TPrintDialog(this);
+    PrintDialog1->SetName(QStringLiteral("PrintDialog1"));
     // Sair stays the last button of the tool bar.
     B_Sair->SetParent(nullptr);
     B_Sair->SetParent(ToolBar1);

@@ -3,6 +3,7 @@
 // that its pending input is accepted).
 #pragma once
 
+#include "C_PrintDialog.h"
 #include "C_Single_Form5.h"
 
 class TColumn;
@@ -15,6 +16,7 @@ public:
     TSpeedButton *b_detalhe;
     TSpeedButton *b_imprime;
     TSpeedButton *b_grafico;
+    TPrintDialog *PrintDialog1;
 
     virtual void B_LocalizaClick(TObject *Sender);
     // Sorts the query behind the column's grid by the column's field.

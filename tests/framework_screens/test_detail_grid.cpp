@@ -204,6 +204,38 @@ TEST_F(DetailGrid, NoUpdateFreezesTheEditorUntilTheNextNew)
     EXPECT_EQ(e->shows, showsBefore + 1) << "the show handler is back";
 }
 
+TEST_F(DetailGrid, TheProtocolCommitsOrRollsBackTheSessionsTransaction)
+{
+    // A transaction the session had open before the save is committed with it...
+    ASSERT_TRUE(located(1));
+    database->StartTransaction();
+    database->Execute("update public.t_cliente set cidade = 'ANTES' where codigo = 2");
+    ui->modals.Expect<TF_TesteDetalhe>([&](TF_TesteDetalhe &d) {
+        Type(d.EditNome, "JUNTO");
+        PressKey(&d, 'S', ssCtrl);
+    });
+    novoEditor()->AlteraRegistro(lista->MainTable);
+    EXPECT_FALSE(database->InTransaction());
+    EXPECT_EQ(committed("select cidade from public.t_cliente where codigo = 2"), "ANTES");
+    EXPECT_EQ(committed("select nome from public.t_cliente where codigo = 1"), "JUNTO");
+    editor->Free();
+    editor = nullptr;
+
+    // ... and rolled back with a failing one, whoever started it.
+    database->StartTransaction();
+    database->Execute("update public.t_cliente set cidade = 'PERDIDO' where codigo = 2");
+    ui->modals.Expect<TF_TesteDetalhe>([&](TF_TesteDetalhe &d) {
+        Type(d.EditValor, "-3");
+        PressKey(&d, 'S', ssCtrl);
+        EXPECT_FALSE(database->InTransaction());
+        ui->messages.Answer(mrNo, "Dados alterados");
+        PressKey(&d, VK_ESCAPE);
+    });
+    novoEditor()->AlteraRegistro(lista->MainTable);
+    EXPECT_EQ(scalar("select cidade from public.t_cliente where codigo = 2"), "ANTES");
+    EXPECT_EQ(lista->MainTable->FieldByName("VALOR")->AsFloat(), 59.9);
+}
+
 TEST_F(DetailGrid, DeleteWithoutQuestionFollowsRetornoAndAFailureBringsTheRowBack)
 {
     TF_TesteDetalhe *e = novoEditor();
