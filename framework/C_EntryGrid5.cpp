@@ -67,6 +67,8 @@ void CopiaCriterios(TQuery *&Target, TQuery *Source)
 {
     Target->Close();
     Target->Open();
+    if (!Source || !Source->Active())
+        return;   // nothing remembered (a screen that was never shown, or closed)
     Source->First();
     while (!Source->Eof()) {
         Target->Append();

@@ -187,3 +187,24 @@ TEST_F(Filter, RememberedCriteriaAreForgottenWhenTheScreenCloses)
 }
 
 }   // namespace
+
+namespace {
+
+TEST_F(Filter, WorksOnAScreenThatWasNeverShown)
+{
+    auto *hidden = TComponent::Create<TF_TesteLista>(&ui->app());
+    hidden->MainTable->Open();
+    ui->modals.Expect<TF_FiltroGlobal2>([&](TF_FiltroGlobal2 &d) {
+        EXPECT_EQ(d.Q_Criterio->RecordCount(), 0);
+        Click(d.B_Insere);
+        Type(d.DBEdit1, "3");
+        Click(d.B_OK);
+    });
+    hidden->B_FiltroClick(hidden->B_Filtro);
+    EXPECT_EQ(codes(hidden->MainTable), QStringList({"3"}));
+    EXPECT_EQ(hidden->Q_Criterio_Filtro2->RecordCount(), 1);
+    EXPECT_EQ(hidden->F_FiltroGlobal2, nullptr) << "released";
+    hidden->Free();
+}
+
+}   // namespace
