@@ -6,7 +6,11 @@ TF_DigitacaoPedido *F_DigitacaoPedido = nullptr;
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwner)
 {
-    SetName(QStringLiteral("F_DigitacaoPedido"));
+    // Every window left open keeps its own instance: later ones get a numbered name.
+    QString nome = QStringLiteral("F_DigitacaoPedido");
+    for (int n = 1; AOwner && AOwner->FindComponent(nome); ++n)
+        nome = QStringLiteral("F_DigitacaoPedido_%1").arg(n);
+    SetName(nome);
     SetCaption(QStringLiteral("Digitação Pedido Venda"));
     MainTable->SetSQL({
         QStringLiteral("SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.SITUACAO,"),
