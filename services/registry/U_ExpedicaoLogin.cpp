@@ -29,7 +29,7 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(TComponent *AOwner) : TFilter(AOwner)
     Label3->SetCaption(QStringLiteral("&Senha"));
     Label3->SetBounds(16, 72, 60, 16);
     Senha = CriaControle<TEdit>(this, this, QStringLiteral("Senha"));
-    Senha->SetCharCase(ecLowerCase);
+    // Passwords are case-sensitive on our server: the password goes as typed.
     Senha->SetPasswordChar(QLatin1Char('*'));
     Senha->SetBounds(90, 68, 240, 22);
     Label3->SetFocusControl(Senha);

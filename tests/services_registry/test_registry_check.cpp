@@ -140,13 +140,13 @@ protected:
         EXPECT_EQ(ui->modals.PendingScripts(), 0);
     }
 
-    // A login role with a password that can be typed into the lower-case password field.
+    // A login role whose password mixes letter cases: it must go to the server as typed.
     void createSupervisor(bool mayRelease)
     {
         supervisor = "SUP_" + db->name().substr(db->name().size() - 8);
         for (char &c : supervisor)
             c = char(std::toupper(static_cast<unsigned char>(c)));
-        superExec("create role \"" + supervisor + "\" login password 'senha.expedicao' in role mirvo_user");
+        superExec("create role \"" + supervisor + "\" login password 'Senha.Expedicao' in role mirvo_user");
         exec("insert into mirvo_rh.funcionario (codigo_funcionario, nome, username, libera_pedido_sem_sintegra)"
              " values (90, 'SUPERVISOR DA EXPEDICAO', '" + supervisor + "', '" + (mayRelease ? "1" : "0") + "')");
     }
@@ -379,8 +379,8 @@ TEST_F(RegistryCheckTest, ReleaseNeedsTheRightAndASupervisorLogon)
         l.Usuario->SetText(QString());
         Type(l.Usuario, sup.toLower());
         EXPECT_EQ(l.Usuario->Text(), sup);
-        Type(l.Senha, "SENHA.expedicao");
-        EXPECT_EQ(l.Senha->Text(), "senha.expedicao");
+        Type(l.Senha, "Senha.Expedicao");
+        EXPECT_EQ(l.Senha->Text(), "Senha.Expedicao");
         PressKey(l.Senha, VK_RETURN);
     });
     EXPECT_TRUE(f->validarPedidosSemConsulta());
@@ -388,7 +388,7 @@ TEST_F(RegistryCheckTest, ReleaseNeedsTheRightAndASupervisorLogon)
     // Cancel, Esc, or leaving the password field for Cancel: never a logon.
     auto typed = [&](TF_ExpedicaoLogin &l) {
         l.Usuario->SetText(sup);
-        Type(l.Senha, "senha.expedicao");
+        Type(l.Senha, "Senha.Expedicao");
     };
     ui->modals.Expect<TF_ExpedicaoLogin>([&](TF_ExpedicaoLogin &l) {
         typed(l);
@@ -427,7 +427,7 @@ TEST_F(RegistryCheckTest, ReleaseNeedsTheRightAndASupervisorLogon)
     exec("update mirvo_rh.funcionario set libera_pedido_sem_sintegra = '0' where username = '" + supervisor + "'");
     ui->modals.Expect<TF_ExpedicaoLogin>([&](TF_ExpedicaoLogin &l) {
         l.Usuario->SetText(sup);
-        Type(l.Senha, "senha.expedicao");
+        Type(l.Senha, "Senha.Expedicao");
         Click(l.B_OK);
     });
     EXPECT_FALSE(f->validarPedidosSemConsulta());
