@@ -500,7 +500,7 @@ void HabilitaControles(TWinControl *container, bool habilitar)
                    || dynamic_cast<TButton *>(c) || dynamic_cast<TSpeedButton *>(c)
                    || dynamic_cast<TCustomRadioGroup *>(c) || dynamic_cast<TCheckBox *>(c)
                    || dynamic_cast<TDBLookupComboBox *>(c)
-                   || c->ClassName() == QLatin1String("TcxGrid")) {
+                   || dynamic_cast<TcxGrid *>(c)) {
             c->SetEnabled(habilitar);
         }
     }

@@ -11,6 +11,7 @@
 #include "launcher.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QScreen>
 #include <QTimer>
 
@@ -136,9 +137,21 @@ int main(int argc, char **argv)
         if (openModule != "none")
             QTimer::singleShot(0, &launcher, [&] { launcher.open(openModule, false); });
         if (!screenshot.empty()) {
-            QTimer::singleShot(500, &launcher, [&] {
-                launcher.grab().save(QString::fromStdString(screenshot));
-                app.quit();
+            QTimer::singleShot(800, &launcher, [&] {
+                // The launcher into the file named, each other open window beside it
+                // ("name-2.png" ...).
+                const QString file = QString::fromStdString(screenshot);
+                launcher.grab().save(file);
+                int n = 1;
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (w == &launcher || !w->isVisible())
+                        continue;
+                    QString other = file;
+                    const int dot = other.lastIndexOf(QLatin1Char('.'));
+                    other.insert(dot < 0 ? other.size() : dot, QStringLiteral("-%1").arg(++n));
+                    w->grab().save(other);
+                }
+                launcher.close();
             });
         }
         rc = app.exec();

@@ -95,10 +95,12 @@ TEST_F(ScreenRoutinesTest, EnablingControlsFollowsTheRulesByClass)
     auto *lookup = CriaControle<TDBLookupComboBox>(form, panel, "DBLookupComboBox1");
     auto *combo = CriaControle<TComboBox>(form, panel, "ComboBox1");
     auto *label = CriaControle<TLabel>(form, panel, "Label1");
+    auto *cxGrid = CriaControle<TcxGrid>(form, panel, "cxGrid1");
+    auto *dbGrid = CriaControle<TDBGrid>(form, panel, "DBGrid1");
 
     const QList<TControl *> disabled{numEdit, memo, button, speed, radios, check, dbCheck, date,
-                                     dbDate, lookup};
-    const QList<TControl *> untouched{combo, label, inner, panel};
+                                     dbDate, lookup, cxGrid};
+    const QList<TControl *> untouched{combo, label, inner, panel, dbGrid};
     for (bool on : {false, true}) {
         HabilitaControles(form, on);
         for (TControl *c : disabled)
