@@ -126,9 +126,20 @@ void TF_Erro::TrataContabilizacao()
         q.SetSQL({bloco});
         q.ExecSQL();
     };
-    try {
+    // The view shows only this session's rows, so only they are deleted.
+    auto zera = [&] {
         executa(QStringLiteral(
-            "BEGIN PERFORM MIRVO_FIS.PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA(); END;"));
+            "BEGIN PERFORM MIRVO_FIS.PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA(); "
+            "DELETE FROM MIRVO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
+    };
+    auto libera = [] {
+        if (F_ProcessarContabilizacaoInconsistencia)
+            F_ProcessarContabilizacaoInconsistencia->Free();
+    };
+    // A failure to record them leaves here with nothing cleared: the posting's list is kept.
+    executa(QStringLiteral(
+        "BEGIN PERFORM MIRVO_FIS.PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA(); END;"));
+    try {
         Application->CreateForm(&F_ProcessarContabilizacaoInconsistencia);
         TQuery *q = F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia;
         q->Close();
@@ -136,20 +147,12 @@ void TF_Erro::TrataContabilizacao()
         if (!q->IsEmpty())
             F_ProcessarContabilizacaoInconsistencia->ShowModal();
     } catch (...) {
-        if (F_ProcessarContabilizacaoInconsistencia)
-            F_ProcessarContabilizacaoInconsistencia->Free();
-        // The inconsistencies of this session are cleared also when they could not be shown.
-        executa(QStringLiteral(
-            "BEGIN PERFORM MIRVO_FIS.PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA(); "
-            "DELETE FROM MIRVO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
+        libera();
+        zera();
         throw;
     }
-    if (F_ProcessarContabilizacaoInconsistencia)
-        F_ProcessarContabilizacaoInconsistencia->Free();
-    // The view shows only this session's rows, so only they are deleted.
-    executa(QStringLiteral(
-        "BEGIN PERFORM MIRVO_FIS.PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA(); "
-        "DELETE FROM MIRVO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
+    libera();
+    zera();
 }
 
 void TF_Erro::SpeedButton1Click(TObject *)

@@ -35,13 +35,23 @@ void InicializaModulo()
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 }
 
+namespace {
+void ExigeModuloIniciado()
+{
+    if (!Application || !DataModule_Library || !F_Erro)
+        throw Exception(QStringLiteral("O módulo orderdesk não foi iniciado."));
+}
+}  // namespace
+
 void DBSync(void *Handle)
 {
+    ExigeModuloIniciado();
     SincronizaSessaoHost(Handle);
 }
 
 void Ex_F_DigitacaoPedido(bool Modal)
 {
+    ExigeModuloIniciado();
     Application->CreateForm(&F_DigitacaoPedido);
     ExibeFormulario(F_DigitacaoPedido, Modal);
 }

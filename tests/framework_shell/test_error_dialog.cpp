@@ -189,14 +189,30 @@ TEST_F(AccountingTest, WithoutInconsistenciesNothingIsShownAndTheClearingStillRu
     EXPECT_EQ(scalar("select count(*) from mirvo_fis.inconsistencia_contabilizacao_data"), "1");
 }
 
-TEST_F(AccountingTest, AFailingRecordingStillClearsAndReportsTheFailure)
+TEST_F(AccountingTest, FailuresAreReportedAndTheListIsClearedOnlyOnceRecorded)
 {
+    // Recording fails: the failure is shown by the platform's standard message and nothing is
+    // cleared, so the posting's list is not lost.
     pending("não é número|K|E|D|x");
     exec("insert into mirvo_fis.inconsistencia_contabilizacao (codigo_empresa) values (1)");
     clickRunning(&AccountingTest::accountingError);
     EXPECT_TRUE(env->modals.Runs().isEmpty());
-    ASSERT_EQ(env->messages.Count(), 1);   // the platform's standard error message
+    ASSERT_EQ(env->messages.Count(), 1);
     EXPECT_EQ(env->messages.Last().Type, mtError);
+    EXPECT_EQ(scalar("select count(*) from mirvo_fis.inconsistencia_contabilizacao"), "1");
+    EXPECT_EQ(scalar("select current_setting('mirvo.ctb_pendentes')"), "não é número|K|E|D|x");
+
+    // Recorded, but the screen cannot be made (its company name cannot be read): the list is
+    // cleared all the same and the failure shown.
+    pending("1|K|E|D|x");
+    superExec("revoke select on mirvo_fis.empresa from mirvo_user");
+    exec("select mirvo.pkg_mirvo__set_empresa(1)");
+    env->messages.Clear();
+    clickRunning(&AccountingTest::accountingError);
+    EXPECT_TRUE(env->modals.Runs().isEmpty());
+    ASSERT_EQ(env->messages.Count(), 1);
+    EXPECT_EQ(env->messages.Last().Type, mtError);
+    EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
     EXPECT_EQ(scalar("select count(*) from mirvo_fis.inconsistencia_contabilizacao"), "0");
     EXPECT_EQ(scalar("select current_setting('mirvo.ctb_pendentes')"), "");
 }

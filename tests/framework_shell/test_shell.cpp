@@ -10,6 +10,8 @@
 
 #include <ui/dialogs.h>
 
+#include <functional>
+
 namespace {
 
 TEST_F(ShellTest, StartCreatesTheModuleObjectsInOrderWithoutConnecting)
@@ -26,8 +28,18 @@ TEST_F(ShellTest, StartCreatesTheModuleObjectsInOrderWithoutConnecting)
     EXPECT_TRUE(db->Params().contains("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"));
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
 
-    // The start sets the module's short date format.
+    // After LibExit the entries refuse to work instead of touching freed objects.
     EXPECT_EQ(orderdesk::LibExit(), 0);
+    for (auto call : {std::function<void()>([this] { orderdesk::DBSync(conn); }),
+                      std::function<void()>([] { orderdesk::Ex_F_DigitacaoPedido(false); })}) {
+        try {
+            call();
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message, "O módulo orderdesk não foi iniciado.");
+        }
+    }
+    // The start sets the module's short date format.
     SetShortDateFormat("yyyy-mm-dd");
     orderdesk::InicializaModulo();
     EXPECT_EQ(FormatSettings.ShortDateFormat, "dd/mm/yyyy");
