@@ -106,8 +106,10 @@ QString DiretorioTemporario();
 
 // ---- controls ------------------------------------------------------------------------------
 
-// Enables or disables the controls inside the container (see the implementation for the
-// rules by control class): edit boxes become read-only rather than disabled.
+// Enables or disables the controls inside the container, depth first: plain and data-bound edit
+// boxes become read-only (not disabled); date edits, other edit controls (memos, numeric edits),
+// buttons, speed buttons, radio groups, check boxes, lookup combo boxes and grid-pack grids are
+// enabled or disabled; every other control is left as it is.
 void HabilitaControles(TWinControl *container, bool habilitar);
 // Whether the query's current record holds changes (false for none, closed or empty).
 bool RegistroAlterado(TQuery *query);
