@@ -19,7 +19,8 @@ CREATE SCHEMA mirvo_sys;
 -- mirvo.clock_offset (an interval, e.g. '3 hours').
 CREATE FUNCTION mirvo_sys.sysdate() RETURNS timestamp(0)
 LANGUAGE sql VOLATILE AS $$
-  SELECT (clock_timestamp()::timestamp
+  -- Truncated to the second like Oracle's (a cast to timestamp(0) would round up).
+  SELECT date_trunc('second', clock_timestamp()::timestamp
           + coalesce(nullif(current_setting('mirvo.clock_offset', true), ''), '0')::interval)::timestamp(0)
 $$;
 

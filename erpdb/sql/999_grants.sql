@@ -11,4 +11,7 @@ BEGIN
     EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO mirvo_user', s);
     EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO mirvo_user', s);
   END LOOP;
+  -- Session-private rows are reached only through their views, which show the caller's own.
+  REVOKE ALL ON mirvo.mirvo_session_data, mirvo.clausula_in_data,
+                mirvo_fis.inconsistencia_contabilizacao_data FROM mirvo_user;
 END $$;

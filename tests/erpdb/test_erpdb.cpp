@@ -25,8 +25,8 @@ TEST_F(DbTest, ClockShiftAppliesToOneSessionOnly)
 {
     PGconn *other = db->connect("VENDEDOR");
     exec("set mirvo.clock_offset = '3 hours'");
-    EXPECT_EQ(scalar("select round(extract(epoch from sysdate() - localtimestamp(0)))"), "10800");
-    EXPECT_EQ(erptest::scalar(other, "select round(extract(epoch from sysdate() - localtimestamp(0)))"), "0");
+    EXPECT_EQ(scalar("select round(extract(epoch from sysdate() - date_trunc('second', clock_timestamp()::timestamp)))"), "10800");
+    EXPECT_EQ(erptest::scalar(other, "select round(extract(epoch from sysdate() - date_trunc('second', clock_timestamp()::timestamp)))"), "0");
 }
 
 TEST_F(DbTest, SessionPrivateTablesKeepEachSessionsRowsAcrossCommits)
@@ -47,6 +47,12 @@ TEST_F(DbTest, SessionPrivateTablesKeepEachSessionsRowsAcrossCommits)
     erptest::exec(other, "delete from mirvo.mirvo_session");
     EXPECT_EQ(scalar("select count(*) from mirvo.clausula_in"), "2");
     EXPECT_EQ(scalar("select c_value from mirvo.mirvo_session"), "segredo");
+
+    // The rows behind the views are out of an ERP user's reach.
+    for (const char *table : {"mirvo.mirvo_session_data", "mirvo.clausula_in_data",
+                              "mirvo_fis.inconsistencia_contabilizacao_data"})
+        EXPECT_THROW(erptest::scalar(other, std::string("select count(*) from ") + table), std::runtime_error)
+            << table;
 }
 
 TEST_F(DbTest, CompanyIsPerSession)

@@ -247,9 +247,11 @@ TEST_F(RoutinesTest, KeyListRowsGoToTheColumnOfTheirKind)
     GravaClausulaIn(2, QStringLiteral("O'Brien"));
     GravaClausulaIn(3, 99);
 
-    EXPECT_EQ(scalar("select string_agg(coalesce(numero::text, '-') || '|' || coalesce(data::text, '-')"
-                     " || '|' || coalesce(caracter, '-'), ';' order by ctid)"
-                     " from mirvo.clausula_in_data where sid = mirvo_sys.session_id() and chave = 2"),
+    // Insertion order (ctid) is only visible on the table behind the session's view.
+    const std::string sid = scalar("select mirvo_sys.session_id()");
+    EXPECT_EQ(superScalar("select string_agg(coalesce(numero::text, '-') || '|' || coalesce(data::text, '-')"
+                          " || '|' || coalesce(caracter, '-'), ';' order by ctid)"
+                          " from mirvo.clausula_in_data where sid = '" + sid + "' and chave = 2"),
               "7|-|-;1234567.25|-|-;0.5|-|-;9000000000|-|-;-3|-|-;"
               "-|2024-03-07 00:00:00|-;-|2024-12-31 23:59:58|-;-|-|O'Brien");
 

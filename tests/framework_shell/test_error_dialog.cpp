@@ -181,12 +181,12 @@ TEST_F(AccountingTest, InconsistenciesAreListedPrintedAndClearedForThisSessionOn
 TEST_F(AccountingTest, WithoutInconsistenciesNothingIsShownAndTheClearingStillRuns)
 {
     pending("");
-    exec("insert into mirvo_fis.inconsistencia_contabilizacao_data (sid, codigo_empresa)"
-         " values ('sessao-que-acabou', 1)");
+    superExec("insert into mirvo_fis.inconsistencia_contabilizacao_data (sid, codigo_empresa)"
+              " values ('sessao-que-acabou', 1)");
     clickRunning(&AccountingTest::accountingError);
     EXPECT_TRUE(env->modals.Runs().isEmpty());
     EXPECT_EQ(env->messages.Count(), 0);
-    EXPECT_EQ(scalar("select count(*) from mirvo_fis.inconsistencia_contabilizacao_data"), "1");
+    EXPECT_EQ(superScalar("select count(*) from mirvo_fis.inconsistencia_contabilizacao_data"), "1");
 }
 
 TEST_F(AccountingTest, FailuresAreReportedAndTheListIsClearedOnlyOnceRecorded)

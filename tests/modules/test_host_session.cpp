@@ -47,7 +47,7 @@ TEST_F(HostSessionTest, HandsOverItsSessionOpensTheOrderListAndShutsTheModuleDow
                    "orderdesk: LibExit 0\n");
     // The host wrote its rows and the module read and removed them inside one transaction:
     // no other session ever saw them, the password included.
-    EXPECT_EQ(scalar("select count(*) from mirvo.mirvo_session_data"), "0");
+    EXPECT_EQ(superScalar("select count(*) from mirvo.mirvo_session_data"), "0");
 }
 
 TEST_F(HostSessionTest, AModuleFailureReachesTheHost)
@@ -65,7 +65,7 @@ TEST_F(HostSessionTest, AModuleFailureReachesTheHost)
     EXPECT_TRUE(out.contains("ORA-20001: Sessão bloqueada")) << out.toStdString();
     EXPECT_TRUE(out.contains("orderdesk: LibExit 0")) << out.toStdString();
     // The host rolled its transaction back: its rows are gone with it.
-    EXPECT_EQ(scalar("select count(*) from mirvo.mirvo_session_data"), "0");
+    EXPECT_EQ(superScalar("select count(*) from mirvo.mirvo_session_data"), "0");
 }
 
 }  // namespace

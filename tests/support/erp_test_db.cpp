@@ -200,4 +200,12 @@ void DbTest::superExec(const std::string &sql)
     db->close(s);
 }
 
+std::string DbTest::superScalar(const std::string &sql)
+{
+    PGconn *s = db->connectSuper();
+    std::string v = erptest::scalar(s, sql);
+    db->close(s);
+    return v;
+}
+
 }  // namespace erptest

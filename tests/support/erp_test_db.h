@@ -67,6 +67,9 @@ protected:
     std::string scalar(const std::string &sql) { return erptest::scalar(conn, sql); }
     // Superuser statements on the clone (creating test tables owned by nobody in particular).
     void superExec(const std::string &sql);
+    // A value read as superuser (tables ERP users may not read, such as the rows behind the
+    // session-private views).
+    std::string superScalar(const std::string &sql);
 
     std::unique_ptr<TestDatabase> db;
     PGconn *conn = nullptr;
