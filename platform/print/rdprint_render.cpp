@@ -366,22 +366,7 @@ void rdWritePdf(const TReportDocument &document, const QString &fileName)
 {
     QPdfWriter writer(fileName);
     writer.setResolution(1200);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("MIRVO - Sistemas Corporativos"));
-    if (!document.pages.empty())
-        writer.setPageLayout(layoutOf(document.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ERDprintError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
-    const double ppu = writer.resolution() / UnitsPerInch;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(layoutOf(document.pages[i]));
-            writer.newPage();
-        }
-        paintReportPage(painter, document.pages[i], ppu);
-    }
-    if (!painter.end())
+    if (!paintReportPdf(writer, document, layoutOf))
         throw ERDprintError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
 }
 
@@ -393,29 +378,8 @@ void rdSavePageImage(const TReportPage &page, const QString &fileName, int dpi)
 
 void rdPrint(const TReportDocument &document, QPrinter &printer)
 {
-    int from = 1, to = document.pageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(from, printer.fromPage());
-        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
-    }
-    printer.setFullPage(true);
-    printer.setDocName(document.title);
-    if (from > to)
-        return;
-    printer.setPageLayout(layoutOf(document.pages[size_t(from - 1)]));
-    QPainter painter;
-    if (!painter.begin(&printer))
+    if (!printReportPages(document, printer, layoutOf))
         throw ERDprintError(QStringLiteral("Cannot open the printer \"%1\"").arg(printer.printerName()));
-    const double ppu = printer.resolution() / UnitsPerInch;
-    for (int n = from; n <= to; ++n) {
-        const TReportPage &page = document.pages[size_t(n - 1)];
-        if (n > from) {
-            printer.setPageLayout(layoutOf(page));
-            printer.newPage();
-        }
-        paintReportPage(painter, page, ppu);
-    }
-    painter.end();
 }
 
 void rdWriteRaw(const std::vector<TRDPagina> &pages, const QString &port)

@@ -20,6 +20,25 @@ QPageLayout a4Layout(const TReportPage *page)
                        QMarginsF(0, 0, 0, 0));
 }
 
+QPageLayout a4Paper(const TReportPage &page)
+{
+    return a4Layout(&page);
+}
+
+// Pages `from` to `to` (from 1) on an open painter; the first page's paper is already set.
+void paintPages(QPainter &painter, QPagedPaintDevice &device, const TReportDocument &document, int from, int to,
+                double ppu, TReportPaper paperOf)
+{
+    for (int n = from; n <= to; ++n) {
+        const TReportPage &page = document.pages[size_t(n - 1)];
+        if (n > from) {
+            device.setPageLayout(paperOf(page));
+            device.newPage();
+        }
+        paintReportPage(painter, page, ppu);
+    }
+}
+
 QRectF toDevice(const QRect &r, double ppu, const QPointF &o)
 {
     return QRectF(o.x() + r.left() * ppu, o.y() + r.top() * ppu, r.width() * ppu, r.height() * ppu);
@@ -103,26 +122,32 @@ void writeReportPdf(const TReportDocument &document, const QString &fileName, in
 {
     QPdfWriter writer(fileName);
     writer.setResolution(dpi);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("MIRVO - Sistemas Corporativos"));
-    const TReportPage *first = document.pages.empty() ? nullptr : &document.pages.front();
-    writer.setPageLayout(a4Layout(first));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw EReportError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
-    const double ppu = writer.resolution() / 254.0;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(a4Layout(&document.pages[i]));
-            writer.newPage();
-        }
-        paintReportPage(painter, document.pages[i], ppu);
-    }
-    if (!painter.end())
+    if (document.pages.empty())
+        writer.setPageLayout(a4Layout(nullptr));
+    if (!paintReportPdf(writer, document, a4Paper))
         throw EReportError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
 }
 
 void printReport(const TReportDocument &document, QPrinter &printer)
+{
+    if (!printReportPages(document, printer, a4Paper))
+        throw EReportError(QStringLiteral("Cannot open the printer \"%1\"").arg(printer.printerName()));
+}
+
+bool paintReportPdf(QPdfWriter &writer, const TReportDocument &document, TReportPaper paperOf)
+{
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("MIRVO - Sistemas Corporativos"));
+    if (!document.pages.empty())
+        writer.setPageLayout(paperOf(document.pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    paintPages(painter, writer, document, 1, document.pageCount(), writer.resolution() / 254.0, paperOf);
+    return painter.end();
+}
+
+bool printReportPages(const TReportDocument &document, QPrinter &printer, TReportPaper paperOf)
 {
     int from = 1, to = document.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -132,19 +157,12 @@ void printReport(const TReportDocument &document, QPrinter &printer)
     printer.setFullPage(true);
     printer.setDocName(document.title);
     if (from > to)
-        return;
-    printer.setPageLayout(a4Layout(&document.pages[size_t(from - 1)]));
+        return true;
+    printer.setPageLayout(paperOf(document.pages[size_t(from - 1)]));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw EReportError(QStringLiteral("Cannot open the printer \"%1\"").arg(printer.printerName()));
-    const double ppu = printer.resolution() / 254.0;
-    for (int n = from; n <= to; ++n) {
-        const TReportPage &page = document.pages[size_t(n - 1)];
-        if (n > from) {
-            printer.setPageLayout(a4Layout(&page));
-            printer.newPage();
-        }
-        paintReportPage(painter, page, ppu);
-    }
+        return false;
+    paintPages(painter, printer, document, from, to, printer.resolution() / 254.0, paperOf);
     painter.end();
+    return true;
 }
