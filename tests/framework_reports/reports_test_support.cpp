@@ -6,22 +6,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 
 namespace reportstest {
 
 void ensureApp()
 {
     ui::testing::EnsureQApplication();
-}
-
-QString pdfText(const QString &pdfFile)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString outputDir()

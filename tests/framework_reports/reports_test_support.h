@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_pdf.h"
 
 #include <db/db.h>
 #include <ui/testing.h>
@@ -15,8 +16,7 @@ namespace reportstest {
 // The process's QApplication (fonts are measured, widgets are built); offscreen by default.
 void ensureApp();
 
-// Text of a PDF file through pdftotext -layout ("" when the tool fails).
-QString pdfText(const QString &pdfFile);
+using erptest::pdfText;
 
 // The test output folder, created when missing.
 QString outputDir();

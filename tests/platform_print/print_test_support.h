@@ -5,6 +5,8 @@
 #include <print/rdprint.h>
 #include <print/rdprint_render.h>
 
+#include "support/erp_test_pdf.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +43,7 @@ public:
     void Print(const TRDprint &job) override;
 };
 
-QString pdfText(const QString &pdfFile);   // pdftotext -layout
-QString pdfInfo(const QString &pdfFile);
+using erptest::pdfInfo;
+using erptest::pdfText;
 
 }  // namespace ptest

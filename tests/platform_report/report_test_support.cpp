@@ -1,20 +1,12 @@
 #include "report_test_support.h"
 
-#include <QApplication>
-#include <QProcess>
+#include <ui/testing.h>
 
 namespace rtest {
 
 void ensureApp()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "platform_report_test";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    ui::testing::EnsureQApplication();
 }
 
 std::unique_ptr<TReportMemorySource> numberedRows(int count)
@@ -84,25 +76,6 @@ int pageOf(const TReportDocument &doc, const QString &text)
         if (p.findText(text))
             return p.number;
     return 0;
-}
-
-static QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString &pdfFile)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-}
-
-QString pdfInfo(const QString &pdfFile)
-{
-    return run(QStringLiteral("pdfinfo"), {pdfFile});
 }
 
 }  // namespace rtest

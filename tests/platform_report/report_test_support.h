@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report.h"
+#include "support/erp_test_pdf.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,9 +28,7 @@ QStringList bandTexts(const TReportDocument &doc, const QString &band);
 // The page (from 1) on which a text first appears; 0 when nowhere.
 int pageOf(const TReportDocument &doc, const QString &text);
 
-// Runs pdftotext on a PDF file and returns its text ("" when the tool fails).
-QString pdfText(const QString &pdfFile);
-// Output of pdfinfo.
-QString pdfInfo(const QString &pdfFile);
+using erptest::pdfInfo;
+using erptest::pdfText;
 
 }  // namespace rtest
