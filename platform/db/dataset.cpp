@@ -834,34 +834,15 @@ void TDataSet::Edit()
 
 void TDataSet::Insert()
 {
-    checkActive();
-    CheckBrowseMode();
-    if (!CanModify())
-        throw EDatabaseError(qualifiedName(this) + QStringLiteral("Cannot modify a read-only dataset"));
-    if (BeforeInsert)
-        BeforeInsert(this);
-    if (BeforeScroll)
-        BeforeScroll(this);
-    Record *rec = newRecord();
-    int index = current_ < 0 ? 0 : current_;
-    int allIndex = index < int(rows_.size()) ? allIndexOf(rows_[size_t(index)]) : int(all_.size());
-    all_.insert(all_.begin() + allIndex, rec);
-    rows_.insert(rows_.begin() + index, rec);
-    current_ = index;
-    eof_ = bof_ = false;
-    modified_ = false;
-    std::fill(blobModified_.begin(), blobModified_.end(), false);
-    setState(dsInsert);
-    if (OnNewRecord)
-        OnNewRecord(this);
-    notify(deDataSetChange);
-    if (AfterInsert)
-        AfterInsert(this);
-    if (AfterScroll)
-        AfterScroll(this);
+    insertRecord(false);
 }
 
 void TDataSet::Append()
+{
+    insertRecord(true);
+}
+
+void TDataSet::insertRecord(bool atEnd)
 {
     checkActive();
     CheckBrowseMode();
@@ -872,11 +853,20 @@ void TDataSet::Append()
     if (BeforeScroll)
         BeforeScroll(this);
     Record *rec = newRecord();
-    all_.push_back(rec);
-    rows_.push_back(rec);
-    current_ = int(rows_.size()) - 1;
-    eof_ = true;
-    bof_ = false;
+    if (atEnd) {
+        all_.push_back(rec);
+        rows_.push_back(rec);
+        current_ = int(rows_.size()) - 1;
+        eof_ = true;
+        bof_ = false;
+    } else {
+        int index = current_ < 0 ? 0 : current_;
+        int allIndex = index < int(rows_.size()) ? allIndexOf(rows_[size_t(index)]) : int(all_.size());
+        all_.insert(all_.begin() + allIndex, rec);
+        rows_.insert(rows_.begin() + index, rec);
+        current_ = index;
+        eof_ = bof_ = false;
+    }
     modified_ = false;
     std::fill(blobModified_.begin(), blobModified_.end(), false);
     setState(dsInsert);

@@ -197,6 +197,8 @@ private:
     int findRecord(const QString &keyFields, const QVariant &keyValues,
                    TLocateOptions options, QList<TField *> *fieldsOut = nullptr) const;
     Record *newRecord();
+    // Insert (before the current row) and Append (after the last row) share every rule but the place.
+    void insertRecord(bool atEnd);
     void clearRows();
     bool recordVisible(Record *rec) const;
     void rebuildView(Record *keep);

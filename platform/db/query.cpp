@@ -43,6 +43,30 @@ int dollarTagLength(const QString &s, int i)
     return 0;
 }
 
+// The end (one past the closing quote, or the end of the text) of the quoted run opening at i:
+// a literal '...' or a quoted name "...", where a doubled quote stands for itself.
+int quotedEnd(const QString &s, int i, bool backslashEscapes)
+{
+    const QChar quote = s[i];
+    const int n = s.size();
+    int j = i + 1;
+    while (j < n) {
+        if (backslashEscapes && s[j] == QLatin1Char('\\')) {
+            j += 2;
+            continue;
+        }
+        if (s[j] == quote) {
+            if (j + 1 < n && s[j + 1] == quote) {
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        ++j;
+    }
+    return std::min(j + 1, n);
+}
+
 // Walks SQL text: copies it, calling onParam for every :NAME outside literals, quoted names,
 // comments and dollar quotes (scanDollar: inside those too, for a block's code).
 // "::" and ":=" pass, "::=" becomes ":=".
@@ -54,40 +78,12 @@ QString scan(const QString &s, const std::function<QString(const QString &name)>
     int i = 0;
     while (i < n) {
         const QChar c = s[i];
-        if (c == QLatin1Char('\'')) {
-            bool escapes = i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e'))
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal E'...' also takes backslash escapes; a quoted name never does.
+            const bool escapes = c == QLatin1Char('\'') && i > 0
+                && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e'))
                 && (i < 2 || !isIdentChar(s[i - 2]));
-            int j = i + 1;
-            while (j < n) {
-                if (escapes && s[j] == QLatin1Char('\\')) {
-                    j += 2;
-                    continue;
-                }
-                if (s[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = std::min(j + 1, n);
-            out += QStringView(s).mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (s[j] == QLatin1Char('"')) {
-                    if (j + 1 < n && s[j + 1] == QLatin1Char('"')) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = std::min(j + 1, n);
+            const int j = quotedEnd(s, i, escapes);
             out += QStringView(s).mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
