@@ -1,0 +1,676 @@
+#include "C_CamposParametro.h"
+
+#include <core/exceptions.h>
+#include <ui/dialogs.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMargem = 8;
+constexpr int kAltura = 22;
+constexpr int kPasso = 26;
+constexpr int kLarguraPagina = 760;
+constexpr int kVK_F3 = 114;
+
+bool Editando(TDataSet *ds)
+{
+    return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+// Puts the record into edit so that a handler may write to it (as the bound controls do).
+void GaranteEdicao(TDataSet *ds)
+{
+    if (ds && ds->State() == dsBrowse)
+        ds->Edit();
+}
+
+}  // namespace
+
+void PintaHabilitado(TControl *controle, bool habilitado, TColor corDesligado)
+{
+    if (!controle)
+        return;
+    controle->SetEnabled(habilitado);
+    controle->SetColor(habilitado ? clWindow : corDesligado);
+}
+
+// Runs a rule's click handler whenever the record's value flips its trigger box: the box's own
+// link has already shown the new state when this link (attached later) is told.
+class TConstrutorAbas::LinkRegras : public TDataLink {
+public:
+    explicit LinkRegras(TConstrutorAbas *owner) : owner_(owner) {}
+    void Inicia()
+    {
+        ultimo_.clear();
+        for (const TRegraSpec &r : owner_->regras_)
+            if (auto *cb = owner_->Controle<TCheckBox>(r.Gatilho))
+                ultimo_[r.Gatilho] = cb->Checked();
+    }
+
+protected:
+    void ActiveChanged() override { Verifica(); }
+    void DataSetChanged() override { Verifica(); }
+    void RecordChanged(TField *) override { Verifica(); }
+    void DataSetScrolled(int) override { Verifica(); }
+
+private:
+    void Verifica()
+    {
+        if (rodando_)
+            return;
+        rodando_ = true;
+        try {
+            QStringList mudaram;
+            for (const TRegraSpec &r : owner_->regras_) {
+                auto *cb = owner_->Controle<TCheckBox>(r.Gatilho);
+                if (!cb || mudaram.contains(r.Gatilho))
+                    continue;
+                const bool agora = cb->Checked();
+                auto it = ultimo_.find(r.Gatilho);
+                if (it == ultimo_.end() || *it != agora) {
+                    ultimo_[r.Gatilho] = agora;
+                    mudaram << r.Gatilho;
+                }
+            }
+            for (const QString &g : mudaram)
+                owner_->ClicouGatilho(g);
+        } catch (...) {
+            rodando_ = false;
+            throw;
+        }
+        rodando_ = false;
+    }
+    TConstrutorAbas *owner_;
+    QHash<QString, bool> ultimo_;
+    bool rodando_ = false;
+};
+
+TConstrutorAbas::TConstrutorAbas(TForm *form, TPageControl *paginas, TDataSource *fonte,
+                                 TServicosEditor servicos)
+    : form_(form), paginas_(paginas), fonte_(fonte), servicos_(std::move(servicos))
+{
+}
+
+TConstrutorAbas::~TConstrutorAbas()
+{
+    if (link_)
+        link_->SetDataSource(nullptr);
+}
+
+TDataSet *TConstrutorAbas::Registro() const
+{
+    return fonte_ ? fonte_->DataSet() : nullptr;
+}
+
+// ---- pages and placement ------------------------------------------------------------------------
+
+TPageControl *TConstrutorAbas::PaginasDe(const QString &caminho)
+{
+    if (caminho.isEmpty())
+        return paginas_;
+    if (auto *pc = subPaginas_.value(caminho))
+        return pc;
+    TTabSheet *pai = Pagina(caminho);
+    auto *pc = new TPageControl(form_, pai);
+    const QString nome = QStringLiteral("pc") + QString(caminho).remove(QLatin1Char(' ')).remove(QLatin1Char('|'));
+    Registra(pc, nome);
+    // Sub-pages sit below what the page holds already.
+    const int y = Y(caminho);
+    pc->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, 300);
+    Y(caminho) = y + 308;
+    subPaginas_.insert(caminho, pc);
+    return pc;
+}
+
+TTabSheet *TConstrutorAbas::Pagina(const QString &caminho)
+{
+    if (auto *p = paginasPorCaminho_.value(caminho))
+        return p;
+    const int corte = caminho.lastIndexOf(QLatin1Char('|'));
+    const QString pai = corte < 0 ? QString() : caminho.left(corte);
+    const QString titulo = corte < 0 ? caminho : caminho.mid(corte + 1);
+    TPageControl *pc = PaginasDe(pai);
+    auto *ts = new TTabSheet(form_, pc);
+    ts->SetPageControl(pc);
+    ts->SetCaption(titulo);
+    paginasPorCaminho_.insert(caminho, ts);
+    return ts;
+}
+
+TWinControl *TConstrutorAbas::Pai(const QString &pagina)
+{
+    return Pagina(pagina);
+}
+
+int &TConstrutorAbas::Y(const QString &pagina)
+{
+    auto it = cursores_.find(pagina);
+    if (it == cursores_.end())
+        it = cursores_.insert(pagina, kMargem);
+    return *it;
+}
+
+void TConstrutorAbas::Registra(TComponent *c, const QString &nome)
+{
+    if (nome.isEmpty())
+        return;
+    c->SetName(nome);
+    componentes_.insert(nome, c);
+}
+
+TComponent *TConstrutorAbas::Componente(const QString &nome) const
+{
+    return componentes_.value(nome);
+}
+
+TWinControl *TConstrutorAbas::ControleDaColuna(const QString &coluna) const
+{
+    return porColuna_.value(coluna.toUpper());
+}
+
+TCampoPesquisa *TConstrutorAbas::Pesquisa(const QString &id)
+{
+    for (auto &p : pesquisas_)
+        if (p->Spec->Id == id)
+            return p.get();
+    return nullptr;
+}
+
+TGradeUsuario *TConstrutorAbas::Grade(const QString &id)
+{
+    for (auto &g : grades_)
+        if (g->Spec->Id == id)
+            return g.get();
+    return nullptr;
+}
+
+// ---- building -----------------------------------------------------------------------------------
+
+void TConstrutorAbas::AdicionaPesquisas(const std::vector<TPesquisaSpec> &specs)
+{
+    for (const TPesquisaSpec &s : specs) {
+        pesquisaCopias_.push_back(std::make_unique<TPesquisaSpec>(s));
+        pesquisaSpecs_.push_back(pesquisaCopias_.back().get());
+    }
+}
+
+void TConstrutorAbas::AdicionaGrades(const std::vector<TGradeUsuarioSpec> &specs)
+{
+    for (const TGradeUsuarioSpec &s : specs) {
+        gradeSpecs_.push_back(std::make_unique<TGradeUsuarioSpec>(s));
+        ConstroiGrade(*gradeSpecs_.back());
+    }
+}
+
+void TConstrutorAbas::AdicionaRegras(const std::vector<TRegraSpec> &specs)
+{
+    for (const TRegraSpec &r : specs) {
+        regras_.push_back(r);
+        auto *cb = Controle<TCheckBox>(r.Gatilho);
+        if (!cb)
+            continue;
+        // One click handler per trigger box, running every rule it drives.
+        if (!cb->OnClick)
+            cb->OnClick = [this, g = r.Gatilho](TObject *) { ClicouGatilho(g); };
+    }
+}
+
+void TConstrutorAbas::AoClicar(const QString &gatilho, std::function<void()> acao)
+{
+    extras_[gatilho].push_back(std::move(acao));
+    if (auto *cb = Controle<TCheckBox>(gatilho); cb && !cb->OnClick)
+        cb->OnClick = [this, gatilho](TObject *) { ClicouGatilho(gatilho); };
+}
+
+void TConstrutorAbas::ClicouGatilho(const QString &gatilho)
+{
+    auto *cb = Controle<TCheckBox>(gatilho);
+    if (!cb)
+        return;
+    for (const TRegraSpec &r : regras_)
+        if (r.Gatilho == gatilho)
+            AplicaRegra(r.Id, cb->Checked());
+    for (auto &acao : extras_.value(gatilho))
+        acao();
+}
+
+void TConstrutorAbas::LigaAoRegistro()
+{
+    if (!link_) {
+        link_ = std::make_unique<LinkRegras>(this);
+        link_->SetDataSource(fonte_);
+    }
+    link_->Inicia();
+}
+
+void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
+{
+    for (const TControleSpec &c : controles) {
+        TWinControl *pai = Pai(c.Pagina);
+        int &y = Y(c.Pagina);
+        switch (c.Tipo) {
+        case TTipoControle::Check: {
+            auto *cb = new TDBCheckBox(form_, pai);
+            Registra(cb, c.Nome);
+            cb->SetCaption(c.Titulo);
+            cb->SetValueChecked(c.Valores.value(0, QStringLiteral("1")));
+            cb->SetValueUnchecked(c.Valores.value(1, QStringLiteral("0")));
+            cb->SetDataSource(fonte_);
+            cb->SetDataField(c.Coluna);
+            if (!c.Dica.isEmpty())
+                cb->SetHint(c.Dica);
+            cb->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, kAltura);
+            porColuna_.insert(c.Coluna.toUpper(), cb);
+            y += kPasso;
+            break;
+        }
+        case TTipoControle::Radio: {
+            auto *rg = new TDBRadioGroup(form_, pai);
+            Registra(rg, c.Nome);
+            rg->SetCaption(c.Titulo);
+            for (const QString &i : c.Itens)
+                rg->Items()->Add(i);
+            for (const QString &v : c.Valores)
+                rg->Values()->Add(v);
+            rg->SetColumns(std::max(1, c.Colunas));
+            rg->SetDataSource(fonte_);
+            rg->SetDataField(c.Coluna);
+            const int linhas = (int(c.Itens.size()) + std::max(1, c.Colunas) - 1) / std::max(1, c.Colunas);
+            const int h = 24 + 22 * linhas;
+            rg->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, h);
+            porColuna_.insert(c.Coluna.toUpper(), rg);
+            y += h + 4;
+            break;
+        }
+        case TTipoControle::Edit:
+        case TTipoControle::Data: {
+            auto *l = new TLabel(form_, pai);
+            Registra(l, QStringLiteral("lb") + c.Nome);
+            l->SetCaption(c.Titulo);
+            l->SetBounds(kMargem, y + 3, 300, kAltura);
+            TDBEdit *e = c.Tipo == TTipoControle::Data ? new TDBDateEdit(form_, pai)
+                                                       : new TDBEdit(form_, pai);
+            Registra(e, c.Nome);
+            e->SetDataSource(fonte_);
+            e->SetDataField(c.Coluna);
+            e->SetBounds(kMargem + 310, y, 140, kAltura);
+            l->SetFocusControl(e);
+            porColuna_.insert(c.Coluna.toUpper(), e);
+            y += kPasso;
+            break;
+        }
+        case TTipoControle::Memo: {
+            auto *l = new TLabel(form_, pai);
+            Registra(l, QStringLiteral("lb") + c.Nome);
+            l->SetCaption(c.Titulo);
+            l->SetBounds(kMargem, y, 300, kAltura);
+            y += kAltura;
+            auto *m = new TDBMemo(form_, pai);
+            Registra(m, c.Nome);
+            m->SetDataSource(fonte_);
+            m->SetDataField(c.Coluna);
+            m->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, 80);
+            porColuna_.insert(c.Coluna.toUpper(), m);
+            y += 86;
+            break;
+        }
+        case TTipoControle::Pesquisa:
+            ConstroiPesquisa(c);
+            break;
+        case TTipoControle::Rotulo: {
+            auto *l = new TLabel(form_, pai);
+            Registra(l, c.Nome);
+            l->SetCaption(c.Titulo);
+            l->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, kAltura);
+            y += kPasso;
+            break;
+        }
+        case TTipoControle::Grupo: {
+            auto *l = new TLabel(form_, pai);
+            Registra(l, c.Nome);
+            l->SetCaption(c.Titulo);
+            l->SetBounds(kMargem, y + 4, kLarguraPagina - 2 * kMargem, kAltura);
+            y += kPasso + 4;
+            break;
+        }
+        }
+    }
+}
+
+void TConstrutorAbas::ConstroiPesquisa(const TControleSpec &c)
+{
+    const TPesquisaSpec *spec = nullptr;
+    for (const TPesquisaSpec *s : pesquisaSpecs_)
+        if (s->Id == c.Nome)
+            spec = s;
+    if (!spec)
+        throw Exception(QStringLiteral("Campo de pesquisa %1 sem definição").arg(c.Nome));
+    TWinControl *pai = Pai(c.Pagina);
+    int &y = Y(c.Pagina);
+    auto campo = std::make_unique<TCampoPesquisa>();
+    campo->Spec = spec;
+    campo->Rotulo = new TLabel(form_, pai);
+    Registra(campo->Rotulo, QStringLiteral("lb") + spec->Nome);
+    campo->Rotulo->SetCaption(spec->Titulo);
+    campo->Rotulo->SetBounds(kMargem, y + 3, 200, kAltura);
+    campo->Edit = new TDBEdit(form_, pai);
+    Registra(campo->Edit, QStringLiteral("ed") + spec->Nome);
+    campo->Edit->SetDataSource(fonte_);
+    campo->Edit->SetDataField(spec->ColunaCodigo);
+    campo->Edit->SetBounds(kMargem + 210, y, 80, kAltura);
+    campo->Rotulo->SetFocusControl(campo->Edit);
+    campo->Botao = new TSpeedButton(form_, pai);
+    Registra(campo->Botao, QStringLiteral("bt") + spec->Nome);
+    campo->Botao->SetCaption(QStringLiteral("..."));
+    campo->Botao->SetBounds(kMargem + 292, y, kAltura, kAltura);
+    if (!spec->ColunaDescricao.isEmpty()) {
+        campo->Descricao = new TDBText(form_, pai);
+        Registra(campo->Descricao, QStringLiteral("tx") + spec->Nome);
+        campo->Descricao->SetDataSource(fonte_);
+        campo->Descricao->SetDataField(spec->ColunaDescricao);
+        QFont f = campo->Descricao->font();
+        f.setBold(true);
+        campo->Descricao->setFont(f);
+        campo->Descricao->SetBounds(kMargem + 320, y + 3, kLarguraPagina - 340, kAltura);
+    }
+    TCampoPesquisa *p = campo.get();
+    campo->Botao->OnClick = [this, p](TObject *) { PesquisaClick(*p); };
+    campo->Edit->OnKeyDown = [this, p](TObject *, int &key, TShiftState) { PesquisaKeyDown(*p, key); };
+    campo->Edit->OnExit = [this, p](TObject *) { PesquisaExit(*p); };
+    porColuna_.insert(spec->ColunaCodigo.toUpper(), campo->Edit);
+    pesquisas_.push_back(std::move(campo));
+    y += kPasso;
+}
+
+// ---- (a) lookup fields ---------------------------------------------------------------------------
+
+void TConstrutorAbas::PesquisaClick(TCampoPesquisa &campo)
+{
+    const TPesquisaSpec &s = *campo.Spec;
+    if (s.SomenteBotaoHabilitado && !campo.Botao->Enabled())
+        return;
+    if (campo.Edit->CanFocus())
+        campo.Edit->SetFocus();
+    TDataSet *reg = Registro();
+    const QString sql = s.SqlPesquisa(reg);
+    const QVariant valor = servicos_.Pesquisa(sql, 1, s.ColunaPadrao, s.OperadorPadrao);
+    if (valor.isNull())
+        return;
+    GaranteEdicao(reg);
+    reg->FieldByName(s.ColunaCodigo)->SetValue(valor);
+    PesquisaExit(campo);
+}
+
+void TConstrutorAbas::PesquisaKeyDown(TCampoPesquisa &campo, int &key)
+{
+    if (key == kVK_F3)
+        PesquisaClick(campo);
+}
+
+void TConstrutorAbas::PesquisaExit(TCampoPesquisa &campo)
+{
+    const TPesquisaSpec &s = *campo.Spec;
+    TDataSet *reg = Registro();
+    if (!reg || !reg->Active())
+        return;
+    TField *codigo = reg->FieldByName(s.ColunaCodigo);
+    TField *descricao = s.ColunaDescricao.isEmpty() ? nullptr : reg->FieldByName(s.ColunaDescricao);
+    auto grava = [&](TField *f, const QVariant &v) {
+        if (!f)
+            return;
+        if (f->Value() == v && f->IsNull() == v.isNull())
+            return;
+        GaranteEdicao(reg);
+        f->SetValue(v);
+    };
+    auto busca = [&]() -> QVariant {
+        if (codigo->IsNull())
+            return QVariant();
+        return servicos_.BuscaValorCampo(s.Tabela, s.Coluna, s.ColunaChave, codigo->Value(),
+                                         s.Condicao);
+    };
+    auto recusa = [&]() {
+        if (campo.Edit->CanFocus())
+            campo.Edit->SetFocus();
+        Abort();
+    };
+
+    switch (s.Saida) {
+    case TTipoSaida::DescreveSeCodigo:
+        if (codigo->IsNull())
+            return;
+        [[fallthrough]];
+    case TTipoSaida::Descreve:
+        grava(descricao, busca());
+        break;
+    case TTipoSaida::Verifica: {
+        if (campo.Edit->Text().isEmpty()) {
+            grava(descricao, QVariant());
+            return;
+        }
+        const QVariant d = busca();
+        if (d.isNull()) {
+            MessageDlg(s.Mensagem, s.TipoMensagem, mbOK, 0);
+            grava(descricao, QVariant());
+            if (s.LimpaCodigo)
+                grava(codigo, QVariant());
+            recusa();
+        }
+        grava(descricao, d);
+        break;
+    }
+    case TTipoSaida::DescreveAtiva: {
+        const QVariant d = busca();
+        grava(descricao, d);
+        if (d.isNull() || d.toString().isEmpty())
+            break;
+        const QVariant entidade = servicos_.BuscaValorCampo(s.Tabela, QStringLiteral("ID_ENTIDADE"),
+                                                            s.ColunaChave, codigo->Value(), QString());
+        // A partner without an entity has nothing to be inactive: it passes.
+        if (entidade.isNull())
+            break;
+        if (servicos_.EntidadeAtiva(entidade.toDouble()) == 0) {
+            MessageDlg(s.Mensagem, mtError, mbOK, 0);
+            recusa();
+        }
+        break;
+    }
+    }
+    if (s.Depois)
+        s.Depois(reg, servicos_);
+}
+
+// ---- (b) enabling rules --------------------------------------------------------------------------
+
+void TConstrutorAbas::Aplica(TTipoRegra tipo, const QStringList &alvos, bool ligado, bool desmarca)
+{
+    for (const QString &nome : alvos) {
+        TComponent *c = Componente(nome);
+        auto *ctl = dynamic_cast<TControl *>(c);
+        if (!ctl)
+            continue;
+        switch (tipo) {
+        case TTipoRegra::Habilita:
+            ctl->SetEnabled(ligado);
+            break;
+        case TTipoRegra::HabilitaCor:
+            if (dynamic_cast<TCustomEdit *>(ctl) || dynamic_cast<TCustomMemo *>(ctl))
+                PintaHabilitado(ctl, ligado);
+            else
+                ctl->SetEnabled(ligado);
+            break;
+        case TTipoRegra::SomenteLeituraCor:
+            if (auto *e = dynamic_cast<TCustomEdit *>(ctl)) {
+                e->SetReadOnly(!ligado);
+                e->SetColor(ligado ? clWindow : clBtnFace);
+            } else {
+                ctl->SetEnabled(ligado);
+            }
+            break;
+        case TTipoRegra::Visivel:
+            ctl->SetVisible(ligado);
+            break;
+        }
+        if (desmarca && !ligado)
+            if (auto *cb = dynamic_cast<TCheckBox *>(ctl)) {
+                // On screen only: the box shows unchecked without writing the column.
+                cb->blockSignals(true);
+                cb->setChecked(false);
+                cb->blockSignals(false);
+            }
+    }
+}
+
+void TConstrutorAbas::AplicaRegra(const QString &id)
+{
+    for (const TRegraSpec &r : regras_)
+        if (r.Id == id) {
+            auto *cb = Controle<TCheckBox>(r.Gatilho);
+            AplicaRegra(id, cb && cb->Checked());
+            return;
+        }
+}
+
+void TConstrutorAbas::AplicaRegra(const QString &id, bool ligado)
+{
+    for (const TRegraSpec &r : regras_) {
+        if (r.Id != id)
+            continue;
+        Aplica(r.Tipo, r.Alvos, ligado, r.DesmarcaAlvos);
+        TDataSet *reg = Registro();
+        if (!ligado && Editando(reg))
+            for (const QString &col : r.LimpaColunas)
+                if (TField *f = reg->FindField(col); f && !f->IsNull())
+                    f->Clear();
+    }
+}
+
+// ---- (c) user grids -------------------------------------------------------------------------------
+
+void TConstrutorAbas::ConstroiGrade(const TGradeUsuarioSpec &spec)
+{
+    TWinControl *pai = Pai(spec.Pagina);
+    int &y = Y(spec.Pagina);
+    auto g = std::make_unique<TGradeUsuario>();
+    g->Spec = &spec;
+    g->Grupo = new TGroupBox(form_, pai);
+    Registra(g->Grupo, QStringLiteral("gb") + spec.Nome);
+    g->Grupo->SetCaption(spec.Titulo);
+    g->Grupo->SetBounds(kMargem, y, 360, 180);
+    y += 186;
+    g->BotaoAdiciona = new TSpeedButton(form_, g->Grupo);
+    Registra(g->BotaoAdiciona, QStringLiteral("btAdd") + spec.Nome);
+    g->BotaoAdiciona->SetCaption(QStringLiteral("+"));
+    g->BotaoAdiciona->SetBounds(8, 18, 24, 22);
+    g->BotaoExclui = new TSpeedButton(form_, g->Grupo);
+    Registra(g->BotaoExclui, QStringLiteral("btDel") + spec.Nome);
+    g->BotaoExclui->SetCaption(QStringLiteral("-"));
+    g->BotaoExclui->SetBounds(34, 18, 24, 22);
+    g->Grade = new TDBGrid(form_, g->Grupo);
+    Registra(g->Grade, QStringLiteral("grd") + spec.Nome);
+    g->Grade->SetBounds(8, 44, 344, 128);
+
+    g->Query = new TQuery(form_);
+    g->Query->SetDatabase(servicos_.Conexao);
+    const QString chave = spec.ColunaChave.isEmpty() ? QString() : QStringLiteral("T.") + spec.ColunaChave + QStringLiteral(", ");
+    QStringList sql;
+    sql << QStringLiteral("SELECT %1T.CODIGO_EMPRESA, T.USUARIO").arg(chave)
+        << QStringLiteral("  FROM %1 T").arg(spec.Tabela);
+    if (spec.JuntaParametros)
+        sql << QStringLiteral("  JOIN MIRVO_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA");
+    sql << QStringLiteral(" WHERE T.CODIGO_EMPRESA = :CODIGO_EMPRESA")
+        << QStringLiteral(" ORDER BY T.USUARIO");
+    g->Query->SetSQL(sql);
+    g->Query->SetCachedUpdates(true);
+    g->Update = new TUpdateSQL(form_);
+    if (spec.ColunaChave.isEmpty()) {
+        g->Update->SetInsertSQL({QStringLiteral("INSERT INTO %1 (CODIGO_EMPRESA, USUARIO) VALUES (:CODIGO_EMPRESA, :USUARIO)").arg(spec.Tabela)});
+        g->Update->SetDeleteSQL({QStringLiteral("DELETE FROM %1 WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA AND USUARIO = :OLD_USUARIO").arg(spec.Tabela)});
+    } else {
+        g->Update->SetInsertSQL({QStringLiteral("INSERT INTO %1 (%2, CODIGO_EMPRESA, USUARIO) VALUES (:%2, :CODIGO_EMPRESA, :USUARIO)").arg(spec.Tabela, spec.ColunaChave)});
+        g->Update->SetDeleteSQL({QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(spec.Tabela, spec.ColunaChave)});
+    }
+    g->Query->SetUpdateObject(g->Update);
+    TGradeUsuario *p = g.get();
+    g->Query->BeforeOpen = [this, p](TDataSet *) {
+        TDataSet *reg = Registro();
+        const QVariant empresa = reg && reg->Active() ? reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value() : QVariant();
+        p->Query->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa.isNull() ? QVariant() : QVariant(empresa.toDouble()));
+    };
+    g->Query->AfterOpen = [p](TDataSet *ds) {
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            ds->Fields(i)->SetVisible(ds->Fields(i)->FieldName() == QLatin1String("USUARIO"));
+        ds->FieldByName(QStringLiteral("USUARIO"))->SetDisplayLabel(QStringLiteral("Usuário"));
+        (void)p;
+    };
+    g->Query->AfterInsert = [this, p](TDataSet *ds) {
+        if (!p->Spec->ColunaChave.isEmpty())
+            ds->FieldByName(p->Spec->ColunaChave)->SetValue(servicos_.ProximoSequencial(p->Spec->Sequencia));
+        ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Registro()->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
+    };
+    g->Source = new TDataSource(form_);
+    g->Source->SetDataSet(g->Query);
+    g->Grade->SetDataSource(g->Source);
+    g->BotaoAdiciona->OnClick = [this, p](TObject *) { GradeAdiciona(*p); };
+    g->BotaoExclui->OnClick = [this, p](TObject *) { GradeExclui(*p); };
+    grades_.push_back(std::move(g));
+}
+
+void TConstrutorAbas::AbreGrade(TGradeUsuario &grade)
+{
+    grade.Query->Close();
+    grade.Query->Open();
+}
+
+void TConstrutorAbas::GradeAdiciona(TGradeUsuario &grade)
+{
+    const TGradeUsuarioSpec &s = *grade.Spec;
+    TDataSet *reg = Registro();
+    const QVariant empresa = reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();
+    // The company is a number of the record, written as a number literal.
+    const QString empresaSql = empresa.isNull() ? QStringLiteral("NULL")
+                                                : QString::number(empresa.toDouble(), 'f', 0);
+    const QString sql =
+        QStringLiteral("SELECT F.USERNAME Usuário, F.NOME Nome\n"
+                       "  FROM MIRVO_RH.FUNCIONARIO F\n"
+                       " WHERE F.USERNAME IS NOT NULL\n"
+                       "   AND NOT EXISTS (SELECT 1 FROM %1 T\n"
+                       "                    WHERE T.USUARIO = F.USERNAME\n"
+                       "                      AND T.CODIGO_EMPRESA = %2)\n"
+                       " ORDER BY F.USERNAME")
+            .arg(s.Tabela, empresaSql);
+    const QVariant usuario = servicos_.Pesquisa(sql, 1, 1, 1);
+    if (usuario.isNull())
+        return;
+    TQuery *q = grade.Query;
+    if (!q->Active())
+        q->Open();
+    q->Insert();
+    q->FieldByName(QStringLiteral("USUARIO"))->SetValue(usuario);
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    q->Close();
+    q->Open();
+}
+
+void TConstrutorAbas::GradeExclui(TGradeUsuario &grade)
+{
+    const TGradeUsuarioSpec &s = *grade.Spec;
+    TQuery *q = grade.Query;
+    if (!q->Active() || q->IsEmpty())
+        return;
+    if (s.ExigeChave && !s.ColunaChave.isEmpty() && q->FieldByName(s.ColunaChave)->IsNull())
+        return;
+    if (MessageDlg(s.Confirmacao, s.TipoConfirmacao, mbYesNo, 0) != mrYes) {
+        if (s.NaoAbortaNoNao)
+            return;
+        Abort();
+    }
+    q->Delete();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    q->Close();
+    q->Open();
+}

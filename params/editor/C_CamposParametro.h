@@ -1,0 +1,246 @@
+// The parameter editor's tabs are described as data: one table of controls per tab (kind,
+// column, caption, values), one table of lookup fields, one of enabling rules and one of user
+// grids. TConstrutorAbas builds the controls of those tables onto the editor's pages, binds
+// them to the edited record and wires the three field behaviours every tab shares:
+//   (a) lookup fields: code edit + search button (F3) + description; the edit's exit looks the
+//       code up, and for checked fields refuses an unknown code keeping the focus;
+//   (b) enabling rules: a check box (or a record value) switches target controls on and off;
+//   (c) user grids: small per-company lists written at once by their add and remove buttons.
+#pragma once
+
+#include <db/datasource.h>
+#include <db/query.h>
+#include <ui/dbctrls.h>
+#include <ui/dbgrids.h>
+#include <ui/forms.h>
+#include <ui/services.h>
+#include <ui/stdctrls.h>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// What the tabs need of the module: its connection, its database routines and the lookup
+// dialog. The editor fills it with the module's own; nothing here talks to the host.
+struct TServicosEditor {
+    TDatabase *Conexao = nullptr;
+    // One column of one row of a table by a key column, optionally with an extra condition;
+    // Null when there is no row.
+    std::function<QVariant(const QString &tabela, const QString &coluna, const QString &chave,
+                           const QVariant &valor, const QString &condicao)>
+        BuscaValorCampo;
+    // ATIVA of the entity (0 when it has no row).
+    std::function<int(double idEntidade)> EntidadeAtiva;
+    // Next value of a sequence; raises "Sequence X não existe!" when it is missing.
+    std::function<double(const QString &sequencia)> ProximoSequencial;
+    // The lookup dialog: the chosen row's result column, Null when cancelled.
+    std::function<QVariant(const QString &sql, int colunaResultado, int colunaPadrao,
+                           int operadorPadrao)>
+        Pesquisa;
+};
+
+// ---- (a) lookup fields ------------------------------------------------------------------------
+
+enum class TTipoSaida {
+    Descreve,          // describe: fill the description (null when not found), no message
+    DescreveSeCodigo,  // describe, doing nothing when the code column is null
+    Verifica,          // check: refuse an unknown code with the member's message
+    DescreveAtiva,     // describe, then refuse a row whose entity is inactive
+};
+
+struct TPesquisaSpec {
+    QString Id;            // row of the tab's table ("T1")
+    QString Nome;          // component name stem: edit "ed" + Nome, button "bt" + Nome
+    QString Pagina;        // page path, top tab and bottom tabs joined by "|"
+    QString Titulo;
+    QString ColunaCodigo;
+    QString ColunaDescricao;   // may be empty
+    // The search statement; reads the record at the moment of the search when it needs to.
+    std::function<QString(TDataSet *registro)> SqlPesquisa;
+    int ColunaPadrao = 2;
+    int OperadorPadrao = 1;
+    TTipoSaida Saida = TTipoSaida::Descreve;
+    // Description lookup: column of table by key column, extra condition.
+    QString Tabela, Coluna, ColunaChave, Condicao;
+    // Entity check (DescreveAtiva): ID_ENTIDADE of Tabela by ColunaChave.
+    QString Mensagem;
+    TMsgDlgType TipoMensagem = mtError;
+    bool LimpaCodigo = false;
+    // The search runs only while the button is enabled.
+    bool SomenteBotaoHabilitado = false;
+    // Extra step after the description was stored.
+    std::function<void(TDataSet *registro, const TServicosEditor &servicos)> Depois;
+};
+
+// ---- controls -----------------------------------------------------------------------------------
+
+enum class TTipoControle {
+    Check,       // TDBCheckBox, Valores = {checked, unchecked} (default "1"/"0")
+    Radio,       // TDBRadioGroup, Itens captions, Valores stored texts, Colunas
+    Edit,        // TDBEdit
+    Data,        // TDBDateEdit
+    Memo,        // TDBMemo
+    Pesquisa,    // a lookup field: Nome is the TPesquisaSpec Id
+    Rotulo,      // a plain label
+    Grupo,       // a group box (its caption only; controls follow below it)
+};
+
+struct TControleSpec {
+    TTipoControle Tipo;
+    QString Pagina;
+    QString Nome;       // component name
+    QString Coluna;
+    QString Titulo;
+    QStringList Itens;
+    QStringList Valores;
+    int Colunas = 1;
+    QString Dica;       // hint
+};
+
+// ---- (b) enabling rules ------------------------------------------------------------------------
+
+enum class TTipoRegra {
+    Habilita,          // enable
+    HabilitaCor,       // enable + window-white / button-face
+    SomenteLeituraCor, // read-only + colour; pickers enabled / disabled
+    Visivel,           // visible
+};
+
+struct TRegraSpec {
+    QString Id;
+    QString Gatilho;            // check box component name
+    TTipoRegra Tipo = TTipoRegra::Habilita;
+    QStringList Alvos;          // component names
+    QStringList LimpaColunas;   // cleared (null) when off and the record is in edit or insert
+    bool DesmarcaAlvos = false; // a target check box shows unchecked when it becomes disabled
+};
+
+// ---- (c) user grids -----------------------------------------------------------------------------
+
+struct TGradeUsuarioSpec {
+    QString Id;
+    QString Nome;          // grid "grd" + Nome, buttons "btAdd" + Nome, "btDel" + Nome
+    QString Pagina;
+    QString Titulo;        // group caption
+    QString Tabela;
+    QString ColunaChave;   // empty: no key (the table has none)
+    QString Sequencia;
+    bool JuntaParametros = true;   // the rows are joined to MIRVO_VEN.PARAMETROS on the company
+    QString Confirmacao = QStringLiteral("Deseja excluir registro?");
+    TMsgDlgType TipoConfirmacao = mtWarning;
+    bool NaoAbortaNoNao = false;   // "No" ends quietly instead of a silent abort
+    bool ExigeChave = true;        // remove acts only when the row's key is not null
+};
+
+// One built lookup field.
+struct TCampoPesquisa {
+    const TPesquisaSpec *Spec = nullptr;
+    TLabel *Rotulo = nullptr;
+    TDBEdit *Edit = nullptr;
+    TSpeedButton *Botao = nullptr;
+    TDBText *Descricao = nullptr;
+};
+
+// One built user grid.
+struct TGradeUsuario {
+    const TGradeUsuarioSpec *Spec = nullptr;
+    TGroupBox *Grupo = nullptr;
+    TDBGrid *Grade = nullptr;
+    TSpeedButton *BotaoAdiciona = nullptr;
+    TSpeedButton *BotaoExclui = nullptr;
+    TQuery *Query = nullptr;
+    TUpdateSQL *Update = nullptr;
+    TDataSource *Source = nullptr;
+};
+
+class TConstrutorAbas {
+public:
+    // form owns every control; paginas is the top page control; fonte the record's data source.
+    TConstrutorAbas(TForm *form, TPageControl *paginas, TDataSource *fonte,
+                    TServicosEditor servicos);
+    ~TConstrutorAbas();
+
+    // The record (the data source's dataset).
+    TDataSet *Registro() const;
+    const TServicosEditor &Servicos() const { return servicos_; }
+
+    // Builds the controls of a table; lookups and grids need their specs registered first.
+    void AdicionaPesquisas(const std::vector<TPesquisaSpec> &specs);
+    void AdicionaGrades(const std::vector<TGradeUsuarioSpec> &specs);
+    void AdicionaRegras(const std::vector<TRegraSpec> &specs);
+    void Constroi(const std::vector<TControleSpec> &controles);
+
+    // Pages: the page of a path, made on first use (nested page controls for "A|B").
+    TTabSheet *Pagina(const QString &caminho);
+    TPageControl *PaginasDe(const QString &caminho);   // the page control holding the path's subpages
+    // Components by name.
+    TComponent *Componente(const QString &nome) const;
+    template <class T>
+    T *Controle(const QString &nome) const
+    {
+        return dynamic_cast<T *>(Componente(nome));
+    }
+    TCampoPesquisa *Pesquisa(const QString &id);
+    TGradeUsuario *Grade(const QString &id);
+    // The first bound control of a column (focus moves of the save checks).
+    TWinControl *ControleDaColuna(const QString &coluna) const;
+
+    // (a) the three handlers of a lookup field.
+    void PesquisaClick(TCampoPesquisa &campo);
+    void PesquisaKeyDown(TCampoPesquisa &campo, int &key);
+    void PesquisaExit(TCampoPesquisa &campo);
+
+    // (b) applies a rule with its trigger's state; the state of its check box when none given.
+    void AplicaRegra(const QString &id);
+    void AplicaRegra(const QString &id, bool ligado);
+    // Kind-level switch usable by tab code for rules not in the table.
+    void Aplica(TTipoRegra tipo, const QStringList &alvos, bool ligado,
+                bool desmarca = false);
+    // Runs an extra handler after a rule's check box click (tab-specific steps).
+    void AoClicar(const QString &gatilho, std::function<void()> acao);
+    // Rules follow the record: run on every record change that flips a trigger's state.
+    void LigaAoRegistro();
+
+    // (c) grid actions and dataset handling.
+    void AbreGrade(TGradeUsuario &grade);   // binds the company and (re)opens
+    void GradeAdiciona(TGradeUsuario &grade);
+    void GradeExclui(TGradeUsuario &grade);
+
+private:
+    struct Cursor {
+        int y = 8;
+    };
+    TWinControl *Pai(const QString &pagina);
+    int &Y(const QString &pagina);
+    void Registra(TComponent *c, const QString &nome);
+    void ConstroiPesquisa(const TControleSpec &c);
+    void ConstroiGrade(const TGradeUsuarioSpec &spec);
+    void ClicouGatilho(const QString &gatilho);
+    class LinkRegras;
+
+    TForm *form_;
+    TPageControl *paginas_;
+    TDataSource *fonte_;
+    TServicosEditor servicos_;
+    QHash<QString, TTabSheet *> paginasPorCaminho_;
+    QHash<QString, TPageControl *> subPaginas_;
+    QHash<QString, int> cursores_;
+    QHash<QString, TComponent *> componentes_;
+    QHash<QString, TWinControl *> porColuna_;
+    std::vector<const TPesquisaSpec *> pesquisaSpecs_;
+    std::vector<std::unique_ptr<TPesquisaSpec>> pesquisaCopias_;
+    std::vector<std::unique_ptr<TCampoPesquisa>> pesquisas_;
+    std::vector<std::unique_ptr<TGradeUsuarioSpec>> gradeSpecs_;
+    std::vector<std::unique_ptr<TGradeUsuario>> grades_;
+    std::vector<TRegraSpec> regras_;
+    QHash<QString, std::vector<std::function<void()>>> extras_;
+    std::unique_ptr<LinkRegras> link_;
+};
+
+// Colours of the enabling rules.
+void PintaHabilitado(TControl *controle, bool habilitado, TColor corDesligado = clBtnFace);

@@ -1,0 +1,511 @@
+#include "U_AbasParametros.h"
+
+#include <db/dataset.h>
+#include <db/field.h>
+
+namespace abas {
+
+namespace {
+
+const QString kGerais = QStringLiteral("Parâmetros Gerais");
+const QString kTransf = QStringLiteral("Parâmetros Gerais|Transferência");
+const QString kPreCad = QStringLiteral("Parâmetros Gerais|Pré-Cadastro de Cliente");
+const QString kPermissoes = QStringLiteral("Parâmetros Gerais|Permissões");
+const QString kEstoque = QStringLiteral("Estoque");
+const QString kCota = QStringLiteral("Estoque");
+const QString kPedido = QStringLiteral("Pedido");
+
+QString P(const QString &pedidoPagina)
+{
+    return kPedido + QLatin1Char('|') + pedidoPagina;
+}
+
+TControleSpec Check(const QString &pagina, const QString &nome, const QString &coluna,
+                    const QString &titulo, const QString &dica = QString())
+{
+    TControleSpec c{TTipoControle::Check, pagina, nome, coluna, titulo, {}, {}, 1, dica};
+    return c;
+}
+
+TControleSpec Radio(const QString &pagina, const QString &nome, const QString &coluna,
+                    const QString &titulo, const QStringList &itens, const QStringList &valores,
+                    int colunas)
+{
+    return TControleSpec{TTipoControle::Radio, pagina, nome, coluna, titulo, itens, valores, colunas, {}};
+}
+
+TControleSpec Edit(const QString &pagina, const QString &nome, const QString &coluna,
+                   const QString &titulo, TTipoControle tipo = TTipoControle::Edit)
+{
+    return TControleSpec{tipo, pagina, nome, coluna, titulo, {}, {}, 1, {}};
+}
+
+TControleSpec Pesq(const QString &pagina, const QString &id)
+{
+    return TControleSpec{TTipoControle::Pesquisa, pagina, id, {}, {}, {}, {}, 1, {}};
+}
+
+// The record's company as a number literal for a lookup statement (it is a number of the row,
+// never typed text).
+QString Empresa(TDataSet *reg)
+{
+    const QVariant v = reg ? reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value() : QVariant();
+    return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'f', 0);
+}
+
+std::function<QString(TDataSet *)> Fixo(const QString &sql)
+{
+    return [sql](TDataSet *) { return sql; };
+}
+
+// Headings are plain aliases (folded to lower case): the lookup dialog quotes the columns it
+// searches and sorts in their lower-case form.
+
+// Carriers, for both carrier fields of the general tab.
+const QString kSqlTransportadoras = QStringLiteral(
+    "SELECT T.SEQUENCIAL_TRANSPORTADORA Código, T.RAZAO_SOCIAL Descrição\n"
+    "  FROM MIRVO_VEN.TRANSPORTADORA T\n"
+    "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE\n"
+    " ORDER BY T.RAZAO_SOCIAL");
+
+// The stand-in keeps ATIVA of the order categories as 'S'/'N' where the ERP has 1/0: accept both.
+const QString kCategoriaAtiva = QStringLiteral("ATIVA::text IN ('1', 'S')");
+
+}  // namespace
+
+QStringList AbasSuperiores()
+{
+    return {QStringLiteral("Parâmetros Gerais"), QStringLiteral("Estoque"), QStringLiteral("Pedido"),
+            QStringLiteral("Faturamento"), QStringLiteral("Frete"), QStringLiteral("Expedição"),
+            QStringLiteral("Recepção de Produtos"), QStringLiteral("ICMS"),
+            QStringLiteral("Crédito e Cobrança"), QStringLiteral("Certificado Inspeção Sanitária"),
+            QStringLiteral("Devolução Nota de Saída"), QStringLiteral("Integração")};
+}
+
+// ---- Parâmetros Gerais ---------------------------------------------------------------------------
+
+std::vector<TControleSpec> ControlesGerais()
+{
+    return {
+        Edit(kGerais, QStringLiteral("edPercentualLimiteTroca"), QStringLiteral("PERCENTUAL_LIMITE_TROCA"), QStringLiteral("Limite Troca (%)")),
+        Pesq(kGerais, QStringLiteral("T1")),
+        Pesq(kGerais, QStringLiteral("A1")),
+        Radio(kGerais, QStringLiteral("rgAlteraComissaoItem"), QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO"),
+              QStringLiteral("Alteração da comissão no item do Pedido"), {QStringLiteral("Sim"), QStringLiteral("Não")},
+              {QStringLiteral("1"), QStringLiteral("0")}, 2),
+        Pesq(kGerais, QStringLiteral("P1")),
+        Radio(kGerais, QStringLiteral("rgCondicaoDesconto"), QStringLiteral("CONDICAO_DESCONTO"), QStringLiteral("Condição Desconto"),
+              {QStringLiteral("Detalhado"), QStringLiteral("Por Cliente")}, {QStringLiteral("D"), QStringLiteral("C")}, 2),
+        Check(kGerais, QStringLiteral("cbLimitaDataRomaneio"), QStringLiteral("LIMITA_DATA_ROMANEIO"), QString()),
+        Edit(kGerais, QStringLiteral("edDiasDataRomaneio"), QStringLiteral("DIAS_DATA_ROMANEIO"), QStringLiteral("Limitar Data do Romaneio até (Dias)")),
+        Check(kGerais, QStringLiteral("cbPedidoTrocaRomaneio"), QStringLiteral("PEDIDO_TROCA_ROMANEIO"), QStringLiteral("Disponibilizar Pedidos de Troca no Romaneio")),
+        Check(kGerais, QStringLiteral("cbUtilizaPesoMinimo"), QStringLiteral("UTILIZA_PESO_MINIMO"), QStringLiteral("Verifica Peso Mínimo na Expedição")),
+        Check(kGerais, QStringLiteral("cbUtilizaCustoTabela"), QStringLiteral("UTILIZA_CUSTO_TABELA"), QStringLiteral("Utiliza Custo da Tabela de Preço")),
+        Check(kGerais, QStringLiteral("cbExibeObsCliente"), QStringLiteral("EXIBE_OBS_DO_CLIENTE_PEDIDO"), QStringLiteral("Exibir Observações do Cliente na Digitação do Pedido")),
+        Check(kGerais, QStringLiteral("cbDescontoAbatimentoBoleto"), QStringLiteral("DESCONTO_ABATIMENTO_BOLETO"), QStringLiteral("Imprime Desconto/Abatimento nos Boletos Bancários")),
+        Check(kGerais, QStringLiteral("cbAtualizaPrecoMargem"), QStringLiteral("ATUALIZA_PRECO_MARGEM_COMISSAO"), QStringLiteral("Atualizar Preço da Tabela")),
+        Check(kGerais, QStringLiteral("cbBloqueioTabelaPreco"), QStringLiteral("BLOQUEIO_TABELA_PRECO"), QStringLiteral("Bloqueia Tabela de Preço na Alteração")),
+        Check(kGerais, QStringLiteral("cbContaCorrenteAcordo"), QStringLiteral("UTILIZA_CONTA_CORRENTE_ACORDO"), QStringLiteral("Utiliza Conta Corrente de Acordo Comercial")),
+        Check(kGerais, QStringLiteral("cbObrigaHorarioRecebimento"), QStringLiteral("OBRIGA_INF_HORARIO_RECEBIMENTO"), QStringLiteral("Obrigatório informar Horário Recebimento nas Preferências do Cliente")),
+        Check(kGerais, QStringLiteral("cbControleLogEtiqueta"), QStringLiteral("ATIVA_CONTROLE_LOG_ETIQUETA"), QStringLiteral("Ativar Controle de Log de Leitura de Etiquetas")),
+        Pesq(kTransf, QStringLiteral("C1")),
+        Pesq(kTransf, QStringLiteral("C2")),
+        Pesq(kTransf, QStringLiteral("T2")),
+        Check(kPreCad, QStringLiteral("cbObrigInfAdicPreCadastro"), QStringLiteral("OBRIG_INF_ADIC_PRE_CADASTRO"), QStringLiteral("Informações Comerciais Obrigatórias no Pré Cadastro de Cliente")),
+        Check(kPreCad, QStringLiteral("cbObrigaEmailPreCadastro"), QStringLiteral("OBRIGA_EMAIL_PRECADASTRO"), QStringLiteral("Cadastro do e-mail de Faturamento Obrigatório")),
+    };
+}
+
+std::vector<TPesquisaSpec> PesquisasGerais()
+{
+    std::vector<TPesquisaSpec> v;
+    {
+        TPesquisaSpec s;
+        s.Id = QStringLiteral("T1");
+        s.Nome = QStringLiteral("Transportadora");
+        s.Titulo = QStringLiteral("Transportadora");
+        s.ColunaCodigo = QStringLiteral("SEQUENCIAL_TRANSPORTADORA");
+        s.ColunaDescricao = QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA");
+        s.SqlPesquisa = Fixo(kSqlTransportadoras);
+        s.ColunaPadrao = 2;
+        s.OperadorPadrao = 1;
+        s.Saida = TTipoSaida::DescreveAtiva;
+        s.Tabela = QStringLiteral("MIRVO_VEN.TRANSPORTADORA");
+        s.Coluna = QStringLiteral("RAZAO_SOCIAL");
+        s.ColunaChave = QStringLiteral("SEQUENCIAL_TRANSPORTADORA");
+        s.Mensagem = QStringLiteral("Atenção! Essa Transportadora (Guia Parametros Gerais) encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
+        v.push_back(s);
+        s.Id = QStringLiteral("T2");
+        s.Nome = QStringLiteral("TransportadoraTransf");
+        s.Titulo = QStringLiteral("Transportadora ");
+        s.ColunaCodigo = QStringLiteral("TRANSPORTADORA_TRANSFERENCIA");
+        s.ColunaDescricao = QStringLiteral("DESC_TRANSPORTADORA_TRANSF");
+        s.Mensagem = QStringLiteral("Atenção! Essa Transportadora (Guia Parametros Gerais / Transferencia) encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
+        v.push_back(s);
+    }
+    {
+        TPesquisaSpec s;
+        s.Id = QStringLiteral("A1");
+        s.Nome = QStringLiteral("AlmoxarifadoPadrao");
+        s.Titulo = QStringLiteral("Almoxarifado Padrão Venda");
+        s.ColunaCodigo = QStringLiteral("ALMOXARIFADO_PADRAO");
+        s.ColunaDescricao = QStringLiteral("DESCRICAO_ALMOXARIFADO");
+        s.SqlPesquisa = [](TDataSet *reg) {
+            return QStringLiteral("SELECT CODIGO_ALMOXARIFADO Código, NOME Descrição\n"
+                                  "  FROM MIRVO_MAT.V_ALMOXARIFADO\n"
+                                  " WHERE CODIGO_EMPRESA = %1").arg(Empresa(reg));
+        };
+        s.Saida = TTipoSaida::Verifica;
+        s.Tabela = QStringLiteral("MIRVO_MAT.V_ALMOXARIFADO");
+        s.Coluna = QStringLiteral("NOME");
+        s.ColunaChave = QStringLiteral("CODIGO_ALMOXARIFADO");
+        s.Mensagem = QStringLiteral("Atenção! Almoxarifado não cadastrado ou inativo no sistema! ");
+        s.TipoMensagem = mtError;
+        s.LimpaCodigo = true;
+        v.push_back(s);
+    }
+    {
+        TPesquisaSpec s;
+        s.Id = QStringLiteral("P1");
+        s.Nome = QStringLiteral("TabelaPrecoEstoque");
+        s.Titulo = QStringLiteral("Tabela de Preço do Estoque");
+        s.ColunaCodigo = QStringLiteral("NUMERO_TABELA");
+        s.ColunaDescricao = QStringLiteral("DESC_TABELA_PRECO");
+        s.SqlPesquisa = [](TDataSet *reg) {
+            return QStringLiteral("SELECT NUMERO_TABELA Tabela, DESCRICAO Nome\n"
+                                  "  FROM MIRVO_VEN.TABELA_PRECO\n"
+                                  " WHERE CODIGO_EMPRESA = %1").arg(Empresa(reg));
+        };
+        s.Saida = TTipoSaida::DescreveSeCodigo;
+        s.Tabela = QStringLiteral("MIRVO_VEN.TABELA_PRECO");
+        s.Coluna = QStringLiteral("DESCRICAO");
+        s.ColunaChave = QStringLiteral("NUMERO_TABELA");
+        // The stored key is the table's sequence number, found by the typed table number.
+        s.Depois = [](TDataSet *reg, const TServicosEditor &sv) {
+            TField *numero = reg->FieldByName(QStringLiteral("NUMERO_TABELA"));
+            if (numero->IsNull())
+                return;
+            const QVariant seq = sv.BuscaValorCampo(QStringLiteral("MIRVO_VEN.TABELA_PRECO"),
+                                                    QStringLiteral("SEQUENCIAL_TABELA_PRECO"),
+                                                    QStringLiteral("NUMERO_TABELA"),
+                                                    numero->AsString(), QString());
+            TField *chave = reg->FieldByName(QStringLiteral("TABELA_PRECO_ESTOQUE"));
+            if (chave->Value() != seq || chave->IsNull() != seq.isNull()) {
+                if (reg->State() == dsBrowse)
+                    reg->Edit();
+                chave->SetValue(seq);
+            }
+        };
+        v.push_back(s);
+    }
+    {
+        TPesquisaSpec s;
+        s.Id = QStringLiteral("C1");
+        s.Nome = QStringLiteral("CategoriaTransferencia");
+        s.Titulo = QStringLiteral("Categoria Saída");
+        s.ColunaCodigo = QStringLiteral("CATEGORIA_TRANSFERENCIA");
+        s.ColunaDescricao = QStringLiteral("DESC_CATEGORIA_TRANSF");
+        s.SqlPesquisa = Fixo(QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_PEDIDO Código, DESCRICAO Categoria\n"
+                                            "  FROM MIRVO_VEN.CATEGORIA_PEDIDO\n"
+                                            " WHERE OPERACAO = 'R'\n"
+                                            "   AND ") + kCategoriaAtiva);
+        s.ColunaPadrao = 2;
+        s.OperadorPadrao = 2;
+        s.Saida = TTipoSaida::DescreveSeCodigo;
+        s.Tabela = QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO");
+        s.Coluna = QStringLiteral("DESCRICAO");
+        s.ColunaChave = QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO");
+        s.Condicao = kCategoriaAtiva;
+        v.push_back(s);
+    }
+    {
+        TPesquisaSpec s;
+        s.Id = QStringLiteral("C2");
+        s.Nome = QStringLiteral("CategoriaEntrada");
+        s.Titulo = QStringLiteral("Categoria Entrada");
+        s.ColunaCodigo = QStringLiteral("CATEGORIA_ENTRADA");
+        s.ColunaDescricao = QStringLiteral("DESCRICAO_CATEGORIA_ENTRADA");
+        s.SqlPesquisa = Fixo(QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_ENTRADA Código, DESCRICAO Descrição\n"
+                                            "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA\n"
+                                            " WHERE ATIVA = 1\n"
+                                            " ORDER BY DESCRICAO"));
+        s.Saida = TTipoSaida::Descreve;
+        s.Tabela = QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA");
+        s.Coluna = QStringLiteral("DESCRICAO");
+        s.ColunaChave = QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA");
+        v.push_back(s);
+    }
+    return v;
+}
+
+std::vector<TRegraSpec> RegrasGerais()
+{
+    return {{QStringLiteral("B1"), QStringLiteral("cbLimitaDataRomaneio"), TTipoRegra::HabilitaCor,
+             {QStringLiteral("edDiasDataRomaneio")}, {}, false}};
+}
+
+std::vector<TGradeUsuarioSpec> GradesGerais()
+{
+    TGradeUsuarioSpec g1;
+    g1.Id = QStringLiteral("G1");
+    g1.Nome = QStringLiteral("RemocaoPedido");
+    g1.Pagina = kPermissoes;
+    g1.Titulo = QStringLiteral("Remoção Pedidos Romaneio");
+    g1.Tabela = QStringLiteral("MIRVO_VEN.PERMISSAO_REMOVER_PEDIDO_ROM");
+    g1.ColunaChave = QStringLiteral("ID_PERMISSAO_REMOV_PEDIDO_ROM");
+    g1.Sequencia = QStringLiteral("MIRVO_VEN.SQ_PERMISSAO_REMOV_PEDIDO_ROM");
+    TGradeUsuarioSpec g2 = g1;
+    g2.Id = QStringLiteral("G2");
+    g2.Nome = QStringLiteral("CancelamentoRomaneio");
+    g2.Titulo = QStringLiteral("Cancelamento de Romaneio");
+    g2.Tabela = QStringLiteral("MIRVO_VEN.PERMISSAO_CANCELAR_ROMANEIO");
+    g2.ColunaChave = QStringLiteral("ID_PERMISSAO_CANCELAR_ROMANEIO");
+    g2.Sequencia = QStringLiteral("MIRVO_VEN.SQ_PERMISSAO_CANCELAR_ROMANEIO");
+    return {g1, g2};
+}
+
+// ---- Estoque --------------------------------------------------------------------------------------
+
+std::vector<TControleSpec> ControlesEstoque()
+{
+    return {
+        TControleSpec{TTipoControle::Grupo, kCota, QStringLiteral("gbCotaEstoque"), {}, QStringLiteral("Cota de Estoque Comercial"), {}, {}, 1, {}},
+        Radio(kCota, QStringLiteral("rgSegmentarCota"), QStringLiteral("COTA_ESTOQUE_SEGMENTAR"), QStringLiteral("Segmentar Cota"),
+              {QStringLiteral("Produto"), QStringLiteral("Setor Venda"), QStringLiteral("Região de Venda")},
+              {QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("R")}, 3),
+        Radio(kCota, QStringLiteral("rgValidarCota"), QStringLiteral("TIPO_VALIDACAO_COTA"), QStringLiteral("Validar Cota"),
+              {QStringLiteral("Última Cota Informada"), QStringLiteral("Cota do Dia")}, {QStringLiteral("U"), QStringLiteral("D")}, 2),
+        Check(kCota, QStringLiteral("cbDeduzirPedCarteira"), QStringLiteral("DEDUZIR_PED_CARTEIRA_COTA_DIA"),
+              QStringLiteral("Deduzir Pedidos em Carteia da cota do Dia"), QStringLiteral("Deduzir dos pedidos em carteira")),
+        Edit(kCota, QStringLiteral("edQtdeInicialSobConsulta"), QStringLiteral("QTDE_INICIAL_SOB_CONSULTA"), QStringLiteral("Quantidade Sob Consulta")),
+        Edit(kCota, QStringLiteral("edQtdeFinalSobConsulta"), QStringLiteral("QTDE_FINAL_SOB_CONSULTA"), QStringLiteral("a")),
+        Check(kCota, QStringLiteral("cbDescontarQtdReservada"), QStringLiteral("FIFO_DESCONTAR_QTD_RESERVADA"),
+              QStringLiteral("Descontar da Cota quantidades reservadas em Campanhas")),
+        Check(kEstoque, QStringLiteral("cbUtilizaEstoqueReservado"), QStringLiteral("UTILIZA_ESTOQUE_RESERVADO"), QStringLiteral("Utiliza Estoque Reservado")),
+        Check(kEstoque, QStringLiteral("cbSaldoEstoquePedido"), QStringLiteral("SALDO_ESTOQUE_PEDIDO"),
+              QStringLiteral("Não permitir incluir itens de pedido com saldo de estoque negativo")),
+    };
+}
+
+std::vector<TRegraSpec> RegrasEstoque()
+{
+    return {{QStringLiteral("S1"), QStringLiteral("cbUtilizaEstoqueReservado"), TTipoRegra::Habilita,
+             {QStringLiteral("cbSaldoEstoquePedido")}, {}, true}};
+}
+
+// ---- Pedido ---------------------------------------------------------------------------------------
+
+std::vector<TControleSpec> ControlesPedido()
+{
+    const QString web = P(QStringLiteral("Pedido WEB"));
+    const QString tpGeral = P(QStringLiteral("Tabela de Preço|Geral"));
+    const QString tpFilha = P(QStringLiteral("Tabela de Preço|Atualização Tabela Filha"));
+    const QString custo = P(QStringLiteral("Custo Produto"));
+    const QString sintegra = P(QStringLiteral("Sintegra"));
+    const QString campanha = P(QStringLiteral("Campanha Venda"));
+    const QString horario = P(QStringLiteral("Horário Digitação"));
+    const QString fechamento = P(QStringLiteral("Fechamento Pedido"));
+    const QString forma = P(QStringLiteral("Forma Expedição"));
+    return {
+        Radio(kPedido, QStringLiteral("rgModoEstoqueComercial"), QStringLiteral("MODO_ESTOQUE_COMERCIAL"), QStringLiteral("Validação Estoque Comercial"),
+              {QStringLiteral("Desativado"), QStringLiteral("Travar no Pedido"), QStringLiteral("Submeter Aprovação"), QStringLiteral("Utilizar Liberação")},
+              {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 5),
+        Radio(kPedido, QStringLiteral("rgFiltroDigitacaoPedido"), QStringLiteral("FILTRO_DIGITACAO_PEDIDO"), QStringLiteral("Filtrar Digitação de Pedidos por"),
+              {QStringLiteral("Região de Venda"), QStringLiteral("Equipe de Venda")}, {QStringLiteral("R"), QStringLiteral("E")}, 2),
+        Radio(kPedido, QStringLiteral("rgFiltroCategoriaPedido"), QStringLiteral("FILTRO_CATEGORIA_PEDIDO"), QStringLiteral("Filtrar Categoria de Venda por"),
+              {QStringLiteral("Agente"), QStringLiteral("Cliente"), QStringLiteral("Ambas"), QStringLiteral("Prevalece a do Cliente")},
+              {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 4),
+        Radio(kPedido, QStringLiteral("rgTipoNomeCliente"), QStringLiteral("TIPO_NOME_CLIENTE"), QStringLiteral("Nome do cliente por"),
+              {QStringLiteral("Razão Social"), QStringLiteral("Nome Fantasia")}, {QStringLiteral("R"), QStringLiteral("F")}, 2),
+        Radio(kPedido, QStringLiteral("rgModeloImpressaoPedido"), QStringLiteral("MODELO_IMPRESSAO_PEDIDO"), QStringLiteral("Modelo Impressão (Desktop)"),
+              {QStringLiteral("Modelo A"), QStringLiteral("Modelo _B_")}, {QStringLiteral("A"), QStringLiteral("B")}, 2),
+        Check(kPedido, QStringLiteral("cbBuscaEspecieCobranca"), QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA"), QStringLiteral("Buscar Espécie de Cobrança da Última Venda Faturada")),
+        Pesq(kPedido, QStringLiteral("L1")),
+        Check(kPedido, QStringLiteral("cbPercentualFretePedido"), QStringLiteral("PERCENTUAL_FRETE_PEDIDO"), QStringLiteral("Informar Percentual Frete no Pedido")),
+        Check(kPedido, QStringLiteral("cbHabilitaCriterioFaturamento"), QStringLiteral("HABILITA_CRITERIO_FATURAMENTO"), QStringLiteral("Habilitar Critérios de Faturamento na Digitação do Pedido")),
+        Check(kPedido, QStringLiteral("cbValidarGrupoIcms"), QStringLiteral("VALIDAR_GRUPO_ICMS_PEDIDO"), QStringLiteral("Validar Grupo de ICMS no pedido")),
+        Check(kPedido, QStringLiteral("cbLimiteCreditoRpl"), QStringLiteral("UTILIZA_LIMITE_CREDITO_RPL"), QStringLiteral("Utilizar Limite de Crédito do Cliente Centralizado na Matriz (Utiliza Replicação de Dados)")),
+        Check(kPedido, QStringLiteral("cbValidarTipoFreteRomaneio"), QStringLiteral("VALIDAR_TIPO_FRETE_ROMANEIO"), QStringLiteral("Validar Tipo Frete ao Gerar Romaneio")),
+        Check(kPedido, QStringLiteral("cbValidaClienteDevRomaneio"), QStringLiteral("VALIDA_CLIENTE_DEV_ROMANEIO"), QStringLiteral("Validar Cliente Inadimplente na Montagem de Romaneio")),
+        Check(kPedido, QStringLiteral("cbCorteAutomatico"), QStringLiteral("CORTE_AUTOMATICO_PEDIDO"), QStringLiteral("Utiliza Corte Automático de Pedidos")),
+        Check(kPedido, QStringLiteral("cbAlertaPedidoPendente"), QStringLiteral("EMITIR_ALERTA_PEDIDO_PENDENTE"), QStringLiteral("Emitir Alerta de Pedidos Pendentes digitados nos dias Anteriores")),
+        Check(kPedido, QStringLiteral("cbAlertaPedidoDtFutura"), QStringLiteral("EMITIR_ALERT_PEDIDO_DT_FUTURA"), QStringLiteral("Emitir Alerta de Pedidos Digitados com Data de Entrega Futura")),
+        Check(kPedido, QStringLiteral("cbExibirObsCorpo"), QStringLiteral("PED_EXIBIR_OBS_CORPO"), QStringLiteral("Exibir o Campo Observação_do_Corpo_da_Nota")),
+        Check(kPedido, QStringLiteral("cbExibirObsFaturamento"), QStringLiteral("PED_EXIBIR_OBS_FATURAMENTO"), QStringLiteral("Exibir o Campo Observação_Faturamento")),
+        Check(kPedido, QStringLiteral("cbValidarDuplicidadePedido"), QStringLiteral("VALIDAR_DUPLICIDADE_PEDIDO"), QStringLiteral("Pedido Desktop - Alertar duplicidade de pedido por Cliente e Data de Entrega")),
+        Check(web, QStringLiteral("cbClientesBloqueadosWeb"), QStringLiteral("CLIENTES_BLOQUEADOS_PEDIDOWEB"), QStringLiteral("Exibir Clientes Bloqueados no Pedido Web")),
+        Check(web, QStringLiteral("cbOcultaValorFaturamentoWeb"), QStringLiteral("OCULTA_VALOR_FATURAMENTO_WEB"), QStringLiteral("Ocultar Valor de Faturamento nos Relatórios")),
+        Check(web, QStringLiteral("cbVisualizaPopupItens"), QStringLiteral("VISUALIZA_POPUP_ITENS"), QStringLiteral("Visualizar tela popup na inclusão dos itens")),
+        Check(web, QStringLiteral("cbBloqAlteracaoUnd"), QStringLiteral("BLOQ_ALTERACAO_UND_PEDIDOWEB"), QStringLiteral("Bloquear Alteração do Tipo de Unidade")),
+        Check(web, QStringLiteral("cbValidaLinhaProdWeb"), QStringLiteral("VALIDA_LINHA_PROD_PEDIDO_WEB"), QStringLiteral("Validar Linha de Produto das preferências do Agente")),
+        Check(tpGeral, QStringLiteral("cbTabelaPrecoDescentralizada"), QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"), QStringLiteral("Filtrar Tabelas de Preço por Empresa")),
+        Check(tpGeral, QStringLiteral("cbGravaPrecoLiberado"), QStringLiteral("GRAVA_PRECO_LIBERADO_TABELA"), QStringLiteral("Considerar Preço Liberado como Valor de Tabela")),
+        Check(tpGeral, QStringLiteral("cbRelacionarEstoqueTabela"), QStringLiteral("RELACIONAR_ESTOQUE_TABELA"), QStringLiteral("Relacionar Coluna Estoque Comercial")),
+        Check(tpGeral, QStringLiteral("cbLiberarPrecoAcordo"), QStringLiteral("LIBERAR_PRECO_ACORDO_QTDE_NEG"), QStringLiteral("Liberar Preço de Acordo com a Quantidade Negociada (Não se Aplica a Redes)")),
+        Check(tpGeral, QStringLiteral("cbWorkflowTabelaPreco"), QStringLiteral("UTILIZA_WORKFLOW_TABELA_PRECO"), QStringLiteral("Utiliza Workflow para Aprovação de Tabela de Preços")),
+        Check(tpGeral, QStringLiteral("cbItemAbaixoTabela"), QStringLiteral("ITEM_PEDIDO_ABAIXO_TABELA"), QStringLiteral("Permite incluir Item de Pedido com Preço menor que o Valor Mínimo (Para posterior Aprovação)")),
+        TControleSpec{TTipoControle::Grupo, tpFilha, QStringLiteral("gbPropagar"), {}, QStringLiteral("Propagar a atualização dos campos selecionados abaixo nas tabelas filhas:"), {}, {}, 1, {}},
+        Check(tpFilha, QStringLiteral("cbPermiteDesconto"), QStringLiteral("PERMITE_DESCONTO"), QStringLiteral("Permite Desconto")),
+        Check(tpFilha, QStringLiteral("cbVendaLiberada"), QStringLiteral("VENDA_LIBERADA"), QStringLiteral("Venda Liberada")),
+        Check(tpFilha, QStringLiteral("cbPermiteAlterarPreco"), QStringLiteral("PERMITE_ALTERAR_PRECO_VENDA"), QStringLiteral("Permite Alterar Preço na Venda")),
+        Check(tpFilha, QStringLiteral("cbSobConsulta"), QStringLiteral("SOBCONSULTA"), QStringLiteral("Sob Consulta")),
+        Check(tpFilha, QStringLiteral("cbFormaApuracaoVolume"), QStringLiteral("FORMA_APURACAO_VOLUME_VENDIDO"), QStringLiteral("Forma Apuração Volume Vendido")),
+        Check(tpFilha, QStringLiteral("cbInsereProdutoBase"), QStringLiteral("INSERE_PRODUTO_BASE"), QStringLiteral("Inserir produtos que existem na tabela Base e que não existem nas tabelas atualizadas")),
+        Check(tpFilha, QStringLiteral("cbExcluiProdutoBase"), QStringLiteral("EXCLUI_PRODUTO_BASE"), QStringLiteral("Excluir produtos nas tabelas atualizadas que não existem na tabela Base")),
+        Pesq(custo, QStringLiteral("L2")),
+        Check(sintegra, QStringLiteral("cbConsultaSintegra"), QStringLiteral("CONSULTA_SINTEGRA"), QStringLiteral("Realiza Consulta de Clientes Normais")),
+        Check(sintegra, QStringLiteral("cbConsultaSintegraMarchant"), QStringLiteral("CONSULTA_SINTEGRA_MARCHANT"), QStringLiteral("Realiza Consulta de Clientes Marchant")),
+        Pesq(campanha, QStringLiteral("L3")),
+        Pesq(campanha, QStringLiteral("L4")),
+        Pesq(campanha, QStringLiteral("L5")),
+        Pesq(campanha, QStringLiteral("L6")),
+        Edit(campanha, QStringLiteral("edLinkBaseCampanha"), QStringLiteral("LINK_BASE_CAMPANHA_VENDA"), QStringLiteral("Link Base Campanha Venda")),
+        Check(horario, QStringLiteral("cbAtivaHorarioPedidos"), QStringLiteral("ATIVA_HORARIO_PEDIDOS"), QStringLiteral("Ativar regra de horário para Digitação de Pedidos")),
+        Edit(horario, QStringLiteral("edHoraInicial"), QStringLiteral("HORA_INICIAL"), QStringLiteral("Hora Inicial")),
+        Edit(horario, QStringLiteral("edHoraFinal"), QStringLiteral("HORA_FINAL"), QStringLiteral("Hora Final")),
+        Check(fechamento, QStringLiteral("cbNotificacaoLibPreco"), QStringLiteral("UTILIZA_NOTIFICACAO_LIB_PRECO"), QStringLiteral("Utiliza notificação de Agente de Vendas na Liberação de Preço Pedido")),
+        Pesq(fechamento, QStringLiteral("L7")),
+        Check(fechamento, QStringLiteral("cbContaCorrenteFlex"), QStringLiteral("CONTA_CORRENTE_FLEX_UTILIZA"), QStringLiteral("Utiliza Conta Corrente Flex")),
+        Edit(fechamento, QStringLiteral("edContaCorrenteFlexInicio"), QStringLiteral("CONTA_CORRENTE_FLEX_INICIO"), QStringLiteral("Data Início"), TTipoControle::Data),
+        Check(forma, QStringLiteral("cbBloqueiaFormaExpedicao"), QStringLiteral("BLOQUEIA_FORMA_EXPEDICAO"), QStringLiteral("Bloqueia alteração da Forma Expedição")),
+    };
+}
+
+std::vector<TPesquisaSpec> PesquisasPedido()
+{
+    std::vector<TPesquisaSpec> v;
+    TPesquisaSpec s;
+    s.Id = QStringLiteral("L1");
+    s.Nome = QStringLiteral("EspecieCobrancaPadrao");
+    s.Titulo = QStringLiteral("Espécie Cobrança Padrão");
+    s.ColunaCodigo = QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO");
+    s.ColunaDescricao = QStringLiteral("DESC_ESPECIE_COBRANCA_PADRAO");
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_ESPECIE_COBRANCA Espécie_Cobrança, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FIN.ESPECIE_COBRANCA"));
+    s.ColunaPadrao = 1;
+    s.OperadorPadrao = 2;
+    s.Saida = TTipoSaida::DescreveSeCodigo;
+    s.Tabela = QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA");
+    s.Coluna = QStringLiteral("DESCRICAO");
+    s.ColunaChave = QStringLiteral("ID_ESPECIE_COBRANCA");
+    v.push_back(s);
+
+    s = TPesquisaSpec();
+    s.Id = QStringLiteral("L2");
+    s.Nome = QStringLiteral("IndiceTaxaCusto");
+    s.Titulo = QStringLiteral("Índice Taxa Financeira");
+    s.ColunaCodigo = QStringLiteral("CODIGO_INDICE_TAXA_CUSTO");
+    s.ColunaDescricao = QStringLiteral("DESCRICAO_INDICE_TAXA_CUSTO");
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FIN.INDICE"));
+    s.ColunaPadrao = 1;
+    s.OperadorPadrao = 2;
+    s.Saida = TTipoSaida::DescreveSeCodigo;
+    s.Tabela = QStringLiteral("MIRVO_FIN.INDICE");
+    s.Coluna = QStringLiteral("DESCRICAO");
+    s.ColunaChave = QStringLiteral("CODIGO_INDICE");
+    v.push_back(s);
+
+    auto api = [](const QString &id, const QString &nome, const QString &titulo, const QString &codigo,
+                  const QString &descricao, const QString &mensagem) {
+        TPesquisaSpec a;
+        a.Id = id;
+        a.Nome = nome;
+        a.Titulo = titulo;
+        a.ColunaCodigo = codigo;
+        a.ColunaDescricao = descricao;
+        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
+                                            "  FROM MIRVO_MAT.INTEGRACAO_API\n"
+                                            " ORDER BY NOME"));
+        a.ColunaPadrao = 1;
+        a.OperadorPadrao = 2;
+        a.Saida = TTipoSaida::Verifica;
+        a.Tabela = QStringLiteral("MIRVO_MAT.INTEGRACAO_API");
+        a.Coluna = QStringLiteral("NOME");
+        a.ColunaChave = QStringLiteral("ID_INTEGRACAO_API");
+        a.Mensagem = mensagem;
+        a.TipoMensagem = mtWarning;
+        a.SomenteBotaoHabilitado = true;
+        return a;
+    };
+    auto texto = [](const QString &id, const QString &nome, const QString &codigo, const QString &descricao) {
+        TPesquisaSpec a;
+        a.Id = id;
+        a.Nome = nome;
+        a.Titulo = QStringLiteral("Auto Texto E-mail");
+        a.ColunaCodigo = codigo;
+        a.ColunaDescricao = descricao;
+        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Nome\n"
+                                            "  FROM MIRVO.AUTO_TEXTO\n"
+                                            " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                                            " ORDER BY NOME"));
+        a.ColunaPadrao = 1;
+        a.OperadorPadrao = 2;
+        a.Saida = TTipoSaida::Verifica;
+        a.Tabela = QStringLiteral("MIRVO.AUTO_TEXTO");
+        a.Coluna = QStringLiteral("NOME");
+        a.ColunaChave = QStringLiteral("ID_AUTO_TEXTO");
+        a.Condicao = QStringLiteral("ID_PROCESSO_NOTIFICACAO = 7");
+        a.Mensagem = QStringLiteral("Auto Texto não localizado. Por favor verifique.");
+        a.TipoMensagem = mtWarning;
+        a.SomenteBotaoHabilitado = true;
+        return a;
+    };
+    v.push_back(api(QStringLiteral("L3"), QStringLiteral("ApiSms"), QStringLiteral("API SMS"), QStringLiteral("ID_API_INTEGRACAO_SMS"),
+                    QStringLiteral("NOME_API_INTEGRACAO_SMS"), QStringLiteral("API SMS não localizada. Por favor verifique.")));
+    TPesquisaSpec l4 = texto(QStringLiteral("L4"), QStringLiteral("AutoTextoSms"), QStringLiteral("ID_AUTO_TEXTO_SMS"), QStringLiteral("NOME_AUTO_TEXTO_SMS"));
+    l4.Titulo = QStringLiteral("Auto Texto SMS");
+    v.push_back(l4);
+    v.push_back(api(QStringLiteral("L5"), QStringLiteral("ApiLinkCurto"), QStringLiteral("API Encurtador de Link"), QStringLiteral("ID_API_INTEGRACAO_LINK_CURTO"),
+                    QStringLiteral("NOME_API_INTEGRACAO_LINK_CURTO"), QStringLiteral("API Encurtador de Link não localizada. Por favor verifique.")));
+    v.push_back(texto(QStringLiteral("L6"), QStringLiteral("AutoTextoEmailCampanha"), QStringLiteral("ID_AUTO_TEXTO_EMAIL_CAMPANHA"), QStringLiteral("NOME_AUTO_TEXTO_EMAIL_CAMPANHA")));
+    v.push_back(texto(QStringLiteral("L7"), QStringLiteral("AutoTextoLiberacaoPreco"), QStringLiteral("ID_AUTO_TEXTO_LIBERACAO_PRECO"), QStringLiteral("DESC_AUTO_TEXTO_LIB_PRECO")));
+    return v;
+}
+
+std::vector<TRegraSpec> RegrasPedido()
+{
+    return {
+        {QStringLiteral("O1"), QStringLiteral("cbBuscaEspecieCobranca"), TTipoRegra::Habilita,
+         {QStringLiteral("edEspecieCobrancaPadrao"), QStringLiteral("btEspecieCobrancaPadrao"), QStringLiteral("lbEspecieCobrancaPadrao")}, {}, false},
+        {QStringLiteral("O2"), QStringLiteral("cbAtivaHorarioPedidos"), TTipoRegra::Habilita,
+         {QStringLiteral("edHoraInicial"), QStringLiteral("edHoraFinal")}, {}, false},
+        {QStringLiteral("O3"), QStringLiteral("cbNotificacaoLibPreco"), TTipoRegra::SomenteLeituraCor,
+         {QStringLiteral("edAutoTextoLiberacaoPreco"), QStringLiteral("btAutoTextoLiberacaoPreco")},
+         {QStringLiteral("ID_AUTO_TEXTO_LIBERACAO_PRECO"), QStringLiteral("DESC_AUTO_TEXTO_LIB_PRECO")}, false},
+        {QStringLiteral("O4"), QStringLiteral("cbContaCorrenteFlex"), TTipoRegra::Habilita,
+         {QStringLiteral("edContaCorrenteFlexInicio")}, {}, false},
+        {QStringLiteral("O5"), QStringLiteral("cbBloqueiaFormaExpedicao"), TTipoRegra::Habilita,
+         {QStringLiteral("btAddFormaExpedicao"), QStringLiteral("btDelFormaExpedicao"), QStringLiteral("grdFormaExpedicao")}, {}, false},
+    };
+}
+
+std::vector<TGradeUsuarioSpec> GradesPedido()
+{
+    TGradeUsuarioSpec g;
+    g.Id = QStringLiteral("PG1");
+    g.Nome = QStringLiteral("FormaExpedicao");
+    g.Pagina = P(QStringLiteral("Forma Expedição"));
+    g.Titulo = QStringLiteral("Usuários permitidos");
+    g.Tabela = QStringLiteral("MIRVO_VEN.USUARIO_FORMA_EXPEDICAO");
+    g.ColunaChave = QStringLiteral("ID_USUARIO_FORMA_EXPEDICAO");
+    g.Sequencia = QStringLiteral("MIRVO_VEN.SQ_USUARIO_FORMA_EXPEDICAO");
+    g.Confirmacao = QStringLiteral("Deseja excluir o registro?");
+    g.TipoConfirmacao = mtConfirmation;
+    g.NaoAbortaNoNao = true;
+    return {g};
+}
+
+QStringList ColunasDescricao()
+{
+    return {QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
+            QStringLiteral("NUMERO_TABELA"), QStringLiteral("DESC_TABELA_PRECO"),
+            QStringLiteral("DESC_CATEGORIA_TRANSF"), QStringLiteral("DESCRICAO_CATEGORIA_ENTRADA"),
+            QStringLiteral("DESC_TRANSPORTADORA_TRANSF"), QStringLiteral("DESC_ESPECIE_COBRANCA_PADRAO"),
+            QStringLiteral("DESCRICAO_INDICE_TAXA_CUSTO"), QStringLiteral("NOME_API_INTEGRACAO_SMS"),
+            QStringLiteral("NOME_AUTO_TEXTO_SMS"), QStringLiteral("NOME_API_INTEGRACAO_LINK_CURTO"),
+            QStringLiteral("NOME_AUTO_TEXTO_EMAIL_CAMPANHA"), QStringLiteral("DESC_AUTO_TEXTO_LIB_PRECO"),
+            QStringLiteral("DESC_HR_EXECUCAO_MAC")};
+}
+
+}  // namespace abas

@@ -1,0 +1,34 @@
+// The tabs of the parameter editor as data: per tab its controls, lookup fields, enabling rules
+// and user grids. The editor hands all of them to TConstrutorAbas.
+#pragma once
+
+#include "C_CamposParametro.h"
+
+#include <QStringList>
+
+namespace abas {
+
+// Top tabs in their order on screen.
+QStringList AbasSuperiores();
+
+// "Parâmetros Gerais" with "Transferência", "Pré-Cadastro de Cliente" and "Permissões".
+std::vector<TControleSpec> ControlesGerais();
+std::vector<TPesquisaSpec> PesquisasGerais();
+std::vector<TRegraSpec> RegrasGerais();
+std::vector<TGradeUsuarioSpec> GradesGerais();
+
+// "Estoque".
+std::vector<TControleSpec> ControlesEstoque();
+std::vector<TRegraSpec> RegrasEstoque();
+
+// "Pedido" (without its "Cancelamento Pedido" and "Data Entrega" pages).
+std::vector<TControleSpec> ControlesPedido();
+std::vector<TPesquisaSpec> PesquisasPedido();
+std::vector<TRegraSpec> RegrasPedido();
+std::vector<TGradeUsuarioSpec> GradesPedido();
+
+// The record's display columns the lookup fields fill (not columns of the table): the list
+// query must provide them, and they are left out of the generated updates.
+QStringList ColunasDescricao();
+
+}  // namespace abas

@@ -1,0 +1,494 @@
+#include "U_ParametrosVendaDetalhe.h"
+
+#include "U_AbasParametros.h"
+
+#include <RotinasBanco.h>
+#include <U_Global_Library.h>
+#include <U_Conversoes.h>
+#include <U_MIRVO7.h>
+#include <U_PesquisaGlobalXE.h>
+
+#include <core/exceptions.h>
+#include <ui/application.h>
+#include <ui/dialogs.h>
+
+#include <cmath>
+
+TF_ParametrosVendaDetalhe *F_ParametrosVendaDetalhe = nullptr;
+
+namespace {
+
+const QString kCodigoEmpresa = QStringLiteral("CODIGO_EMPRESA");
+
+TServicosEditor ServicosDoModulo(TComponent *owner)
+{
+    TServicosEditor s;
+    s.Conexao = ConexaoModulo();
+    s.BuscaValorCampo = [](const QString &tabela, const QString &coluna, const QString &chave,
+                           const QVariant &valor, const QString &condicao) {
+        return ::BuscaValorCampo(tabela, coluna, chave, valor, condicao);
+    };
+    s.EntidadeAtiva = [](double id) { return ::EntidadeAtiva(id); };
+    s.ProximoSequencial = [](const QString &seq) { return ::ProximoSequencial(seq); };
+    s.Pesquisa = [owner](const QString &sql, int resultado, int coluna, int operador) {
+        // The module creates the dialog at start; an editor used on its own makes one.
+        if (!F_PesquisaGlobalXE) {
+            F_PesquisaGlobalXE = new TF_PesquisaGlobalXE(owner);
+            F_PesquisaGlobalXE->SetConnection(ConexaoModulo());
+        }
+        return F_PesquisaGlobalXE->Open(sql, resultado, coluna, operador, pgWordSearch, QString());
+    };
+    return s;
+}
+
+}  // namespace
+
+TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_DetailGridXE(AOwner)
+{
+    SetName(QStringLiteral("F_ParametrosVendaDetalhe"));
+    SetCaption(QStringLiteral("Detalhes Parâmetros Módulo de Vendas"));
+    SetBounds(0, 0, 800, 640);
+
+    dsMainTable = new TDataSource(this);
+    dsMainTable->setObjectName(QStringLiteral("dsMainTable"));
+
+    pnEmpresa = new TPanel(this, this);
+    pnEmpresa->SetName(QStringLiteral("pnEmpresa"));
+    pnEmpresa->SetAlign(alTop);
+    pnEmpresa->SetHeight(34);
+    lbEmpresa = new TLabel(this, pnEmpresa);
+    lbEmpresa->SetName(QStringLiteral("lbEmpresa"));
+    lbEmpresa->SetCaption(QStringLiteral("Empresa"));
+    lbEmpresa->SetBounds(8, 9, 60, 18);
+
+    Q_Empresa = new TFDQuery(this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa->SetConnection(ConexaoModulo());
+    Q_Empresa->SetSQL({QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL NOME,"),
+                       QStringLiteral("       '(' || TO_CHAR(CODIGO_EMPRESA, '00') || ') ' || RAZAO_SOCIAL DISPLAY"),
+                       QStringLiteral("  FROM MIRVO_FIS.EMPRESA"),
+                       QStringLiteral(" WHERE MIRVO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
+                       QStringLiteral(" ORDER BY RAZAO_SOCIAL")});
+    dsEmpresa = new TDataSource(this);
+    dsEmpresa->SetDataSet(Q_Empresa);
+
+    DBLookupComboBox1 = new TDBLookupComboBox(this, pnEmpresa);
+    DBLookupComboBox1->SetName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->SetBounds(72, 5, 420, 22);
+    DBLookupComboBox1->SetListSource(dsEmpresa);
+    DBLookupComboBox1->SetKeyField(kCodigoEmpresa);
+    DBLookupComboBox1->SetListField(QStringLiteral("DISPLAY"));
+    DBLookupComboBox1->OnExit = Handler(&TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp);
+    DBLookupComboBox1->OnChange = Handler(&TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp);
+
+    Q_PermiteCamara = new TFDQuery(this);
+    Q_PermiteCamara->setObjectName(QStringLiteral("Q_PermiteCamara"));
+    Q_PermiteCamara->SetConnection(ConexaoModulo());
+    Q_PermiteCamara->SetSQL({QStringLiteral("SELECT PERMITE_ENDERECAR_CAMARA"),
+                             QStringLiteral("  FROM MIRVO_PCP.PARAMETRO_BALANCA"),
+                             QStringLiteral(" WHERE ESTACAO = :ESTACAO"),
+                             QStringLiteral("   AND CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+
+    PageControl1 = new TPageControl(this, this);
+    PageControl1->SetName(QStringLiteral("PageControl1"));
+    PageControl1->SetAlign(alClient);
+    PageControl1->SetMultiLine(true);
+    PageControl1->OnChange = Handler(&TF_ParametrosVendaDetalhe::PageControl1Change);
+
+    abas_ = std::make_unique<TConstrutorAbas>(this, PageControl1, dsMainTable, ServicosDoModulo(this));
+    for (const QString &aba : abas::AbasSuperiores())
+        abas_->Pagina(aba);
+
+    abas_->AdicionaPesquisas(abas::PesquisasGerais());
+    abas_->AdicionaPesquisas(abas::PesquisasPedido());
+    abas_->Constroi(abas::ControlesGerais());
+    abas_->AdicionaGrades(abas::GradesGerais());
+    abas_->AdicionaRegras(abas::RegrasGerais());
+    abas_->Constroi(abas::ControlesEstoque());
+    abas_->AdicionaRegras(abas::RegrasEstoque());
+    abas_->Constroi(abas::ControlesPedido());
+    abas_->AdicionaGrades(abas::GradesPedido());
+    abas_->AdicionaRegras(abas::RegrasPedido());
+    abas_->AoClicar(QStringLiteral("cbBloqueiaFormaExpedicao"), [this] { HabilitaFormaExpedicao(); });
+    // Only the user's click runs the duplicate check (the box has the focus then).
+    abas_->AoClicar(QStringLiteral("cbTabelaPrecoDescentralizada"), [this] {
+        auto *cb = Controle<TCheckBox>(QStringLiteral("cbTabelaPrecoDescentralizada"));
+        if (cb && ActiveControl() == cb && MainTable)
+            ExisteInconsistenciaNumeroTabela(cb->Checked() ? 1 : 0,
+                                             MainTable->FieldByName(kCodigoEmpresa)->Value());
+    });
+    if (auto *g = abas_->Grade(QStringLiteral("PG1"))) {
+        g->BotaoAdiciona->OnClick = [this](TObject *) { AdicionaUsuarioFormaExpedicao(); };
+        g->Query->AfterOpen = [this, inner = g->Query->AfterOpen](TDataSet *ds) {
+            if (inner)
+                inner(ds);
+            HabilitaFormaExpedicao();
+        };
+    }
+    // Controls that start disabled until their rule switches them on.
+    for (const char *nome : {"edDiasDataRomaneio", "edEspecieCobrancaPadrao", "btEspecieCobrancaPadrao",
+                             "lbEspecieCobrancaPadrao"})
+        if (auto *c = Controle<TControl>(QString::fromLatin1(nome)))
+            c->SetEnabled(false);
+    PintaHabilitado(Controle<TControl>(QStringLiteral("edDiasDataRomaneio")), false);
+    // Every trigger box starts unchecked: loading a row that checks one runs its click.
+    abas_->LigaAoRegistro();
+
+    OnCloseQuery = Handler(&TF_ParametrosVendaDetalhe::FormCloseQuery);
+    OnActivate = Handler(&TF_ParametrosVendaDetalhe::FormActivate);
+}
+
+TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe()
+{
+    if (F_ParametrosVendaDetalhe == this)
+        F_ParametrosVendaDetalhe = nullptr;
+}
+
+bool TF_ParametrosVendaDetalhe::Editando() const
+{
+    return MainTable && (MainTable->State() == dsEdit || MainTable->State() == dsInsert);
+}
+
+int TF_ParametrosVendaDetalhe::ValorInteiro(const QString &coluna) const
+{
+    if (!MainTable)
+        return 0;
+    TField *f = MainTable->FindField(coluna);
+    return f && !f->IsNull() ? int(std::lround(f->AsFloat())) : 0;
+}
+
+void TF_ParametrosVendaDetalhe::ShowPrimeiraPagina(const QString &caminho)
+{
+    if (TPageControl *pc = abas_->PaginasDe(caminho); pc && pc->PageCount() > 0)
+        pc->SetActivePageIndex(0);
+}
+
+void TF_ParametrosVendaDetalhe::FormCreate(TObject *Sender)
+{
+    TCF_DetailGridXE::FormCreate(Sender);
+}
+
+// ---- preparing for the row ---------------------------------------------------------------------
+
+void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
+{
+    vValidaObjetoCustoDaContaContabil = false;
+    if (MainTable && dsMainTable->DataSet() != MainTable)
+        dsMainTable->SetDataSet(MainTable);
+    if (!MainTable)
+        return;
+
+    // Stock: the negative-balance box follows "Utiliza Estoque Reservado" (enabling only).
+    if (auto *cb = Controle<TCheckBox>(QStringLiteral("cbSaldoEstoquePedido")))
+        cb->SetEnabled(Controle<TCheckBox>(QStringLiteral("cbUtilizaEstoqueReservado"))->Checked());
+
+    TTabSheet *gerais = Aba(QStringLiteral("Parâmetros Gerais"));
+    if (MainTable->State() == dsInsert) {
+        FirstTabField = DBLookupComboBox1;
+        PageControl1->SetActivePage(gerais);
+        DBLookupComboBox1->SetEnabled(true);
+        if (!Q_Empresa->Active())
+            Q_Empresa->Open();
+        DBLookupComboBox1->SetKeyValue(EmpresaAtual());
+    } else {
+        PageControl1->SetActivePage(gerais);
+        FirstTabField = Controle<TWinControl>(QStringLiteral("edPercentualLimiteTroca"));
+        DBLookupComboBox1->SetEnabled(false);
+    }
+    ShowPrimeiraPagina(QStringLiteral("Estoque"));
+    TCF_DetailGridXE::FormShow(Sender);
+
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    if (MainTable->State() == dsInsert)
+        DBLookupComboBox1->SetKeyValue(EmpresaAtual());
+
+    plano_contas_unificado = int(VariantParaNumero(ValorConfiguracao(QStringLiteral("plano_contas_unificado"))));
+
+    for (const char *id : {"G1", "G2"})
+        if (auto *g = abas_->Grade(QString::fromLatin1(id)))
+            abas_->AbreGrade(*g);
+    ShowPrimeiraPagina(QStringLiteral("Pedido"));
+
+    ShowPrimeiraPagina(QStringLiteral("Parâmetros Gerais"));
+    // The two permission groups share the bottom pages' height.
+    if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Parâmetros Gerais"))) {
+        const int metade = int(std::lround(pc->Height() / 2.0));
+        for (const char *g : {"gbRemocaoPedido", "gbCancelamentoRomaneio"})
+            if (auto *gb = Controle<TGroupBox>(QString::fromLatin1(g)))
+                gb->SetHeight(metade);
+        if (auto *gb = Controle<TGroupBox>(QStringLiteral("gbCancelamentoRomaneio")))
+            gb->SetBounds(gb->Left(), metade, gb->Width(), metade);
+        if (auto *gb = Controle<TGroupBox>(QStringLiteral("gbRemocaoPedido")))
+            gb->SetBounds(gb->Left(), 0, gb->Width(), metade);
+    }
+
+    HabilitaHorarioDigitacao();
+    HabilitaFechamentoPedido();
+
+    nomeTerminal = NomeEstacaoTrabalho();
+    Q_PermiteCamara->Close();
+    Q_PermiteCamara->ParamByName(QStringLiteral("ESTACAO"))->SetValue(nomeTerminal);
+    const QVariant empresa = MainTable->FieldByName(kCodigoEmpresa)->Value();
+    Q_PermiteCamara->ParamByName(kCodigoEmpresa)->SetValue(empresa.isNull() ? QVariant() : QVariant(empresa.toDouble()));
+    Q_PermiteCamara->Open();
+    permite_enderecar_camara = Q_PermiteCamara->IsEmpty() ? 0 : Q_PermiteCamara->Fields(0)->AsInteger();
+
+    if (auto *g = abas_->Grade(QStringLiteral("PG1")))
+        abas_->AbreGrade(*g);
+    HabilitaFormaExpedicao();
+
+    if (MainTable->State() == dsInsert) {
+        auto define = [this](const char *coluna, const QVariant &valor) {
+            if (TField *f = MainTable->FindField(QString::fromLatin1(coluna)))
+                f->SetValue(valor);
+        };
+        define("PREFIXO_DOCUMENTO_FUNDEINFRA", QStringLiteral("FUNDEINFRA / "));
+        define("DIAS_VENCIMENTO_FUNDEINFRA", 20);
+        define("VENCIMENTO_PROX_MES_FUNDEINFRA", 1);
+        define("RECOLHIMENTO_FUNDEINFRA", QStringLiteral("A"));
+    }
+    vValidaObjetoCustoDaContaContabil = true;
+}
+
+// ---- tab rules ---------------------------------------------------------------------------------
+
+void TF_ParametrosVendaDetalhe::HabilitaHorarioDigitacao()
+{
+    abas_->AplicaRegra(QStringLiteral("O2"));
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaFechamentoPedido()
+{
+    abas_->AplicaRegra(QStringLiteral("O3"));
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaFormaExpedicao()
+{
+    auto *cb = Controle<TCheckBox>(QStringLiteral("cbBloqueiaFormaExpedicao"));
+    const bool ligado = cb && cb->Checked();
+    abas_->Aplica(TTipoRegra::Habilita,
+                  {QStringLiteral("btAddFormaExpedicao"), QStringLiteral("btDelFormaExpedicao"),
+                   QStringLiteral("grdFormaExpedicao")},
+                  ligado);
+    // Nothing to remove from an empty list.
+    if (auto *g = abas_->Grade(QStringLiteral("PG1")))
+        g->BotaoExclui->SetEnabled(ligado && g->Query->Active() && !g->Query->IsEmpty());
+}
+
+void TF_ParametrosVendaDetalhe::AdicionaUsuarioFormaExpedicao()
+{
+    TGradeUsuario *g = abas_->Grade(QStringLiteral("PG1"));
+    if (!g)
+        return;
+    TDatabase *db = ConexaoModulo();
+    const bool abriu = !db->InTransaction();
+    if (abriu)
+        db->StartTransaction();
+    try {
+        abas_->GradeAdiciona(*g);
+        if (abriu && db->InTransaction())
+            db->Commit();
+    } catch (const EAbort &) {
+        if (abriu && db->InTransaction())
+            db->Rollback();
+        throw;
+    } catch (...) {
+        // The add fails quietly: the list shows what the table holds.
+        if (abriu && db->InTransaction())
+            db->Rollback();
+        g->Query->CancelUpdates();
+        g->Query->Close();
+        g->Query->Open();
+    }
+}
+
+bool TF_ParametrosVendaDetalhe::ExisteInconsistenciaNumeroTabela(int filtrar, const QVariant &empresa)
+{
+    if (!Editando())
+        return false;
+    TFDQuery q;
+    q.SetConnection(ConexaoModulo());
+    q.SetSQL({QStringLiteral("SELECT CODIGO_EMPRESA, TEXTO"),
+              QStringLiteral("  FROM (SELECT T.CODIGO_EMPRESA, T.NUMERO_TABELA,"),
+              QStringLiteral("               T.NUMERO_TABELA || ' - ' || T.DESCRICAO TEXTO,"),
+              QStringLiteral("               COUNT(*) OVER (PARTITION BY T.NUMERO_TABELA) QTDE"),
+              QStringLiteral("          FROM MIRVO_VEN.TABELA_PRECO T"),
+              QStringLiteral("         WHERE (:FILTRAR = 0 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA)) X"),
+              QStringLiteral(" WHERE QTDE > 1"),
+              QStringLiteral(" ORDER BY NUMERO_TABELA, CODIGO_EMPRESA")});
+    q.ParamByName(QStringLiteral("FILTRAR"))->SetValue(filtrar);
+    q.ParamByName(kCodigoEmpresa)->SetValue(empresa.isNull() ? QVariant() : QVariant(empresa.toDouble()));
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    QString msg = QStringLiteral("As Tabelas à seguir estão com número idênticos:");
+    for (q.First(); !q.Eof(); q.Next())
+        msg += QStringLiteral("\r\n-> ") + q.FieldByName(QStringLiteral("TEXTO"))->AsString();
+    msg += QStringLiteral("\r\n\r\n");
+    msg += filtrar == 1
+               ? QStringLiteral("Você não pode ter \"Tabelas de Preço\" com mesmo número na mesma Empresa marcando a opção \"Filtrar Tabela de Preço por Empresa\".")
+               : QStringLiteral("Você não pode ter \"Tabelas de Preço\" com mesmo número desmarcando a opção \"Filtrar Tabela de Preço por Empresa\".");
+    MessageBox(msg, QStringLiteral(".:: Advertência ::."), MB_OK | MB_ICONWARNING);
+    Abort();
+}
+
+// ---- company combo and tabs ----------------------------------------------------------------------
+
+void TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp(TObject *)
+{
+    if (!MainTable || !Q_Empresa->Active() || Q_Empresa->IsEmpty() || !DBLookupComboBox1->Enabled())
+        return;
+    const QVariant chave = DBLookupComboBox1->KeyValue();
+    if (chave.isNull() || !Q_Empresa->Locate(kCodigoEmpresa, chave))
+        return;
+    const QVariant codigo = Q_Empresa->FieldByName(kCodigoEmpresa)->Value();
+    TField *f = MainTable->FieldByName(kCodigoEmpresa);
+    if (f->Value() == codigo && !f->IsNull())
+        return;
+    if (MainTable->State() == dsBrowse)
+        MainTable->Edit();
+    f->SetValue(codigo);
+}
+
+void TF_ParametrosVendaDetalhe::PageControl1Change(TObject *)
+{
+    // The billing grid's two lookup lists are open only while "Faturamento" is shown; that
+    // grid is not part of this editor yet, so there is nothing to open or close here.
+}
+
+// ---- saving and closing --------------------------------------------------------------------------
+
+void TF_ParametrosVendaDetalhe::Falha(const QString &mensagem, const QString &colunaFoco)
+{
+    MessageDlg(mensagem, mtWarning, mbOK);
+    if (colunaFoco.isEmpty())
+        return;
+    TWinControl *c = abas_->ControleDaColuna(colunaFoco);
+    if (!c)
+        return;
+    for (TWinControl *p = c->Parent(); p; p = p->Parent())
+        if (auto *ts = dynamic_cast<TTabSheet *>(p))
+            if (ts->PageControl())
+                ts->PageControl()->SetActivePage(ts);
+    if (c->CanFocus())
+        c->SetFocus();
+}
+
+QVariant TF_ParametrosVendaDetalhe::ContaPossuiCentroCusto(const QVariant &conta)
+{
+    TFDQuery q;
+    q.SetConnection(ConexaoModulo());
+    q.SetSQL({QStringLiteral("SELECT C.POSSUI_CENTRO_CUSTO"),
+              QStringLiteral("  FROM MIRVO_FIS.CONTA_CONTABIL C"),
+              QStringLiteral(" WHERE C.ATIVA = 1"),
+              QStringLiteral("   AND C.VISIVEL_FINANCEIRO = 1"),
+              QStringLiteral("   AND (C.CODIGO_EMPRESA = :EMPRESA"),
+              QStringLiteral("        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM MIRVO_FIS.FILIAL F"),
+              QStringLiteral("                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))"),
+              QStringLiteral("   AND MIRVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0"),
+              QStringLiteral("   AND C.CONTA = :CONTA")});
+    const QVariant empresa = EmpresaAtual();
+    q.ParamByName(QStringLiteral("EMPRESA"))->SetValue(empresa);
+    q.ParamByName(QStringLiteral("CONTA"))->SetValue(conta);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+}
+
+void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
+{
+    if (!MainTable)
+        return;
+    auto marcado = [this](const char *coluna) { return ValorInteiro(QString::fromLatin1(coluna)) == 1; };
+
+    // 1. Multi CTe needs both categories.
+    if (marcado("ATIVAR_INTEGRACAO_MULTI_CTE")) {
+        const int cat = ValorInteiro(QStringLiteral("MULTICTE_CATEGORIA"));
+        const int comp = ValorInteiro(QStringLiteral("MULTICTE_COMP_CATEGORIA"));
+        if (cat <= 0 || comp <= 0) {
+            Falha(QStringLiteral("Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar os campos \"Categoria CTe\" e \"Categoria CTe Complementar\"."),
+                  cat <= 0 ? QStringLiteral("MULTICTE_CATEGORIA") : QStringLiteral("MULTICTE_COMP_CATEGORIA"));
+            return;
+        }
+    }
+    // 2 and 3. An account with a cost centre needs a cost object.
+    auto contaObjeto = [&](const char *conta, const char *objeto, const QString &semConta,
+                           const QString &semObjeto) {
+        if (ValorInteiro(QString::fromLatin1(conta)) == 0) {
+            Falha(semConta);
+            return false;
+        }
+        const QVariant cc = ContaPossuiCentroCusto(MainTable->FieldByName(QString::fromLatin1(conta))->Value());
+        if (!cc.isNull() && VariantParaNumero(cc) == 1 && ValorInteiro(QString::fromLatin1(objeto)) == 0) {
+            Falha(semObjeto);
+            return false;
+        }
+        return true;
+    };
+    if (marcado("GERAR_CONTRIBUICAO_FUNDEINFRA")
+        && !contaObjeto("CONTA_CONTABIL_FUNDEINFRA", "OBJETO_CUSTO_FUNDEINFRA",
+                        QStringLiteral("Ao marcar o parâmetro \"Gerar Título Pagar Recolhimento Fundeinfra\" é obrigatório informar o campo \"Conta Contábil\"."),
+                        QStringLiteral("É obrigatório informar um \"Objeto Custo\" para a \"Conta Contábil\" informada na aba \"Faturamento -> Fundeinfra\".")))
+        return;
+    if (marcado("ATIVAR_INTEGRACAO_MULTI_CTE")
+        && !contaObjeto("MULTICTE_CONTA_CONTABIL", "MULTICTE_OBJETO_CUSTO",
+                        QStringLiteral("Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar o campo \"Conta Contábil\"."),
+                        QStringLiteral("É obrigatório informar um \"Objeto Custo\" para a \"Conta Contábil\" informada na aba \"Integração -> Multi CTe\".")))
+        return;
+    // 4. The largest-accumulation job needs its hour.
+    if (TField *hora = MainTable->FindField(QStringLiteral("DESC_HR_EXECUCAO_MAC"))) {
+        auto *ed = Controle<TCustomEdit>(QStringLiteral("edHrExecucaoMac"));
+        const QString texto = ed ? ed->Text() : hora->AsString();
+        if (texto.trimmed().isEmpty()) {
+            ShowMessage(QStringLiteral("informe uma hora"));
+            Abort();
+        }
+    }
+    // 6. A client label printed per product or per user needs its layout.
+    if (TField *f = MainTable->FindField(QStringLiteral("IMPRIME_ETQ_CLIENTE_EXPEDICAO"));
+        f && f->AsString() != QLatin1String("N")
+        && MainTable->FieldByName(QStringLiteral("LAYOUT_ETQ_CLIENTE_EXPEDICAO"))->IsNull()) {
+        MessageDlg(QStringLiteral("O parâmetro \"Forma Impressão\" do Grupo \"Imprimir Etiqueta de Identificação do Cliente a cada caixa Expedida\" \r\n"
+                                  "foi marcado como Imprime Por Produto ou Por Usuário, mas não foi informado o layout da etiqueta. Por favor verifique!"),
+                   mtWarning, mbOK);
+        PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
+        return;
+    }
+    // 7. The separation area needs its chamber.
+    if (marcado("UTILIZA_AREA_SEPARACAO") && MainTable->FieldByName(QStringLiteral("ID_CAMARA_SEPARACAO"))->IsNull()) {
+        MessageDlg(QStringLiteral("Ao marcar o parâmetro \"Utiliza Área de Separação\" é obrigatório informar o campo \"Câmara\"."),
+                   mtWarning, mbOK);
+        PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
+        return;
+    }
+    TCF_DetailGridXE::B_GravaClick(Sender);
+}
+
+void TF_ParametrosVendaDetalhe::B_NovoClick(TObject *Sender)
+{
+    TCF_DetailGridXE::B_NovoClick(Sender);
+    if (TField *f = MainTable ? MainTable->FindField(QStringLiteral("RECOLHIMENTO_FUNDEINFRA")) : nullptr)
+        f->SetValue(QStringLiteral("A"));
+}
+
+void TF_ParametrosVendaDetalhe::FormCloseQuery(TObject *, bool &CanClose)
+{
+    CanClose = true;
+    if (!MainTable || !MainTable->Active())
+        return;
+    TField *f = MainTable->FindField(QStringLiteral("IMPRIME_ETQ_CLIENTE_EXPEDICAO"));
+    if (f && f->AsString() != QLatin1String("N")
+        && MainTable->FieldByName(QStringLiteral("LAYOUT_ETQ_CLIENTE_EXPEDICAO"))->IsNull()) {
+        MessageDlg(QStringLiteral("O parâmetro \"Forma Impressão\" do Grupo \"Imprimir Etiqueta de Identificação do Cliente a cada caixa Expedida\" \r\n"
+                                  "foi marcado como Imprime Por Produto ou Por Usuário, mas não foi informado o layout da etiqueta. Por favor verifique!"),
+                   mtWarning, mbOK);
+        PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
+        CanClose = false;
+        Abort();
+    }
+}
+
+void TF_ParametrosVendaDetalhe::FormClose(TObject *Sender, TCloseAction &Action)
+{
+    TCF_DetailGridXE::FormClose(Sender, Action);
+}

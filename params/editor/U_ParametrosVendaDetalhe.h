@@ -1,0 +1,84 @@
+// The record editor of one company's commercial parameters (one row of MIRVO_VEN.PARAMETROS):
+// the company choice above twelve top tabs. It edits the list screen's current row in place
+// (the list owns the query and runs the row's save checks in its before-post); this screen
+// prepares itself for the row on show, runs its own checks and detail posts before the base's
+// save, guards closing, and hosts the tabs built from their tables (U_AbasParametros).
+#pragma once
+
+#include "C_CamposParametro.h"
+
+#include <C_DetailGridXE.h>
+#include <FireDAC.h>
+
+#include <ui/dbctrls.h>
+#include <ui/stdctrls.h>
+
+#include <memory>
+
+class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
+public:
+    explicit TF_ParametrosVendaDetalhe(TComponent *AOwner);
+    ~TF_ParametrosVendaDetalhe() override;
+
+    // Public state read by the list's save rules.
+    int plano_contas_unificado = 0;
+    int permite_enderecar_camara = 0;
+    QString nomeTerminal;
+
+    // The record's data source (every bound control uses it); its dataset is MainTable.
+    TDataSource *dsMainTable;
+
+    TPanel *pnEmpresa;
+    TLabel *lbEmpresa;
+    TDBLookupComboBox *DBLookupComboBox1;
+    TPageControl *PageControl1;
+
+    TFDQuery *Q_Empresa;
+    TDataSource *dsEmpresa;
+    TFDQuery *Q_PermiteCamara;
+
+    // The tabs: controls by name, lookup fields, rules and user grids.
+    TConstrutorAbas &Abas() { return *abas_; }
+    TTabSheet *Aba(const QString &caminho) { return abas_->Pagina(caminho); }
+    template <class T>
+    T *Controle(const QString &nome) const
+    {
+        return abas_->Controle<T>(nome);
+    }
+
+    // Handlers.
+    void FormCreate(TObject *Sender) override;
+    void FormShow(TObject *Sender) override;
+    void FormClose(TObject *Sender, TCloseAction &Action) override;
+    virtual void FormCloseQuery(TObject *Sender, bool &CanClose);
+    void B_GravaClick(TObject *Sender) override;
+    void B_NovoClick(TObject *Sender) override;
+    virtual void PageControl1Change(TObject *Sender);
+    virtual void DBLookupComboBox1CloseUp(TObject *Sender);
+
+    // Tab rules the show and the list's save rules reach.
+    void HabilitaHorarioDigitacao();
+    void HabilitaFechamentoPedido();
+    void HabilitaFormaExpedicao();
+    // Duplicate price-table numbers (of the company when filtrar = 1, of all companies when 0):
+    // false when there are none or the record is not being edited; otherwise the warning and a
+    // silent abort.
+    bool ExisteInconsistenciaNumeroTabela(int filtrar, const QVariant &empresa);
+
+    // The "Forma Expedição" add: its own transaction around the add and the reopen.
+    void AdicionaUsuarioFormaExpedicao();
+
+private:
+    bool Editando() const;
+    int ValorInteiro(const QString &coluna) const;
+    // POSSUI_CENTRO_CUSTO of the ledger account of a number (null when none matches).
+    QVariant ContaPossuiCentroCusto(const QVariant &conta);
+    // Shows the check's warning and, when the control can, focuses it.
+    void Falha(const QString &mensagem, const QString &colunaFoco = QString());
+    void ShowPrimeiraPagina(const QString &caminho);
+
+    bool vValidaObjetoCustoDaContaContabil = false;
+    std::unique_ptr<TConstrutorAbas> abas_;
+};
+
+extern TF_ParametrosVendaDetalhe *F_ParametrosVendaDetalhe;

@@ -1,0 +1,310 @@
+// The tabs built from their tables on a plain host form: each control reads and writes its
+// column, the lookup fields' search, F3 and exit checks, the enabling rules following the record,
+// and the user grids writing at once.
+#include "editor_fixture.h"
+
+#include <C_CamposParametro.h>
+#include <RotinasBanco.h>
+
+#include <ui/forms.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class Abas : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        form = new TForm(nullptr);
+        form->SetBounds(0, 0, 800, 600);
+        paginas = new TPageControl(form, form);
+        paginas->SetAlign(alClient);
+        fonte = new TDataSource(form);
+        TServicosEditor s;
+        s.Conexao = ConexaoModulo();
+        s.BuscaValorCampo = [](const QString &t, const QString &c, const QString &k, const QVariant &v,
+                               const QString &cond) { return BuscaValorCampo(t, c, k, v, cond); };
+        s.EntidadeAtiva = [](double id) { return EntidadeAtiva(id); };
+        s.ProximoSequencial = [](const QString &seq) { return ProximoSequencial(seq); };
+        s.Pesquisa = [](const QString &sql, int r, int c, int o) {
+            return F_PesquisaGlobalXE->Open(sql, r, c, o, pgWordSearch, QString());
+        };
+        abas = std::make_unique<TConstrutorAbas>(form, paginas, fonte, s);
+        for (const QString &a : abas::AbasSuperiores())
+            abas->Pagina(a);
+        abas->AdicionaPesquisas(abas::PesquisasGerais());
+        abas->AdicionaPesquisas(abas::PesquisasPedido());
+        abas->Constroi(abas::ControlesGerais());
+        abas->AdicionaGrades(abas::GradesGerais());
+        abas->AdicionaRegras(abas::RegrasGerais());
+        abas->Constroi(abas::ControlesEstoque());
+        abas->AdicionaRegras(abas::RegrasEstoque());
+        abas->Constroi(abas::ControlesPedido());
+        abas->AdicionaRegras(abas::RegrasPedido());
+        abas->Controle<TControl>("edDiasDataRomaneio")->SetEnabled(false);
+        abas->LigaAoRegistro();
+        fonte->SetDataSet(MainTable);
+        form->Show();
+    }
+    void TearDown() override
+    {
+        abas.reset();
+        delete form;
+        EditorTest::TearDown();
+    }
+    void Grava()
+    {
+        MainTable->Post();
+        MainTable->ApplyUpdates();
+        MainTable->CommitUpdates();
+    }
+    // Moves the focus out of a control (its exit steps run).
+    void Sai() { form->SelectNext(form->FocusedControl(), true, true); }
+    void MostraPagina(const QString &caminho)
+    {
+        for (TTabSheet *p = abas->Pagina(caminho); p; ) {
+            p->PageControl()->SetActivePage(p);
+            TWinControl *up = p->PageControl()->Parent();
+            p = dynamic_cast<TTabSheet *>(up);
+        }
+    }
+
+    TForm *form = nullptr;
+    TPageControl *paginas = nullptr;
+    TDataSource *fonte = nullptr;
+    std::unique_ptr<TConstrutorAbas> abas;
+};
+
+TEST_F(Abas, TopTabsInTheirOrderAndNestedBottomPages)
+{
+    QStringList titulos;
+    for (int i = 0; i < paginas->PageCount(); ++i)
+        titulos << paginas->Pages(i)->Caption();
+    EXPECT_EQ(titulos, abas::AbasSuperiores());
+    EXPECT_EQ(titulos.size(), 12);
+    TPageControl *gerais = abas->PaginasDe("Parâmetros Gerais");
+    ASSERT_EQ(gerais->PageCount(), 3);
+    EXPECT_EQ(gerais->Pages(0)->Caption(), "Transferência");
+    EXPECT_EQ(gerais->Pages(2)->Caption(), "Permissões");
+    EXPECT_EQ(abas->PaginasDe("Pedido|Tabela de Preço")->Pages(1)->Caption(), "Atualização Tabela Filha");
+}
+
+TEST_F(Abas, ControlsReadAndWriteTheirColumns)
+{
+    auto *condicao = abas->Controle<TDBRadioGroup>("rgCondicaoDesconto");
+    EXPECT_EQ(condicao->ItemIndex(), 0) << "D = Detalhado";
+    auto *saldo = abas->Controle<TDBCheckBox>("cbSaldoEstoquePedido");
+    EXPECT_TRUE(saldo->Checked());
+
+    MostraPagina("Parâmetros Gerais");
+    SelectItem(condicao, 1);
+    Click(abas->Controle<TDBCheckBox>("cbPedidoTrocaRomaneio"));
+    Type(abas->Controle<TWinControl>("edPercentualLimiteTroca"), "12,5");
+    MostraPagina("Estoque");
+    SelectItem(abas->Controle<TDBRadioGroup>("rgSegmentarCota"), 1);
+    Type(abas->Controle<TWinControl>("edQtdeFinalSobConsulta"), "40");
+    MostraPagina("Pedido");
+    SelectItem(abas->Controle<TDBRadioGroup>("rgModoEstoqueComercial"), 2);
+    MostraPagina("Pedido|Pedido WEB");
+    Click(abas->Controle<TDBCheckBox>("cbVisualizaPopupItens"));
+    Focus(abas->Controle<TWinControl>("cbVisualizaPopupItens"));
+    Grava();
+
+    EXPECT_EQ(valor("condicao_desconto"), "C");
+    EXPECT_EQ(valor("pedido_troca_romaneio"), "1");
+    EXPECT_EQ(valor("percentual_limite_troca"), "12.50");
+    EXPECT_EQ(valor("cota_estoque_segmentar"), "S");
+    EXPECT_EQ(valor("qtde_final_sob_consulta"), "40");
+    EXPECT_EQ(valor("modo_estoque_comercial"), "2");
+    EXPECT_EQ(valor("visualiza_popup_itens"), "1");
+    // Unchanged columns stay as they were.
+    EXPECT_EQ(valor("saldo_estoque_pedido"), "1");
+}
+
+TEST_F(Abas, CarrierLookupDescribesAndRefusesAnInactiveEntity)
+{
+    MostraPagina("Parâmetros Gerais");
+    auto *ed = abas->Controle<TDBEdit>("edTransportadora");
+    // A code with no carrier: the name is emptied, no message.
+    Type(ed, "999");
+    Sai();
+    EXPECT_EQ(ui->messages.Count(), 0);
+    EXPECT_TRUE(MainTable->FieldByName("RAZAO_SOCIAL_TRANSPORTADORA")->IsNull());
+
+    // An active carrier's name is filled.
+    ed->SetText("");
+    Type(ed, "100");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("RAZAO_SOCIAL_TRANSPORTADORA")->AsString(), "RAPIDO SUL");
+
+    // An inactive entity: the error, the focus stays, code and name stay filled.
+    ed->SetText("");
+    Type(ed, "101");
+    Sai();
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_EQ(ui->messages.Last().Type, mtError);
+    EXPECT_EQ(ui->messages.Last().Text, "Atenção! Essa Transportadora (Guia Parametros Gerais) encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
+    EXPECT_EQ(form->FocusedControl(), ed);
+    EXPECT_EQ(MainTable->FieldByName("SEQUENCIAL_TRANSPORTADORA")->AsInteger(), 101);
+    EXPECT_EQ(MainTable->FieldByName("RAZAO_SOCIAL_TRANSPORTADORA")->AsString(), "LENTO NORTE");
+}
+
+TEST_F(Abas, WarehouseCheckClearsAndKeepsTheFocus)
+{
+    MostraPagina("Parâmetros Gerais");
+    auto *ed = abas->Controle<TDBEdit>("edAlmoxarifadoPadrao");
+    Type(ed, "77");
+    Sai();
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_EQ(ui->messages.Last().Text, "Atenção! Almoxarifado não cadastrado ou inativo no sistema! ");
+    EXPECT_EQ(ui->messages.Last().Type, mtError);
+    EXPECT_EQ(form->FocusedControl(), ed);
+    EXPECT_TRUE(MainTable->FieldByName("ALMOXARIFADO_PADRAO")->IsNull());
+    EXPECT_TRUE(MainTable->FieldByName("DESCRICAO_ALMOXARIFADO")->IsNull());
+
+    // Another company's warehouse is accepted by typing.
+    Type(ed, "6");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_ALMOXARIFADO")->AsString(), "DEPOSITO FILIAL");
+    // Empty: description cleared, no message.
+    ui->messages.Clear();
+    Focus(ed);
+    ed->SetText("");
+    Sai();
+    EXPECT_EQ(ui->messages.Count(), 0);
+    EXPECT_TRUE(MainTable->FieldByName("DESCRICAO_ALMOXARIFADO")->IsNull());
+}
+
+TEST_F(Abas, SearchButtonAndF3OfferTheCompanysRowsAndRunTheExitAtOnce)
+{
+    MostraPagina("Parâmetros Gerais");
+    QString sql;
+    EscolheNaPesquisa("CAMARA", &sql);
+    Click(abas->Controle<TSpeedButton>("btAlmoxarifadoPadrao"));
+    EXPECT_TRUE(sql.contains("WHERE CODIGO_EMPRESA = 1")) << sql.toStdString();
+    EXPECT_EQ(MainTable->FieldByName("ALMOXARIFADO_PADRAO")->AsInteger(), 5);
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_ALMOXARIFADO")->AsString(), "CAMARA FRIA");
+
+    // Cancelled: nothing changes.
+    EscolheNaPesquisa(QString());
+    PressKey(abas->Controle<TWinControl>("edAlmoxarifadoPadrao"), VK_F3);
+    EXPECT_EQ(MainTable->FieldByName("ALMOXARIFADO_PADRAO")->AsInteger(), 5);
+    EXPECT_EQ(ui->modals.Runs().size(), 2u);
+
+    // The price table: described by number from any company, its sequence stored.
+    MostraPagina("Parâmetros Gerais");
+    Type(abas->Controle<TWinControl>("edTabelaPrecoEstoque"), "7");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESC_TABELA_PRECO")->AsString(), "TABELA SETE");
+    EXPECT_EQ(MainTable->FieldByName("TABELA_PRECO_ESTOQUE")->AsInteger(), 900);
+    Grava();
+    EXPECT_EQ(valor("tabela_preco_estoque"), "900");
+    EXPECT_EQ(valor("almoxarifado_padrao"), "5");
+}
+
+TEST_F(Abas, RulesFollowTheRecordAndTheClicks)
+{
+    auto *dias = abas->Controle<TDBEdit>("edDiasDataRomaneio");
+    auto *limita = abas->Controle<TDBCheckBox>("cbLimitaDataRomaneio");
+    EXPECT_FALSE(dias->Enabled()) << "row with 0: stays disabled";
+    MostraPagina("Parâmetros Gerais");
+    Click(limita);
+    EXPECT_TRUE(dias->Enabled());
+    EXPECT_EQ(dias->Color(), clWindow);
+    Click(limita);
+    EXPECT_FALSE(dias->Enabled());
+    EXPECT_EQ(dias->Color(), clBtnFace);
+
+    // Stock: unchecking shows the dependent box unchecked and disabled, on screen only.
+    MostraPagina("Estoque");
+    auto *reservado = abas->Controle<TDBCheckBox>("cbUtilizaEstoqueReservado");
+    auto *saldo = abas->Controle<TDBCheckBox>("cbSaldoEstoquePedido");
+    Click(reservado);
+    EXPECT_TRUE(saldo->Enabled());
+    Click(reservado);
+    EXPECT_FALSE(saldo->Enabled());
+    EXPECT_FALSE(saldo->isChecked());
+    EXPECT_EQ(MainTable->FieldByName("SALDO_ESTOQUE_PEDIDO")->AsInteger(), 1);
+
+    // A row loaded with the switch on runs the click: the days edit is enabled.
+    MainTable->Cancel();
+    exec("UPDATE mirvo_ven.parametros SET limita_data_romaneio = 1 WHERE codigo_empresa = 1");
+    MainTable->Close();
+    MainTable->Open();
+    EXPECT_TRUE(limita->Checked());
+    EXPECT_TRUE(dias->Enabled());
+}
+
+TEST_F(Abas, NotificationRuleClearsItsColumnsAndLocksTheSearch)
+{
+    MostraPagina("Pedido|Fechamento Pedido");
+    auto *box = abas->Controle<TDBCheckBox>("cbNotificacaoLibPreco");
+    auto *ed = abas->Controle<TDBEdit>("edAutoTextoLiberacaoPreco");
+    Click(box);
+    EXPECT_FALSE(ed->ReadOnly());
+    EscolheNaPesquisa("70");   // searched by code, "Finalizado"
+    Click(abas->Controle<TSpeedButton>("btAutoTextoLiberacaoPreco"));
+    EXPECT_EQ(MainTable->FieldByName("ID_AUTO_TEXTO_LIBERACAO_PRECO")->AsInteger(), 70);
+    EXPECT_EQ(MainTable->FieldByName("DESC_AUTO_TEXTO_LIB_PRECO")->AsString(), "AVISO PRECO");
+    // An auto text of another process is refused, keeping the code (L3-L7 clear only the name).
+    ed->SetText("");
+    Type(ed, "71");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Auto Texto não localizado. Por favor verifique.");
+    EXPECT_EQ(ui->messages.Last().Type, mtWarning);
+    EXPECT_EQ(MainTable->FieldByName("ID_AUTO_TEXTO_LIBERACAO_PRECO")->AsInteger(), 71);
+    EXPECT_TRUE(MainTable->FieldByName("DESC_AUTO_TEXTO_LIB_PRECO")->IsNull());
+    Type(ed, "\b\b70");
+    Sai();
+    Click(box);
+    EXPECT_TRUE(ed->ReadOnly());
+    EXPECT_EQ(ed->Color(), clBtnFace);
+    EXPECT_FALSE(abas->Controle<TSpeedButton>("btAutoTextoLiberacaoPreco")->Enabled());
+    EXPECT_TRUE(MainTable->FieldByName("ID_AUTO_TEXTO_LIBERACAO_PRECO")->IsNull());
+    EXPECT_TRUE(MainTable->FieldByName("DESC_AUTO_TEXTO_LIB_PRECO")->IsNull());
+    // F3 with the button disabled opens nothing.
+    const size_t runs = ui->modals.Runs().size();
+    abas->PesquisaClick(*abas->Pesquisa("L7"));
+    EXPECT_EQ(ui->modals.Runs().size(), runs);
+}
+
+TEST_F(Abas, UserGridsWriteAtOnceAndOfferOnlyMissingUsers)
+{
+    TGradeUsuario *g = abas->Grade("G1");
+    ASSERT_NE(g, nullptr);
+    abas->AbreGrade(*g);
+    EXPECT_TRUE(g->Query->IsEmpty());
+    MostraPagina("Parâmetros Gerais|Permissões");
+    EscolheNaPesquisa("ANA");
+    Click(g->BotaoAdiciona);
+    EXPECT_EQ(scalar("SELECT string_agg(usuario, ',') FROM mirvo_ven.permissao_remover_pedido_rom WHERE codigo_empresa = 1"), "ANA");
+    EXPECT_EQ(g->Query->RecordCount(), 1);
+
+    // The next search no longer offers ANA.
+    ui->modals.Expect<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE &d) {
+        Type(d.Word_Search, "A");
+        PressKey(d.Word_Search, VK_RETURN);
+        QStringList nomes;
+        for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+            nomes << d.Query->Fields(0)->AsString();
+        EXPECT_FALSE(nomes.contains("ANA"));
+        EXPECT_TRUE(nomes.contains("ADMIN"));
+        EXPECT_FALSE(nomes.contains("")) << "only staff with a user name";
+        PressKey(&d, VK_ESCAPE);
+    });
+    Click(g->BotaoAdiciona);
+
+    // Remove: No aborts silently and keeps the row; Yes deletes at once.
+    ui->messages.Answer(mrNo, "Deseja excluir registro?");
+    EXPECT_THROW(abas->GradeExclui(*g), EAbort);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.permissao_remover_pedido_rom"), "1");
+    ui->messages.Answer(mrYes, "Deseja excluir registro?");
+    Click(g->BotaoExclui);
+    EXPECT_EQ(ui->messages.Last().Type, mtWarning);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.permissao_remover_pedido_rom"), "0");
+    EXPECT_TRUE(g->Query->IsEmpty());
+}
+
+}  // namespace
