@@ -186,3 +186,24 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN EXISTS (SELECT 1 FROM mirvo_fis.conta_contabil WHERE conta_pai = p_conta)
               THEN 1 ELSE 0 END::numeric
 $$;
+
+-- Columns the returns tab filters its lookups by.
+ALTER TABLE mirvo_fin.tipo_baixa ADD COLUMN IF NOT EXISTS tipo varchar(2);
+ALTER TABLE mirvo_fin.tipo_baixa ADD COLUMN IF NOT EXISTS receber numeric;
+ALTER TABLE mirvo_fin.tipo_baixa ADD COLUMN IF NOT EXISTS pagar numeric;
+ALTER TABLE mirvo_fin.instrucao_cobranca ADD COLUMN IF NOT EXISTS campo_modificacao varchar(1);
+ALTER TABLE mirvo_fin.instrucao_cobranca ADD COLUMN IF NOT EXISTS tipo_modificacao varchar(1);
+ALTER TABLE mirvo_fin.instrucao_cobranca ADD COLUMN IF NOT EXISTS gera_estorno_comissao numeric;
+ALTER TABLE mirvo_fin.ocorrencia_pagar ADD COLUMN IF NOT EXISTS campo_modificacao varchar(1);
+ALTER TABLE mirvo_fin.especie_comissao ADD COLUMN IF NOT EXISTS operacao varchar(1);
+ALTER TABLE mirvo_fin.conta_corrente ADD COLUMN IF NOT EXISTS ativa varchar(1);
+ALTER TABLE mirvo_fin.conta_corrente ADD COLUMN IF NOT EXISTS codigo_empresa integer;
+
+-- Observation texts of the sanitary certificates.
+CREATE SEQUENCE IF NOT EXISTS mirvo_ven.sq_parametros_obs_certificado;
+CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_obs_certificado (
+  id_parametros_obs_certificado numeric PRIMARY KEY,
+  codigo_empresa                integer NOT NULL,
+  observacao_geral              varchar(400),
+  observacao_corpo              varchar(4000)
+);

@@ -390,7 +390,7 @@ void TConstrutorAbas::PesquisaClick(TCampoPesquisa &campo)
     const TPesquisaSpec &s = *campo.Spec;
     if (s.SomenteBotaoHabilitado && !campo.Botao->Enabled())
         return;
-    if (campo.Edit->CanFocus())
+    if (!s.NaoFocaAoPesquisar && campo.Edit->CanFocus())
         campo.Edit->SetFocus();
     TDataSet *reg = Registro();
     const QString sql = s.SqlPesquisa(reg);
@@ -436,6 +436,10 @@ void TConstrutorAbas::PesquisaExit(TCampoPesquisa &campo)
         Abort();
     };
 
+    if (s.SaidaPropria) {
+        s.SaidaPropria(campo, reg, servicos_);
+        return;
+    }
     switch (s.Saida) {
     case TTipoSaida::DescreveSeCodigo:
         if (codigo->IsNull())
@@ -446,7 +450,8 @@ void TConstrutorAbas::PesquisaExit(TCampoPesquisa &campo)
         break;
     case TTipoSaida::Verifica: {
         if (campo.Edit->Text().isEmpty()) {
-            grava(descricao, QVariant());
+            if (!s.VazioNadaFaz)
+                grava(descricao, QVariant());
             return;
         }
         const QVariant d = busca();
@@ -455,6 +460,8 @@ void TConstrutorAbas::PesquisaExit(TCampoPesquisa &campo)
             grava(descricao, QVariant());
             if (s.LimpaCodigo)
                 grava(codigo, QVariant());
+            for (const QString &c : s.LimpaColunas)
+                grava(reg->FieldByName(c), QVariant());
             recusa();
         }
         grava(descricao, d);
@@ -479,6 +486,34 @@ void TConstrutorAbas::PesquisaExit(TCampoPesquisa &campo)
     }
     if (s.Depois)
         s.Depois(reg, servicos_);
+}
+
+void TConstrutorAbas::Recusa(TCampoPesquisa &campo, const QString &mensagem, TMsgDlgType tipo)
+{
+    MessageDlg(mensagem, tipo, mbOK, 0);
+    if (campo.Edit->CanFocus())
+        campo.Edit->SetFocus();
+    Abort();
+}
+
+void TConstrutorAbas::TravaPreenchido(const QString &edit, const QString &botao)
+{
+    auto *e = Controle<TCustomEdit>(edit);
+    if (!e)
+        return;
+    const bool preenchido = !e->Text().isEmpty();
+    PintaHabilitado(e, !preenchido);
+    if (auto *b = Controle<TControl>(botao))
+        b->SetEnabled(!preenchido);
+}
+
+void TConstrutorAbas::Grava(TDataSet *reg, const QString &coluna, const QVariant &valor)
+{
+    TField *f = reg->FieldByName(coluna);
+    if (f->IsNull() == valor.isNull() && (valor.isNull() || f->Value() == valor))
+        return;
+    GaranteEdicao(reg);
+    f->SetValue(valor);
 }
 
 // ---- (b) enabling rules --------------------------------------------------------------------------

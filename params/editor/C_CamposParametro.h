@@ -75,6 +75,14 @@ struct TPesquisaSpec {
     bool SomenteBotaoHabilitado = false;
     // Extra step after the description was stored.
     std::function<void(TDataSet *registro, const TServicosEditor &servicos)> Depois;
+    // Check: an empty edit changes nothing (instead of clearing the description).
+    bool VazioNadaFaz = false;
+    // Check: further columns cleared with the description when the code is refused.
+    QStringList LimpaColunas;
+    // The search leaves the focus where it is (instead of moving it to the code edit).
+    bool NaoFocaAoPesquisar = false;
+    // An exit of the tab's own in place of the kind's (it refuses with Recusa()).
+    std::function<void(struct TCampoPesquisa &campo, TDataSet *registro, const TServicosEditor &servicos)> SaidaPropria;
 };
 
 // ---- controls -----------------------------------------------------------------------------------
@@ -194,6 +202,13 @@ public:
     void PesquisaClick(TCampoPesquisa &campo);
     void PesquisaKeyDown(TCampoPesquisa &campo, int &key);
     void PesquisaExit(TCampoPesquisa &campo);
+    // Refuses a lookup field's value: the message, focus back in the edit, a silent abort.
+    [[noreturn]] static void Recusa(TCampoPesquisa &campo, const QString &mensagem,
+                                    TMsgDlgType tipo = mtWarning);
+    // Writes a column of the record, putting it into edit when needed; no-op when unchanged.
+    static void Grava(TDataSet *registro, const QString &coluna, const QVariant &valor);
+    // Kind filled-locks: an edit that holds text is disabled with its picker, grey.
+    void TravaPreenchido(const QString &edit, const QString &botao);
 
     // (b) applies a rule with its trigger's state; the state of its check box when none given.
     void AplicaRegra(const QString &id);

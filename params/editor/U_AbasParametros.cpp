@@ -2,6 +2,7 @@
 
 #include <db/dataset.h>
 #include <db/field.h>
+#include <db/query.h>
 
 namespace abas {
 
@@ -80,6 +81,34 @@ QStringList AbasSuperiores()
             QStringLiteral("Recepção de Produtos"), QStringLiteral("ICMS"),
             QStringLiteral("Crédito e Cobrança"), QStringLiteral("Certificado Inspeção Sanitária"),
             QStringLiteral("Devolução Nota de Saída"), QStringLiteral("Integração")};
+}
+
+void ConstroiTodas(TConstrutorAbas &abas)
+{
+    for (const QString &aba : AbasSuperiores())
+        abas.Pagina(aba);
+    abas.AdicionaPesquisas(PesquisasGerais());
+    abas.AdicionaPesquisas(PesquisasPedido());
+    abas.AdicionaPesquisas(PesquisasDevolucao());
+    abas.Constroi(ControlesGerais());
+    abas.AdicionaGrades(GradesGerais());
+    abas.AdicionaRegras(RegrasGerais());
+    abas.Constroi(ControlesEstoque());
+    abas.AdicionaRegras(RegrasEstoque());
+    abas.Constroi(ControlesPedido());
+    abas.AdicionaGrades(GradesPedido());
+    abas.AdicionaRegras(RegrasPedido());
+    abas.Constroi(ControlesCertificado());
+    abas.Constroi(ControlesDevolucao());
+    abas.AdicionaRegras(RegrasDevolucao());
+    // The return-note box re-applies the abatement rule (same handler).
+    abas.AoClicar(QStringLiteral("cbIncluirNotaDevRegEntrada"), [&abas] { abas.AplicaRegra(QStringLiteral("V1")); });
+    // Controls that start disabled until their rule switches them on.
+    for (const char *nome : {"edDiasDataRomaneio", "edEspecieCobrancaPadrao", "btEspecieCobrancaPadrao",
+                             "lbEspecieCobrancaPadrao"})
+        if (auto *c = abas.Controle<TControl>(QString::fromLatin1(nome)))
+            c->SetEnabled(false);
+    PintaHabilitado(abas.Controle<TControl>(QStringLiteral("edDiasDataRomaneio")), false);
 }
 
 // ---- Parâmetros Gerais ---------------------------------------------------------------------------
@@ -496,6 +525,246 @@ std::vector<TGradeUsuarioSpec> GradesPedido()
     return {g};
 }
 
+// ---- Devolução Nota de Saída / Certificado Inspeção Sanitária --------------------------------------
+
+std::vector<TControleSpec> ControlesDevolucao()
+{
+    const QString d = QStringLiteral("Devolução Nota de Saída");
+    auto grupo = [&](const QString &nome, const QString &titulo) {
+        return TControleSpec{TTipoControle::Grupo, d, nome, {}, titulo, {}, {}, 1, {}};
+    };
+    return {
+        Check(d, QStringLiteral("cbAbatimentoTituloDevolucao"), QStringLiteral("ABATIMENTO_TITULO_DEVOLUCAO"), QStringLiteral("Utiliza Abatimento de Título")),
+        Pesq(d, QStringLiteral("D1")),
+        Check(d, QStringLiteral("cbIncluirNotaDevRegEntrada"), QStringLiteral("INCLUIR_NOTA_DEV_REG_ENTRADA"), QStringLiteral("Incluir Número Nota Venda Na Observação do Registro de Entrada")),
+        Check(d, QStringLiteral("cbIncluirFretes"), QStringLiteral("INCLUIR_FRETES"), QStringLiteral("Incluir Fretes")),
+        grupo(QStringLiteral("gbCancelamentoReceber"), QStringLiteral("Cancelamento Abatimento Concedido (Titulo Receber)")),
+        Pesq(d, QStringLiteral("D2")),
+        grupo(QStringLiteral("gbCancelamentoPagar"), QStringLiteral("Cancelamento Abatimento Concedido (Titulo Pagar)")),
+        Pesq(d, QStringLiteral("D3")),
+        Pesq(d, QStringLiteral("D4")),
+        Check(d, QStringLiteral("cbRastreabilidadeRefaturamento"), QStringLiteral("RASTREABILIDADE_REFATURAMENTO"), QStringLiteral("Manter a Rastreabilidade das Caixas Expedidas ao Refaturar")),
+        Check(d, QStringLiteral("cbPermiteNfeNaoAutorizadaDev"), QStringLiteral("PERMITE_NFE_NAO_AUTORIZADA_DEV"), QStringLiteral("Permitir NFe's não autorizadas")),
+        Check(d, QStringLiteral("cbGeraDescTitAcordo"), QStringLiteral("GERA_DESC_TIT_ACORDO_COMERCIAL"), QStringLiteral("Realizar Automaticamente a Devolução de Desconto do Acordo Comercial (Nota de Entrada)")),
+        Check(d, QStringLiteral("cbExpedirComDevPendente"), QStringLiteral("EXPEDIR_COM_UMA_DEV_PENDENTE"), QStringLiteral("Permite Expedir Etiquetas com um processo de Dovolução em Aberto")),
+        grupo(QStringLiteral("gbEncontroContas"), QStringLiteral("Compensação Financeira (Encontro de Contas)")),
+        Pesq(d, QStringLiteral("D5")),
+        Pesq(d, QStringLiteral("D6")),
+        Pesq(d, QStringLiteral("D7")),
+        grupo(QStringLiteral("gbQuebraPeso"), QStringLiteral("Quebra Peso")),
+        Edit(d, QStringLiteral("edLimiteQuebraPeso"), QStringLiteral("LIMITE_QUEBRA_PESO"), QStringLiteral("Peso limite para Ajuste Estoque Automático (KG)")),
+        Check(d, QStringLiteral("cbBoInformAdicionaisNfe"), QStringLiteral("ADD_BO_INFORM_ADICIONAIS_NFE"), QStringLiteral("Incluir Número do Boletim de Ocorrência nos Dados Adicionais do DANFE")),
+    };
+}
+
+std::vector<TPesquisaSpec> PesquisasDevolucao()
+{
+    std::vector<TPesquisaSpec> v;
+    TPesquisaSpec s;
+    s.Id = QStringLiteral("D1");
+    s.Nome = QStringLiteral("BaixaDevolucao");
+    s.Titulo = QStringLiteral("Tipo Baixa");
+    s.ColunaCodigo = QStringLiteral("CODIGO_BAIXA_DEVOLUCAO");
+    s.ColunaDescricao = QStringLiteral("DESCRICAO_BAIXA_DEVOLUCAO");
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FIN.TIPO_BAIXA\n"
+                                        " WHERE TIPO = 'N'\n"
+                                        " ORDER BY DESCRICAO"));
+    s.ColunaPadrao = 2;
+    s.OperadorPadrao = 1;
+    s.Saida = TTipoSaida::Descreve;
+    s.Tabela = QStringLiteral("MIRVO_FIN.TIPO_BAIXA");
+    s.Coluna = QStringLiteral("DESCRICAO");
+    s.ColunaChave = QStringLiteral("CODIGO_TIPO_BAIXA");
+    v.push_back(s);
+
+    // The abatement instruction: must be an abatement and must not reverse the commission.
+    s = TPesquisaSpec();
+    s.Id = QStringLiteral("D2");
+    s.Nome = QStringLiteral("InstrucaoCancelamento");
+    s.Titulo = QStringLiteral("Instrução Cancelamento");
+    s.ColunaCodigo = QStringLiteral("INSTRUCAO_COB_CANCELAMENTO");
+    s.ColunaDescricao = QStringLiteral("DESC_CANC_COBRANCA_TITULO");
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                                        " WHERE CAMPO_MODIFICACAO = 'A'\n"
+                                        "   AND TIPO_MODIFICACAO = 'S'\n"
+                                        " ORDER BY CODIGO_INSTRUCAO_COBRANCA"));
+    s.ColunaPadrao = 1;
+    s.OperadorPadrao = 2;
+    s.NaoFocaAoPesquisar = true;
+    s.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        if (campo.Edit->Text().isEmpty())
+            return;
+        const QString tabela = QStringLiteral("MIRVO_FIN.INSTRUCAO_COBRANCA");
+        const QString chave = QStringLiteral("CODIGO_INSTRUCAO_COBRANCA");
+        const QString condicao = QStringLiteral("CAMPO_MODIFICACAO = 'A' AND TIPO_MODIFICACAO = 'S'");
+        const QVariant codigo = reg->FieldByName(QStringLiteral("INSTRUCAO_COB_CANCELAMENTO"))->Value();
+        auto limpa = [&] {
+            TConstrutorAbas::Grava(reg, QStringLiteral("INSTRUCAO_COB_CANCELAMENTO"), QVariant());
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_CANC_COBRANCA_TITULO"), QVariant());
+        };
+        const QVariant d = sv.BuscaValorCampo(tabela, QStringLiteral("DESCRICAO"), chave, codigo, condicao);
+        if (d.isNull()) {
+            limpa();
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Instrução de cobrança inválida ou não cadastrada como abatimento!"));
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_CANC_COBRANCA_TITULO"), d);
+        const QVariant estorno = sv.BuscaValorCampo(tabela, QStringLiteral("GERA_ESTORNO_COMISSAO"), chave, codigo, condicao);
+        if (!estorno.isNull() && estorno.toString() != QLatin1String("0")) {
+            limpa();
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Essa instrução esta configurada para gerar estorno na comissão do agente. Favor Verifique!"));
+        }
+    };
+    v.push_back(s);
+
+    s = TPesquisaSpec();
+    s.Id = QStringLiteral("D3");
+    s.Nome = QStringLiteral("OcorrenciaPagarCancelamento");
+    s.Titulo = QStringLiteral("Ocorrência Titulo Pagar");
+    s.ColunaCodigo = QStringLiteral("OCORRENCIA_PAGAR_CANCELAMENTO");
+    s.ColunaDescricao = QStringLiteral("DESC_OCORRENCIA_CANCELAMENTO");
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_OCORRENCIA_PAGAR Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FIN.OCORRENCIA_PAGAR\n"
+                                        " WHERE CAMPO_MODIFICACAO = 'A'\n"
+                                        " ORDER BY ID_OCORRENCIA_PAGAR"));
+    s.ColunaPadrao = 1;
+    s.OperadorPadrao = 2;
+    s.NaoFocaAoPesquisar = true;
+    s.Saida = TTipoSaida::Verifica;
+    s.VazioNadaFaz = true;
+    s.Tabela = QStringLiteral("MIRVO_FIN.OCORRENCIA_PAGAR");
+    s.Coluna = QStringLiteral("DESCRICAO");
+    s.ColunaChave = QStringLiteral("ID_OCORRENCIA_PAGAR");
+    s.Condicao = QStringLiteral("CAMPO_MODIFICACAO = 'A'");
+    s.Mensagem = QStringLiteral("Ocorrência titulo pagar inválida ou não cadastrada como abatimento!");
+    s.TipoMensagem = mtWarning;
+    s.LimpaCodigo = true;
+    v.push_back(s);
+
+    s = TPesquisaSpec();
+    s.Id = QStringLiteral("D4");
+    s.Nome = QStringLiteral("EspecieCreditoComissao");
+    s.Titulo = QStringLiteral("Espécie Crédito Comissão");
+    s.ColunaCodigo = QStringLiteral("CODIGO_ESPECIE_CREDITO");
+    s.ColunaDescricao = QStringLiteral("DESC_ESPECIE_CANCEL");
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_ESPECIE Código, NOME Descrição\n"
+                                        "  FROM MIRVO_FIN.ESPECIE_COMISSAO\n"
+                                        " WHERE OPERACAO = 'C'\n"
+                                        " ORDER BY CODIGO_ESPECIE"));
+    s.ColunaPadrao = 1;
+    s.OperadorPadrao = 2;
+    s.NaoFocaAoPesquisar = true;
+    s.Saida = TTipoSaida::Verifica;
+    s.VazioNadaFaz = true;
+    s.Tabela = QStringLiteral("MIRVO_FIN.ESPECIE_COMISSAO");
+    s.Coluna = QStringLiteral("NOME");
+    s.ColunaChave = QStringLiteral("CODIGO_ESPECIE");
+    s.Condicao = QStringLiteral("OPERACAO = 'C'");
+    s.Mensagem = QStringLiteral("Espédie inválida ou não cadastrada como crédito!");
+    s.TipoMensagem = mtWarning;
+    s.LimpaColunas = {QStringLiteral("ESPECIE_COMISSAO_CANCELAMENTO")};
+    v.push_back(s);
+
+    // The bank account: typed by number, stored by its sequence of the record's company.
+    s = TPesquisaSpec();
+    s.Id = QStringLiteral("D5");
+    s.Nome = QStringLiteral("ContaBancaria");
+    s.Titulo = QStringLiteral("Conta Bancária");
+    s.ColunaCodigo = QStringLiteral("CONTA_BANCARIA");
+    s.ColunaDescricao = QStringLiteral("DESCRICAO_CONTA");
+    s.SqlPesquisa = [](TDataSet *reg) {
+        return QStringLiteral("SELECT NUMERO_CONTA Número_Conta, NOME Nome\n"
+                              "  FROM MIRVO_FIN.CONTA_CORRENTE\n"
+                              " WHERE ATIVA = 'S'\n"
+                              "   AND CODIGO_EMPRESA = %1\n"
+                              " ORDER BY NUMERO_CONTA").arg(Empresa(reg));
+    };
+    s.ColunaPadrao = 1;
+    s.OperadorPadrao = 2;
+    s.NaoFocaAoPesquisar = true;
+    s.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        auto limpa = [&] {
+            for (const char *c : {"CONTA_COMPENSACAO_DEV", "CONTA_BANCARIA", "DESCRICAO_CONTA"})
+                TConstrutorAbas::Grava(reg, QString::fromLatin1(c), QVariant());
+        };
+        if (campo.Edit->Text().isEmpty()) {
+            limpa();
+            return;
+        }
+        TQuery q;
+        q.SetDatabase(sv.Conexao);
+        q.SetSQL({QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM MIRVO_FIN.CONTA_CORRENTE"),
+                  QStringLiteral(" WHERE NUMERO_CONTA = :NUMERO_CONTA AND CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+        q.ParamByName(QStringLiteral("NUMERO_CONTA"))->SetValue(reg->FieldByName(QStringLiteral("CONTA_BANCARIA"))->AsString());
+        q.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat());
+        q.Open();
+        const QVariant seq = q.IsEmpty() ? QVariant(0) : q.Fields(0)->Value();
+        TConstrutorAbas::Grava(reg, QStringLiteral("CONTA_COMPENSACAO_DEV"), seq);
+        const QVariant nome = sv.BuscaValorCampo(QStringLiteral("MIRVO_FIN.CONTA_CORRENTE"), QStringLiteral("NOME"),
+                                                 QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), seq, QString());
+        if (nome.isNull()) {
+            limpa();
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Conta Corrente não localizada ou não cadastrada!"));
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_CONTA"), nome);
+    };
+    v.push_back(s);
+
+    auto baixa = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
+                    const QString &descricao, const QString &lado, const QString &mensagem) {
+        TPesquisaSpec b;
+        b.Id = id;
+        b.Nome = nome;
+        b.Titulo = titulo;
+        b.ColunaCodigo = coluna;
+        b.ColunaDescricao = descricao;
+        b.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, SUBSTR(DESCRICAO, 1, 60) Descrição\n"
+                                            "  FROM MIRVO_FIN.TIPO_BAIXA\n"
+                                            " WHERE TIPO = 'CD'\n"
+                                            "   AND %1 = 1").arg(lado));
+        b.ColunaPadrao = 1;
+        b.OperadorPadrao = 2;
+        b.NaoFocaAoPesquisar = true;
+        b.Saida = TTipoSaida::Verifica;
+        b.Tabela = QStringLiteral("MIRVO_FIN.TIPO_BAIXA");
+        b.Coluna = QStringLiteral("DESCRICAO");
+        b.ColunaChave = QStringLiteral("CODIGO_TIPO_BAIXA");
+        b.Condicao = QStringLiteral("TIPO = 'CD' AND %1 = 1").arg(lado);
+        b.Mensagem = mensagem;
+        b.TipoMensagem = mtWarning;
+        b.LimpaCodigo = true;
+        return b;
+    };
+    v.push_back(baixa(QStringLiteral("D6"), QStringLiteral("TipoBaixaReceber"), QStringLiteral("Tipo Baixa Receber"),
+                      QStringLiteral("TIPO_BAIXA_COMPEN_DEV_RECEBER"), QStringLiteral("DESCRICAO_RECEBER"), QStringLiteral("RECEBER"),
+                      QStringLiteral("Tipo de Baixa Receber não localizado ou não permitido para a Operação!")));
+    v.push_back(baixa(QStringLiteral("D7"), QStringLiteral("TipoBaixaPagar"), QStringLiteral("Tipo Baixa Pagar"),
+                      QStringLiteral("TIPO_BAIXA_COMPEN_DEV_PAGAR"), QStringLiteral("DESCRICAO_PAGAR"), QStringLiteral("PAGAR"),
+                      QStringLiteral("Tipo de Baixa Pagar não localizado ou não permitido para operação!")));
+    return v;
+}
+
+std::vector<TRegraSpec> RegrasDevolucao()
+{
+    const QStringList alvos{QStringLiteral("lbBaixaDevolucao"), QStringLiteral("edBaixaDevolucao"),
+                            QStringLiteral("btBaixaDevolucao"), QStringLiteral("txBaixaDevolucao")};
+    return {{QStringLiteral("V1"), QStringLiteral("cbAbatimentoTituloDevolucao"), TTipoRegra::Visivel, alvos, {}, false}};
+}
+
+std::vector<TControleSpec> ControlesCertificado()
+{
+    const QString c = QStringLiteral("Certificado Inspeção Sanitária");
+    return {
+        TControleSpec{TTipoControle::Grupo, c, QStringLiteral("gbImpressaoCertificado"), {}, QStringLiteral("Parâmetros de Impressão"), {}, {}, 1, {}},
+        Edit(c, QStringLiteral("edSerieCertificado"), QStringLiteral("SERIE_CERTIFICADO"), QStringLiteral("Série Certificado")),
+        Edit(c, QStringLiteral("edGrausCertificado"), QStringLiteral("GRAUS_CERTIFICADO"), QStringLiteral("Graus")),
+        Edit(c, QStringLiteral("edViasCertificado"), QStringLiteral("VIAS_CERTIFICADO"), QStringLiteral("Nº de Vias")),
+        Check(c, QStringLiteral("cbInformarNumeroSif"), QStringLiteral("INFORMAR_NUMERO_SIF"), QStringLiteral("Informar número SIF")),
+        Check(c, QStringLiteral("cbImpDtProdValTpConservacao"), QStringLiteral("IMP_DT_PROD_VAL_TP_CONSERVACAO"), QStringLiteral("Imprimir Data Produção / Validade Separada por Tipo de Conservação")),
+    };
+}
+
 QStringList ColunasDescricao()
 {
     return {QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
@@ -505,6 +774,10 @@ QStringList ColunasDescricao()
             QStringLiteral("DESCRICAO_INDICE_TAXA_CUSTO"), QStringLiteral("NOME_API_INTEGRACAO_SMS"),
             QStringLiteral("NOME_AUTO_TEXTO_SMS"), QStringLiteral("NOME_API_INTEGRACAO_LINK_CURTO"),
             QStringLiteral("NOME_AUTO_TEXTO_EMAIL_CAMPANHA"), QStringLiteral("DESC_AUTO_TEXTO_LIB_PRECO"),
+            QStringLiteral("DESCRICAO_BAIXA_DEVOLUCAO"), QStringLiteral("DESC_CANC_COBRANCA_TITULO"),
+            QStringLiteral("DESC_OCORRENCIA_CANCELAMENTO"), QStringLiteral("CODIGO_ESPECIE_CREDITO"),
+            QStringLiteral("DESC_ESPECIE_CANCEL"), QStringLiteral("CONTA_BANCARIA"),
+            QStringLiteral("DESCRICAO_CONTA"), QStringLiteral("DESCRICAO_RECEBER"), QStringLiteral("DESCRICAO_PAGAR"),
             QStringLiteral("DESC_HR_EXECUCAO_MAC")};
 }
 

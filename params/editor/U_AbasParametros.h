@@ -11,6 +11,10 @@ namespace abas {
 // Top tabs in their order on screen.
 QStringList AbasSuperiores();
 
+// Builds every tab's tables onto the editor's pages (top tabs first, in their order) and ties
+// the rules to the record.
+void ConstroiTodas(TConstrutorAbas &abas);
+
 // "Parâmetros Gerais" with "Transferência", "Pré-Cadastro de Cliente" and "Permissões".
 std::vector<TControleSpec> ControlesGerais();
 std::vector<TPesquisaSpec> PesquisasGerais();
@@ -26,6 +30,13 @@ std::vector<TControleSpec> ControlesPedido();
 std::vector<TPesquisaSpec> PesquisasPedido();
 std::vector<TRegraSpec> RegrasPedido();
 std::vector<TGradeUsuarioSpec> GradesPedido();
+
+// "Devolução Nota de Saída" and "Certificado Inspeção Sanitária" (its print parameters; the
+// observation grid is the editor's).
+std::vector<TControleSpec> ControlesDevolucao();
+std::vector<TPesquisaSpec> PesquisasDevolucao();
+std::vector<TRegraSpec> RegrasDevolucao();
+std::vector<TControleSpec> ControlesCertificado();
 
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.

@@ -96,19 +96,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     PageControl1->OnChange = Handler(&TF_ParametrosVendaDetalhe::PageControl1Change);
 
     abas_ = std::make_unique<TConstrutorAbas>(this, PageControl1, dsMainTable, ServicosDoModulo(this));
-    for (const QString &aba : abas::AbasSuperiores())
-        abas_->Pagina(aba);
-
-    abas_->AdicionaPesquisas(abas::PesquisasGerais());
-    abas_->AdicionaPesquisas(abas::PesquisasPedido());
-    abas_->Constroi(abas::ControlesGerais());
-    abas_->AdicionaGrades(abas::GradesGerais());
-    abas_->AdicionaRegras(abas::RegrasGerais());
-    abas_->Constroi(abas::ControlesEstoque());
-    abas_->AdicionaRegras(abas::RegrasEstoque());
-    abas_->Constroi(abas::ControlesPedido());
-    abas_->AdicionaGrades(abas::GradesPedido());
-    abas_->AdicionaRegras(abas::RegrasPedido());
+    abas::ConstroiTodas(*abas_);
     abas_->AoClicar(QStringLiteral("cbBloqueiaFormaExpedicao"), [this] { HabilitaFormaExpedicao(); });
     // Only the user's click runs the duplicate check (the box has the focus then).
     abas_->AoClicar(QStringLiteral("cbTabelaPrecoDescentralizada"), [this] {
@@ -125,12 +113,34 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
             HabilitaFormaExpedicao();
         };
     }
-    // Controls that start disabled until their rule switches them on.
-    for (const char *nome : {"edDiasDataRomaneio", "edEspecieCobrancaPadrao", "btEspecieCobrancaPadrao",
-                             "lbEspecieCobrancaPadrao"})
-        if (auto *c = Controle<TControl>(QString::fromLatin1(nome)))
-            c->SetEnabled(false);
-    PintaHabilitado(Controle<TControl>(QStringLiteral("edDiasDataRomaneio")), false);
+    // Certificate observations: a read-only list of the company's rows.
+    Q_Certificado_Inspecao = new TFDQuery(this);
+    Q_Certificado_Inspecao->setObjectName(QStringLiteral("Q_Certificado_Inspecao"));
+    Q_Certificado_Inspecao->SetConnection(ConexaoModulo());
+    Q_Certificado_Inspecao->SetSQL({QStringLiteral("SELECT ID_PARAMETROS_OBS_CERTIFICADO, CODIGO_EMPRESA, OBSERVACAO_GERAL,"),
+                                    QStringLiteral("       SUBSTR(OBSERVACAO_CORPO, 1, 250) OBSERVACAO_CORPO"),
+                                    QStringLiteral("  FROM MIRVO_VEN.PARAMETROS_OBS_CERTIFICADO"),
+                                    QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+    Q_Certificado_Inspecao->SetCachedUpdates(true);
+    Q_Certificado_Inspecao->AfterOpen = [](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("ID_PARAMETROS_OBS_CERTIFICADO"))->SetDisplayLabel(QStringLiteral("Código"));
+        ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetVisible(false);
+        ds->FieldByName(QStringLiteral("OBSERVACAO_GERAL"))->SetDisplayLabel(QStringLiteral("Observação Geral"));
+        ds->FieldByName(QStringLiteral("OBSERVACAO_CORPO"))->SetDisplayLabel(QStringLiteral("Observação Corpo"));
+    };
+    dsCertificado_Inspecao = new TDataSource(this);
+    dsCertificado_Inspecao->SetDataSet(Q_Certificado_Inspecao);
+    TTabSheet *certificado = Aba(QStringLiteral("Certificado Inspeção Sanitária"));
+    gbObservacoes = new TGroupBox(this, certificado);
+    gbObservacoes->SetName(QStringLiteral("gbObservacoes"));
+    gbObservacoes->SetCaption(QStringLiteral("Observações"));
+    gbObservacoes->SetBounds(8, 200, 744, 220);
+    grdCertificadoInspecao = new TDBGrid(this, gbObservacoes);
+    grdCertificadoInspecao->SetName(QStringLiteral("grdCertificadoInspecao"));
+    grdCertificadoInspecao->SetBounds(8, 20, 728, 192);
+    grdCertificadoInspecao->SetReadOnly(true);
+    grdCertificadoInspecao->SetDataSource(dsCertificado_Inspecao);
+
     // Every trigger box starts unchecked: loading a row that checks one runs its click.
     abas_->LigaAoRegistro();
 
@@ -198,10 +208,20 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     ShowPrimeiraPagina(QStringLiteral("Estoque"));
     TCF_DetailGridXE::FormShow(Sender);
 
+    auto empresaNumero = [this]() -> QVariant {
+        const QVariant v = MainTable->FieldByName(kCodigoEmpresa)->Value();
+        return v.isNull() ? QVariant() : QVariant(v.toDouble());
+    };
     Q_Empresa->Close();
     Q_Empresa->Open();
     if (MainTable->State() == dsInsert)
         DBLookupComboBox1->SetKeyValue(EmpresaAtual());
+
+    Q_Certificado_Inspecao->Close();
+    Q_Certificado_Inspecao->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());
+    Q_Certificado_Inspecao->Open();
+    abas_->AplicaRegra(QStringLiteral("V1"));
+    HabilitaCamposCancelamento();
 
     plano_contas_unificado = int(VariantParaNumero(ValorConfiguracao(QStringLiteral("plano_contas_unificado"))));
 
@@ -261,6 +281,13 @@ void TF_ParametrosVendaDetalhe::HabilitaHorarioDigitacao()
 void TF_ParametrosVendaDetalhe::HabilitaFechamentoPedido()
 {
     abas_->AplicaRegra(QStringLiteral("O3"));
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaCamposCancelamento()
+{
+    abas_->TravaPreenchido(QStringLiteral("edInstrucaoCancelamento"), QStringLiteral("btInstrucaoCancelamento"));
+    abas_->TravaPreenchido(QStringLiteral("edOcorrenciaPagarCancelamento"), QStringLiteral("btOcorrenciaPagarCancelamento"));
+    abas_->TravaPreenchido(QStringLiteral("edEspecieCreditoComissao"), QStringLiteral("btEspecieCreditoComissao"));
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaFormaExpedicao()
@@ -467,6 +494,7 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
 void TF_ParametrosVendaDetalhe::B_NovoClick(TObject *Sender)
 {
     TCF_DetailGridXE::B_NovoClick(Sender);
+    HabilitaCamposCancelamento();
     if (TField *f = MainTable ? MainTable->FindField(QStringLiteral("RECOLHIMENTO_FUNDEINFRA")) : nullptr)
         f->SetValue(QStringLiteral("A"));
 }

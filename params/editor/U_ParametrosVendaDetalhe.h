@@ -11,6 +11,7 @@
 #include <FireDAC.h>
 
 #include <ui/dbctrls.h>
+#include <ui/dbgrids.h>
 #include <ui/stdctrls.h>
 
 #include <memory>
@@ -36,6 +37,11 @@ public:
     TFDQuery *Q_Empresa;
     TDataSource *dsEmpresa;
     TFDQuery *Q_PermiteCamara;
+    // Certificate observations of the company (group "Observações").
+    TFDQuery *Q_Certificado_Inspecao;
+    TDataSource *dsCertificado_Inspecao;
+    TGroupBox *gbObservacoes;
+    TDBGrid *grdCertificadoInspecao;
 
     // The tabs: controls by name, lookup fields, rules and user grids.
     TConstrutorAbas &Abas() { return *abas_; }
@@ -60,6 +66,8 @@ public:
     void HabilitaHorarioDigitacao();
     void HabilitaFechamentoPedido();
     void HabilitaFormaExpedicao();
+    // The three cancellation fields of the returns tab: one holding a value is locked.
+    void HabilitaCamposCancelamento();
     // Duplicate price-table numbers (of the company when filtrar = 1, of all companies when 0):
     // false when there are none or the record is not being edited; otherwise the warning and a
     // silent abort.

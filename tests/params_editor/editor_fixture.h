@@ -35,6 +35,15 @@ protected:
                  VALUES (101, 'Ana', 'ANA'), (102, 'Bruno', 'BRUNO'), (103, 'Carla', NULL);
             INSERT INTO mirvo.auto_texto (id_auto_texto, nome, id_processo_notificacao)
                  VALUES (70, 'AVISO PRECO', 7), (71, 'OUTRO PROCESSO', 3);
+            INSERT INTO mirvo_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, pagar)
+                 VALUES (1, 'BAIXA NORMAL', 'N', 0, 0), (2, 'COMPENSA RECEBER', 'CD', 1, 0), (3, 'OUTRA', 'X', 0, 0);
+            INSERT INTO mirvo_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, campo_modificacao,
+                                                      tipo_modificacao, gera_estorno_comissao)
+                 VALUES (30, 'ABATIMENTO', 'A', 'S', 0), (31, 'ABATIMENTO COM ESTORNO', 'A', 'S', 1);
+            INSERT INTO mirvo_fin.especie_comissao (sequencial_especie_comissao, codigo_especie, nome, operacao)
+                 VALUES (40, 'CR', 'CREDITO COMISSAO', 'C'), (41, 'DB', 'DEBITO', 'D');
+            INSERT INTO mirvo_fin.conta_corrente (sequencial_conta_corrente, numero_conta, nome, ativa, codigo_empresa)
+                 VALUES (50, '1234', 'BANCO ATIVA', 'S', 1), (51, '5678', 'BANCO INATIVA', 'N', 1), (52, '9999', 'OUTRA EMPRESA', 'S', 2);
             INSERT INTO mirvo_ven.parametros (codigo_empresa, limita_data_romaneio, utiliza_estoque_reservado,
                                               saldo_estoque_pedido, imprime_etq_cliente_expedicao, condicao_desconto)
                  VALUES (1, 0, 0, 1, 'N', 'D');

@@ -32,18 +32,7 @@ protected:
             return F_PesquisaGlobalXE->Open(sql, r, c, o, pgWordSearch, QString());
         };
         abas = std::make_unique<TConstrutorAbas>(form, paginas, fonte, s);
-        for (const QString &a : abas::AbasSuperiores())
-            abas->Pagina(a);
-        abas->AdicionaPesquisas(abas::PesquisasGerais());
-        abas->AdicionaPesquisas(abas::PesquisasPedido());
-        abas->Constroi(abas::ControlesGerais());
-        abas->AdicionaGrades(abas::GradesGerais());
-        abas->AdicionaRegras(abas::RegrasGerais());
-        abas->Constroi(abas::ControlesEstoque());
-        abas->AdicionaRegras(abas::RegrasEstoque());
-        abas->Constroi(abas::ControlesPedido());
-        abas->AdicionaRegras(abas::RegrasPedido());
-        abas->Controle<TControl>("edDiasDataRomaneio")->SetEnabled(false);
+        abas::ConstroiTodas(*abas);
         abas->LigaAoRegistro();
         fonte->SetDataSet(MainTable);
         form->Show();
@@ -305,6 +294,93 @@ TEST_F(Abas, UserGridsWriteAtOnceAndOfferOnlyMissingUsers)
     EXPECT_EQ(ui->messages.Last().Type, mtWarning);
     EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.permissao_remover_pedido_rom"), "0");
     EXPECT_TRUE(g->Query->IsEmpty());
+}
+
+TEST_F(Abas, ReturnsTabChecksInstructionSpeciesAndAccount)
+{
+    MostraPagina("Devolução Nota de Saída");
+    // An abatement instruction that reverses commission: second message, both cleared.
+    auto *instrucao = abas->Controle<TDBEdit>("edInstrucaoCancelamento");
+    Type(instrucao, "31");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Essa instrução esta configurada para gerar estorno na comissão do agente. Favor Verifique!");
+    EXPECT_EQ(ui->messages.Last().Type, mtWarning);
+    EXPECT_EQ(form->FocusedControl(), instrucao);
+    EXPECT_TRUE(MainTable->FieldByName("INSTRUCAO_COB_CANCELAMENTO")->IsNull());
+    EXPECT_TRUE(MainTable->FieldByName("DESC_CANC_COBRANCA_TITULO")->IsNull());
+    Type(instrucao, "30");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESC_CANC_COBRANCA_TITULO")->AsString(), "ABATIMENTO");
+
+    // A species that is no credit: the stored key and the name go, the typed code stays.
+    MainTable->FieldByName("ESPECIE_COMISSAO_CANCELAMENTO")->SetValue(40);
+    auto *especie = abas->Controle<TDBEdit>("edEspecieCreditoComissao");
+    Type(especie, "DB");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Espédie inválida ou não cadastrada como crédito!");
+    EXPECT_TRUE(MainTable->FieldByName("ESPECIE_COMISSAO_CANCELAMENTO")->IsNull());
+    EXPECT_EQ(MainTable->FieldByName("CODIGO_ESPECIE_CREDITO")->AsString(), "DB");
+    EXPECT_EQ(form->FocusedControl(), especie);
+    // Emptied, the species lets the focus go without a message.
+    const int antes = ui->messages.Count();
+    especie->SetText("");
+    Sai();
+    EXPECT_EQ(ui->messages.Count(), antes);
+
+    // The account: typed by number, the company's inactive account accepted, another
+    // company's refused; an empty edit clears the three columns.
+    ui->messages.Clear();
+    auto *conta = abas->Controle<TDBEdit>("edContaBancaria");
+    Type(conta, "5678");
+    Sai();
+    EXPECT_EQ(ui->messages.Count(), 0);
+    EXPECT_EQ(MainTable->FieldByName("CONTA_COMPENSACAO_DEV")->AsInteger(), 51);
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_CONTA")->AsString(), "BANCO INATIVA");
+    conta->SetText("");
+    Type(conta, "9999");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Conta Corrente não localizada ou não cadastrada!");
+    EXPECT_TRUE(MainTable->FieldByName("CONTA_COMPENSACAO_DEV")->IsNull());
+    EXPECT_TRUE(MainTable->FieldByName("CONTA_BANCARIA")->IsNull());
+
+    // A compensation settlement type of the wrong kind is refused and cleared.
+    auto *receber = abas->Controle<TDBEdit>("edTipoBaixaReceber");
+    Focus(receber);
+    Type(receber, "1");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Tipo de Baixa Receber não localizado ou não permitido para a Operação!");
+    EXPECT_TRUE(MainTable->FieldByName("TIPO_BAIXA_COMPEN_DEV_RECEBER")->IsNull());
+    Type(receber, "2");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_RECEBER")->AsString(), "COMPENSA RECEBER");
+    Grava();
+    EXPECT_EQ(valor("instrucao_cob_cancelamento"), "30");
+    EXPECT_EQ(valor("tipo_baixa_compen_dev_receber"), "2");
+}
+
+TEST_F(Abas, AbatementSwitchShowsTheSettlementTypeAndFilledCancellationFieldsLock)
+{
+    MostraPagina("Devolução Nota de Saída");
+    auto *tipo = abas->Controle<TDBEdit>("edBaixaDevolucao");
+    abas->AplicaRegra("V1");
+    EXPECT_FALSE(tipo->Visible());
+    Click(abas->Controle<TDBCheckBox>("cbAbatimentoTituloDevolucao"));
+    EXPECT_TRUE(tipo->Visible());
+    EXPECT_TRUE(abas->Controle<TSpeedButton>("btBaixaDevolucao")->Visible());
+    // A settlement type of another kind typed by hand is described without a message.
+    Type(tipo, "3");
+    Sai();
+    EXPECT_EQ(ui->messages.Count(), 0);
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_BAIXA_DEVOLUCAO")->AsString(), "OUTRA");
+
+    Type(abas->Controle<TDBEdit>("edInstrucaoCancelamento"), "30");
+    Sai();
+    abas->TravaPreenchido("edInstrucaoCancelamento", "btInstrucaoCancelamento");
+    abas->TravaPreenchido("edOcorrenciaPagarCancelamento", "btOcorrenciaPagarCancelamento");
+    EXPECT_FALSE(abas->Controle<TControl>("edInstrucaoCancelamento")->Enabled());
+    EXPECT_FALSE(abas->Controle<TControl>("btInstrucaoCancelamento")->Enabled());
+    EXPECT_EQ(abas->Controle<TControl>("edInstrucaoCancelamento")->Color(), clBtnFace);
+    EXPECT_TRUE(abas->Controle<TControl>("edOcorrenciaPagarCancelamento")->Enabled());
 }
 
 }  // namespace
