@@ -54,6 +54,15 @@ void TFieldDataLink::UpdateRecord()
     modified_ = false;
 }
 
+void TFieldDataLink::Detach()
+{
+    OnDataChange = nullptr;
+    OnEditingChange = nullptr;
+    OnActiveChange = nullptr;
+    OnUpdateData = nullptr;
+    SetDataSource(nullptr);
+}
+
 void TFieldDataLink::ActiveChanged()
 {
     UpdateField();
@@ -131,6 +140,25 @@ bool ValueMatches(const QString &values, const QString &text)
     return false;
 }
 
+// An edit or memo: shows the field, follows the editing state, writes its text with `write`.
+void LinkTextControl(TFieldDataLink &link, const std::function<void()> &dataChange,
+                     const std::function<void()> &syncReadOnly, const std::function<void()> &write)
+{
+    link.OnDataChange = dataChange;
+    link.OnEditingChange = syncReadOnly;
+    link.OnActiveChange = syncReadOnly;
+    link.OnUpdateData = write;
+}
+
+// Delete and Shift+Insert change the text like a typed key: refused unless the field can edit.
+void EditOnChangingKey(TFieldDataLink &link, int &Key, TShiftState Shift)
+{
+    if (Key == VK_DELETE || (Key == VK_INSERT && (Shift & ssShift))) {
+        if (!link.Edit())
+            Key = 0;
+    }
+}
+
 Qt::Alignment HorizontalOf(Qt::Alignment a)
 {
     return a & Qt::AlignHorizontal_Mask;
@@ -142,20 +170,14 @@ Qt::Alignment HorizontalOf(Qt::Alignment a)
 
 TDBEdit::TDBEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent)
 {
-    dataLink_.OnDataChange = [this] { DataChange(); };
-    dataLink_.OnEditingChange = [this] { SyncReadOnly(); };
-    dataLink_.OnActiveChange = [this] { SyncReadOnly(); };
-    dataLink_.OnUpdateData = [this] { Field()->SetText(QLineEdit::text()); };
+    LinkTextControl(dataLink_, [this] { DataChange(); }, [this] { SyncReadOnly(); },
+                    [this] { Field()->SetText(QLineEdit::text()); });
     SyncReadOnly();
 }
 
 TDBEdit::~TDBEdit()
 {
-    dataLink_.OnDataChange = nullptr;
-    dataLink_.OnEditingChange = nullptr;
-    dataLink_.OnActiveChange = nullptr;
-    dataLink_.OnUpdateData = nullptr;
-    dataLink_.SetDataSource(nullptr);
+    dataLink_.Detach();
 }
 
 void TDBEdit::SetReadOnly(bool readOnly)
@@ -204,10 +226,7 @@ void TDBEdit::Change()
 void TDBEdit::KeyDown(int &Key, TShiftState Shift)
 {
     TCustomEdit::KeyDown(Key, Shift);
-    if (Key == VK_DELETE || (Key == VK_INSERT && (Shift & ssShift))) {
-        if (!dataLink_.Edit())
-            Key = 0;
-    }
+    EditOnChangingKey(dataLink_, Key, Shift);
 }
 
 void TDBEdit::KeyPress(QChar &Key)
@@ -267,20 +286,14 @@ void TDBEdit::DoExit()
 
 TDBMemo::TDBMemo(TComponent *AOwner, TWinControl *AParent) : TCustomMemo(AOwner, AParent)
 {
-    dataLink_.OnDataChange = [this] { DataChange(); };
-    dataLink_.OnEditingChange = [this] { SyncReadOnly(); };
-    dataLink_.OnActiveChange = [this] { SyncReadOnly(); };
-    dataLink_.OnUpdateData = [this] { Field()->SetAsString(Text()); };
+    LinkTextControl(dataLink_, [this] { DataChange(); }, [this] { SyncReadOnly(); },
+                    [this] { Field()->SetAsString(Text()); });
     SyncReadOnly();
 }
 
 TDBMemo::~TDBMemo()
 {
-    dataLink_.OnDataChange = nullptr;
-    dataLink_.OnEditingChange = nullptr;
-    dataLink_.OnActiveChange = nullptr;
-    dataLink_.OnUpdateData = nullptr;
-    dataLink_.SetDataSource(nullptr);
+    dataLink_.Detach();
 }
 
 void TDBMemo::SetReadOnly(bool readOnly)
@@ -316,10 +329,7 @@ void TDBMemo::Change()
 void TDBMemo::KeyDown(int &Key, TShiftState Shift)
 {
     TCustomMemo::KeyDown(Key, Shift);
-    if (Key == VK_DELETE || (Key == VK_INSERT && (Shift & ssShift))) {
-        if (!dataLink_.Edit())
-            Key = 0;
-    }
+    EditOnChangingKey(dataLink_, Key, Shift);
 }
 
 void TDBMemo::KeyPress(QChar &Key)
@@ -359,8 +369,7 @@ TDBText::TDBText(TComponent *AOwner, TWinControl *AParent) : TLabel(AOwner, APar
 
 TDBText::~TDBText()
 {
-    dataLink_.OnDataChange = nullptr;
-    dataLink_.SetDataSource(nullptr);
+    dataLink_.Detach();
 }
 
 // ---- TDBCheckBox ----------------------------------------------------------------------------
@@ -372,8 +381,7 @@ TDBCheckBox::TDBCheckBox(TComponent *AOwner, TWinControl *AParent) : TCheckBox(A
 
 TDBCheckBox::~TDBCheckBox()
 {
-    dataLink_.OnDataChange = nullptr;
-    dataLink_.SetDataSource(nullptr);
+    dataLink_.Detach();
 }
 
 void TDBCheckBox::SetValueChecked(const QString &value)
@@ -439,8 +447,7 @@ TDBRadioGroup::TDBRadioGroup(TComponent *AOwner, TWinControl *AParent)
 
 TDBRadioGroup::~TDBRadioGroup()
 {
-    dataLink_.OnDataChange = nullptr;
-    dataLink_.SetDataSource(nullptr);
+    dataLink_.Detach();
 }
 
 QString TDBRadioGroup::ValueOf(int index) const
@@ -505,9 +512,7 @@ TDBComboBox::TDBComboBox(TComponent *AOwner, TWinControl *AParent) : TCustomComb
 
 TDBComboBox::~TDBComboBox()
 {
-    dataLink_.OnDataChange = nullptr;
-    dataLink_.OnUpdateData = nullptr;
-    dataLink_.SetDataSource(nullptr);
+    dataLink_.Detach();
 }
 
 void TDBComboBox::DataChange()
@@ -565,8 +570,7 @@ TDBLookupComboBox::TDBLookupComboBox(TComponent *AOwner, TWinControl *AParent)
 
 TDBLookupComboBox::~TDBLookupComboBox()
 {
-    dataLink_.OnDataChange = nullptr;
-    dataLink_.SetDataSource(nullptr);
+    dataLink_.Detach();
     listLink_.SetDataSource(nullptr);
 }
 

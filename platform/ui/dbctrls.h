@@ -35,6 +35,9 @@ public:
     bool IsEditing() const { return editing_; }
     // Re-evaluates IsEditing after the control's ReadOnly changed.
     void RecheckEditing() { StateChanged(); }
+    // Drops the control's handlers and leaves the data source: a control being destroyed must not
+    // be called back.
+    void Detach();
 
     std::function<void()> OnDataChange;      // show the field's value
     std::function<void()> OnEditingChange;   // editing started or ended
