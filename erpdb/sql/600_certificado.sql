@@ -74,3 +74,49 @@ ALTER TABLE mirvo_ven.temp_certificado_avulsa
   ADD COLUMN IF NOT EXISTS peso     numeric,
   ADD COLUMN IF NOT EXISTS volume   numeric,
   ADD COLUMN IF NOT EXISTS natureza varchar(30);
+
+-- Company data printed as the origin of the compact certificates.
+ALTER TABLE mirvo_fis.empresa
+  ADD COLUMN IF NOT EXISTS cidade                 varchar(60),
+  ADD COLUMN IF NOT EXISTS uf                     varchar(2),
+  ADD COLUMN IF NOT EXISTS endereco               varchar(100),
+  ADD COLUMN IF NOT EXISTS numero                 varchar(20),
+  ADD COLUMN IF NOT EXISTS estabelecimento_origem varchar(100);
+
+-- A product printed as its components on the certificate: each component's description,
+-- quantity factor and share of the weight.
+CREATE TABLE IF NOT EXISTS mirvo_ven.composicao_certificado (
+  sequencial_produto numeric NOT NULL
+);
+ALTER TABLE mirvo_ven.composicao_certificado
+  ADD COLUMN IF NOT EXISTS descricao  varchar(120),
+  ADD COLUMN IF NOT EXISTS quantidade numeric,
+  ADD COLUMN IF NOT EXISTS percentual numeric;
+
+-- The fleet's description of a vehicle (null when the fleet has no record of it).
+DO $$
+BEGIN
+  IF to_regprocedure('mirvo_fro.descricao_equipamento(numeric)') IS NULL THEN
+    CREATE TABLE IF NOT EXISTS mirvo_fro.equipamento (
+      codigo_equipamento numeric PRIMARY KEY,
+      descricao          varchar(200)
+    );
+    CREATE FUNCTION mirvo_fro.descricao_equipamento(p_codigo numeric) RETURNS varchar
+      LANGUAGE sql STABLE AS
+      'SELECT descricao FROM mirvo_fro.equipamento WHERE codigo_equipamento = p_codigo';
+  END IF;
+END $$;
+
+-- A company's billing date (stand-in: the date kept per company, null when none is kept).
+CREATE TABLE IF NOT EXISTS mirvo_ven.data_faturamento_empresa (
+  codigo_empresa   numeric PRIMARY KEY,
+  data_faturamento timestamp(0)
+);
+DO $$
+BEGIN
+  IF to_regprocedure('mirvo_ven.pkg_nota_saida__data_faturamento(numeric)') IS NULL THEN
+    CREATE FUNCTION mirvo_ven.pkg_nota_saida__data_faturamento(p_empresa numeric) RETURNS timestamp(0)
+      LANGUAGE sql STABLE AS
+      'SELECT data_faturamento FROM mirvo_ven.data_faturamento_empresa WHERE codigo_empresa = p_empresa';
+  END IF;
+END $$;

@@ -92,20 +92,15 @@ void CertTest::abreRelatorio(const std::vector<Linha> &rows)
     int ordem = 0;
     exec("delete from mirvo.clausula_in where chave = 0");
     for (const Linha &l : rows) {
-        valores << QStringLiteral("(%1, %2, %3, %4, %5::numeric, %6::numeric, %7, %8, %9, %10, %11, %12, %13, "
-                                  "%14, %15, %16, %17, %18, %19, %20, %21::timestamp, %22)")
-                       .arg(++ordem)
-                       .arg(l.pedido)
-                       .arg(l.produto)
-                       .arg(literal(l.descricao))
-                       .arg(l.peso, 0, 'f', 3)
-                       .arg(l.quantidade, 0, 'f', 2)
-                       .arg(literal(l.natureza), literal(l.consignatario), literal(l.destino),
-                            literal(l.observacao), literal(l.notas), literal(l.remetente),
-                            literal(l.embarcador), literal(l.pontoEmbarque), literal(l.marca))
-                       .arg(literal(l.estabelecimentoOrigem), literal(l.sif), literal(l.lacre),
-                            literal(l.placas), literal(l.placaVeiculo), literal(l.dataEmissao))
-                       .arg(l.empresa);
+        const QStringList v{QString::number(++ordem), QString::number(l.pedido), QString::number(l.produto),
+                            literal(l.descricao), QString::number(l.peso, 'f', 3) + "::numeric",
+                            QString::number(l.quantidade, 'f', 2) + "::numeric", literal(l.natureza),
+                            literal(l.consignatario), literal(l.destino), literal(l.observacao), literal(l.notas),
+                            literal(l.remetente), literal(l.embarcador), literal(l.pontoEmbarque), literal(l.marca),
+                            literal(l.estabelecimentoOrigem), literal(l.sif), literal(l.lacre), literal(l.placas),
+                            literal(l.placaVeiculo), literal(l.dataEmissao) + "::timestamp", QString::number(l.empresa),
+                            literal(l.meioTransporte), literal(l.sifEmpresa), literal(l.nomeFantasia)};
+        valores << "(" + v.join(", ") + ")";
         exec("insert into mirvo.clausula_in (chave, numero) select 0, " + std::to_string(l.pedido) +
              " where not exists (select 1 from mirvo.clausula_in where chave = 0 and numero = " +
              std::to_string(l.pedido) + ")");
@@ -114,7 +109,7 @@ void CertTest::abreRelatorio(const std::vector<Linha> &rows)
         "ordem, sequencial_pedido, sequencial_produto, descricao, peso, quantidade, natureza_volume, "
         "consignatario, destino, observacao_certificado, notas, remetente, embarcador, ponto_embarque, "
         "marca, estabelecimento_origem, sif, numero_lacre, placas, placa_veiculo, data_emissao, "
-        "codigo_empresa");
+        "codigo_empresa, meio_transporte, sif_empresa, nome_fantasia");
     TQuery *q = form->Q_Relatorio;
     q->Close();
     if (rows.empty())
@@ -124,7 +119,7 @@ void CertTest::abreRelatorio(const std::vector<Linha> &rows)
                       " ''::text observacao_certificado, ''::text notas, ''::text remetente, ''::text embarcador,"
                       " ''::text ponto_embarque, ''::text marca, ''::text estabelecimento_origem, ''::text sif,"
                       " ''::text numero_lacre, ''::text placas, ''::text placa_veiculo, null::timestamp data_emissao,"
-                      " 0 codigo_empresa) t where false");
+                      " 0 codigo_empresa, ''::text meio_transporte, ''::text sif_empresa, ''::text nome_fantasia) t where false");
     else
         q->SetSQLText("select * from (values " + valores.join(", ") + ") as t(" + cols + ") order by ordem");
     q->Open();
@@ -136,6 +131,38 @@ void CertTest::abreParametros(int imprimeDados)
     form->Q_Verifica_Imprime_Dados->SetSQLText(
         QStringLiteral("select %1 as imprime_dados_certificado, 0 as soma_frete_nota").arg(imprimeDados));
     form->Q_Verifica_Imprime_Dados->Open();
+}
+
+void CertTest::abrePedidos(const QString &observacao)
+{
+    exec("update mirvo_ven.pedido set observacao_certificado = " +
+         (observacao.isEmpty() ? std::string("null") : literal(observacao).toStdString()));
+    form->Q_Pedidos->Close();
+    form->Q_Pedidos->SetSQLText("select sequencial_pedido, observacao_certificado from mirvo_ven.pedido"
+                                " order by sequencial_pedido");
+    form->Q_Pedidos->Open();
+}
+
+void CertTest::notasComposicao(int extra)
+{
+    exec("insert into mirvo_fro.equipamento values (7, 'TRUCK BAU REFRIGERADO');"
+         "insert into mirvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data_saida, numero_lacre, codigo_veiculo, placa_veiculo)"
+         "  values (900, 1, '2026-03-05 06:15', 'L-900', 7, 'DEF5678');"
+         "insert into mirvo_fin.cliente (codigo_cliente, razao_social, cidade, uf, endereco, numero) values"
+         "  (1, 'SUPERMERCADO ALFA LTDA', 'DOURADOS', 'MS', 'RUA A', '10');"
+         "update mirvo_fis.empresa set cidade = 'CAMPO GRANDE', uf = 'MS', estabelecimento_origem = 'SIF 1234'"
+         "  where codigo_empresa = 1;"
+         "update mirvo_ven.pedido set sequencial_romaneio = 900 where sequencial_pedido in (101, 102);"
+         "update mirvo_mat.nota_saida set nota_saida = 7000 + sequencial_nota_saida - 500, codigo_cliente = 1,"
+         "  codigo_empresa = 1, sequencial_romaneio = 900, data_emissao = '2026-02-10';"
+         "update mirvo_ven.produto set codigo_produto = sequencial_produto, especie_volume = 'CX',"
+         "  descricao_certificado = 'PRODUTO ' || sequencial_produto;"
+         "update mirvo_ven.item_saida_produto set quantidade = 5, peso = 100;");
+    if (extra > 0)
+        exec("insert into mirvo_ven.produto (sequencial_produto, codigo_produto, especie_volume, descricao_certificado)"
+             " select 20 + g, 20 + g, 'CX', 'PRODUTO ' || (20 + g) from generate_series(1, " + std::to_string(extra) + ") g;"
+             "insert into mirvo_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto, quantidade, peso)"
+             " select 501, 20 + g, 1, 10 from generate_series(1, " + std::to_string(extra) + ") g");
 }
 
 QStringList CertTest::pagina(int numero, TRDprint *printer)

@@ -47,6 +47,9 @@ struct Linha {
     QString placaVeiculo = QStringLiteral("ABC1234");
     QString dataEmissao = QStringLiteral("2026-02-10");
     int empresa = 1;
+    QString meioTransporte = QStringLiteral("CARRETA PLACA: ABC1234");
+    QString sifEmpresa = QStringLiteral("1234");
+    QString nomeFantasia = QStringLiteral("QUENARI");
 };
 
 // n copies of a row with descriptions "ITEM 1" ... "ITEM n".
@@ -63,6 +66,11 @@ protected:
     // Opens Q_Relatorio on the rows, in their order, and lists their orders under key 0.
     void abreRelatorio(const std::vector<Linha> &rows);
     void abreParametros(int imprimeDados);
+    // Q_Pedidos on orders 101 to 104, with the observation of each.
+    void abrePedidos(const QString &observacao = QString());
+    // Invoices 7001 (order 101: products 11 and 21 to 21 + extra - 1) and 7002 (order 102:
+    // product 11) on load list 900, for the composition query.
+    void notasComposicao(int extra = 0);
     // The text rows of a page of RDprint1 (row r at index r - 1).
     QStringList pagina(int numero, TRDprint *printer = nullptr);
     QString row(int numero, int linha, TRDprint *printer = nullptr);

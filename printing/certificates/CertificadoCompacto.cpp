@@ -1,0 +1,399 @@
+#include "CertificadoCompacto.h"
+
+#include "CertificadoComum.h"
+
+#include <RotinasBanco.h>
+#include <RotinasTexto.h>
+#include <core/exceptions.h>
+#include <core/formatting.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace certificado;
+
+QString SqlComposicaoCertificado(bool comObservacao)
+{
+    // One row per product of each invoice, split into the product's certificate components when
+    // it has any; consignee, destination and address print "DIVERSOS" when they vary.
+    QString sql = QStringLiteral(
+        "SELECT TMP.*,\n"
+        "       CASE WHEN CONSIGNATARIO_INI = CONSIGNATARIO_FIM THEN CONSIGNATARIO_INI ELSE 'DIVERSOS' END CONSIGNATARIO,\n"
+        "       CASE WHEN DESTINO_INI = DESTINO_FIM THEN DESTINO_INI ELSE 'DIVERSOS' END DESTINO,\n"
+        "       CASE WHEN ENDERECO_DESTINO_INI = ENDERECO_DESTINO_FIM THEN ENDERECO_DESTINO_INI ELSE 'DIVERSOS' END ENDERECO_DESTINO");
+    if (comObservacao)
+        sql += QStringLiteral(",\n       COUNT(1) OVER(PARTITION BY NOTAS) QTDE_ITEM_NOTA");
+    sql += QStringLiteral(
+        "\n  FROM (SELECT COALESCE(C.DESCRICAO, PROD.DESCRICAO_CERTIFICADO, PROD.DESCRICAO_FATURAMENTO) DESCRICAO,\n"
+        "               PROD.ESPECIE_VOLUME NATUREZA_VOLUME,\n"
+        "               CONCAT(EMPRESA.CIDADE, ' - ', EMPRESA.UF) PONTO_EMBARQUE,\n"
+        "               EMPRESA.CIDADE CIDADE,\n"
+        "               CONCAT(EMPRESA.ENDERECO, ' ', EMPRESA.NUMERO) ENDERECO_ORIGEM,\n"
+        "               EMPRESA.RAZAO_SOCIAL REMETENTE,\n"
+        "               MAX(COALESCE(NOTA.MARCA, ' ')) MARCA,\n"
+        "               MIN(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_INI,\n"
+        "               MAX(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_FIM,\n"
+        "               EMPRESA.ESTABELECIMENTO_ORIGEM,\n"
+        "               EMPRESA.RAZAO_SOCIAL EMBARCADOR,\n"
+        "               CONCAT(SUBSTR(MIRVO_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO), 1, 100), ' PLACA: ', ROMANEIO.PLACA_VEICULO) MEIO_TRANSPORTE,\n"
+        "               ROMANEIO.PLACA_VEICULO,\n"
+        "               MIN(CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF)) DESTINO_INI,\n"
+        "               MAX(CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF)) DESTINO_FIM,\n"
+        "               MIN(CONCAT(CLIENTE.ENDERECO, ' ', CLIENTE.NUMERO)) ENDERECO_DESTINO_INI,\n"
+        "               MAX(CONCAT(CLIENTE.ENDERECO, ' ', CLIENTE.NUMERO)) ENDERECO_DESTINO_FIM,\n"
+        "               TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE,\n"
+        "               ROMANEIO.NUMERO_LACRE,\n"
+        "               NOTA.NOTA_SAIDA NOTAS,\n"
+        "               CASE WHEN COALESCE(C.QUANTIDADE, 0) = 0 THEN SUM(ITEM.QUANTIDADE)\n"
+        "                    ELSE SUM(ITEM.QUANTIDADE) * C.QUANTIDADE END QUANTIDADE,\n"
+        "               CASE WHEN SUM(ITEM.PESO) = 0 THEN 0\n"
+        "                    WHEN COALESCE(C.PERCENTUAL, 0) = 0 THEN SUM(ITEM.PESO)\n"
+        "                    ELSE (SUM(ITEM.PESO) * C.PERCENTUAL) / 100 END PESO,\n"
+        "               COUNT(*) OVER() QUANTIDADE_TOTAL,\n"
+        "               SUM(CASE WHEN SUM(ITEM.PESO) = 0 THEN 0\n"
+        "                        WHEN COALESCE(C.PERCENTUAL, 0) = 0 THEN SUM(ITEM.PESO)\n"
+        "                        ELSE (SUM(ITEM.PESO) * C.PERCENTUAL) / 100 END) OVER() PESO_TOTAL,\n"
+        "               NOTA.DATA_EMISSAO,\n"
+        "               PROD.SIF,\n"
+        "               PROD.CODIGO_PRODUTO,\n"
+        "               PED.SEQUENCIAL_PEDIDO");
+    if (comObservacao)
+        sql += QStringLiteral(",\n               PED.OBSERVACAO_CERTIFICADO");
+    sql += QStringLiteral(
+        "\n          FROM MIRVO_MAT.NOTA_SAIDA NOTA\n"
+        "          JOIN MIRVO_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE\n"
+        "          JOIN MIRVO_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA\n"
+        "          JOIN MIRVO_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = NOTA.SEQUENCIAL_ROMANEIO\n"
+        "          JOIN MIRVO_VEN.ITEM_SAIDA_PRODUTO ITEM ON ITEM.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA_SAIDA\n"
+        "          JOIN MIRVO_VEN.PEDIDO PED ON PED.SEQUENCIAL_PEDIDO = NOTA.SEQUENCIAL_PEDIDO\n"
+        "          JOIN MIRVO_VEN.PRODUTO PROD ON PROD.SEQUENCIAL_PRODUTO = ITEM.SEQUENCIAL_PRODUTO\n"
+        "          LEFT JOIN MIRVO_VEN.COMPOSICAO_CERTIFICADO C ON C.SEQUENCIAL_PRODUTO = ITEM.SEQUENCIAL_PRODUTO\n"
+        "         WHERE PED.SEQUENCIAL_ROMANEIO = NOTA.SEQUENCIAL_ROMANEIO\n"
+        "           AND PED.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE=0)\n"
+        "           AND (NOTA.SITUACAO = 'G' OR NOTA.SITUACAO = 'I')\n"
+        "         GROUP BY PROD.DESCRICAO_CERTIFICADO, PROD.DESCRICAO_FATURAMENTO, PROD.ESPECIE_VOLUME, PROD.CODIGO_PRODUTO,\n"
+        "                  EMPRESA.CIDADE, EMPRESA.UF, EMPRESA.ENDERECO, EMPRESA.NUMERO, EMPRESA.RAZAO_SOCIAL,\n"
+        "                  EMPRESA.ESTABELECIMENTO_ORIGEM,\n"
+        "                  ROMANEIO.NUMERO_LACRE, ROMANEIO.DATA_SAIDA, ROMANEIO.CODIGO_VEICULO, ROMANEIO.PLACA_VEICULO,\n"
+        "                  NOTA.DATA_EMISSAO, NOTA.NOTA_SAIDA, PED.SEQUENCIAL_PEDIDO");
+    if (comObservacao)
+        sql += QStringLiteral(", PED.OBSERVACAO_CERTIFICADO");
+    sql += QStringLiteral(
+        ",\n                  PROD.SIF, C.QUANTIDADE, C.PERCENTUAL, C.DESCRICAO) TMP\n"
+        " ORDER BY NOTAS, CODIGO_PRODUTO");
+    return sql;
+}
+
+namespace {
+
+enum class Nimbrel { Nimbrel, Norte, Solvaro };
+
+const int primeiraLinha = 11;
+const int linhaCheia = 23;   // twelve rows from row 11 used
+
+// RAZAO_SOCIAL of company 3, "" when there is none.
+QString razaoSocialEmpresa3()
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL() << QStringLiteral("Select Razao_Social") << QStringLiteral("  from mirvo_fis.empresa")
+             << QStringLiteral(" where codigo_empresa = 3");
+    q->Open();
+    return q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("Razao_Social"))->AsString();
+}
+
+// A number as plain digits (no thousands separator).
+QString numeroSimples(double v)
+{
+    if (std::floor(v) == v && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
+}
+
+class Compacto {
+public:
+    Compacto(TF_CertificadoInspecao &form, Nimbrel tipo) : F(form), tipo(tipo), R(form.Q_Relatorio) {}
+
+    void Executa()
+    {
+        if (tipo == Nimbrel::Norte)
+            listaPedidosSelecionados();
+        if (tipo != Nimbrel::Nimbrel) {
+            R->Close();
+            R->SQL().clear();
+            R->SQL() << SqlComposicaoCertificado(tipo == Nimbrel::Solvaro).split(QLatin1Char('\n'));
+            R->Open();
+        }
+        R->First();
+        valoresIniciais();
+        if (tipo == Nimbrel::Solvaro)
+            montaObservacaoSolvaro(true);
+        i = primeiraLinha;
+        zeraTotais();
+        if (tipo != Nimbrel::Nimbrel)
+            notaLembrada = Numero(R, QStringLiteral("NOTAS"));
+
+        while (!R->Eof()) {
+            if (tipo != Nimbrel::Nimbrel && Numero(R, QStringLiteral("NOTAS")) != notaLembrada)
+                trocaNota();
+            if (i == linhaCheia) {
+                blocoFechamento(false);
+                const int continua = tipo == Nimbrel::Solvaro ? linhaContinua : ultimaLinhaItem;
+                i = primeiraLinha;
+                imp(continua, 124, QStringLiteral("CONTINUA..."));
+                F.RDprint2->Novapagina();
+                zeraTotais();
+            }
+            imprimeItem(i);
+            totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
+            totalPeso += Numero(R, QStringLiteral("PESO"));
+            ultimo = linhaAtual();
+            ++i;
+            if (tipo == Nimbrel::Solvaro) {
+                ++itensNota;
+                if (linhasObservacao > 0 &&
+                    (i - primeiraLinha == 12 - linhasObservacao ||
+                     Inteiro(R, QStringLiteral("QTDE_ITEM_NOTA")) == itensNota)) {
+                    blocoObservacaoSolvaro();
+                    montaObservacaoSolvaro(false);
+                }
+            } else {
+                ultimaLinhaItem = i - 1;
+            }
+            R->Next();
+            linhaContinua = i;
+            F.VerificaConsignatarioDestinoDiversos();
+        }
+
+        if (tipo == Nimbrel::Solvaro) {
+            if (juncaoObservacao().isEmpty() && i != linhaCheia && i != primeiraLinha) {
+                imp(i, 9, RepeteCaractere(QLatin1Char('*'), 126));
+                ++i;
+            }
+        } else {
+            if (F.Memo1->Lines()->Count() > 0 || i != linhaCheia) {
+                if (i == linhaCheia)
+                    quebraPagina(true);
+                if (i != primeiraLinha) {
+                    imp(i, 9, RepeteCaractere(QLatin1Char('*'), 73), normal);
+                    ++i;
+                }
+            }
+            observacaoTresFatias();
+        }
+        blocoFechamento(false);
+    }
+
+private:
+    // The current-row values a closing block prints.
+    struct Linha {
+        QString Notas;
+        QString Remetente;
+        QString MeioTransporte;
+        QString Destino;
+        QString Lacre;
+    };
+
+    void imp(int linha, int coluna, const QString &texto, TFonte fonte = comp17)
+    {
+        F.RDprint2->ImpF(linha, coluna, texto, fonte, clNone);
+    }
+    QString campo(const QString &nome) { return Texto(R, nome); }
+    void zeraTotais()
+    {
+        totalPeso = 0;
+        totalQuantidade = 0;
+    }
+
+    Linha linhaAtual()
+    {
+        Linha l;
+        l.Notas = campo(QStringLiteral("NOTAS"));
+        if (tipo == Nimbrel::Norte)
+            l.Remetente = campo(QStringLiteral("REMETENTE"));
+        l.MeioTransporte = campo(QStringLiteral("MEIO_TRANSPORTE"));
+        l.Destino = campo(QStringLiteral("DESTINO"));
+        l.Lacre = campo(QStringLiteral("NUMERO_LACRE"));
+        return l;
+    }
+
+    void listaPedidosSelecionados()
+    {
+        LimpaClausulaIn(0);
+        TQuery *P = F.Q_Pedidos;
+        const int posicao = P->RecNo();
+        for (int linha : F.DBGrid2->SelectedRows()) {
+            P->SetRecNo(linha + 1);
+            GravaClausulaIn(0, QVariant(P->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()));
+        }
+        if (posicao > 0)
+            P->SetRecNo(posicao);
+    }
+
+    void consignatarioDaLinha()
+    {
+        if (tipo == Nimbrel::Solvaro && NaoBranco(F.edit_consignatario))
+            consignatario = F.edit_consignatario->Text();
+        else
+            consignatario = campo(QStringLiteral("CONSIGNATARIO"));
+    }
+
+    void valoresIniciais()
+    {
+        consignatarioDaLinha();
+        if (tipo == Nimbrel::Norte)
+            return;
+        if (campo(QStringLiteral("REMETENTE")) == QLatin1String("MORVELU")) {
+            remetente = razaoSocialEmpresa3();
+            embarcador = QStringLiteral("FRIGORIFICO NIMBREL LTDA");
+        } else if (tipo == Nimbrel::Solvaro) {
+            remetente = NaoBranco(F.edit_remetente) ? F.edit_remetente->Text() : campo(QStringLiteral("REMETENTE"));
+            embarcador = NaoBranco(F.edit_embarcador) ? F.edit_embarcador->Text() : campo(QStringLiteral("EMBARCADOR"));
+        } else {
+            remetente = campo(QStringLiteral("REMETENTE"));
+            embarcador = campo(QStringLiteral("EMBARCADOR"));
+        }
+        if (tipo == Nimbrel::Solvaro)
+            dataImpressao = F.DataEmissao() > 0 ? DataDeDias(F.DataEmissao()) : DataHoraServidor();
+    }
+
+    // Every certificate of a run takes its consignee, closing-block values and observation from
+    // its own invoice's rows.
+    void trocaNota()
+    {
+        blocoFechamento(true);
+        i = primeiraLinha;
+        F.RDprint2->Novapagina();
+        zeraTotais();
+        notaLembrada = Numero(R, QStringLiteral("NOTAS"));
+        itensNota = 0;
+        consignatarioDaLinha();
+        if (tipo == Nimbrel::Solvaro)
+            montaObservacaoSolvaro(true);
+    }
+
+    void quebraPagina(bool extraNorte)
+    {
+        blocoFechamento(false, extraNorte);
+        imp(ultimaLinhaItem, 124, QStringLiteral("CONTINUA..."));
+        F.RDprint2->Novapagina();
+        i = primeiraLinha;
+        zeraTotais();
+    }
+
+    void imprimeItem(int linha)
+    {
+        imp(linha, 9, campo(QStringLiteral("DESCRICAO")));
+        imp(linha, 76, CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
+        imp(linha, 97, CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 10));
+        imp(linha, 110, campo(QStringLiteral("NATUREZA_VOLUME")));
+    }
+
+    void blocoFechamento(bool trocaDeNota, bool extraNorte = false)
+    {
+        const Linha l = trocaDeNota ? ultimo : linhaAtual();
+        const bool diversos = F.ConsignatarioDestinoDiversos;
+        const bool desdobramento = tipo == Nimbrel::Nimbrel && F.CheckBox2->Checked();
+
+        imp(24, 22, trocaDeNota ? numeroSimples(notaLembrada) : l.Notas);
+        imp(24, 52, F.edSerie->Text());
+        imp(24, 76, CelulaPeso(totalPeso, 15));
+        imp(24, tipo == Nimbrel::Norte ? 96 : 97, CelulaQuantidade(totalQuantidade, 10));
+        imp(24, 116, CelulaTemperatura(F));
+        if (tipo == Nimbrel::Norte)
+            imp(26, 86, l.Remetente);
+        else
+            imp(26, 86, desdobramento ? F.edtRemetente->Text() : remetente);
+        imp(27, 86, diversos ? QStringLiteral("DIVERSOS") : consignatario);
+        if (tipo == Nimbrel::Norte)
+            imp(28, 86, Texto(F.Q_Empresa, QStringLiteral("NOME_EMPRESA")));
+        else
+            imp(28, 86, desdobramento ? F.edtEmbarcador->Text() : embarcador);
+        if (extraNorte && tipo == Nimbrel::Norte)
+            imp(28, 30, Texto(F.Q_Empresa, QStringLiteral("NOME_EMPRESA")));
+        imp(29, 29, l.MeioTransporte);
+        imp(29, 86, diversos ? QStringLiteral("DIVERSOS") : l.Destino);
+        imp(30, 30, FormatDateTime(QStringLiteral("tt"),
+                                   QDateTime(QDate(1899, 12, 30), F.AdrockDateTimeEdit3->AsTime().isValid()
+                                                                      ? F.AdrockDateTimeEdit3->AsTime()
+                                                                      : QTime(0, 0))));
+        imp(30, 86, l.Lacre);
+        imp(31, 61, CelulaVias(F, true));
+        const CelulasData data = DataEmCelulas(tipo == Nimbrel::Solvaro ? dataImpressao : Hoje(), true);
+        imp(34, 76, data.Dia, normal);
+        imp(34, 86, data.Mes, normal);
+        imp(34, 126, data.Ano, normal);
+    }
+
+    void observacaoTresFatias()
+    {
+        const QString texto = F.Memo1->Text();
+        const int tamanho = int(Trim(texto).size());
+        const int limites[3] = {1, 126, 253};
+        for (int k = 0; k < 3; ++k) {
+            if (tamanho <= limites[k])
+                break;
+            if (i == linhaCheia)
+                quebraPagina(false);
+            imp(i, 9, F.RemoveQuebrasLinha(Trim(texto.mid(k * 126, 126))));
+            ++i;
+        }
+    }
+
+    QString juncaoObservacao()
+    {
+        return Trim(F.Memo1->Text() + QLatin1Char(' ') + campo(QStringLiteral("OBSERVACAO_CERTIFICADO")));
+    }
+
+    // The observation text from the current row; the line count only at the start of an
+    // invoice's certificate.
+    void montaObservacaoSolvaro(bool contaLinhas)
+    {
+        const QString juncao = juncaoObservacao();
+        observacao = RepeteTexto(QStringLiteral("*"), 126) + QStringLiteral("Obs:") + juncao;
+        if (contaLinhas)
+            linhasObservacao = juncao.isEmpty() ? 0 : int((observacao.size() + 125) / 126);
+    }
+
+    void blocoObservacaoSolvaro()
+    {
+        while (observacao.size() > 1 || i - primeiraLinha < 12) {
+            if (observacao.size() < 126)
+                observacao += RepeteTexto(QStringLiteral("X"), int(126 - observacao.size()));
+            imp(i, 9, F.RemoveQuebrasLinha(Trim(observacao.left(126))));
+            observacao.remove(0, 126);
+            ++i;
+        }
+    }
+
+    TF_CertificadoInspecao &F;
+    Nimbrel tipo;
+    TQuery *R;
+    int i = primeiraLinha;
+    int ultimaLinhaItem = primeiraLinha;
+    int linhaContinua = primeiraLinha;
+    double totalPeso = 0;
+    double totalQuantidade = 0;
+    double notaLembrada = 0;
+    int itensNota = 0;
+    int linhasObservacao = 0;
+    QString observacao;
+    QString consignatario;
+    QString remetente;
+    QString embarcador;
+    QDateTime dataImpressao;
+    Linha ultimo;
+};
+
+void imprimeNimbrel(TF_CertificadoInspecao *&F, Nimbrel tipo)
+{
+    if (!F)
+        throw Exception(QStringLiteral("Formulário do certificado não informado."));
+    Compacto(*F, tipo).Executa();
+}
+
+}  // namespace
+
+void ImprimeCertificadoSanitarioNimbrel(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, Nimbrel::Nimbrel); }
+void ImprimeCertificadoSanitarioNimbrelNorte(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, Nimbrel::Norte); }
+void ImprimeCertificadoSanitarioSolvaro(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, Nimbrel::Solvaro); }
