@@ -355,7 +355,7 @@ void TConstrutorAbas::ConstroiPesquisa(const TControleSpec &c)
     campo->Rotulo->SetCaption(spec->Titulo);
     campo->Rotulo->SetBounds(kMargem, y + 3, 200, kAltura);
     campo->Edit = new TDBEdit(form_, pai);
-    Registra(campo->Edit, QStringLiteral("ed") + spec->Nome);
+    Registra(campo->Edit, spec->NomeEdit.isEmpty() ? QStringLiteral("ed") + spec->Nome : spec->NomeEdit);
     campo->Edit->SetDataSource(fonte_);
     campo->Edit->SetDataField(spec->ColunaCodigo);
     campo->Edit->SetBounds(kMargem + 210, y, 80, kAltura);

@@ -56,6 +56,7 @@ enum class TTipoSaida {
 struct TPesquisaSpec {
     QString Id;            // row of the tab's table ("T1")
     QString Nome;          // component name stem: edit "ed" + Nome, button "bt" + Nome
+    QString NomeEdit;      // the edit's name when the save rules know it by another
     QString Pagina;        // page path, top tab and bottom tabs joined by "|"
     QString Titulo;
     QString ColunaCodigo;

@@ -231,6 +231,7 @@ std::vector<TPesquisaSpec> PesquisasGerais()
         TPesquisaSpec s;
         s.Id = QStringLiteral("C1");
         s.Nome = QStringLiteral("CategoriaTransferencia");
+        s.NomeEdit = QStringLiteral("DBEdit57");
         s.Titulo = QStringLiteral("Categoria Saída");
         s.ColunaCodigo = QStringLiteral("CATEGORIA_TRANSFERENCIA");
         s.ColunaDescricao = QStringLiteral("DESC_CATEGORIA_TRANSF");
@@ -563,6 +564,7 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
     TPesquisaSpec s;
     s.Id = QStringLiteral("D1");
     s.Nome = QStringLiteral("BaixaDevolucao");
+    s.NomeEdit = QStringLiteral("DBEdit23");
     s.Titulo = QStringLiteral("Tipo Baixa");
     s.ColunaCodigo = QStringLiteral("CODIGO_BAIXA_DEVOLUCAO");
     s.ColunaDescricao = QStringLiteral("DESCRICAO_BAIXA_DEVOLUCAO");
@@ -747,7 +749,7 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
 
 std::vector<TRegraSpec> RegrasDevolucao()
 {
-    const QStringList alvos{QStringLiteral("lbBaixaDevolucao"), QStringLiteral("edBaixaDevolucao"),
+    const QStringList alvos{QStringLiteral("lbBaixaDevolucao"), QStringLiteral("DBEdit23"),
                             QStringLiteral("btBaixaDevolucao"), QStringLiteral("txBaixaDevolucao")};
     return {{QStringLiteral("V1"), QStringLiteral("cbAbatimentoTituloDevolucao"), TTipoRegra::Visivel, alvos, {}, false}};
 }

@@ -14,7 +14,12 @@
 
 #include <cmath>
 
-TF_ParametrosVendaDetalhe *F_ParametrosVendaDetalhe = nullptr;
+void RegistraEditorParametros()
+{
+    CriaParametrosVendaDetalhe = [](TComponent *owner) -> TCF_DetailGridXE * {
+        return new TF_ParametrosVendaDetalhe(owner);
+    };
+}
 
 namespace {
 
@@ -81,6 +86,22 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     DBLookupComboBox1->OnExit = Handler(&TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp);
     DBLookupComboBox1->OnChange = Handler(&TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp);
 
+    Q_ContaContabil = new TFDQuery(this);
+    Q_ContaContabil->setObjectName(QStringLiteral("Q_ContaContabil"));
+    Q_ContaContabil->SetConnection(ConexaoModulo());
+    Q_ContaContabil->SetSQL({QStringLiteral("SELECT E.CODIGO_EMPENHO, C.POSSUI_CENTRO_CUSTO, X.POSSUI_OBJETO_CUSTO,"),
+                             QStringLiteral("       CASE WHEN X.POSSUI_OBJETO_CUSTO = 1 THEN X.CODIGO_OBJETO_CUSTO END CODIGO_OBJETO_CUSTO,"),
+                             QStringLiteral("       C.CODIGO_CONTA_CONTABIL, C.CONTA, O.DESCRICAO"),
+                             QStringLiteral("  FROM MIRVO_GER.EMPENHO E"),
+                             QStringLiteral("  JOIN MIRVO_FIS.CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = E.ID_CONTA_CONTABIL"),
+                             QStringLiteral("  LEFT JOIN (SELECT CODIGO_CONTA_CONTABIL, COUNT(*) POSSUI_OBJETO_CUSTO,"),
+                             QStringLiteral("                    MIN(CODIGO_OBJETO_CUSTO) CODIGO_OBJETO_CUSTO"),
+                             QStringLiteral("               FROM MIRVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO"),
+                             QStringLiteral("              GROUP BY CODIGO_CONTA_CONTABIL) X ON X.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL"),
+                             QStringLiteral("  LEFT JOIN MIRVO_GER.OBJETO_CUSTO O"),
+                             QStringLiteral("    ON O.CODIGO_OBJETO_CUSTO = CASE WHEN X.POSSUI_OBJETO_CUSTO = 1 THEN X.CODIGO_OBJETO_CUSTO END"),
+                             QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO")});
+
     Q_PermiteCamara = new TFDQuery(this);
     Q_PermiteCamara->setObjectName(QStringLiteral("Q_PermiteCamara"));
     Q_PermiteCamara->SetConnection(ConexaoModulo());
@@ -102,8 +123,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     abas_->AoClicar(QStringLiteral("cbTabelaPrecoDescentralizada"), [this] {
         auto *cb = Controle<TCheckBox>(QStringLiteral("cbTabelaPrecoDescentralizada"));
         if (cb && ActiveControl() == cb && MainTable)
-            ExisteInconsistenciaNumeroTabela(cb->Checked() ? 1 : 0,
-                                             MainTable->FieldByName(kCodigoEmpresa)->Value());
+            ExisteInconsistenciaNumeroTabela(cb->Checked(), MainTable->FieldByName(kCodigoEmpresa)->AsFloat());
     });
     if (auto *g = abas_->Grade(QStringLiteral("PG1"))) {
         g->BotaoAdiciona->OnClick = [this](TObject *) { AdicionaUsuarioFormaExpedicao(); };
@@ -148,11 +168,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     OnActivate = Handler(&TF_ParametrosVendaDetalhe::FormActivate);
 }
 
-TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe()
-{
-    if (F_ParametrosVendaDetalhe == this)
-        F_ParametrosVendaDetalhe = nullptr;
-}
+TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() = default;
 
 bool TF_ParametrosVendaDetalhe::Editando() const
 {
@@ -223,7 +239,9 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     abas_->AplicaRegra(QStringLiteral("V1"));
     HabilitaCamposCancelamento();
 
-    plano_contas_unificado = int(VariantParaNumero(ValorConfiguracao(QStringLiteral("plano_contas_unificado"))));
+    planoContasUnificado_ = int(VariantParaNumero(ValorConfiguracao(QStringLiteral("plano_contas_unificado"))));
+    if (MainTable->State() == dsEdit && planoContasUnificado_ == 1)
+        verifica_conta_contabil(MainTable->FieldByName(QStringLiteral("EMPENHO_ICMS"))->Value());
 
     for (const char *id : {"G1", "G2"})
         if (auto *g = abas_->Grade(QString::fromLatin1(id)))
@@ -330,10 +348,11 @@ void TF_ParametrosVendaDetalhe::AdicionaUsuarioFormaExpedicao()
     }
 }
 
-bool TF_ParametrosVendaDetalhe::ExisteInconsistenciaNumeroTabela(int filtrar, const QVariant &empresa)
+void TF_ParametrosVendaDetalhe::ExisteInconsistenciaNumeroTabela(bool descentralizada, double empresa)
 {
     if (!Editando())
-        return false;
+        return;
+    const int filtrar = descentralizada ? 1 : 0;
     TFDQuery q;
     q.SetConnection(ConexaoModulo());
     q.SetSQL({QStringLiteral("SELECT CODIGO_EMPRESA, TEXTO"),
@@ -345,10 +364,10 @@ bool TF_ParametrosVendaDetalhe::ExisteInconsistenciaNumeroTabela(int filtrar, co
               QStringLiteral(" WHERE QTDE > 1"),
               QStringLiteral(" ORDER BY NUMERO_TABELA, CODIGO_EMPRESA")});
     q.ParamByName(QStringLiteral("FILTRAR"))->SetValue(filtrar);
-    q.ParamByName(kCodigoEmpresa)->SetValue(empresa.isNull() ? QVariant() : QVariant(empresa.toDouble()));
+    q.ParamByName(kCodigoEmpresa)->SetValue(empresa);
     q.Open();
     if (q.IsEmpty())
-        return false;
+        return;
     QString msg = QStringLiteral("As Tabelas à seguir estão com número idênticos:");
     for (q.First(); !q.Eof(); q.Next())
         msg += QStringLiteral("\r\n-> ") + q.FieldByName(QStringLiteral("TEXTO"))->AsString();
@@ -358,6 +377,40 @@ bool TF_ParametrosVendaDetalhe::ExisteInconsistenciaNumeroTabela(int filtrar, co
                : QStringLiteral("Você não pode ter \"Tabelas de Preço\" com mesmo número desmarcando a opção \"Filtrar Tabela de Preço por Empresa\".");
     MessageBox(msg, QStringLiteral(".:: Advertência ::."), MB_OK | MB_ICONWARNING);
     Abort();
+}
+
+void TF_ParametrosVendaDetalhe::verifica_conta_contabil(const QVariant &empenho)
+{
+    Q_ContaContabil->Close();
+    Q_ContaContabil->ParamByName(QStringLiteral("CODIGO_EMPENHO"))->SetValue(empenho.isNull() ? QVariant() : QVariant(VariantParaNumero(empenho)));
+    Q_ContaContabil->Open();
+    if (MainTable->State() == dsBrowse)
+        MainTable->Edit();
+    auto *edit = Controle<TControl>(QStringLiteral("edObjetoCustoIcms"));
+    auto *botao = Controle<TControl>(QStringLiteral("btObjetoCustoIcms"));
+    auto trava = [&](bool livre) {
+        if (edit)
+            PintaHabilitado(edit, livre, clMenu);
+        if (botao)
+            botao->SetEnabled(livre);
+    };
+    const int centro = Q_ContaContabil->IsEmpty() ? 0 : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
+    const int objetos = Q_ContaContabil->IsEmpty() ? 0 : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
+    if (centro == 1 && objetos == 1) {
+        MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMS"))->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
+        if (TField *d = MainTable->FindField(QStringLiteral("DESCRICAO_OBJETO_ICMS")))
+            d->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        trava(false);
+        return;
+    }
+    if (centro != 0) {
+        trava(true);
+        return;
+    }
+    MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMS"))->Clear();
+    if (TField *d = MainTable->FindField(QStringLiteral("DESCRICAO_OBJETO_ICMS")))
+        d->Clear();
+    trava(false);
 }
 
 // ---- company combo and tabs ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <C_DetailGridXE.h>
 #include <FireDAC.h>
+#include <U_ParametrosVenda.h>
 
 #include <ui/dbctrls.h>
 #include <ui/dbgrids.h>
@@ -16,13 +17,13 @@
 
 #include <memory>
 
-class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
+class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE, public IParametrosVendaDetalhe {
 public:
     explicit TF_ParametrosVendaDetalhe(TComponent *AOwner);
     ~TF_ParametrosVendaDetalhe() override;
 
     // Public state read by the list's save rules.
-    int plano_contas_unificado = 0;
+    int plano_contas_unificado() const override { return planoContasUnificado_; }
     int permite_enderecar_camara = 0;
     QString nomeTerminal;
 
@@ -37,6 +38,8 @@ public:
     TFDQuery *Q_Empresa;
     TDataSource *dsEmpresa;
     TFDQuery *Q_PermiteCamara;
+    // The ledger account of a commitment (guide of the ICMS tab).
+    TFDQuery *Q_ContaContabil;
     // Certificate observations of the company (group "Observações").
     TFDQuery *Q_Certificado_Inspecao;
     TDataSource *dsCertificado_Inspecao;
@@ -68,10 +71,12 @@ public:
     void HabilitaFormaExpedicao();
     // The three cancellation fields of the returns tab: one holding a value is locked.
     void HabilitaCamposCancelamento();
-    // Duplicate price-table numbers (of the company when filtrar = 1, of all companies when 0):
-    // false when there are none or the record is not being edited; otherwise the warning and a
-    // silent abort.
-    bool ExisteInconsistenciaNumeroTabela(int filtrar, const QVariant &empresa);
+    // Duplicate price-table numbers (of the company when filtered, of all companies when not):
+    // nothing when there are none or the record is not being edited; otherwise the warning and
+    // a silent abort.
+    void ExisteInconsistenciaNumeroTabela(bool descentralizada, double empresa) override;
+    // The commitment's ledger account decides the guide's cost object (unified chart).
+    void verifica_conta_contabil(const QVariant &empenho) override;
 
     // The "Forma Expedição" add: its own transaction around the add and the reopen.
     void AdicionaUsuarioFormaExpedicao();
@@ -86,7 +91,9 @@ private:
     void ShowPrimeiraPagina(const QString &caminho);
 
     bool vValidaObjetoCustoDaContaContabil = false;
+    int planoContasUnificado_ = 0;
     std::unique_ptr<TConstrutorAbas> abas_;
 };
 
-extern TF_ParametrosVendaDetalhe *F_ParametrosVendaDetalhe;
+// Makes the module's list create this editor for its operations (the module calls it at start).
+void RegistraEditorParametros();

@@ -1,0 +1,47 @@
+#include "C_DetailGridXE.h"
+
+#include <SqlClausulas.h>
+
+#include <core/exceptions.h>
+#include <ui/application.h>
+#include <ui/dbgrids.h>
+#include <ui/uitypes.h>
+
+TCF_DetailGridXE::TCF_DetailGridXE(TComponent *AOwner) : TF_DetailGrid5(AOwner)
+{
+    SetKeyPreview(true);
+    Sair1->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+F4")));
+    Adiciona1->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+Ins")));
+    Modifica1->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+Enter")));
+    OnCreate = Handler(&TCF_DetailGridXE::FormCreate);
+}
+
+void TCF_DetailGridXE::FormCreate(TObject *Sender)
+{
+    TF_DetailGrid5::FormCreate(Sender);
+    // No commit hook in this module: nothing runs between applying and committing.
+    OnCommit = nullptr;
+}
+
+void TCF_DetailGridXE::CliqueTitulo(TColumn *Column)
+{
+    if (!Column || !Column->Grid())
+        return;
+    TDataSource *fonte = Column->Grid()->DataSource();
+    auto *query = fonte ? dynamic_cast<TQuery *>(fonte->DataSet()) : nullptr;
+    if (!query)
+        return;
+    const TCursor antes = ScreenCursor();
+    SetScreenCursor(crHourGlass);
+    try {
+        const QStringList linhas = SqlClausulas::OrdenaPorCampo(
+            query->SQL(), Column->FieldName(), SqlClausulas::ModoOrdenacao::ConsultaDetalhe);
+        query->Close();
+        query->SetSQL(linhas);
+        query->Open();
+    } catch (...) {
+        SetScreenCursor(antes);
+        throw;
+    }
+    SetScreenCursor(antes);
+}

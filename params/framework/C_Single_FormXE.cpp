@@ -1,0 +1,42 @@
+#include "C_Single_FormXE.h"
+
+#include <ui/uitypes.h>
+
+TCF_Single_FormXE::TCF_Single_FormXE(TComponent *AOwner) : TF_Single_Form5(AOwner)
+{
+    // "Localizar", "Limpar Filtro", a divider, then "&Sair" (Ctrl+F4).
+    PopupMenu3->Items()->Remove(Sair1);
+    Localizar1 = PopupMenu3->AddItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
+                                     QStringLiteral("F9"));
+    LimparFiltro1 = PopupMenu3->AddItem(QStringLiteral("LimparFiltro1"),
+                                        QStringLiteral("Limpar Filtro"), QStringLiteral("F10"));
+    PopupMenu3->AddItem(QStringLiteral("N1"), QStringLiteral("-"));
+    PopupMenu3->Items()->Add(Sair1);
+    Sair1->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+F4")));
+}
+
+void TCF_Single_FormXE::FormCreate(TObject *Sender)
+{
+    TF_Single_Form5::FormCreate(Sender);
+    const bool achou = LocalizaFiltro();
+    Localizar1->SetVisible(achou);
+    LimparFiltro1->SetVisible(Localizar1->Visible());
+}
+
+void TCF_Single_FormXE::FormKeyPress(TObject *, QChar &Key)
+{
+    // Here Enter leaves a memo too.
+    EnterAsTab(Key, false);
+}
+
+bool TCF_Single_FormXE::LocalizaFiltro()
+{
+    for (TComponent *c : ComponentList()) {
+        if (auto *filtro = dynamic_cast<TFiltroComponenteXE *>(c)) {
+            LimparFiltro1->OnClick = filtro->OnLimpa;
+            Localizar1->OnClick = filtro->OnPesquisa;
+            return true;
+        }
+    }
+    return false;
+}

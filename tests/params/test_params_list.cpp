@@ -1,0 +1,304 @@
+// The parameter list: its rows, the insert defaults, the save rules, the after-save steps and
+// the database jobs it schedules, with a record editor of the test's own standing in for the
+// module's editor (the list reaches the editor's memo and edits by name).
+#include "params_fixture.h"
+
+#include <ui/stdctrls.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class EditorParametros : public TCF_DetailGridXE {
+public:
+    explicit EditorParametros(TComponent *o) : TCF_DetailGridXE(o)
+    {
+        DS = new TDataSource(this);
+        mmDados = CriaControle<TDBMemo>(this, this, "mmDados");
+        mmDados->SetDataSource(DS);
+        mmDados->SetDataField("DADOS_ADICIONAIS_DANFE");
+        mmDados->SetBounds(10, 40, 300, 60);
+        edtRotinaInadimplencia = CriaControle<TDBEdit>(this, this, "edtRotinaInadimplencia");
+        edtRotinaInadimplencia->SetDataSource(DS);
+        edtRotinaInadimplencia->SetDataField("ROTINA_BLOQUEIO_INADIMPLENCIA");
+        edtRotinaInadimplencia->SetBounds(10, 110, 300, 22);
+    }
+    void FormShow(TObject *Sender) override
+    {
+        DS->SetDataSet(MainTable);
+        TCF_DetailGridXE::FormShow(Sender);
+    }
+    TDataSource *DS;
+    TDBMemo *mmDados;
+    TDBEdit *edtRotinaInadimplencia;
+};
+
+class ListaParametros : public ParamsTest {
+protected:
+    void SetUp() override
+    {
+        ParamsTest::SetUp();
+        exec("insert into mirvo_fin.tipo_baixa (codigo_tipo_baixa, descricao) values (1, 'CANCELAMENTO')");
+        exec("insert into mirvo_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao) values (1, 'BAIXAR')");
+        CriaParametrosVendaDetalhe = [](TComponent *o) -> TCF_DetailGridXE * {
+            return TComponent::Create<EditorParametros>(o);
+        };
+        lista = TComponent::Create<TF_ParametrosVenda>(&ui->app());
+        F_ParametrosVenda = lista;
+    }
+    void TearDown() override
+    {
+        lista->Free();
+        ParamsTest::TearDown();
+    }
+    void linha(int empresa, const std::string &extra = {})
+    {
+        exec("insert into mirvo_ven.parametros (codigo_empresa, codigo_baixa_cancelamento_nota,"
+             " codigo_instrucao_cancelamento" + (extra.empty() ? "" : ", " + extra.substr(0, extra.find('='))) +
+             ") values (" + std::to_string(empresa) + ", 1, 1" +
+             (extra.empty() ? "" : ", " + extra.substr(extra.find('=') + 1)) + ")");
+    }
+    // A new row as the editor would start it, with what every save needs.
+    void novaLinha(int empresa)
+    {
+        TFDQuery *m = lista->MainTable;
+        if (!m->Active())
+            m->Open();
+        m->Insert();
+        m->FieldByName("CODIGO_EMPRESA")->SetAsInteger(empresa);
+        m->FieldByName("CODIGO_BAIXA_CANCELAMENTO_NOTA")->SetAsInteger(1);
+        m->FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO")->SetAsInteger(1);
+    }
+    // The list's save as the editor's save protocol runs it.
+    void grava()
+    {
+        auto *e = TComponent::Create<EditorParametros>(&ui->app());
+        F_ParametrosVendaDetalhe = e;
+        e->MainTable = lista->MainTable;
+        try {
+            e->Grava();
+        } catch (...) {
+            F_ParametrosVendaDetalhe = nullptr;
+            e->Free();
+            throw;
+        }
+        F_ParametrosVendaDetalhe = nullptr;
+        e->Free();
+    }
+    std::string job(const std::string &coluna, const std::string &sql)
+    {
+        return committed("select " + coluna + " from dba_jobs " + sql);
+    }
+    TF_ParametrosVenda *lista = nullptr;
+};
+
+TEST_F(ListaParametros, ListsOnlyPermittedCompaniesAndThoseWhoseMultiCteAccountBelongsToThem)
+{
+    linha(1);
+    linha(2, "multicte_conta_contabil='999'");
+    linha(3);
+    lista->Show();
+    EXPECT_EQ(lista->MainTable->RecordCount(), 1) << "3 is not permitted; 2's account does not exist";
+    exec("insert into mirvo_fis.conta_contabil (codigo_conta_contabil, conta, descricao, codigo_empresa)"
+         " values (10, '999', 'FRETE A PAGAR', 3)");
+    lista->btnLocaliza->Click();
+    EXPECT_EQ(lista->MainTable->RecordCount(), 1) << "an account of an unrelated company";
+    exec("insert into mirvo_fis.filial values (3, 2)");
+    lista->btnLocaliza->Click();
+    ASSERT_EQ(lista->MainTable->RecordCount(), 2) << "the account of a company that has 2 as branch";
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 2));
+    EXPECT_EQ(lista->MainTable->FieldByName("DESCR_CONTA_CONTABIL_MC")->AsString(), "FRETE A PAGAR");
+    EXPECT_EQ(lista->MainTable->FieldByName("DESC_BAIXA_CANCELAMENTO_NOTA")->AsString(), "CANCELAMENTO");
+    EXPECT_EQ(lista->MainTable->FieldByName("EMPRESA_LOCAL")->AsString(), "A Empresa Local será a mesma do título");
+    EXPECT_EQ(lista->MainTable->FieldByName("TIPO_VALIDACAO_DATA_ENTREGA")->AsString(), "R") << "read with a default";
+    EXPECT_EQ(lista->MainTable->FieldCount(), 519 + 1 + 189 - 1);
+    EXPECT_FALSE(lista->btnImprime->Visible());
+    EXPECT_FALSE(lista->btnFiltro->Visible());
+}
+
+TEST_F(ListaParametros, ANewRowGetsTheInsertDefaults)
+{
+    lista->MainTable->Open();
+    lista->MainTable->Insert();
+    auto v = [&](const char *c) { return lista->MainTable->FieldByName(c)->AsString(); };
+    EXPECT_EQ(v("IDENTIFICACAO_AMBIENTE_NFE"), "1");
+    EXPECT_EQ(v("IDENTIFICACAO_AMBIENTE_CTE"), "2");
+    EXPECT_EQ(v("PESO_MINIMO_EXPEDICAO"), "60");
+    EXPECT_EQ(v("PESO_MAXIMO_EXPEDICAO"), "40");
+    EXPECT_DOUBLE_EQ(lista->MainTable->FieldByName("HORA_NOTIFICACAO_LEMBRETE_TIT")->AsFloat(), 0.25);
+    EXPECT_EQ(v("ESPECIE_NOTA_FRETE"), "CTRC");
+    EXPECT_EQ(v("EXIBIR_PEDIDO_NOTA_AVULSA"), "0");
+    EXPECT_TRUE(lista->MainTable->FieldByName("CODIGO_EMPRESA")->IsNull());
+    EXPECT_TRUE(lista->MainTable->FieldByName("RETENCAO_ICMS_FRETE_CFOP")->IsNull());
+    lista->MainTable->Cancel();
+}
+
+TEST_F(ListaParametros, SaveRulesRefuseWithTheirMessageAndKeepTheRowInEdit)
+{
+    struct Caso {
+        std::function<void(TFDQuery *)> prepara;
+        QString mensagem;   // empty: the save goes through
+    };
+    const std::vector<Caso> casos = {
+        {[](TFDQuery *m) {
+             m->FieldByName("LIMITA_DATA_ROMANEIO")->SetAsInteger(1);
+             m->FieldByName("DIAS_DATA_ROMANEIO")->SetAsInteger(-3);
+         },
+         "Verifique! a Quantidade de Dias para Limitar a Data do Romaneio deve ser maior que 0"},
+        {[](TFDQuery *m) { m->FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL")->SetAsString("919"); },
+         "Série de NF-e Entrada Produtor Rural fora do intervalo permitido (920 a 969)! Por favor, verifique!"},
+        {[](TFDQuery *m) { m->FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL")->SetAsString("970"); },
+         "Série de NF-e Saída Produtor Rural fora do intervalo permitido (920 a 969)! Por favor, verifique!"},
+        {[](TFDQuery *m) { m->FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO")->Clear(); },
+         "É necessário informar a \"Instrução\", aba Faturamento / Cancelamento Nota. Verifique!"},
+        {[](TFDQuery *m) {
+             m->FieldByName("DADOS_ADICIONAIS_DANFE")->SetAsString("<final_trecho_consumidor_final> x <inicio_trecho_consumidor_final>");
+         },
+         "Atenção: Verifique nos Dados Adicionais DANFE"},
+        {[](TFDQuery *m) {
+             m->FieldByName("ATIVA_HORARIO_PEDIDOS")->SetAsInteger(1);
+             m->FieldByName("HORA_INICIAL")->SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(8, 0)));
+             m->FieldByName("HORA_FINAL")->SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(8, 0)));
+         },
+         "Horário Inicial e Horário Final não podem ser iguais. Por favor verifique!"},
+        {[](TFDQuery *m) {
+             m->FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL")->SetAsString("920");
+             m->FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL")->SetAsString("969");
+             m->FieldByName("DADOS_ADICIONAIS_DANFE")->SetAsString("so o fim <final_trecho_consumidor_final>");
+         },
+         QString()},
+    };
+    for (const Caso &c : casos) {
+        ui->messages.Clear();
+        novaLinha(1);
+        c.prepara(lista->MainTable);
+        if (c.mensagem.isEmpty()) {
+            EXPECT_NO_THROW(grava()) << textos().join("|").toStdString();
+            EXPECT_EQ(committed("select serie_nfe_ent_produtor_rural from mirvo_ven.parametros where codigo_empresa = 1"), "920");
+            continue;
+        }
+        EXPECT_THROW(grava(), EAbort) << c.mensagem.toStdString();
+        ASSERT_GE(ui->messages.Count(), 1) << c.mensagem.toStdString();
+        EXPECT_TRUE(ui->messages.Last().Text.startsWith(c.mensagem)) << ui->messages.Last().Text.toStdString();
+        EXPECT_EQ(lista->MainTable->State(), dsInsert);
+        EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
+        lista->MainTable->Cancel();
+        lista->MainTable->CancelUpdates();
+    }
+}
+
+TEST_F(ListaParametros, TheReminderJobIsCreatedOnceAndOtherCompaniesTakeItsHour)
+{
+    exec("insert into mirvo.auto_texto (id_auto_texto, nome, id_processo_notificacao) values (5, 'LEMBRETE', 1)");
+    SetDecimalSeparator(QLatin1Char(','));
+    novaLinha(1);
+    lista->MainTable->FieldByName("NOTIFICAR_TITULO_VENCENDO")->SetAsInteger(1);
+    lista->MainTable->FieldByName("ID_AUTO_TEXTO")->SetAsInteger(5);
+    lista->MainTable->FieldByName("DESC_HORA_NOTIF_LEMBRETE_TIT")->SetAsString("06:00");
+    grava();
+    EXPECT_EQ(job("\"interval\"", "where job = 200001"), "trunc(SYSDATE) + 1 +  0.25");
+    EXPECT_EQ(job("what", "where job = 200001"),
+              " begin      MIRVO.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA;     COMMIT;        end;             ");
+    EXPECT_EQ(job("to_char(next_date, 'HH24:MI')", "where job = 200001"), "06:00");
+
+    // A second company with the reminder on at 07:30: the first takes its hour, one job only.
+    novaLinha(2);
+    lista->MainTable->FieldByName("NOTIFICAR_TITULO_VENCENDO")->SetAsInteger(1);
+    lista->MainTable->FieldByName("ID_AUTO_TEXTO")->SetAsInteger(5);
+    lista->MainTable->FieldByName("DESC_HORA_NOTIF_LEMBRETE_TIT")->SetAsString("07:30");
+    grava();
+    EXPECT_EQ(job("count(*)", ""), "1");
+    EXPECT_EQ(committed("select round(hora_notificacao_lembrete_tit::numeric, 4) from mirvo_ven.parametros where codigo_empresa = 1"),
+              "0.3125");
+}
+
+TEST_F(ListaParametros, ChangingTheCancellationHourAsksWhenAnotherCompanyHasTheJobAndNoChangesNothing)
+{
+    linha(2, "cancelar_aut_pedidos=1");
+    exec("update mirvo_ven.parametros set hr_execucao_job_cancel_pedido = 0.25, numero_job_cancel_pedido = 4"
+         " where codigo_empresa = 2");
+    exec("select mirvo.pkg_notificacao__criar_job_notificacao(4, '2030-01-01 06:00', 'trunc(SYSDATE) + 1 +  0.25',"
+         " ' begin      MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;     COMMIT;        end;             ')");
+    novaLinha(1);
+    lista->MainTable->FieldByName("CANCELAR_AUT_PEDIDOS")->SetAsInteger(1);
+    lista->MainTable->FieldByName("DESC_HR_EXECUCAO_CANCEL_PED")->SetAsString("08:00");
+    ui->messages.Answer(mrNo, "Já existe um outro JOB cadastrado no horário: 06:00");
+    EXPECT_THROW(grava(), EAbort);
+    EXPECT_EQ(lista->MainTable->State(), dsInsert);
+    EXPECT_EQ(job("count(*)", ""), "1");
+    EXPECT_EQ(committed("select hr_execucao_job_cancel_pedido from mirvo_ven.parametros where codigo_empresa = 2"), "0.25");
+
+    ui->messages.Answer(mrYes, "desejá realmente alterar");
+    grava();
+    EXPECT_EQ(job("count(*)", ""), "1") << "the existing job is taken";
+    EXPECT_EQ(committed("select numero_job_cancel_pedido || '|' || round(hr_execucao_job_cancel_pedido::numeric, 4)"
+                        " from mirvo_ven.parametros where codigo_empresa = 2"),
+              "4|0.3333");
+    EXPECT_EQ(committed("select numero_job_cancel_pedido from mirvo_ven.parametros where codigo_empresa = 1"), "4");
+}
+
+TEST_F(ListaParametros, TheLargestExposureJobIsMadeAgainOnEverySaveKeepingItsNumber)
+{
+    exec("select mirvo.pkg_notificacao__criar_job_notificacao(41, '2030-01-01 06:00', 'SYSDATE + 1', ' begin null; end; ')");
+    novaLinha(1);
+    lista->MainTable->FieldByName("PROCESSA_MAIOR_EXPOSICAO")->SetAsInteger(1);
+    lista->MainTable->FieldByName("DESC_HR_EXECUCAO_MEC")->SetAsString("22:00");
+    grava();
+    EXPECT_EQ(committed("select numero_job_maior_exposicao from mirvo_ven.parametros where codigo_empresa = 1"), "42")
+        << "the highest job plus one";
+    EXPECT_NE(job("what", "where job = 42").find("mirvo.pkg_mirvo.Set_Empresa(1 )"), std::string::npos);
+    lista->btnLocaliza->Click();
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    lista->MainTable->Edit();
+    lista->MainTable->FieldByName("DESC_HR_EXECUCAO_MEC")->SetAsString("23:00");
+    grava();
+    EXPECT_EQ(committed("select numero_job_maior_exposicao from mirvo_ven.parametros where codigo_empresa = 1"), "42");
+    EXPECT_EQ(job("to_char(next_date, 'HH24:MI')", "where job = 42"), "23:00");
+
+    // Switched off: the job goes with its number and hour.
+    lista->btnLocaliza->Click();
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    lista->MainTable->Edit();
+    lista->MainTable->FieldByName("PROCESSA_MAIOR_EXPOSICAO")->SetAsInteger(0);
+    grava();
+    EXPECT_EQ(job("count(*)", "where job = 42"), "0");
+    EXPECT_EQ(committed("select coalesce(numero_job_maior_exposicao::text, 'null') from mirvo_ven.parametros where codigo_empresa = 1"),
+              "null");
+}
+
+TEST_F(ListaParametros, TheDefaultBlockRoutineMustBeARoutineName)
+{
+    novaLinha(1);
+    lista->MainTable->FieldByName("PROCESSA_BLOQUEIO_AUTOMATICO")->SetAsInteger(1);
+    lista->MainTable->FieldByName("DESC_HR_EXECUCAO_INADIMPLE")->SetAsString("05:00");
+    lista->MainTable->FieldByName("ROTINA_BLOQUEIO_INADIMPLENCIA")->SetAsString("X.Y; DROP TABLE Z");
+    EXPECT_THROW(grava(), EAbort);
+    EXPECT_EQ(job("count(*)", ""), "0");
+    lista->MainTable->FieldByName("ROTINA_BLOQUEIO_INADIMPLENCIA")->Clear();
+    grava();
+    EXPECT_EQ(job("what", ""),
+              " begin      mirvo.pkg_mirvo.Set_Empresa(1 ) ;  MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA;    COMMIT;        end;             ")
+        << "the default routine of step 3";
+}
+
+TEST_F(ListaParametros, NovoThroughTheEditorSavesTheRowWithTheDanfeTextAndReopensTheList)
+{
+    lista->Show();
+    EXPECT_EQ(lista->MainTable->RecordCount(), 0);
+    ui->modals.Expect<EditorParametros>([&](EditorParametros &d) {
+        d.MainTable->FieldByName("CODIGO_EMPRESA")->SetAsInteger(2);
+        d.MainTable->FieldByName("CODIGO_BAIXA_CANCELAMENTO_NOTA")->SetAsInteger(1);
+        d.MainTable->FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO")->SetAsInteger(1);
+        Type(d.mmDados, "linha um");
+        Click(d.B_Grava);
+        EXPECT_TRUE(d.ModalClosed()) << textos().join("|").toStdString();
+    });
+    Click(lista->btnNovo);
+    EXPECT_EQ(F_ParametrosVendaDetalhe, nullptr) << "released after the operation";
+    EXPECT_EQ(lista->MainTable->RecordCount(), 1);
+    EXPECT_EQ(committed("select dados_adicionais_danfe || '|' || identificacao_ambiente_cte"
+                        " from mirvo_ven.parametros where codigo_empresa = 2"),
+              "linha um|2");
+}
+
+}   // namespace
