@@ -81,12 +81,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent *AOwner) : TForm(AOwner)
     SetWidth(600);
     SetHeight(400);
 
-    Panel_ToolBar = CriaControle<TPanel>(this, this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->SetHeight(32);
-    Panel_ToolBar->SetBevelOuter(bvNone);
-    ToolBar1 = CriaControle<TToolBar>(this, Panel_ToolBar, QStringLiteral("ToolBar1"));
-    ToolBar1->SetAlign(alClient);
+    ToolBar1 = CriaBarraFerramentas(this, Panel_ToolBar);
     B_Novo = CriaBotao(this, ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
                        QStringLiteral("Gravar e inserir um registro"));
     B_Grava = CriaBotao(this, ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
@@ -150,11 +145,8 @@ void TF_DetailGrid5::CancelaPendente()
         MainTable->Cancel();
 }
 
-void TF_DetailGrid5::NovoRegistro(TQuery *MTable)
+void TF_DetailGrid5::MostraCancelandoPendente()
 {
-    Adota(MTable);
-    Descongela();
-    Novo();
     try {
         ShowModal();
     } catch (...) {
@@ -164,19 +156,21 @@ void TF_DetailGrid5::NovoRegistro(TQuery *MTable)
     CancelaPendente();
 }
 
+void TF_DetailGrid5::NovoRegistro(TQuery *MTable)
+{
+    Adota(MTable);
+    Descongela();
+    Novo();
+    MostraCancelandoPendente();
+}
+
 void TF_DetailGrid5::AlteraRegistro(TQuery *MTable)
 {
     Adota(MTable);
     DevolveShow();
     SaveObjectsNow = NO_Update;
     Altera();
-    try {
-        ShowModal();
-    } catch (...) {
-        CancelaPendente();
-        throw;
-    }
-    CancelaPendente();
+    MostraCancelandoPendente();
 }
 
 void TF_DetailGrid5::ConsultaRegistro(TQuery *MTable)

@@ -110,5 +110,7 @@ private:
     void Congela();
     void DevolveShow();
     void CancelaPendente();
+    // Shows the screen; a row it leaves in insert or edit is cancelled however the screen closes.
+    void MostraCancelandoPendente();
     bool showParked_ = false;
 };

@@ -104,12 +104,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent *AOwner) : TForm(AOwner)
     Upd_Criterio->setObjectName(QStringLiteral("Upd_Criterio"));
     PreparaQueryCriterios(Q_Criterio_Filtro2, Upd_Criterio);
 
-    Panel_ToolBar = CriaControle<TPanel>(this, this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->SetHeight(32);
-    Panel_ToolBar->SetBevelOuter(bvNone);
-    ToolBar1 = CriaControle<TToolBar>(this, Panel_ToolBar, QStringLiteral("ToolBar1"));
-    ToolBar1->SetAlign(alClient);
+    ToolBar1 = CriaBarraFerramentas(this, Panel_ToolBar);
 
     B_Novo = CriaBotao(this, ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
                        QStringLiteral("Cria um novo registro"));

@@ -26,6 +26,17 @@ TF_Global_Form5::TF_Global_Form5(TComponent *AOwner) : TForm(AOwner)
     Bevel_Panel->SetHeight(2);
 }
 
+TToolBar *CriaBarraFerramentas(TForm *form, TPanel *&panel)
+{
+    panel = CriaControle<TPanel>(form, form, QStringLiteral("Panel_ToolBar"));
+    panel->SetAlign(alTop);
+    panel->SetHeight(32);
+    panel->SetBevelOuter(bvNone);
+    TToolBar *bar = CriaControle<TToolBar>(form, panel, QStringLiteral("ToolBar1"));
+    bar->SetAlign(alClient);
+    return bar;
+}
+
 TSpeedButton *CriaBotao(TComponent *owner, TToolBar *bar, const QString &name,
                         const QString &caption, const QString &hint)
 {

@@ -23,6 +23,10 @@ T *CriaControle(TComponent *owner, TWinControl *parent, const QString &name)
     return control;
 }
 
+// The grid and search screens' tool bar: Panel_ToolBar (32 high, no bevel) on top of the form,
+// filled by the tool bar it returns (ToolBar1).
+TToolBar *CriaBarraFerramentas(TForm *form, TPanel *&panel);
+
 // A tool bar button with its caption and hint.
 TSpeedButton *CriaBotao(TComponent *owner, TToolBar *bar, const QString &name,
                         const QString &caption, const QString &hint);

@@ -23,12 +23,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);
 
-    Panel_ToolBar = CriaControle<TPanel>(this, this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->SetHeight(32);
-    Panel_ToolBar->SetBevelOuter(bvNone);
-    ToolBar1 = CriaControle<TToolBar>(this, Panel_ToolBar, QStringLiteral("ToolBar1"));
-    ToolBar1->SetAlign(alClient);
+    ToolBar1 = CriaBarraFerramentas(this, Panel_ToolBar);
     B_OK = CriaBotao(this, ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QString());
     B_Cancela = CriaBotao(this, ToolBar1, QStringLiteral("B_Cancela"),
                           QStringLiteral("&Cancela"), QString());
