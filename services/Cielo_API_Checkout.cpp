@@ -82,6 +82,19 @@ SELECT P.NUMERO_PEDIDO,
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
 )sql";
 
+// The statement that records a row of the order's card history; `valores` gives OPERACAO, DATA,
+// DATA_EVENTO, VIGENCIA_AUTORIZACAO, VALOR, STATUS and LINK_PREAUTORIZACAO.
+QString InsereHistoricoCartao(const char *valores)
+{
+    return QStringLiteral(
+        "  INSERT INTO MIRVO_VEN.HISTORICO_TRANSACAO_CARTAO\n"
+        "    (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, DATA_EVENTO,\n"
+        "     VIGENCIA_AUTORIZACAO, VALOR, STATUS, LINK_PREAUTORIZACAO)\n"
+        "  VALUES\n"
+        "    (NEXTVAL('mirvo_ven.sq_historico_transacao_cartao'), :SEQUENCIAL_PEDIDO,\n"
+        "     %1);\n").arg(QLatin1String(valores));
+}
+
 QString Texto(const ojson &v)
 {
     if (v.is_string())
@@ -476,13 +489,9 @@ void TCieloCheckout::GravaLinkPagamento(const QString &AOperacao, double ASequen
             "BEGIN\n"
             "  UPDATE MIRVO_VEN.PEDIDO\n"
             "     SET ID_LINK = :ID_LINK, URL_LINK = :URL_LINK, SITUACAO = 'E', CARTAO_SITUACAO = 'P'\n"
-            "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-            "  INSERT INTO MIRVO_VEN.HISTORICO_TRANSACAO_CARTAO\n"
-            "    (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, DATA_EVENTO,\n"
-            "     VIGENCIA_AUTORIZACAO, VALOR, STATUS, LINK_PREAUTORIZACAO)\n"
-            "  VALUES\n"
-            "    (NEXTVAL('mirvo_ven.sq_historico_transacao_cartao'), :SEQUENCIAL_PEDIDO, 'A', :DATA,\n"
-            "     :DATA, :VIGENCIA_AUTORIZACAO, :VALOR, 1, :URL_LINK);\n"
+            "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n")
+            + InsereHistoricoCartao("'A', :DATA, :DATA, :VIGENCIA_AUTORIZACAO, :VALOR, 1, :URL_LINK")
+            + QStringLiteral(
             "  PERFORM MIRVO_VEN.PKG_PEDIDO__INSERIR_NOTIFICACAO_LINK_PGTO(:SEQUENCIAL_PEDIDO);\n"
             "END;"));
         q.ParamByName(QStringLiteral("ID_LINK"))->SetAsString(id);
@@ -494,14 +503,9 @@ void TCieloCheckout::GravaLinkPagamento(const QString &AOperacao, double ASequen
             "BEGIN\n"
             "  UPDATE MIRVO_VEN.PEDIDO\n"
             "     SET ID_LINK = NULL, URL_LINK = NULL, CARTAO_SITUACAO = 'C'\n"
-            "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-            "  INSERT INTO MIRVO_VEN.HISTORICO_TRANSACAO_CARTAO\n"
-            "    (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, DATA_EVENTO,\n"
-            "     VIGENCIA_AUTORIZACAO, VALOR, STATUS, LINK_PREAUTORIZACAO)\n"
-            "  VALUES\n"
-            "    (NEXTVAL('mirvo_ven.sq_historico_transacao_cartao'), :SEQUENCIAL_PEDIDO, 'C', :DATA,\n"
-            "     :DATA, NULL, NULL, 5, NULL);\n"
-            "END;"));
+            "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n")
+            + InsereHistoricoCartao("'C', :DATA, :DATA, NULL, NULL, 5, NULL")
+            + QStringLiteral("END;"));
     }
     q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsFloat(ASequencialPedido);
     q.ParamByName(QStringLiteral("DATA"))->SetAsDateTime(agora);
@@ -555,13 +559,9 @@ void TCieloCheckout::ProcessaRetornoPagamentoLink(double ASequencialPedido,
         "  UPDATE MIRVO_VEN.PEDIDO\n"
         "     SET ORDER_NUMBER_LINK = COALESCE(:ORDER_NUMBER_LINK, ORDER_NUMBER_LINK),\n"
         "         SITUACAO = :SITUACAO, CARTAO_SITUACAO = :CARTAO_SITUACAO, DATA_ALTERACAO = :DATA\n"
-        "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-        "  INSERT INTO MIRVO_VEN.HISTORICO_TRANSACAO_CARTAO\n"
-        "    (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, DATA_EVENTO,\n"
-        "     VIGENCIA_AUTORIZACAO, VALOR, STATUS, LINK_PREAUTORIZACAO)\n"
-        "  VALUES\n"
-        "    (NEXTVAL('mirvo_ven.sq_historico_transacao_cartao'), :SEQUENCIAL_PEDIDO, :OPERACAO,\n"
-        "     :DATA, :DATA_EVENTO, :VIGENCIA_AUTORIZACAO, :VALOR, :STATUS, NULL);\n"
+        "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n")
+        + InsereHistoricoCartao(":OPERACAO, :DATA, :DATA_EVENTO, :VIGENCIA_AUTORIZACAO, :VALOR, :STATUS, NULL")
+        + QStringLiteral(
         "  COMMIT;\n"
         "  PERFORM MIRVO.PKG_RPL__DISABLE_REPLICATION_MODE();\n"
         "END;"));
@@ -595,14 +595,9 @@ void TCieloCheckout::ProcessaRetornoTransacao(double ASequencialPedido,
     q.SetSQLText(QStringLiteral(
         "BEGIN\n"
         "  UPDATE MIRVO_VEN.PEDIDO SET CARTAO_SITUACAO = 'C'\n"
-        "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-        "  INSERT INTO MIRVO_VEN.HISTORICO_TRANSACAO_CARTAO\n"
-        "    (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, DATA_EVENTO,\n"
-        "     VIGENCIA_AUTORIZACAO, VALOR, STATUS, LINK_PREAUTORIZACAO)\n"
-        "  VALUES\n"
-        "    (NEXTVAL('mirvo_ven.sq_historico_transacao_cartao'), :SEQUENCIAL_PEDIDO, 'C', :DATA,\n"
-        "     :DATA, NULL, :VALOR, :STATUS, NULL);\n"
-        "END;"));
+        "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n")
+        + InsereHistoricoCartao("'C', :DATA, :DATA, NULL, :VALOR, :STATUS, NULL")
+        + QStringLiteral("END;"));
     q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsFloat(ASequencialPedido);
     q.ParamByName(QStringLiteral("DATA"))->SetAsDateTime(agora);
     q.ParamByName(QStringLiteral("VALOR"))->SetAsString(CentavosParaValor(valorNota));

@@ -23,6 +23,14 @@ namespace {
 const QString kMsgSemConexao = QStringLiteral("Não foi possível conectar ao banco de dados.");
 const QString kMsgSemUrl = QStringLiteral("URL API não informado.");
 
+// The resources of one integration under a name; an integration without an address has none.
+const char *const kSqlRecursoHabilitado =
+    "  FROM MIRVO_MAT.INTEGRACAO_API A\n"
+    "  JOIN MIRVO_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API\n"
+    " WHERE A.ID_INTEGRACAO_API = :ID_INTEGRACAO_API\n"
+    "   AND NULLIF(TRIM(A.URL), '') IS NOT NULL\n"
+    "   AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO)";
+
 THttpMethod RetornaMetodoHttp(const QString &ALetra)
 {
     const QChar c = ALetra.isEmpty() ? QChar() : ALetra.at(0);
@@ -242,13 +250,7 @@ bool TTervalioCheckoutConn::RecursoHabilitado(const QString &AIdAPI, const QStri
     Conecta();
     TQuery q;
     q.SetDatabase(FDConnection_.get());
-    q.SetSQLText(QStringLiteral(
-        "SELECT COUNT(*) QTDE\n"
-        "  FROM MIRVO_MAT.INTEGRACAO_API A\n"
-        "  JOIN MIRVO_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API\n"
-        " WHERE A.ID_INTEGRACAO_API = :ID_INTEGRACAO_API\n"
-        "   AND NULLIF(TRIM(A.URL), '') IS NOT NULL\n"
-        "   AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO)"));
+    q.SetSQLText(QStringLiteral("SELECT COUNT(*) QTDE\n") + QLatin1String(kSqlRecursoHabilitado));
     q.ParamByName(QStringLiteral("ID_INTEGRACAO_API"))->SetAsString(AIdAPI);
     q.ParamByName(QStringLiteral("NOME_RECURSO"))->SetAsString(ANomeRecurso);
     q.Open();
@@ -262,15 +264,8 @@ QString TTervalioCheckoutConn::RetornaNomeServico(const QString &AIdAPI,
     Conecta();
     TQuery q;
     q.SetDatabase(FDConnection_.get());
-    q.SetSQLText(QStringLiteral(
-        "SELECT R.STORED_PROCEDURE\n"
-        "  FROM MIRVO_MAT.INTEGRACAO_API A\n"
-        "  JOIN MIRVO_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API\n"
-        " WHERE A.ID_INTEGRACAO_API = :ID_INTEGRACAO_API\n"
-        "   AND NULLIF(TRIM(A.URL), '') IS NOT NULL\n"
-        "   AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO)\n"
-        " ORDER BY R.ID_INTEGRACAO_RECURSO\n"
-        " LIMIT 1"));
+    q.SetSQLText(QStringLiteral("SELECT R.STORED_PROCEDURE\n") + QLatin1String(kSqlRecursoHabilitado)
+                 + QStringLiteral("\n ORDER BY R.ID_INTEGRACAO_RECURSO\n LIMIT 1"));
     q.ParamByName(QStringLiteral("ID_INTEGRACAO_API"))->SetAsInteger(id);
     q.ParamByName(QStringLiteral("NOME_RECURSO"))->SetAsString(ANomeRecurso);
     q.Open();
