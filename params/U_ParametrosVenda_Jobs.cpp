@@ -72,7 +72,7 @@ void ExecutaBloco(const QStringList &sql, const std::function<void(TFDQuery *)> 
 void CriaJob(const QString &pacote, double job, double hora, const QString &acao)
 {
     ExecutaBloco({QStringLiteral("BEGIN"),
-                  QStringLiteral("  %1.CRIAR_JOB_%2(:JOB, :P_NEXTDATE, :P_INTERVAL, :P_WHAT);")
+                  QStringLiteral("  PERFORM %1__CRIAR_JOB_%2(:JOB, :P_NEXTDATE, :P_INTERVAL, :P_WHAT);")
                       .arg(pacote == QLatin1String("EXPOSICAO") ? QStringLiteral("MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO")
                                                                  : QStringLiteral("MIRVO.PKG_NOTIFICACAO"),
                            pacote == QLatin1String("EXPOSICAO") ? QStringLiteral("MAIOR_EXPOSICAO")
@@ -88,7 +88,7 @@ void CriaJob(const QString &pacote, double job, double hora, const QString &acao
 
 void RemoveJob(double job)
 {
-    ExecutaBloco({QStringLiteral("BEGIN"), QStringLiteral("  MIRVO.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(:JOB);"),
+    ExecutaBloco({QStringLiteral("BEGIN"), QStringLiteral("  PERFORM MIRVO.PKG_NOTIFICACAO__DROP_JOB_NOTIFICACAO(:JOB);"),
                   QStringLiteral("END;")},
                  [&](TFDQuery *q) { q->ParamByName(QStringLiteral("JOB"))->SetAsFloat(job); });
 }
@@ -348,7 +348,7 @@ void Passos::AgendaMaiorExposicao()
     const qint64 atual = qint64(N(numero));
     if (!Nulo(numero) && JobExiste(double(atual)))
         ExecutaBloco({QStringLiteral("BEGIN"),
-                      QStringLiteral("  MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DROP_JOB_MAIOR_EXPOSICAO(%1);").arg(atual),
+                      QStringLiteral("  PERFORM MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO__DROP_JOB_MAIOR_EXPOSICAO(%1);").arg(atual),
                       QStringLiteral("END;")},
                      [](TFDQuery *) {});
     // 2

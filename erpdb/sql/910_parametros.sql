@@ -529,3 +529,21 @@ ALTER TABLE mirvo_ven.parametros
   ADD COLUMN IF NOT EXISTS utiliza_calculo_icms_frete numeric,
   ADD COLUMN IF NOT EXISTS validar_producao_expedicao numeric,
   ADD COLUMN IF NOT EXISTS verifica_estoque numeric;
+
+-- Columns another area declared first with a numeric type where the parameters hold letters
+-- (FRETE_PADRAO keeps "C" or "F"): they take the type the parameter screens write.
+DO $$
+DECLARE c record;
+BEGIN
+  FOR c IN SELECT column_name FROM information_schema.columns
+            WHERE table_schema = 'mirvo_ven' AND table_name = 'parametros'
+              AND data_type = 'numeric'
+              AND column_name IN ('frete_padrao', 'tipo_dias_maximo_entrega', 'condicao_desconto',
+                                  'tipo_validacao_cota', 'cota_estoque_segmentar',
+                                  'tipo_validacao_data_entrega', 'filtro_digitacao_pedido',
+                                  'devolucao_mercadoria', 'tipo_expedicao', 'tara_recepcao')
+  LOOP
+    EXECUTE format('ALTER TABLE mirvo_ven.parametros ALTER COLUMN %I TYPE varchar(1) USING %I::varchar',
+                   c.column_name, c.column_name);
+  END LOOP;
+END $$;

@@ -34,6 +34,20 @@ bool Iguais(const QVariant &a, const QVariant &b)
 
 }   // namespace
 
+void TFDQuery::SetUpdateTableName(const QString &table)
+{
+    updateTable_ = table;
+    // The dataset writes through an update object: one marks the statements made here.
+    if (!gerado_) {
+        gerado_ = new TUpdateSQL(this);
+        gerado_->SetModifySQL({QStringLiteral("/* gerado pela consulta */")});
+        gerado_->SetInsertSQL({QStringLiteral("/* gerado pela consulta */")});
+        gerado_->SetDeleteSQL({QStringLiteral("/* gerado pela consulta */")});
+    }
+    if (!UpdateObject())
+        SetUpdateObject(gerado_);
+}
+
 void TFDQuery::SetKeyFields(const QString &fields)
 {
     keyFields_ = fields;
@@ -61,7 +75,7 @@ void TFDQuery::ApplyUpdates(int)
 
 bool TFDQuery::hasUpdateStatement(TUpdateKind kind) const
 {
-    if (UpdateObject())
+    if (UpdateObject() && UpdateObject() != gerado_)
         return TQuery::hasUpdateStatement(kind);
     return !updateTable_.trimmed().isEmpty();
 }
@@ -129,7 +143,7 @@ QString TFDQuery::GeneratedSQL(TUpdateKind kind, TParams *params) const
 
 void TFDQuery::applyRecord(TUpdateKind kind)
 {
-    if (UpdateObject()) {
+    if (UpdateObject() && UpdateObject() != gerado_) {
         TQuery::applyRecord(kind);
         return;
     }

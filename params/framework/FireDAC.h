@@ -57,7 +57,7 @@ public:
 
     // --- update options ------------------------------------------------------------------
     QString UpdateTableName() const { return updateTable_; }
-    void SetUpdateTableName(const QString &table) { updateTable_ = table; }
+    void SetUpdateTableName(const QString &table);
     // "A;B": the key fields (their flags become in-update, in-where and in-key).
     QString KeyFields() const { return keyFields_; }
     void SetKeyFields(const QString &fields);
@@ -83,6 +83,7 @@ protected:
 
 private:
     TFDConnection *connection_ = nullptr;
+    TUpdateSQL *gerado_ = nullptr;   // stands for the generated statements
     QString updateTable_;
     QString keyFields_;
     QHash<QString, TFDProviderFlags> flags_;   // upper-case field name -> flags

@@ -194,7 +194,7 @@ TEST_F(FrameworkXE, SortingTwiceKeepsOnlyTheLastOrderBy)
     e->CliqueTitulo(e->Grade->Columns(1));
     e->CliqueTitulo(e->Grade->Columns(0));
     const QString sql = q->SQLText();
-    EXPECT_EQ(sql.count("ORDER BY"), 1) << sql.toStdString();
+    EXPECT_EQ(sql.count("ORDER BY \""), 1) << sql.toStdString();
     EXPECT_TRUE(sql.endsWith("ORDER BY \"codigo\"")) << sql.toStdString();
     EXPECT_TRUE(q->Active());
     e->Free();

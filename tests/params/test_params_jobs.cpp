@@ -62,8 +62,9 @@ TEST_F(FilaJobs, AFailingJobCountsFailuresWithoutStoppingOthersAndBreaksAfterSix
     EXPECT_EQ(tick("2026-01-02 06:00:00"), 1);
     EXPECT_EQ(scalar("select failures || '|' || broken from dba_jobs where job = 1"), "1|N");
     EXPECT_NE(scalar("select ultimo_erro from mirvo_sys.job_fila where job = 1"), "");
+    // A failed job is tried again at the next tick a minute later.
     for (int i = 0; i < 15; ++i)
-        tick("2026-01-03 06:00:00");
+        tick("2026-01-03 06:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00");
     EXPECT_EQ(scalar("select failures || '|' || broken from dba_jobs where job = 1"), "16|Y");
 }
 

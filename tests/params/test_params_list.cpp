@@ -5,6 +5,8 @@
 
 #include <ui/stdctrls.h>
 
+#include <iostream>
+
 using namespace ui::testing;
 
 namespace {
@@ -68,6 +70,9 @@ protected:
         m->FieldByName("CODIGO_EMPRESA")->SetAsInteger(empresa);
         m->FieldByName("CODIGO_BAIXA_CANCELAMENTO_NOTA")->SetAsInteger(1);
         m->FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO")->SetAsInteger(1);
+        // The new row's default series 1 lies outside the rural producers' range.
+        m->FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL")->SetAsString("920");
+        m->FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL")->SetAsString("920");
     }
     // The list's save as the editor's save protocol runs it.
     void grava()
@@ -75,8 +80,14 @@ protected:
         auto *e = TComponent::Create<EditorParametros>(&ui->app());
         F_ParametrosVendaDetalhe = e;
         e->MainTable = lista->MainTable;
+        e->DS->SetDataSet(lista->MainTable);
         try {
             e->Grava();
+        } catch (const EAbort &) {
+            F_ParametrosVendaDetalhe = nullptr;
+            e->Free();
+            std::cerr << "aborted: " << textos().join(" | ").toStdString() << "\n";
+            throw;
         } catch (...) {
             F_ParametrosVendaDetalhe = nullptr;
             e->Free();
@@ -162,7 +173,6 @@ TEST_F(ListaParametros, SaveRulesRefuseWithTheirMessageAndKeepTheRowInEdit)
          },
          "Horário Inicial e Horário Final não podem ser iguais. Por favor verifique!"},
         {[](TFDQuery *m) {
-             m->FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL")->SetAsString("920");
              m->FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL")->SetAsString("969");
              m->FieldByName("DADOS_ADICIONAIS_DANFE")->SetAsString("so o fim <final_trecho_consumidor_final>");
          },
@@ -289,6 +299,8 @@ TEST_F(ListaParametros, NovoThroughTheEditorSavesTheRowWithTheDanfeTextAndReopen
         d.MainTable->FieldByName("CODIGO_EMPRESA")->SetAsInteger(2);
         d.MainTable->FieldByName("CODIGO_BAIXA_CANCELAMENTO_NOTA")->SetAsInteger(1);
         d.MainTable->FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO")->SetAsInteger(1);
+        d.MainTable->FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL")->Clear();
+        d.MainTable->FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL")->Clear();
         Type(d.mmDados, "linha um");
         Click(d.B_Grava);
         EXPECT_TRUE(d.ModalClosed()) << textos().join("|").toStdString();
