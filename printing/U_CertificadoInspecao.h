@@ -100,6 +100,9 @@ public:
     // Every carriage return and line feed becomes one blank; the length is unchanged.
     QString RemoveQuebrasLinha(const QString &texto) const;
 
+    // Page frame of the Fenzolo certificate: reads only the form (columns from MargemColuna).
+    void ImprimeMolduraCertificadoFenzolo();
+
     // The issue date as a day count: 0 or less when none was given.
     double DataEmissao() const;
     // "G" for a transit guide (item 0), "C" for every other kind.

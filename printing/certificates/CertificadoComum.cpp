@@ -84,15 +84,14 @@ std::unique_ptr<TQuery> novaQuery(const QString &sql)
 
 const QString semProdutos = QStringLiteral("Não há produtos para imprimir!");
 
-bool decideComestivel(TQuery &q, bool comoInteiro)
+TField *primeiroComestivel(TQuery &q)
 {
     q.Open();
     if (q.IsEmpty()) {
         MessageDlg(semProdutos, mtError, mbOK);
         Abort();
     }
-    TField *f = q.FieldByName(QStringLiteral("COMESTIVEL"));
-    return comoInteiro ? f->AsInteger() == 1 : f->AsFloat() == 1.0;
+    return q.FieldByName(QStringLiteral("COMESTIVEL"));
 }
 
 QString loteEntradaBloco(const QString &marcadorFor, const QString &marcadorUpdate,
@@ -156,13 +155,18 @@ bool VerificaProdutoComestivelPedido(int sequencialPedido)
 {
     auto q = novaQuery(SqlProdutoComestivelPedido());
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsInteger(sequencialPedido);
-    return decideComestivel(*q, false);
+    return primeiroComestivel(*q)->AsFloat() == 1.0;
 }
 
 bool VerificaProdutoComestivelDocumento(const QString &marcador)
 {
+    return ComestivelDocumento(marcador) == 1;
+}
+
+int ComestivelDocumento(const QString &marcador)
+{
     auto q = novaQuery(SqlProdutoComestivelDocumento(marcador));
-    return decideComestivel(*q, true);
+    return primeiroComestivel(*q)->AsInteger();
 }
 
 QString SqlLoteEntradaLinha(const QString &marcadorFor, const QString &marcadorUpdate)
@@ -198,6 +202,46 @@ void AtualizaLoteEntradaDocumento(const QString &tipoDocumento, int numeroDocume
     q->ParamByName(QStringLiteral("TIPO_DOCUMENTO"))->SetAsString(tipoDocumento);
     q->ParamByName(QStringLiteral("NUMERO_DOCUMENTO"))->SetAsInteger(numeroDocumento);
     q->ExecSQL();
+}
+
+QString CelulaEstabelecimentoOrigem(const TF_CertificadoInspecao &form)
+{
+    const QString estabelecimento = Texto(form.Q_Relatorio, QStringLiteral("ESTABELECIMENTO_ORIGEM"));
+    if (!estabelecimento.isEmpty())
+        return estabelecimento;
+    return Texto(form.Q_Relatorio, QStringLiteral("MARCA")) + QStringLiteral(" - S.I.F ") +
+           Texto(form.Q_Relatorio, QStringLiteral("SIF"));
+}
+
+QString CelulaTransporte(const TF_CertificadoInspecao &form)
+{
+    return QStringLiteral("RODOVIARIO - ") + Texto(form.Q_Relatorio, QStringLiteral("PLACA_VEICULO"));
+}
+
+void ListaSIF(TF_CertificadoInspecao &form, TRDprint *printer, int linha, int coluna)
+{
+    form.Q_SIF->Close();
+    form.Q_SIF->Open();
+    if (form.Q_SIF->IsEmpty())
+        return;
+    const qint32 margem = form.MargemColuna;
+    try {
+        for (form.Q_SIF->First(); !form.Q_SIF->Eof(); form.Q_SIF->Next()) {
+            printer->ImpF(linha, form.MargemColuna + coluna,
+                          QLatin1Char(' ') + form.Q_SIF->FieldByName(QStringLiteral("SIF"))->AsString(), comp17,
+                          clNone);
+            form.MargemColuna += 5;
+        }
+    } catch (...) {
+        form.MargemColuna = margem;
+        throw;
+    }
+    form.MargemColuna = margem;
+}
+
+bool MetodoC()
+{
+    return ValorConfiguracao(QStringLiteral("calculo_faturamento")).toString() == QLatin1String("METODO_C");
 }
 
 QString Texto(TDataSet *ds, const QString &campo)

@@ -48,6 +48,8 @@ QDateTime DataDeDias(double dias);
 bool VerificaProdutoComestivelPedido(int sequencialPedido);
 // Edible check over the orders under key 0 (document form), with the layout's marker.
 bool VerificaProdutoComestivelDocumento(const QString &marcador);
+// The same check giving the first row's COMESTIVEL as read (0 for null).
+int ComestivelDocumento(const QString &marcador);
 // The statement of each form (for the layouts and for tests of their markers).
 QString SqlProdutoComestivelPedido();
 QString SqlProdutoComestivelDocumento(const QString &marcador);
@@ -63,6 +65,16 @@ void AtualizaLoteEntradaDocumentoLinha(const QString &tipoDocumento, int numeroD
                                        const QString &marcadorUpdate = QString());
 void AtualizaLoteEntradaDocumento(const QString &tipoDocumento, int numeroDocumento,
                                   const QString &marcadorFor);
+
+// Page-frame cells: the origin establishment (ESTABELECIMENTO_ORIGEM, else MARCA " - S.I.F " SIF)
+// and the transport ("RODOVIARIO - " PLACA_VEICULO) of the current row of Q_Relatorio.
+QString CelulaEstabelecimentoOrigem(const TF_CertificadoInspecao &form);
+QString CelulaTransporte(const TF_CertificadoInspecao &form);
+// The SIF list: Q_SIF closed and reopened, each number (after a blank) at the row and the column
+// counted from MargemColuna, the next 5 columns further; MargemColuna is back when it returns.
+void ListaSIF(TF_CertificadoInspecao &form, TRDprint *printer, int linha, int coluna);
+// "calculo_faturamento" is "METODO_C".
+bool MetodoC();
 
 // A field of the dataset's current row as text or number; an empty dataset reads "" and 0.
 QString Texto(TDataSet *ds, const QString &campo);

@@ -99,7 +99,8 @@ void CertTest::abreRelatorio(const std::vector<Linha> &rows)
                             literal(l.remetente), literal(l.embarcador), literal(l.pontoEmbarque), literal(l.marca),
                             literal(l.estabelecimentoOrigem), literal(l.sif), literal(l.lacre), literal(l.placas),
                             literal(l.placaVeiculo), literal(l.dataEmissao) + "::timestamp", QString::number(l.empresa),
-                            literal(l.meioTransporte), literal(l.sifEmpresa), literal(l.nomeFantasia)};
+                            literal(l.meioTransporte), literal(l.sifEmpresa), literal(l.nomeFantasia),
+                            literal(l.validade), literal(l.cidade)};
         valores << "(" + v.join(", ") + ")";
         exec("insert into mirvo.clausula_in (chave, numero) select 0, " + std::to_string(l.pedido) +
              " where not exists (select 1 from mirvo.clausula_in where chave = 0 and numero = " +
@@ -109,7 +110,7 @@ void CertTest::abreRelatorio(const std::vector<Linha> &rows)
         "ordem, sequencial_pedido, sequencial_produto, descricao, peso, quantidade, natureza_volume, "
         "consignatario, destino, observacao_certificado, notas, remetente, embarcador, ponto_embarque, "
         "marca, estabelecimento_origem, sif, numero_lacre, placas, placa_veiculo, data_emissao, "
-        "codigo_empresa, meio_transporte, sif_empresa, nome_fantasia");
+        "codigo_empresa, meio_transporte, sif_empresa, nome_fantasia, producao_validade_produto, cidade");
     TQuery *q = form->Q_Relatorio;
     q->Close();
     if (rows.empty())
@@ -119,7 +120,8 @@ void CertTest::abreRelatorio(const std::vector<Linha> &rows)
                       " ''::text observacao_certificado, ''::text notas, ''::text remetente, ''::text embarcador,"
                       " ''::text ponto_embarque, ''::text marca, ''::text estabelecimento_origem, ''::text sif,"
                       " ''::text numero_lacre, ''::text placas, ''::text placa_veiculo, null::timestamp data_emissao,"
-                      " 0 codigo_empresa, ''::text meio_transporte, ''::text sif_empresa, ''::text nome_fantasia) t where false");
+                      " 0 codigo_empresa, ''::text meio_transporte, ''::text sif_empresa, ''::text nome_fantasia,"
+                      " ''::text producao_validade_produto, ''::text cidade) t where false");
     else
         q->SetSQLText("select * from (values " + valores.join(", ") + ") as t(" + cols + ") order by ordem");
     q->Open();

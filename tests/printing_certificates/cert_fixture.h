@@ -50,6 +50,8 @@ struct Linha {
     QString meioTransporte = QStringLiteral("CARRETA PLACA: ABC1234");
     QString sifEmpresa = QStringLiteral("1234");
     QString nomeFantasia = QStringLiteral("QUENARI");
+    QString validade;
+    QString cidade = QStringLiteral("CAMPO GRANDE");
 };
 
 // n copies of a row with descriptions "ITEM 1" ... "ITEM n".
