@@ -1,0 +1,86 @@
+// Small helpers of the order header's rules: one-off queries on the module database with bound
+// parameters, the refusal (message, then silent abort) and number/date texts for messages.
+#pragma once
+
+#include "U_DigitacaoPedido.h"
+
+#include <RotinasBanco.h>
+#include <core/core.h>
+#include <ui/dialogs.h>
+
+#include <QDateTime>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace pedido {
+
+using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
+
+// The statement (marked as an order header statement) with its parameters bound, opened or
+// executed.
+inline std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    q->SetSQLText(MarcadorPedido + QLatin1Char('\n') + sql);
+    // A value the statement does not name (a condition left out) is not bound.
+    for (const auto &[nome, valor] : params)
+        if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))
+            p->SetValue(valor);
+    if (executa)
+        q->ExecSQL();
+    else
+        q->Open();
+    return q;
+}
+
+inline bool Existe(const QString &sql, Parametros params)
+{
+    return !Consulta(sql, params)->IsEmpty();
+}
+
+// The standard message of the given kind with OK, then the silent abort.
+[[noreturn]] inline void Recusa(const QString &texto, TMsgDlgType tipo)
+{
+    MessageDlg(texto, tipo, mbOK);
+    Abort();
+}
+
+// A number as its shortest decimal text ("1234", "12.5").
+inline QString Numero(const QVariant &v)
+{
+    if (VarIsNull(v))
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : v.toString().trimmed();
+}
+
+inline QString DataTexto(const QVariant &v)
+{
+    if (VarIsNull(v))
+        return QString();
+    return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// Equal values as the database compares them: dates as dates, numbers by value, else as text.
+inline bool Iguais(const QVariant &a, const QVariant &b)
+{
+    const bool na = VarIsNull(a), nb = VarIsNull(b);
+    if (na || nb)
+        return na == nb;
+    auto ehData = [](const QVariant &x) {
+        return x.typeId() == QMetaType::QDateTime || x.typeId() == QMetaType::QDate;
+    };
+    if (ehData(a) || ehData(b))
+        return a.toDateTime() == b.toDateTime();
+    bool oa = false, ob = false;
+    const double da = a.toDouble(&oa), db = b.toDouble(&ob);
+    if (oa && ob)
+        return da == db;
+    return a.toString() == b.toString();
+}
+
+} // namespace pedido

@@ -1,0 +1,147 @@
+// The order list screen "Digitação Pedido Venda": it owns the order header record MainTable
+// (one row of MIRVO_VEN.PEDIDO with the columns the list derives), the company's commercial
+// parameters and the user's permission row. Here: the record and its status model, the defaults
+// of a new order, the ordered save checks, the step after a save, and the New, Change, Cancel
+// and Move actions with the reservation of an invoice number.
+//
+// The header editor adopts MainTable while it is open and registers itself in Editor; the
+// checks read and move the focus through it. The list creates the editor through
+// CriaEditorCabecalhoPedido.
+#pragma once
+
+#include "C_EditorCabecalhoPedido.h"
+
+#include <C_EntryGrid5.h>
+#include <db/datasource.h>
+#include <db/query.h>
+#include <ui/dbctrls.h>
+#include <ui/stdctrls.h>
+
+#include <functional>
+
+class TF_SEFAZ;
+class TF_DigitacaoPedido;
+
+// The marker every statement of the order header carries.
+inline const QString MarcadorPedido = QStringLiteral("/*PRG# 0263*/");
+
+// Routing ids of an order (0 when it has none).
+struct TRetornoPedido {
+    int idRoteirizador = 0;
+    int idRoteirizadorPedido = 0;
+};
+
+// Creates the header editor for the list (owned by it). Set by the editor's unit.
+extern std::function<TEditorCabecalhoPedido *(TF_DigitacaoPedido *lista)> CriaEditorCabecalhoPedido;
+// Creates and runs the cancellation dialog for an order, and the move dialog. Set by their unit.
+extern std::function<void(double pedido)> ExecutaCancelamentoPedido;
+extern std::function<void(TF_DigitacaoPedido *lista)> ExecutaMoverPedido;
+
+// Currency index code of the current order's price table (reset for every new order).
+extern double CodigoIndiceDolar;
+
+class TF_DigitacaoPedido : public TF_EntryGrid5 {
+public:
+    explicit TF_DigitacaoPedido(TComponent *AOwner);
+    ~TF_DigitacaoPedido() override;
+
+    // --- datasets -----------------------------------------------------------------------
+    TQuery *Q_Empresa;
+    TDataSource *DsQ_Empresa;
+    TQuery *Q_Parametros;
+    TQuery *Q_VerificaPermissao;
+    TQuery *Q_Observacoes;
+    TDataSource *DS_Observacoes;
+    TUpdateSQL *UPD_Observacoes;
+    TQuery *Q_Nota_Saida;
+    TQuery *Q_VerificaBoletimOcorrencia;
+    TQuery *Q_AcordoComercial;
+    TQuery *Q_EspecieCobranca;
+
+    // --- controls the header rules read ----------------------------------------------------
+    TDBLookupComboBox *ComboEmpresa;
+    TComboBox *ComboCampo;   // search column: "Número Pedido" ... "Região de Venda"
+    TEdit *Word_Search;
+    TDateEdit *Data;
+    TDateEdit *DataFinal;
+    TLabel *lblEqpVenda;
+    TLabel *lbRegiaoVenda;
+    TSpeedButton *B_Cancela;
+    TSpeedButton *B_MoverPedido;
+
+    TF_SEFAZ *F_SEFAZ = nullptr;
+    // The header editor while it is open, else null.
+    TEditorCabecalhoPedido *Editor = nullptr;
+
+    // --- screen state ---------------------------------------------------------------------
+    QString vFiltro_digitacao_pedido;
+    int v_controla_numeracao_pedido = 0;
+    bool vSelecao = false;
+    QString origem;
+    QString MainTableOriginal;
+    int vGerarRomaneioPedido = 0;
+    QString vCalculoFaturamento;
+    bool ProcessoSimplificadoExpedicaoManual = false;
+    bool ChamadaTelaDetalhe = false;
+    bool validarGravacaoPedido = true;
+    bool vExibirQtdeNegociadaMixProduto = false;
+    bool vQtdeNegociadaPorItem = false;
+
+    // --- handlers -------------------------------------------------------------------------
+    void FormCreate(TObject *Sender) override;
+    void FormShow(TObject *Sender) override;
+    void FormDestroy(TObject *Sender) override;
+    virtual void B_NovoClick(TObject *Sender);
+    void B_AlteraClick(TObject *Sender) override;
+    // Reads the list again for the selected company (the filter panel adds its conditions).
+    void B_LocalizaClick(TObject *Sender) override;
+    virtual void B_CancelaClick(TObject *Sender);
+    virtual void B_MoverPedidoClick(TObject *Sender);
+
+    virtual void MainTableAfterInsert(TDataSet *DataSet);
+    virtual void MainTableNewRecord(TDataSet *DataSet);
+    virtual void MainTableBeforeEdit(TDataSet *DataSet);
+    virtual void MainTableBeforePost(TDataSet *DataSet);
+    void MainTableAfterPost(TDataSet *DataSet) override;
+    virtual void MainTableAfterCancel(TDataSet *DataSet);
+    virtual void Q_ObservacoesAfterPost(TDataSet *DataSet);
+
+    // --- operations -----------------------------------------------------------------------
+    void BuscaPermissaoUsuario();
+    // The company selected in the list (ComboEmpresa's key).
+    QVariant EmpresaSelecionada() const;
+    // Reopens Q_Parametros for the company of Q_Empresa's current row.
+    void AbreParametros();
+    // Sales-team and region filter texts: the trimmed search word when the search column is
+    // "Equipe de Venda" / "Região de Venda" (region: and not empty), else "0".
+    QString EqpVenda() const;
+    QString RegVenda() const;
+
+    void Cancela_Pedido(double pedido);
+    TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido);
+    void geraRegistroNumeroReservado();
+    QString ConsultaSituacaoSefazCliente(double codigoCliente, double empresa);
+
+    // Parts of the list built with the load lists: the remittance customer's registry check
+    // and the pending-order alerts of a new order.
+    virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ() {}
+    virtual void AlertaPedidosPendentes() {}
+    virtual void AlertaPedidosDataFutura() {}
+
+private:
+    // Opens the editor with NovoRegistro or AlteraRegistro, refreshes and finds the order again.
+    void AbreEditor(bool novo, bool podeAlterar);
+    void AtualizaLocalizando(const QVariant &pedido);
+    void ChecaDataEntrega();
+    void FocoAposGravar();
+};
+
+extern TF_DigitacaoPedido *F_DigitacaoPedido;
+
+// The list query of the order header (markers "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/" and
+// "/*FILTRO_DATA*/" in each of its two united blocks, "/*FILTRO*/" and "/*FILTRO_SITUACAO*/" on
+// the derived columns) and its update statements.
+extern const QString SqlListaPedidos;
+extern const QString SqlInsertPedido;
+extern const QString SqlModifyPedido;
+extern const QString SqlDeletePedido;

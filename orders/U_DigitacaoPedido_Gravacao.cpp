@@ -1,0 +1,739 @@
+// The order header's save checks (before post), in the order users meet them: the first check
+// that fails is the one shown, and columns filled by earlier steps stay in the row.
+#include "U_DigitacaoPedido.h"
+#include "C_ConsultaPedido.h"
+
+#include <C_DetailGrid5.h>
+#include <C_RegistroCliente.h>
+#include <RotinasBanco.h>
+#include <U_SEFAZ.h>
+#include <core/core.h>
+#include <ui/dialogs.h>
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+using Controle = TEditorCabecalhoPedido::Controle;
+const QString Linha = QStringLiteral("\n");
+
+} // namespace
+
+using namespace pedido;
+
+void TF_DigitacaoPedido::MainTableBeforePost(TDataSet *)
+{
+    if (vSelecao || !validarGravacaoPedido)
+        return;
+
+    auto f = [this](const char *nome) { return MainTable->FieldByName(QString::fromLatin1(nome)); };
+    auto v = [&f](const char *nome) { return f(nome)->Value(); };
+    const bool insercao = MainTable->State() == dsInsert;
+    const bool edicao = MainTable->State() == dsEdit;
+    // A column changed: always on a new row, otherwise when the value differs from the stored one.
+    auto mudou = [&](const char *nome) {
+        TField *c = f(nome);
+        return insercao || !Iguais(c->OldValue(), c->Value());
+    };
+    auto foca = [this](Controle c) {
+        if (Editor)
+            Editor->Foca(c);
+    };
+    auto par = [this](const char *nome) {
+        return Q_Parametros->FieldByName(QString::fromLatin1(nome))->Value();
+    };
+    auto perm = [this](const char *nome) {
+        return Q_VerificaPermissao->FieldByName(QString::fromLatin1(nome))->AsInteger();
+    };
+    const QString usuario = UsuarioBanco();
+    const QVariant pedido = v("SEQUENCIAL_PEDIDO");
+    const QVariant cliente = v("CODIGO_CLIENTE");
+    const bool porRegiao = vFiltro_digitacao_pedido == QStringLiteral("R");
+
+    // 1. Category active.
+    if (insercao || mudou("SEQUENCIAL_CATEGORIA_PEDIDO")) {
+        if (!CategoriaPedidoAtiva(f("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat())) {
+            foca(Controle::DBEdit3);
+            Abort();
+        }
+    }
+
+    // 2. Freight type.
+    {
+        const int modalidade = f("CODIGO_MODALIDADE_FRETE")->AsInteger();
+        const bool fob = !f("CODIGO_MODALIDADE_FRETE")->IsNull()
+            && (modalidade == 1 || modalidade == 2 || modalidade == 4);
+        f("TIPO_FRETE")->SetAsString(fob ? QStringLiteral("F") : QStringLiteral("C"));
+    }
+
+    // 3. ICMS groups of the items for the new category and the customer's state region.
+    if (edicao && !f("SEQUENCIAL_CATEGORIA_PEDIDO")->IsNull() && mudou("SEQUENCIAL_CATEGORIA_PEDIDO")) {
+        auto q = Consulta(QStringLiteral(
+                              "SELECT P.CODIGO_PRODUTO, P.NOME, P.CODIGO_GRUPO_ICMS,\n"
+                              "       CASE WHEN EXISTS (SELECT 1 FROM MIRVO_VEN.ITEM_GRUPO_ICMS G\n"
+                              "                          WHERE G.CODIGO_GRUPO_ICMS = P.CODIGO_GRUPO_ICMS\n"
+                              "                            AND G.DESTINO = :DESTINO\n"
+                              "                            AND G.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA)\n"
+                              "            THEN 1 ELSE 0 END TEM_GRUPO\n"
+                              "  FROM MIRVO_VEN.ITEM_PEDIDO I\n"
+                              "  JOIN MIRVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                              " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+                              " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO"),
+                          {{"DESTINO", v("CODIGO_REGIAO_UF")},
+                           {"CATEGORIA", v("SEQUENCIAL_CATEGORIA_PEDIDO")},
+                           {"SEQUENCIAL_PEDIDO", pedido}});
+        QStringList itens;
+        QString grupo;
+        for (q->First(); !q->Eof(); q->Next()) {
+            grupo = Numero(q->FieldByName(QStringLiteral("CODIGO_GRUPO_ICMS"))->Value());
+            if (q->FieldByName(QStringLiteral("TEM_GRUPO"))->AsInteger() == 0)
+                itens << Numero(q->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->Value()) + QLatin1Char(' ')
+                        + q->FieldByName(QStringLiteral("NOME"))->AsString().left(20);
+        }
+        if (!itens.isEmpty()) {
+            MessageBox(QStringLiteral("Operação cancelada! Os seguintes itens não possuem grupo de icms "
+                                      "informado para a categoria ")
+                           + Numero(v("SEQUENCIAL_CATEGORIA_PEDIDO")) + QStringLiteral(" e destino ")
+                           + Numero(v("CODIGO_REGIAO_UF")) + Linha + QStringLiteral("Grupo ICMS: ") + grupo
+                           + Linha + QStringLiteral("Produtos: ") + Linha + itens.join(Linha),
+                       Caption(), MB_OK | MB_ICONWARNING);
+            Abort();
+        }
+    }
+
+    // 4 and 5. The customer's entity address, then the customer's own address.
+    if (!VarIsNull(cliente)) {
+        auto endereco = [&](const QString &sql, const QString &semCep1, const QString &semCep2,
+                            const QString &semCidade) {
+            auto q = Consulta(sql, {{"CODIGO_CLIENTE", cliente}});
+            if (q->IsEmpty())
+                return;
+            q->Last();
+            const QString cep = q->FieldByName(QStringLiteral("CEP"))->AsString().trimmed();
+            if (cep.isEmpty())
+                Recusa(semCep1 + Linha + semCep2, mtWarning);
+            if (q->FieldByName(QStringLiteral("ID_CIDADE"))->IsNull())
+                Recusa(QStringLiteral("Verifique o cadastro de CEP!") + Linha + semCidade + Linha
+                           + QStringLiteral("CEP: ") + cep,
+                       mtWarning);
+            if (q->FieldByName(QStringLiteral("CODIGO_MUNICIPIO_IBGE"))->AsString().trimmed().isEmpty())
+                Recusa(QStringLiteral("Verifique o cadastro de cidade!") + Linha
+                           + QStringLiteral("Código do município no IBGE não informado!") + Linha
+                           + QStringLiteral("Cidade: ") + Numero(q->FieldByName(QStringLiteral("ID_CIDADE"))->Value())
+                           + QStringLiteral(" - ") + q->FieldByName(QStringLiteral("DESCRICAO"))->AsString(),
+                       mtWarning);
+        };
+        endereco(QStringLiteral("SELECT E.CEP, C.ID_CIDADE, C.DESCRICAO, C.CODIGO_MUNICIPIO_IBGE\n"
+                                "  FROM MIRVO_FIN.CLIENTE CL\n"
+                                "  JOIN MIRVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = CL.ID_ENTIDADE\n"
+                                "  LEFT JOIN MIRVO_FIN.CEP CP ON CP.CEP = E.CEP\n"
+                                "  LEFT JOIN MIRVO_FIN.CIDADE C ON C.ID_CIDADE = CP.ID_CIDADE\n"
+                                " WHERE CL.CODIGO_CLIENTE = :CODIGO_CLIENTE"),
+                 QStringLiteral("Verifique o cadastro de entidade!"),
+                 QStringLiteral("CEP da entidade do cliente não informado!"),
+                 QStringLiteral("Cidade não informada para o CEP da entidade do cliente!"));
+        endereco(QStringLiteral("SELECT CL.CEP, C.ID_CIDADE, C.DESCRICAO, C.CODIGO_MUNICIPIO_IBGE\n"
+                                "  FROM MIRVO_FIN.CLIENTE CL\n"
+                                "  LEFT JOIN MIRVO_FIN.CEP CP ON CP.CEP = CL.CEP\n"
+                                "  LEFT JOIN MIRVO_FIN.CIDADE C ON C.ID_CIDADE = CP.ID_CIDADE\n"
+                                " WHERE CL.CODIGO_CLIENTE = :CODIGO_CLIENTE"),
+                 QStringLiteral("Verifique o detalhe do cliente no cadastro de entidade!"),
+                 QStringLiteral("CEP do cliente não informado!"),
+                 QStringLiteral("Cidade não informada para o CEP do cliente!"));
+    }
+
+    // 6. Sales region, from the customer when the order has none.
+    if (f("SEQUENCIAL_REGIAO_VENDA")->IsNull() || f("SEQUENCIAL_REGIAO_VENDA")->AsFloat() == 0) {
+        const QVariant regiao = BuscaValorCampo(QStringLiteral("MIRVO_FIN.CLIENTE"),
+                                                QStringLiteral("SEQUENCIAL_REGIAO_VENDA"),
+                                                QStringLiteral("CODIGO_CLIENTE"), cliente);
+        if (VarIsNull(regiao))
+            Recusa(QStringLiteral(" Este cliente não tem uma região de venda cadastrada.") + Linha
+                       + QStringLiteral(" Cadastre uma região para o cliente ou informe uma região ") + Linha
+                       + QStringLiteral(" na tela de seleção de pedidos."),
+                   mtInformation);
+        f("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao);
+    }
+    const QVariant regiao = v("SEQUENCIAL_REGIAO_VENDA");
+
+    // 7. Reserved invoice number.
+    if (Editor && Editor->NumeroReservadoVisivel()) {
+        if (f("NUMERO_RESERVADO_NOTA")->AsFloat() > 0 && f("SERIE_RESERVADO_NOTA")->AsString().trimmed().isEmpty())
+            Recusa(QStringLiteral("O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! "
+                                  "Por Favor Verifique!"),
+                   mtWarning);
+        geraRegistroNumeroReservado();
+    }
+
+    // 8. Region allowed for the user.
+    if (porRegiao) {
+        const bool permitida = perm("VISUALIZAR_PEDIDOS") != 0
+            ? Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.REGIAO_VENDA WHERE SEQUENCIAL_REGIAO_VENDA = :REGIAO"),
+                     {{"REGIAO", regiao}})
+            : Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO\n"
+                                    " WHERE SEQUENCIAL_REGIAO_VENDA = :REGIAO AND USUARIO = :USUARIO"),
+                     {{"REGIAO", regiao}, {"USUARIO", usuario}});
+        if (!permitida)
+            Recusa(QStringLiteral("Região de Venda não permitida para o usuário! "), mtError);
+    }
+
+    // 9. Sales team.
+    if (vFiltro_digitacao_pedido != QStringLiteral("E")) {
+        f("ID_EQUIPE_VENDA")->Clear();
+    } else {
+        const QString equipe = f("CODIGO_EQUIPE_VENDA")->AsString().trimmed();
+        if (equipe.isEmpty())
+            Recusa(QStringLiteral("Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique."),
+                   mtInformation);
+        auto q = Consulta(QStringLiteral("SELECT EV.ID_EQUIPE_VENDA, EV.DESCRICAO\n"
+                                         "  FROM MIRVO_VEN.EQUIPE_VENDA EV\n"
+                                         "  JOIN MIRVO_VEN.EQUIPE_VENDA_USUARIO EVU ON EVU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA\n"
+                                         " WHERE EV.CODIGO_EQUIPE_VENDA = :CODIGO AND EVU.USERNAME = :USUARIO"),
+                          {{"CODIGO", equipe}, {"USUARIO", usuario}});
+        if (q->IsEmpty()) {
+            MessageDlg(QStringLiteral("O usuário \"") + usuario
+                           + QStringLiteral("\" não possui permissão de cadastro de pedidos") + Linha
+                           + QStringLiteral("na Equipe de Venda informada ou a equipe de venda não existe.") + Linha
+                           + Linha + QStringLiteral("Informe uma Equipe de Venda válida!"),
+                       mtInformation, mbOK);
+            foca(Controle::dbEquipeVenda);
+            Abort();
+        }
+        const QVariant idEquipe = q->FieldByName(QStringLiteral("ID_EQUIPE_VENDA"))->Value();
+        f("ID_EQUIPE_VENDA")->SetValue(idEquipe);
+        f("DESCRICAO_EQUIPE_VENDA")->SetValue(q->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.EQUIPE_VENDA_MEMBRO M\n"
+                                   "  JOIN MIRVO_VEN.EQUIPE_VENDA_USUARIO EVU ON EVU.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA\n"
+                                   " WHERE M.ID_EQUIPE_VENDA = :EQUIPE AND M.CODIGO_REPRESENTANTE = :REPRESENTANTE\n"
+                                   "   AND EVU.USERNAME = :USUARIO"),
+                    {{"EQUIPE", idEquipe}, {"REPRESENTANTE", v("CODIGO_ENTIDADE_REPRESENTANTE")}, {"USUARIO", usuario}})) {
+            MessageDlg(QStringLiteral("Este representante não existe ou não está relacionado") + Linha
+                           + QStringLiteral("com a Equipe de Venda informada !"),
+                       mtWarning, mbOK);
+            if (Editor && !Editor->Foca(Controle::DBEdit1))
+                Editor->Foca(Controle::PageControl1);
+            Abort();
+        }
+    }
+
+    // 10. Another open order of the customer for the same delivery day.
+    if (par("VALIDAR_DUPLICIDADE_PEDIDO").toInt() == 1) {
+        auto q = Consulta(QStringLiteral("SELECT DATA_ENTREGA, coalesce(DATA_EMISSAO, DATA_CRIACAO) DATA_DIGITACAO\n"
+                                         "  FROM MIRVO_VEN.PEDIDO\n"
+                                         " WHERE SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO AND CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
+                                         "   AND CODIGO_EMPRESA = :CODIGO_EMPRESA AND SITUACAO IN ('E', 'A')\n"
+                                         "   AND SEQUENCIAL_ROMANEIO IS NULL AND DATA_ENTREGA = :DATA_ENTREGA\n"
+                                         " ORDER BY SEQUENCIAL_PEDIDO"),
+                          {{"SEQUENCIAL_PEDIDO", pedido},
+                           {"CODIGO_CLIENTE", cliente},
+                           {"CODIGO_EMPRESA", Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()},
+                           {"DATA_ENTREGA", v("DATA_ENTREGA")}});
+        if (!q->IsEmpty()
+            && MessageDlg(QStringLiteral("Esse cliente já possui pedido para a entrega no dia ")
+                              + DataTexto(q->FieldByName(QStringLiteral("DATA_ENTREGA"))->Value())
+                              + QStringLiteral(". Este pedido foi digitado em ")
+                              + DataTexto(q->FieldByName(QStringLiteral("DATA_DIGITACAO"))->Value())
+                              + QStringLiteral("! Deseja continuar?"),
+                          mtConfirmation, mbYesNo)
+                != mrYes)
+            Abort();
+    }
+
+    // 11 and 12. Blocked customer, blocked remittance customer (card payments pass).
+    const bool cartao = f("TIPO_ESPECIE_COBRANCA")->AsString() == QStringLiteral("CT");
+    if (!cartao) {
+        if (!VarIsNull(cliente) && UltimoTipoBloqueio(f("CODIGO_CLIENTE")->AsFloat()) == QStringLiteral("B"))
+            Recusa(QStringLiteral("Não é possível realizar esta operação com um Cliente Bloqueado!"), mtError);
+        auto q = Consulta(QStringLiteral("SELECT TIPO, TIPO_MOTIVO FROM MIRVO_FIN.HISTORICO_BLOQUEIO_CLIENTE\n"
+                                         " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
+                                         " ORDER BY DATA DESC NULLS LAST, ID_HISTORICO_BLOQUEIO DESC LIMIT 1"),
+                          {{"CODIGO_CLIENTE", v("CODIGO_CLIENTE_REMESSA")}});
+        if (!q->IsEmpty() && q->FieldByName(QStringLiteral("TIPO"))->AsString() == QStringLiteral("B")
+            && q->FieldByName(QStringLiteral("TIPO_MOTIVO"))->AsInteger() == 7)
+            Recusa(QStringLiteral("Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está "
+                                  "\"NEGATIVADO - INATIVO NA SEFAZ\"!"),
+                   mtError);
+    }
+
+    // 13. The customer belongs to the representative.
+    if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.CLIENTE_REPRESENTANTE\n"
+                               " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
+                {{"CODIGO_CLIENTE", cliente}, {"CODIGO_REPRESENTANTE", v("CODIGO_REPRESENTANTE")}}))
+        Recusa(QStringLiteral("Esse Cliente não é deste Representante!"), mtError);
+
+    // 14. Price table key from its number.
+    {
+        const bool descentralizada = par("TABELA_PRECO_DESCENTRALIZADA").toInt() == 1;
+        auto q = Consulta(QStringLiteral("SELECT SEQUENCIAL_TABELA_PRECO FROM MIRVO_VEN.TABELA_PRECO\n"
+                                         " WHERE NUMERO_TABELA = :NUMERO_TABELA\n"
+                                         "   AND (:DESCENTRALIZADA = 0 OR CODIGO_EMPRESA = :CODIGO_EMPRESA)\n"
+                                         " ORDER BY SEQUENCIAL_TABELA_PRECO"),
+                          {{"NUMERO_TABELA", v("NUMERO_TABELA")},
+                           {"DESCENTRALIZADA", descentralizada ? 1 : 0},
+                           {"CODIGO_EMPRESA", EmpresaSelecionada()}});
+        f("SEQUENCIAL_TABELA_PRECO")->SetValue(q->IsEmpty() ? QVariant() : q->Fields(0)->Value());
+    }
+    const QVariant tabela = v("SEQUENCIAL_TABELA_PRECO");
+
+    // 15. Blocked table.
+    {
+        auto q = Consulta(QStringLiteral("SELECT SITUACAO FROM MIRVO_VEN.OCORRENCIA_TABELA_PRECO\n"
+                                         " WHERE SEQUENCIAL_TABELA_PRECO = :TABELA ORDER BY DATA DESC NULLS LAST LIMIT 1"),
+                          {{"TABELA", tabela}});
+        if (!q->IsEmpty() && q->Fields(0)->AsString() == QStringLiteral("B"))
+            Recusa(QStringLiteral("Não é possível realizar esta operação com uma Tabela Bloqueada!"), mtError);
+    }
+
+    // 16. The table belongs to the representative or to the customer.
+    if (Editor && Editor->TabelaPrecoHabilitada()
+        && !Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.TABELA_PRECO_REPRESENTANTE\n"
+                                  " WHERE SEQUENCIAL_TABELA_PRECO = :TABELA AND CODIGO_REPRESENTANTE = :REPRESENTANTE\n"
+                                  "UNION ALL\n"
+                                  "SELECT 1 FROM MIRVO_FIN.CLIENTE_TABELA_PRECO\n"
+                                  " WHERE SEQUENCIAL_TABELA_PRECO = :TABELA AND CODIGO_CLIENTE = :CLIENTE"),
+                   {{"TABELA", tabela}, {"REPRESENTANTE", v("CODIGO_REPRESENTANTE")}, {"CLIENTE", cliente}}))
+        Recusa(QStringLiteral("Essa Tabela de Preço não pertence a este Representante!"), mtWarning);
+
+    // 17. Payment condition key from its code.
+    f("SEQUENCIAL_CONDICAO_PAGAMENTO")
+        ->SetValue(BuscaValorCampo(QStringLiteral("MIRVO_VEN.CONDICAO_PAGAMENTO"),
+                                   QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"),
+                                   QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"), v("CODIGO_CONDICAO_PAGAMENTO")));
+    const QVariant condicao = v("SEQUENCIAL_CONDICAO_PAGAMENTO");
+
+    // 18. Condition allowed for the customer's situation.
+    if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.CONDICAO_SITUACAO CS\n"
+                               " WHERE CS.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO\n"
+                               "   AND CS.SEQUENCIAL_SITUACAO_CLIENTE = :SITUACAO\n"
+                               "   AND (CS.CODIGO_EMPRESA IS NULL OR CS.CODIGO_EMPRESA = :CODIGO_EMPRESA)\n"
+                               "   AND EXISTS (SELECT 1 FROM MIRVO_VEN.PARCELA_CONDICAO PC\n"
+                               "                WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO)"),
+                {{"CONDICAO", condicao},
+                 {"SITUACAO", v("SEQUENCIAL_SITUACAO_CLIENTE")},
+                 {"CODIGO_EMPRESA", v("CODIGO_EMPRESA")}}))
+        Recusa(QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!"), mtError);
+
+    // 19. Instalments.
+    if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.PARCELA_CONDICAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO"),
+                {{"CONDICAO", condicao}}))
+        Recusa(QStringLiteral("Esta Condição de Pagamento não possui parcelas cadastradas !"), mtError);
+
+    // 20. Condition allowed by the price table (by the table's number).
+    if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.TABELA_PRECO T\n"
+                               " WHERE T.NUMERO_TABELA = :NUMERO_TABELA\n"
+                               "   AND ((T.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM MIRVO_VEN.TABELA_PRECO_CONDICAO TC\n"
+                               "          WHERE TC.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
+                               "            AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO))\n"
+                               "     OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM MIRVO_VEN.ITEM_PRECO IP\n"
+                               "          WHERE IP.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
+                               "            AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO))\n"
+                               "     OR T.TIPO_PRECO = 'UN')"),
+                {{"NUMERO_TABELA", v("NUMERO_TABELA")}, {"CONDICAO", condicao}}))
+        Recusa(QStringLiteral("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"),
+               mtWarning);
+
+    // 21. Payment kind of the customer or of the representative, permitted for the condition.
+    const QVariant especie = v("ID_ESPECIE_COBRANCA");
+    if (par("BUSCA_ESPECIE_COBRANCA_VENDA").toInt() == 0) {
+        const QString permitida = QStringLiteral(
+            "   AND MIRVO_FIN.PKG_ESPECIE_COBRANCA__ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1");
+        if (Editor && Editor->especie_pagamento_cliente != 0) {
+            if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.ESPECIE_COBRANCA_CLIENTE\n"
+                                       " WHERE CODIGO_CLIENTE = :CLIENTE AND ID_ESPECIE_COBRANCA = :ESPECIE\n")
+                            + permitida,
+                        {{"CLIENTE", cliente}, {"ESPECIE", especie}, {"CONDICAO", condicao}})) {
+                MessageDlg(QStringLiteral("Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida "
+                                          "para a Condição de Pagamento!"),
+                           mtError, mbOK);
+                Editor->Habilita(Controle::DBEdit11, true);
+                Editor->Foca(Controle::DBEdit11);
+                Abort();
+            }
+        } else if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.ESPECIE_COBRANCA_REPRES\n"
+                                          " WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE AND ID_ESPECIE_COBRANCA = :ESPECIE\n")
+                               + permitida,
+                           {{"REPRESENTANTE", v("CODIGO_REPRESENTANTE")}, {"ESPECIE", especie}, {"CONDICAO", condicao}})) {
+            Recusa(QStringLiteral("Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição "
+                                  "de Pagamento!"),
+                   mtError);
+        }
+    }
+
+    // 22. Region rules.
+    if (porRegiao) {
+        Q_EspecieCobranca->Close();
+        Q_EspecieCobranca->ParamByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->SetValue(regiao);
+        Q_EspecieCobranca->Open();
+        if (!Q_EspecieCobranca->IsEmpty()) {
+            bool achou = false;
+            for (Q_EspecieCobranca->First(); !Q_EspecieCobranca->Eof(); Q_EspecieCobranca->Next()) {
+                const QVariant k = Q_EspecieCobranca->Fields(0)->Value();
+                if (Iguais(k, 0) || Iguais(k, especie))
+                    achou = true;
+            }
+            if (!achou)
+                Recusa(QStringLiteral("Espécie de Cobrança não permitida para esta Região de Venda! "), mtError);
+        }
+        const bool agenteDaRegiao =
+            Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.REGIAO_REPRESENTANTE\n"
+                                  " WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE AND SEQUENCIAL_REGIAO_VENDA = :REGIAO"),
+                   {{"REPRESENTANTE", v("CODIGO_ENTIDADE_REPRESENTANTE")}, {"REGIAO", regiao}});
+        const bool regiaoDoUsuario =
+            Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO\n"
+                                  " WHERE SEQUENCIAL_REGIAO_VENDA = :REGIAO AND USUARIO = :USUARIO"),
+                   {{"REGIAO", regiao}, {"USUARIO", usuario.trimmed()}});
+        if (perm("VISUALIZAR_PEDIDOS") != 0) {
+            if (!agenteDaRegiao)
+                Recusa(QStringLiteral("Este agente não é permitido para a região do cliente!"), mtInformation);
+            if (perm("VISUALIZAR_REGIOES") == 0 && !regiaoDoUsuario)
+                Recusa(QStringLiteral("Região de Venda não permitida para o usuário!") + Linha
+                           + QStringLiteral("Usuário sem permissão de visualizar todas as regiões de venda"),
+                       mtInformation);
+        } else if (!agenteDaRegiao || !regiaoDoUsuario) {
+            Recusa(QStringLiteral("Este não é um agente válido ou ") + Linha
+                       + QStringLiteral("Região de Venda não permitida para o usuário! "),
+                   mtInformation);
+        }
+    }
+
+    // 23. Category allowed for the representative and/or the customer, and for the company.
+    bool retornoBeneficiamento = false;
+    {
+        const int regra = par("FILTRO_CATEGORIA_PEDIDO").toInt();
+        const QString rep = QStringLiteral(
+            "EXISTS (SELECT 1 FROM MIRVO_VEN.CATEGORIA_PEDIDO_REPRESENTANTE R\n"
+            "         WHERE R.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+            "           AND R.CODIGO_REPRESENTANTE = :REPRESENTANTE)");
+        const QString cli = QStringLiteral(
+            "EXISTS (SELECT 1 FROM MIRVO_VEN.CATEGORIA_PEDIDO_CLIENTE L\n"
+            "         WHERE L.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+            "           AND L.CODIGO_CLIENTE = :CLIENTE)");
+        QString vinculo;
+        QString mensagem;
+        switch (regra) {
+        case 0:
+            vinculo = QStringLiteral(" AND ") + rep;
+            mensagem = QStringLiteral("Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!");
+            break;
+        case 1:
+            vinculo = QStringLiteral(" AND ") + cli;
+            mensagem = QStringLiteral("Categoria de Pedido inválida para o Cliente ou não permitida para a empresa do  Pedido!");
+            break;
+        case 2:
+        case 3:
+            vinculo = QStringLiteral(" AND (") + rep + QStringLiteral(" OR ") + cli + QStringLiteral(")");
+            mensagem = QStringLiteral(
+                "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  Pedido!");
+            break;
+        default:
+            // No link rule for other values: only the company's permission is checked.
+            mensagem = QStringLiteral("Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a "
+                                      "empresa do  Pedido!");
+            break;
+        }
+        auto q = Consulta(QStringLiteral("SELECT coalesce(C.RETORNO_BENEF_TERCEIRO, 0) RETORNO_BENEF_TERCEIRO\n"
+                                         "  FROM MIRVO_VEN.CATEGORIA_PEDIDO C\n"
+                                         " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA\n"
+                                         "   AND (coalesce(C.PERMISSAO_EMPRESA, 0) = 0\n"
+                                         "        OR (C.PERMISSAO_EMPRESA = 1 AND EXISTS (\n"
+                                         "            SELECT 1 FROM MIRVO_VEN.CATEGORIA_PEDIDO_EMPRESA E\n"
+                                         "             WHERE E.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+                                         "               AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA)))")
+                              + vinculo,
+                          {{"CATEGORIA", v("SEQUENCIAL_CATEGORIA_PEDIDO")},
+                           {"CODIGO_EMPRESA", v("CODIGO_EMPRESA")},
+                           {"REPRESENTANTE", v("CODIGO_REPRESENTANTE")},
+                           {"CLIENTE", cliente}});
+        if (q->IsEmpty())
+            Recusa(mensagem, mtInformation);
+        retornoBeneficiamento = q->Fields(0)->AsInteger() == 1;
+    }
+
+    // 24. The customer's entity is a customer of the agent; a processing-return category needs
+    // the third party's warehouse.
+    if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.CLIENTE_REPRESENTANTE\n"
+                               " WHERE CODIGO_CLIENTE = :CLIENTE AND CODIGO_REPRESENTANTE = :REPRESENTANTE"),
+                {{"CLIENTE", v("CODIGO_ENTIDADE_CLIENTE")}, {"REPRESENTANTE", v("CODIGO_REPRESENTANTE")}}))
+        Recusa(QStringLiteral("Este Cliente não pertence ao Agente informado! "), mtInformation);
+    if (retornoBeneficiamento
+        && !Existe(QStringLiteral("SELECT 1 FROM MIRVO_MAT.V_ALMOXARIFADO WHERE ID_ENTIDADE_RELACIONADA = :ENTIDADE"),
+                   {{"ENTIDADE", v("CODIGO_ENTIDADE_CLIENTE")}}))
+        Recusa(QStringLiteral("Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro ")
+                   + Numero(v("CODIGO_ENTIDADE_CLIENTE")) + QStringLiteral(" - ") + f("RAZAO_SOCIAL_CLIENTE")->AsString(),
+               mtError);
+
+    // 25. Category change while shipping.
+    const QString situacaoPed = f("SITUACAO_PED")->AsString();
+    if (edicao && (situacaoPed == QStringLiteral("Expedido") || situacaoPed == QStringLiteral("Em Expedição"))
+        && mudou("SEQUENCIAL_CATEGORIA_PEDIDO")) {
+        const QVariant antiga = f("SEQUENCIAL_CATEGORIA_PEDIDO")->OldValue();
+        const QVariant nova = v("SEQUENCIAL_CATEGORIA_PEDIDO");
+        auto consistencia = [](const QVariant &categoria) {
+            return BuscaValorCampo(QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("GERA_CONSISTENCIA_ENTRADA"),
+                                   QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), categoria);
+        };
+        if (!Iguais(consistencia(antiga), consistencia(nova)))
+            Recusa(QStringLiteral("Não é permitido alterar a Categoria Pedido ") + Numero(antiga)
+                       + QStringLiteral(" para categoria ") + Numero(nova)
+                       + QStringLiteral(", pois divergem no parâmetro Gera Consistência Entrada.") + Linha
+                       + QStringLiteral("Informe uma categoria com o parâmetro Gera Consistência Entrada, parametrizado "
+                                        "conforme a categoria anterior, ou caso ")
+                       + Linha
+                       + QStringLiteral("seja necessário gere um novo pedido com a categoria desejada, e transfira as "
+                                        "caixas expedidas pelo programa de ")
+                       + QStringLiteral("\"Exportação Produtos Expedidos\"."),
+                   mtInformation);
+    }
+
+    // 26 and 27. Credit limit and per-order limit.
+    if (Editor) {
+        const bool verificaCredito = insercao ? f("VALOR_TOTAL")->AsFloat() != 0
+                                              : (mudou("VALOR_TOTAL") || mudou("CODIGO_CLIENTE")
+                                                 || mudou("SEQUENCIAL_CATEGORIA_PEDIDO"));
+        if (verificaCredito && Editor->UltrapassouLimiteCredito(0, false)) {
+            MessageBox(QStringLiteral("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !"),
+                       QStringLiteral(".:: Advertência ::."), MB_OK | MB_ICONWARNING);
+            Abort();
+        }
+        if (Editor->UltrapassouLimitePedido(0)) {
+            MessageBox(QStringLiteral("Valor do Pedido Ultrapassou o limite por pedido do Cliente !"),
+                       QStringLiteral(".:: Advertência ::."), MB_OK | MB_ICONWARNING);
+            Abort();
+        }
+
+        // 28. Discount maxima.
+        if (Editor->promocional_ate != 0 && f("DESCONTO_PROMOCIONAL")->AsFloat() > Editor->promocional_ate)
+            Recusa(QStringLiteral("O desconto promocional informado é maior que o desconto promocional máximo permitido."),
+                   mtError);
+        if (Editor->especial_ate != 0 && f("DESCONTO_ESPECIAL")->AsFloat() > Editor->especial_ate)
+            Recusa(QStringLiteral("O desconto especial informado é maior que o desconto especial máximo permitido."),
+                   mtError);
+        if (Editor->financeiro_ate != 0 && f("DESCONTO_DUPLICATA")->AsFloat() > Editor->financeiro_ate)
+            Recusa(QStringLiteral("O desconto financeiro informado é maior que o desconto financeiro máximo permitido."),
+                   mtError);
+
+        // 29. Delivery place.
+        f("SEQUENCIAL_LOCAL_ENTREGA")->SetValue(Editor->LocalEntrega());
+    }
+
+    // 30. Commercial section of the customer.
+    {
+        const bool temSecoes = Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE"),
+                                      {{"CLIENTE", cliente}});
+        if (temSecoes && !f("ID_SECAO_COMERCIAL")->IsNull()) {
+            if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.SECAO_COMERCIAL_CLIENTE\n"
+                                       " WHERE CODIGO_CLIENTE = :CLIENTE AND ID_SECAO_COMERCIAL = :SECAO"),
+                        {{"CLIENTE", cliente}, {"SECAO", v("ID_SECAO_COMERCIAL")}}))
+                Recusa(QStringLiteral("Seção inválida para o cliente informado !"), mtError);
+        } else {
+            f("ID_SECAO_COMERCIAL")->Clear();
+        }
+    }
+
+    // 31. SUFRAMA registration still valid.
+    if (BuscaValorCampo(QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("VALIDA_SUFRAMA"),
+                        QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), v("SEQUENCIAL_CATEGORIA_PEDIDO"))
+            .toInt()
+        == 1) {
+        auto q = Consulta(QStringLiteral("SELECT DATA_VALIDADE_SUFRAMA FROM MIRVO_FIN.CLIENTE\n"
+                                         " WHERE CODIGO_CLIENTE = :CLIENTE AND trim(SUFRAMA) IS NOT NULL\n"
+                                         "   AND DATA_VALIDADE_SUFRAMA < :HOJE"),
+                          {{"CLIENTE", cliente}, {"HOJE", QDateTime(DataHoraServidor().date(), QTime(0, 0))}});
+        if (!q->IsEmpty()) {
+            MessageDlg(QStringLiteral("A data de validade SUFRAMA deste cliente venceu dia ")
+                           + DataTexto(q->Fields(0)->Value()) + QStringLiteral("!") + Linha
+                           + QStringLiteral("Atualize o cadastro do Cliente ou escolha outra Categoria de Pedido que "
+                                            "não valide clientes suframa."),
+                       mtError, mbOK);
+            if (Editor)
+                Editor->Categoria_OK = false;
+            Abort();
+        }
+    }
+
+    // 32. Grouped (platform) order already invoiced.
+    if (edicao && !(Editor && Editor->modifica_item) && f("PEDIDO_PLATAFORMA")->AsInteger() == 1
+        && ValorConfiguracao(QStringLiteral("utiliza_pedido_plataforma")).toString() == QStringLiteral("1")
+        && Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.DISTRIBUICAO_PEDIDO D\n"
+                                 "  JOIN MIRVO_VEN.ITEM_DISTRIBUICAO_PEDIDO I ON I.ID_DISTRIBUICAO_PEDIDO = D.ID_DISTRIBUICAO_PEDIDO\n"
+                                 "  JOIN MIRVO_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = D.SEQUENCIAL_NOTA_SAIDA\n"
+                                 " WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND coalesce(N.SITUACAO, ' ') <> 'C'"),
+                  {{"PEDIDO", pedido}}))
+        Recusa(QStringLiteral("Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!"),
+               mtError);
+
+    // 33. Status change after the invoice was transmitted.
+    if (edicao && mudou("SITUACAO")) {
+        auto q = Consulta(QStringLiteral("SELECT P.SITUACAO, NF.SITUACAO SITUACAO_NFE\n"
+                                         "  FROM MIRVO_VEN.PEDIDO P\n"
+                                         "  LEFT JOIN MIRVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+                                         "  LEFT JOIN MIRVO_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+                                         " WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO\n"
+                                         " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA"),
+                          {{"PEDIDO", f("SEQUENCIAL_PEDIDO")->OldValue()}});
+        if (!q->IsEmpty() && q->Fields(0)->AsString() == QStringLiteral("F")
+            && q->Fields(1)->AsString() != QStringLiteral("D"))
+            Recusa(QStringLiteral("Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!"), mtError);
+    }
+
+    // 34. Port of origin of an indirect export.
+    if (Editor && Editor->ExportacaoVisivel() && Editor->ItensPedido() && !Editor->ItensPedido()->IsEmpty()
+        && !f("SEQUENCIAL_PORTO")->IsNull()
+        && BuscaValorCampo(QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("VENDA_EXPORTACAO_INDIRETA"),
+                           QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), v("SEQUENCIAL_CATEGORIA_PEDIDO"))
+                   .toDouble()
+               > 0
+        && !Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.PORTO WHERE SEQUENCIAL_PORTO = :PORTO"),
+                   {{"PORTO", v("SEQUENCIAL_PORTO")}})) {
+        MessageDlg(QStringLiteral("ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um "
+                                  "valor válido! Por favor verifique."),
+                   mtWarning, mbOK);
+        Editor->MostraPagina(5);
+        Editor->Foca(Controle::DBEdit14);
+        Abort();
+    }
+
+    // 35. The customer's tax registry (never refuses the save).
+    if ((insercao || mudou("CODIGO_CLIENTE") || mudou("SEQUENCIAL_CATEGORIA_PEDIDO")) && Editor
+        && Editor->ativaConsultaSEFAZ()) {
+        const QString letra = ConsultaSituacaoSefazCliente(f("CODIGO_CLIENTE")->AsFloat(),
+                                                           EmpresaSelecionada().toDouble());
+        f("SITUACAO_SINTEGRA")->SetAsString(letra);
+        QString texto = QStringLiteral("Não foi possível consultar...");
+        if (letra == QStringLiteral("F"))
+            texto = QStringLiteral("HABILITADO PELO USUÁRIO");
+        else if (letra == QStringLiteral("H"))
+            texto = QStringLiteral("HABILITADO");
+        else if (letra == QStringLiteral("B"))
+            texto = QStringLiteral("NÃO HABILITADO - VENDA BLOQUEADA!");
+        Editor->MostraSituacaoSefaz(texto);
+        Editor->Habilita(Controle::btnHabilitaPedido, letra == QStringLiteral("N"));
+    }
+
+    // 36. The remittance customer's tax registry.
+    if (insercao || mudou("CODIGO_CLIENTE_REMESSA") || mudou("SEQUENCIAL_CATEGORIA_PEDIDO"))
+        ConsultaClienteNotaRemessaSituacaoSEFAZ();
+
+    // 37. Commercial agreement.
+    if (insercao || mudou("CODIGO_EMPRESA") || mudou("CODIGO_CLIENTE") || mudou("CODIGO_REPRESENTANTE")
+        || mudou("ID_ESPECIE_COBRANCA") || mudou("SEQUENCIAL_CONDICAO_PAGAMENTO") || mudou("ID_SECAO_COMERCIAL")) {
+        Q_AcordoComercial->Close();
+        Q_AcordoComercial->ParamByName(QStringLiteral("codigo_empresa"))->SetValue(v("CODIGO_EMPRESA"));
+        Q_AcordoComercial->ParamByName(QStringLiteral("codigo_cliente"))->SetValue(cliente);
+        Q_AcordoComercial->ParamByName(QStringLiteral("codigo_representante"))->SetValue(v("CODIGO_REPRESENTANTE"));
+        Q_AcordoComercial->ParamByName(QStringLiteral("seq_especie_cobranca"))->SetValue(especie);
+        Q_AcordoComercial->ParamByName(QStringLiteral("seq_condicao_pagamento"))->SetValue(v("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+        Q_AcordoComercial->ParamByName(QStringLiteral("id_secao_comercial"))
+            ->SetValue(f("ID_SECAO_COMERCIAL")->IsNull() ? QVariant(0) : v("ID_SECAO_COMERCIAL"));
+        Q_AcordoComercial->Open();
+        if (Q_AcordoComercial->IsEmpty()) {
+            f("CONDICAO_DESCONTO_VALOR")->Clear();
+            f("CONDICAO_DESCONTO_ACRESCER")->Clear();
+        } else {
+            Q_AcordoComercial->First();
+            f("CONDICAO_DESCONTO_VALOR")->SetValue(Q_AcordoComercial->FieldByName(QStringLiteral("VALOR"))->Value());
+            f("CONDICAO_DESCONTO_ACRESCER")->SetValue(Q_AcordoComercial->FieldByName(QStringLiteral("ACRESCER"))->Value());
+        }
+    }
+
+    // 38. Return note required by the category.
+    if (Editor && Editor->NotaDevolucaoVisivel() && f("NOTA_DEVOLUCAO")->IsNull()) {
+        MessageDlg(QStringLiteral("Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor "
+                                  "verifique!"),
+                   mtError, mbOK);
+        Editor->Foca(Controle::DBNotaDevolucao);
+        Abort();
+    }
+
+    // 39. Sales sector of the region.
+    if (f("SEQUENCIAL_REGIAO_VENDA")->AsFloat() != 0)
+        f("SEQUENCIAL_SETOR_VENDA")->SetValue(BuscaValorCampo(QStringLiteral("MIRVO_FIN.REGIAO_VENDA"),
+                                                              QStringLiteral("SEQUENCIAL_SETOR_VENDA"),
+                                                              QStringLiteral("SEQUENCIAL_REGIAO_VENDA"), regiao));
+
+    // 40. Store distribution switched off: its rows go at once (within the save's transaction).
+    {
+        const int antes = insercao ? 0 : f("DISTRIBUICAO_REDE")->OldValue().toInt();
+        if (f("DISTRIBUICAO_REDE")->AsInteger() == 0 && antes == 1)
+            Consulta(QStringLiteral("DELETE FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE\n"
+                                    " WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT SEQUENCIAL_ITEM_PEDIDO FROM MIRVO_VEN.ITEM_PEDIDO\n"
+                                    "                                   WHERE SEQUENCIAL_PEDIDO = :PEDIDO)"),
+                     {{"PEDIDO", pedido}}, true);
+    }
+
+    // 41. Delivery date required by the export layout.
+    {
+        const int layout = par("LAYOUT_EXPORTACAO_DADOS").toInt();
+        if ((layout == 3 || layout == 5) && f("DATA_ENTREGA")->IsNull()) {
+            MessageDlg(QStringLiteral("É necessário informar a data de entrega!"), mtInformation, mbOK);
+            if (Editor) {
+                Editor->MarcaDataEntrega();
+                Editor->Foca(Controle::AdrockDBDateTimeEdit1);
+            }
+            Abort();
+        }
+    }
+
+    // 42 and 43. Customer and representative active.
+    if (f("CODIGO_CLIENTE")->AsFloat() > 0) {
+        const QVariant entidade = BuscaValorCampo(QStringLiteral("MIRVO_FIN.CLIENTE"), QStringLiteral("ID_ENTIDADE"),
+                                                  QStringLiteral("CODIGO_CLIENTE"), cliente);
+        if (EntidadeAtiva(entidade.toDouble()) != 1)
+            Recusa(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                  "Entidades! "),
+                   mtError);
+    }
+    if (f("CODIGO_REPRESENTANTE")->AsFloat() > 0) {
+        const QVariant entidade = BuscaValorCampo(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("ID_ENTIDADE"),
+                                                  QStringLiteral("CODIGO_REPRESENTANTE"), v("CODIGO_REPRESENTANTE"));
+        if (EntidadeAtiva(entidade.toDouble()) != 1)
+            Recusa(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                  "Entidades! "),
+                   mtError);
+    }
+
+    // 44. Freight charged to the customer only with modality 0 or 3.
+    {
+        const int modalidade = f("CODIGO_MODALIDADE_FRETE")->AsInteger();
+        if (!f("CODIGO_MODALIDADE_FRETE")->IsNull() && modalidade != 0 && modalidade != 3
+            && f("COBRAR_FRETE_VENDA")->AsInteger() == 1)
+            Recusa(QStringLiteral("Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! "),
+                   mtError);
+    }
+}
+
+// The customer's tax-registry letter: "H" enabled, "B" blocked (not active), "N" not
+// consulted. A natural person is not looked up. A lookup that obtained no answer at all counts
+// as not consulted: the order then stays incomplete until someone releases it.
+QString TF_DigitacaoPedido::ConsultaSituacaoSefazCliente(double codigoCliente, double empresa)
+{
+    try {
+        auto q = Consulta(QStringLiteral("SELECT CGC, UF, TIPO_PESSOA FROM MIRVO_FIN.CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE"),
+                          {{"CLIENTE", codigoCliente}});
+        const QString cgc = q->FieldByName(QStringLiteral("CGC"))->AsString();
+        if (q->IsEmpty() || q->FieldByName(QStringLiteral("TIPO_PESSOA"))->AsString() != QStringLiteral("J"))
+            return QStringLiteral("H");
+        if (!F_SEFAZ)
+            return QStringLiteral("N");
+        const int resultado = F_SEFAZ->ConsultaCNPJ(empresa, cgc, q->FieldByName(QStringLiteral("UF"))->AsString());
+        if (!F_SEFAZ->RespostaObtida())
+            return QStringLiteral("N");
+        TOcorrenciaCliente ocorrencia;
+        ocorrencia.CodigoCliente = codigoCliente;
+        ocorrencia.TipoConsulta = QStringLiteral("Z");
+        ocorrencia.Historico = QStringLiteral("Consulta Automática Sefaz");
+        ocorrencia.Arquivo = F_SEFAZ->XMLCadastro.XML;
+        ocorrencia.NomeArquivo = cgc + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".xml");
+        GravaOcorrenciaCliente(ocorrencia, MarcadorPedido);
+        if (resultado == 1) {
+            GravaBloqueioCliente(codigoCliente, MarcadorPedido);
+            return QStringLiteral("B");
+        }
+        return QStringLiteral("H");
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        return QStringLiteral("N");
+    }
+}
