@@ -8,6 +8,11 @@
 #include <paramdesk_shell.h>
 #define ERP_PARAMDESK_COMPLETO 1
 #endif
+// The parameter editor, which the list opens.
+#if __has_include(<U_ParametrosVendaDetalhe.h>)
+#include <U_ParametrosVendaDetalhe.h>
+#define ERP_PARAMDESK_EDITOR 1
+#endif
 
 
 #include <cstdint>
@@ -45,6 +50,9 @@ void InicializaModulo()
 {
     try {
         paramdesk::InicializaModulo();
+#ifdef ERP_PARAMDESK_EDITOR
+        RegistraEditorParametros();
+#endif
     } catch (const std::exception &e) {
         // Nothing may escape while the library loads; the entries report the module unusable.
         std::fprintf(stderr, "paramdesk: start failed: %s\n", e.what());
