@@ -38,9 +38,7 @@ void ReportScreenTest::SetUp()
     ensureApp();
     ResetFormatSettings();
     ui = std::make_unique<ui::testing::Environment>();
-    database = std::make_unique<TDatabase>();
-    database->SetDatabaseName("Data_Base");
-    database->AdoptHandle(conn);
+    database = erptest::adoptDataBase(conn);
     exec("select mirvo.pkg_mirvo__set_empresa(1)");
 }
 
@@ -54,10 +52,7 @@ void ReportScreenTest::TearDown()
 
 std::unique_ptr<TQuery> ReportScreenTest::query(const QString &sql)
 {
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName("Data_Base");
-    q->SetSQLText(sql);
-    return q;
+    return erptest::queryOn("Data_Base", sql);
 }
 
 }  // namespace reportstest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 #include "support/erp_test_pdf.h"
 
 #include <db/db.h>

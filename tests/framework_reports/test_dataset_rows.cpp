@@ -26,9 +26,7 @@ protected:
                   " (1, 'Picanha', 1259.9, '2024-03-07 10:30:00'),"
                   " (2, 'Alcatra', 42.5, null),"
                   " (3, 'Maminha', null, '2024-03-09 00:00:00')");
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName("Data_Base");
-        database->AdoptHandle(conn);
+        database = erptest::adoptDataBase(conn);
         q = std::make_unique<TQuery>();
         q->SetDatabaseName("Data_Base");
         q->SetSQLText("select codigo, nome, preco, cadastro from t_prod order by codigo");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 
 #include <RotinasBanco.h>
 #include <core/core.h>
@@ -15,9 +16,7 @@ protected:
     {
         DbTest::SetUp();
         ResetFormatSettings();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName("Data_Base");
-        database->AdoptHandle(conn);
+        database = erptest::adoptDataBase(conn);
     }
     void TearDown() override
     {
@@ -27,10 +26,7 @@ protected:
     }
     std::unique_ptr<TQuery> query(const QString &sql)
     {
-        auto q = std::make_unique<TQuery>();
-        q->SetDatabaseName("data_base");
-        q->SetSQLText(sql);
-        return q;
+        return erptest::queryOn("data_base", sql);
     }
     // Message of the exception that f throws ("" when it throws none).
     template <class F>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 
 #include <C_DetailGrid5.h>
 #include <C_EntryGrid5.h>
@@ -116,9 +117,7 @@ protected:
                   " (5, 'O''BRIEN', null, null, null);"
                   " insert into public.t_titulo values (1, 4)");
         ui = std::make_unique<ui::testing::Environment>();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(QStringLiteral("Data_Base"));
-        database->AdoptHandle(conn);
+        database = erptest::adoptDataBase(conn);
     }
     void TearDown() override
     {

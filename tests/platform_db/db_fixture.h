@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 
 #include <core/core.h>
 #include <db/db.h>
@@ -27,9 +28,7 @@ protected:
                   " (1, 'Picanha', 59.9, '2024-03-07 10:30:00', true, null, null),"
                   " (2, 'Alcatra', 42.5, '2024-03-08 00:00:00', false, null, 'x'),"
                   " (3, 'Maminha', null, null, null, null, null)");
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName("Data_Base");
-        database->AdoptHandle(conn);
+        database = erptest::adoptDataBase(conn);
     }
     void TearDown() override
     {
@@ -41,10 +40,7 @@ protected:
     // A query on "data_base" (the name in another letter case, as the screens write it).
     std::unique_ptr<TQuery> query(const QString &sql)
     {
-        auto q = std::make_unique<TQuery>();
-        q->SetDatabaseName("data_base");
-        q->SetSQLText(sql);
-        return q;
+        return erptest::queryOn("data_base", sql);
     }
     // A cached-updates query over t_item with an update object writing it back by key.
     struct Cached {

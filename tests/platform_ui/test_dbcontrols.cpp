@@ -1,5 +1,6 @@
 // Data-aware controls and grids on real datasets of the test database, driven as a user would.
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 
 #include <core/core.h>
 #include <db/db.h>
@@ -160,9 +161,7 @@ protected:
                   " (10, 'ACME CARNES', 1234567.5, 'U', 1, 1, 0),"
                   " (11, 'BOI GORDO', 2.0, 'P', 0, 2, 1),"
                   " (12, 'CASA DO CHURRASCO', -1.5, null, null, null, 0)");
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(QStringLiteral("Data_Base"));
-        database->AdoptHandle(conn);
+        database = erptest::adoptDataBase(conn);
         ui = std::make_unique<Environment>();
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 
 #include "fake_http_server.h"
 #include "relay_answers.h"
@@ -33,9 +34,7 @@ protected:
     {
         DbTest::SetUp();
         ui = std::make_unique<ui::testing::Environment>();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(QStringLiteral("Data_Base"));
-        database->AdoptHandle(conn);
+        database = erptest::adoptDataBase(conn);
         exec("select mirvo.pkg_mirvo__set_empresa(1)");
         server = std::make_unique<erptest::FakeHttpServer>();
         exec("insert into mirvo_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, edoc_grupo,"

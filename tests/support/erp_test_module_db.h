@@ -1,0 +1,32 @@
+// The module's side of a test database: its "Data_Base" over the fixture's logon, and queries by
+// database name. Header-only: only tests that link the database layer include it.
+#pragma once
+
+#include <db/db.h>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace erptest {
+
+// The module's database "Data_Base" adopting the fixture's logon (ADMIN), as the module's start
+// leaves it. The logon stays the fixture's: the database does not close it.
+inline std::unique_ptr<TDatabase> adoptDataBase(PGconn *conn)
+{
+    auto database = std::make_unique<TDatabase>();
+    database->SetDatabaseName(QStringLiteral("Data_Base"));
+    database->AdoptHandle(conn);
+    return database;
+}
+
+// A query on the session's database of that name (any letter case, as the screens write it).
+inline std::unique_ptr<TQuery> queryOn(const QString &databaseName, const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(databaseName);
+    q->SetSQLText(sql);
+    return q;
+}
+
+}  // namespace erptest
