@@ -207,3 +207,6 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_obs_certificado (
   observacao_geral              varchar(400),
   observacao_corpo              varchar(4000)
 );
+
+-- The ledger account of a commitment.
+ALTER TABLE mirvo_ger.empenho ADD COLUMN IF NOT EXISTS id_conta_contabil numeric;

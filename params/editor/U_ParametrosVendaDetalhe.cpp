@@ -84,7 +84,8 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     DBLookupComboBox1->SetKeyField(kCodigoEmpresa);
     DBLookupComboBox1->SetListField(QStringLiteral("DISPLAY"));
     DBLookupComboBox1->OnExit = Handler(&TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp);
-    DBLookupComboBox1->OnChange = Handler(&TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp);
+    // A chosen row is the close-up.
+    DBLookupComboBox1->OnClick = Handler(&TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp);
 
     Q_ContaContabil = new TFDQuery(this);
     Q_ContaContabil->setObjectName(QStringLiteral("Q_ContaContabil"));

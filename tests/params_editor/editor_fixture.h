@@ -24,6 +24,7 @@ protected:
     {
         DbTest::SetUp();
         exec(R"(
+            INSERT INTO mirvo.empresas_permitidas (username, codigo_empresa) VALUES ('ADMIN', 1), ('ADMIN', 2);
             INSERT INTO mirvo_ven.entidade (id_entidade, descricao, ativa) VALUES (10, 'ATIVA', 'S'), (11, 'INATIVA', 'N');
             INSERT INTO mirvo_ven.transportadora (sequencial_transportadora, razao_social, id_entidade)
                  VALUES (100, 'RAPIDO SUL', 10), (101, 'LENTO NORTE', 11);

@@ -361,7 +361,7 @@ TEST_F(Abas, ReturnsTabChecksInstructionSpeciesAndAccount)
 TEST_F(Abas, AbatementSwitchShowsTheSettlementTypeAndFilledCancellationFieldsLock)
 {
     MostraPagina("Devolução Nota de Saída");
-    auto *tipo = abas->Controle<TDBEdit>("edBaixaDevolucao");
+    auto *tipo = abas->Controle<TDBEdit>("DBEdit23");
     abas->AplicaRegra("V1");
     EXPECT_FALSE(tipo->Visible());
     Click(abas->Controle<TDBCheckBox>("cbAbatimentoTituloDevolucao"));

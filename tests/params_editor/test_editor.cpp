@@ -1,0 +1,140 @@
+// The editor frame: preparing itself for a new or an existing company, its own save checks
+// before the base's save, the close guard, the company combo and the duplicate price-table check.
+#include "editor_fixture.h"
+
+#include <U_ParametrosVendaDetalhe.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class Editor : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor = new TF_ParametrosVendaDetalhe(nullptr);
+    }
+    void TearDown() override
+    {
+        delete editor;
+        EditorTest::TearDown();
+    }
+    // Runs the editor on the current row (change) with the script.
+    void Altera(std::function<void(TF_ParametrosVendaDetalhe &)> script)
+    {
+        ui->modals.Expect<TF_ParametrosVendaDetalhe>(std::move(script));
+        editor->AlteraRegistro(MainTable);
+    }
+    TF_ParametrosVendaDetalhe *editor = nullptr;
+};
+
+TEST_F(Editor, ExistingRowLocksTheCompanyAndFocusesTheExchangeLimit)
+{
+    exec("INSERT INTO mirvo_ven.permissao_cancelar_romaneio VALUES (1, 1, 'ANA')");
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        EXPECT_EQ(f.Caption(), "Detalhes Parâmetros Módulo de Vendas");
+        EXPECT_FALSE(f.DBLookupComboBox1->Enabled());
+        EXPECT_EQ(f.PageControl1->ActivePage()->Caption(), "Parâmetros Gerais");
+        EXPECT_EQ(f.FocusedControl(), f.Controle<TWinControl>("edPercentualLimiteTroca"));
+        EXPECT_EQ(f.Abas().Grade("G2")->Query->RecordCount(), 1);
+        EXPECT_EQ(f.Abas().PaginasDe("Pedido")->ActivePage()->Caption(), "Pedido WEB");
+        // Closing without changes asks nothing.
+        Click(f.B_Sair);
+    });
+    EXPECT_EQ(ui->messages.Count(), 0);
+}
+
+TEST_F(Editor, NewCompanyTakesTheSessionCompanyAndFundeinfraDefaults)
+{
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        EXPECT_TRUE(f.DBLookupComboBox1->Enabled());
+        EXPECT_EQ(f.FocusedControl(), f.DBLookupComboBox1);
+        EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 1);
+        EXPECT_EQ(MainTable->FieldByName("RECOLHIMENTO_FUNDEINFRA")->AsString(), "A");
+        EXPECT_EQ(MainTable->FieldByName("PREFIXO_DOCUMENTO_FUNDEINFRA")->AsString(), "FUNDEINFRA / ");
+        EXPECT_EQ(MainTable->FieldByName("DIAS_VENCIMENTO_FUNDEINFRA")->AsInteger(), 20);
+        // Choosing another company writes it into the record.
+        SelectItem(f.DBLookupComboBox1, f.Q_Empresa->Locate("CODIGO_EMPRESA", 2) ? f.Q_Empresa->RecNo() - 1 : 0);
+        Focus(f.Controle<TWinControl>("edPercentualLimiteTroca"));
+        EXPECT_EQ(MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);
+        MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue("N");
+        // No hour for the largest-accumulation job: the plain message and no save.
+        EXPECT_THROW(f.B_GravaClick(&f), EAbort);
+        EXPECT_EQ(ui->messages.Last().Text, "informe uma hora");
+        EXPECT_EQ(ui->messages.Last().Kind, TMessageKind::ShowMessage);
+        EXPECT_EQ(MainTable->State(), dsInsert);
+        MainTable->FieldByName("DESC_HR_EXECUCAO_MAC")->SetValue("06:00");
+        Click(f.B_Grava);
+    });
+    editor->NovoRegistro(MainTable);
+    EXPECT_EQ(valor("recolhimento_fundeinfra", 2), "A");
+    EXPECT_EQ(valor("dias_vencimento_fundeinfra", 2), "20");
+}
+
+TEST_F(Editor, SaveChecksStopBeforeAnythingIsPosted)
+{
+    MainTable->Edit();
+    MainTable->FieldByName("ATIVAR_INTEGRACAO_MULTI_CTE")->SetValue(1);
+    MainTable->FieldByName("MULTICTE_CATEGORIA")->SetValue(5);
+    MainTable->Post();
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        Click(f.B_Grava);
+        EXPECT_EQ(ui->messages.Last().Text,
+                  "Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar os campos \"Categoria CTe\" e \"Categoria CTe Complementar\".");
+        EXPECT_EQ(ui->messages.Last().Type, mtWarning);
+        EXPECT_FALSE(f.ModalClosed());
+
+        // The separation area needs its chamber; the message moves to "Expedição".
+        MainTable->FieldByName("ATIVAR_INTEGRACAO_MULTI_CTE")->SetValue(0);
+        MainTable->FieldByName("UTILIZA_AREA_SEPARACAO")->SetValue(1);
+        Click(f.B_Grava);
+        EXPECT_EQ(ui->messages.Last().Text,
+                  "Ao marcar o parâmetro \"Utiliza Área de Separação\" é obrigatório informar o campo \"Câmara\".");
+        EXPECT_EQ(f.PageControl1->ActivePage()->Caption(), "Expedição");
+        MainTable->FieldByName("UTILIZA_AREA_SEPARACAO")->SetValue(0);
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+    EXPECT_EQ(valor("ativar_integracao_multi_cte"), "") << "nothing written";
+}
+
+TEST_F(Editor, ClosingIsRefusedWhileTheClientLabelHasNoLayout)
+{
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        MainTable->Edit();
+        MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue("P");
+        Click(f.B_Sair);
+        ASSERT_GE(ui->messages.Count(), 1);
+        EXPECT_TRUE(ui->messages.Messages().front().Text.startsWith(
+            "O parâmetro \"Forma Impressão\" do Grupo \"Imprimir Etiqueta de Identificação do Cliente a cada caixa Expedida\" "));
+        EXPECT_FALSE(f.ModalClosed()) << "refused before any save prompt";
+        EXPECT_EQ(f.PageControl1->ActivePage()->Caption(), "Expedição");
+        MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue("N");
+        Click(f.B_Sair);
+    });
+}
+
+TEST_F(Editor, DuplicatePriceTableNumbersRefuseTheFilterSwitch)
+{
+    exec("INSERT INTO mirvo_ven.tabela_preco VALUES (902, 8, 'OITO B', 1)");
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        MainTable->Edit();
+        EXPECT_THROW(f.ExisteInconsistenciaNumeroTabela(true, 1), EAbort);
+        const RecordedMessage &m = ui->messages.Last();
+        EXPECT_EQ(m.Caption, ".:: Advertência ::.");
+        EXPECT_EQ(m.Type, mtWarning);
+        EXPECT_EQ(m.Text, "As Tabelas à seguir estão com número idênticos:\r\n-> 8 - TABELA OITO\r\n-> 8 - OITO B\r\n\r\n"
+                          "Você não pode ter \"Tabelas de Preço\" com mesmo número na mesma Empresa marcando a opção \"Filtrar Tabela de Preço por Empresa\".");
+        // The other company's 7 is alone; over all companies nothing else repeats but the 8s.
+        exec("DELETE FROM mirvo_ven.tabela_preco WHERE sequencial_tabela_preco = 902");
+        f.ExisteInconsistenciaNumeroTabela(true, 1);
+        exec("INSERT INTO mirvo_ven.tabela_preco VALUES (903, 7, 'SETE DA MATRIZ', 1)");
+        f.ExisteInconsistenciaNumeroTabela(true, 1);
+        EXPECT_THROW(f.ExisteInconsistenciaNumeroTabela(false, 1), EAbort);
+        EXPECT_TRUE(ui->messages.Last().Text.contains("desmarcando a opção"));
+        Click(f.B_Sair);
+    });
+}
+
+}  // namespace
