@@ -13,6 +13,7 @@ TCF_Single_FormXE::TCF_Single_FormXE(TComponent *AOwner) : TF_Single_Form5(AOwne
     PopupMenu3->AddItem(QStringLiteral("N1"), QStringLiteral("-"));
     PopupMenu3->Items()->Add(Sair1);
     Sair1->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+F4")));
+    B_Sair->SetHint(QStringLiteral("Fechar a janela"));
 }
 
 void TCF_Single_FormXE::FormCreate(TObject *Sender)

@@ -313,4 +313,55 @@ TEST_F(ListaParametros, NovoThroughTheEditorSavesTheRowWithTheDanfeTextAndReopen
               "linha um|2");
 }
 
+
+TEST_F(ListaParametros, AnUnchangedPunctualityRowTouchesNoJobAndSwitchingCancellationOffKeepsASharedJob)
+{
+    const std::string acaoP =
+        " begin      MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;     COMMIT;        end;             ";
+    linha(1, "ativa_politica_pontualidade=1");
+    linha(2, "ativa_politica_pontualidade=1");
+    exec("update mirvo_ven.parametros set hr_execucao_job_pontualidade = 0.25, numero_job_pontualidade = 3,"
+         " cancelar_aut_pedidos = 1, hr_execucao_job_cancel_pedido = 0.5, numero_job_cancel_pedido = 4,"
+         " serie_nfe_ent_produtor_rural = null, serie_nfe_sai_produtor_rural = null");
+    exec("select mirvo.pkg_notificacao__criar_job_notificacao(3, '2030-01-01 06:00', 'trunc(SYSDATE) + 1 +  0.25',"
+         " ' begin null; end; ')");
+    exec("select mirvo.pkg_notificacao__criar_job_notificacao(4, '2030-01-01 12:00', 'trunc(SYSDATE) + 1 +  0.5',"
+         " $w$" + acaoP + "$w$)");
+    lista->Show();
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    EXPECT_EQ(lista->MainTable->FieldByName("DESC_HR_EXECUCAO_PONTUALIDADE")->AsString(), "06:00");
+    lista->MainTable->Edit();
+    lista->MainTable->FieldByName("CANCELAR_AUT_PEDIDOS")->SetAsInteger(0);
+    grava();
+    EXPECT_EQ(ui->messages.Count(), 0) << textos().join("|").toStdString();
+    EXPECT_EQ(job("string_agg(job::text, ',' order by job)", ""), "3,4")
+        << "the punctuality job is left alone; the cancellation job stays for company 2";
+    EXPECT_EQ(committed("select coalesce(numero_job_cancel_pedido::text, 'null') || '|' || numero_job_pontualidade"
+                        " from mirvo_ven.parametros where codigo_empresa = 1"),
+              "null|3");
+}
+
+TEST_F(ListaParametros, SwitchingSafeTraceOffClearsTheClientsOnlyWhenNoOtherCompanyIntegrates)
+{
+    linha(1, "integra_safe_trace=1");
+    linha(2, "integra_safe_trace=1");
+    exec("update mirvo_ven.parametros set serie_nfe_ent_produtor_rural = null, serie_nfe_sai_produtor_rural = null,"
+         " host_safe_trace = 'h', url_safe_trace = 'u'");
+    exec("insert into mirvo_fin.cliente (codigo_cliente, ativo_safe_trace) values (10, 1), (11, 1)");
+    lista->Show();
+    auto desliga = [&](int empresa) {
+        lista->btnLocaliza->Click();
+        ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", empresa));
+        lista->MainTable->Edit();
+        lista->MainTable->FieldByName("INTEGRA_SAFE_TRACE")->SetAsInteger(0);
+        grava();
+    };
+    desliga(1);
+    EXPECT_EQ(committed("select count(*) from mirvo_fin.cliente where ativo_safe_trace = 1"), "2");
+    EXPECT_EQ(committed("select coalesce(host_safe_trace, 'null') from mirvo_ven.parametros where codigo_empresa = 1"),
+              "null");
+    desliga(2);
+    EXPECT_EQ(committed("select count(*) from mirvo_fin.cliente where ativo_safe_trace = 1"), "0");
+}
+
 }   // namespace
