@@ -2,6 +2,7 @@
 // (columns of a data grid, texts as the grid shows them, page template with the company name)
 // and written to PDF. Reports pages per second.
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 
 #include <U_Listagem5.h>
 
@@ -37,21 +38,17 @@ Env &env()
     static Env e = [] {
         Env x;
         x.db = std::make_unique<erptest::TestDatabase>();
-        PGconn *s = x.db->connectSuper();
-        erptest::exec(s, "create table public.bench_prod (codigo integer primary key, descricao varchar(60),"
-                         " unidade varchar(4), quantidade numeric(14,3), valor numeric(14,2), cadastro timestamp(0));"
-                         " insert into bench_prod select g, 'Produto de teste número ' || g, 'KG',"
-                         " (g % 97) * 1.25, g * 3.75, timestamp '2024-01-01' + (g % 365) * interval '1 day'"
-                         " from generate_series(1, 10000) g;"
-                         " analyze bench_prod; grant select on bench_prod to public");
-        x.db->close(s);
+        x.db->superExec("create table public.bench_prod (codigo integer primary key, descricao varchar(60),"
+                        " unidade varchar(4), quantidade numeric(14,3), valor numeric(14,2), cadastro timestamp(0));"
+                        " insert into bench_prod select g, 'Produto de teste número ' || g, 'KG',"
+                        " (g % 97) * 1.25, g * 3.75, timestamp '2024-01-01' + (g % 365) * interval '1 day'"
+                        " from generate_series(1, 10000) g;"
+                        " analyze bench_prod; grant select on bench_prod to public");
         x.conn = x.db->connect();
         erptest::exec(x.conn, "select mirvo.pkg_mirvo__set_empresa(1)");
         ui::testing::EnsureQApplication();
         x.ui = std::make_unique<ui::testing::Environment>();
-        x.database = std::make_unique<TDatabase>();
-        x.database->SetDatabaseName("Data_Base");
-        x.database->AdoptHandle(x.conn);
+        x.database = erptest::adoptDataBase(x.conn);
         x.query = std::make_unique<TQuery>();
         x.query->SetDatabaseName("Data_Base");
         x.query->SetSQLText("select codigo, descricao, unidade, quantidade, valor, cadastro"

@@ -1,6 +1,7 @@
 // Opening and walking a 100,000-row query through TQuery, against a plain libpq loop over the
 // same statement that converts the same values. The layer should stay within 2x of the loop.
 #include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
 
 #include <core/core.h>
 #include <db/db.h>
@@ -28,18 +29,14 @@ Env &env()
     static Env e = [] {
         Env x;
         x.db = std::make_unique<erptest::TestDatabase>();
-        PGconn *s = x.db->connectSuper();
-        erptest::exec(s, "create table public.bench_item (id numeric(10) primary key,"
-                         " nome varchar(40), valor numeric(14,2), data timestamp(0));"
-                         " insert into bench_item select g, 'Produto ' || g, g * 1.25,"
-                         " timestamp '2024-01-01' + g * interval '1 minute'"
-                         " from generate_series(1, 100000) g;"
-                         " analyze bench_item; grant select on bench_item to public");
-        x.db->close(s);
+        x.db->superExec("create table public.bench_item (id numeric(10) primary key,"
+                        " nome varchar(40), valor numeric(14,2), data timestamp(0));"
+                        " insert into bench_item select g, 'Produto ' || g, g * 1.25,"
+                        " timestamp '2024-01-01' + g * interval '1 minute'"
+                        " from generate_series(1, 100000) g;"
+                        " analyze bench_item; grant select on bench_item to public");
         x.conn = x.db->connect();
-        x.database = std::make_unique<TDatabase>();
-        x.database->SetDatabaseName("Data_Base");
-        x.database->AdoptHandle(x.conn);
+        x.database = erptest::adoptDataBase(x.conn);
         return x;
     }();
     return e;

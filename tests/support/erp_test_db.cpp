@@ -193,11 +193,16 @@ void DbTest::TearDown()
     db.reset();
 }
 
+void TestDatabase::superExec(const std::string &sql)
+{
+    PGconn *s = connectSuper();
+    erptest::exec(s, sql);
+    close(s);
+}
+
 void DbTest::superExec(const std::string &sql)
 {
-    PGconn *s = db->connectSuper();
-    erptest::exec(s, sql);
-    db->close(s);
+    db->superExec(sql);
 }
 
 std::string DbTest::superScalar(const std::string &sql)

@@ -46,6 +46,8 @@ public:
     PGconn *connect(const std::string &user = "ADMIN", const std::string &password = {});
     PGconn *connectSuper();
     void close(PGconn *conn);
+    // Statements as superuser on a logon of their own, closed after them (test tables, grants).
+    void superExec(const std::string &sql);
 
 private:
     std::string name_;
