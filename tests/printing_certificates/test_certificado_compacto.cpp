@@ -327,6 +327,37 @@ TEST_F(CompactTest, DorvaniParaThreeLinesAndTotalsOnEveryPage)
     EXPECT_EQ(row2(2, 40), linha({{75, "10"}, {98, "Fevereiro"}, {125, "2026"}}));
 }
 
+TEST_F(CompactTest, BlockDeviationsOfDorvaniAndDorvaniPara)
+{
+    // DorvaniPara: a page break right before the third observation line prints the firm's
+    // inspection number and the company's name as the shipper.
+    abrePedidos();
+    form->Memo1->SetText(QString(300, 'P'));
+    abreRelatorio(linhas(11));
+    ImprimeCertificadoSanitarioDorvaniPara(form);
+    ASSERT_EQ(paginas2(), 2);
+    EXPECT_EQ(row2(1, 26), linha({{4, estrelas73}}));
+    EXPECT_EQ(row2(1, 28), linha({{4, QString(126, 'P')}}));
+    EXPECT_EQ(row2(1, 25).mid(121), QString("CONTINUA..."));   // on the last item row
+    EXPECT_EQ(row2(1, 34).mid(87), QString("1234 - FRIGORIFICO QUENARI S/A"));
+    EXPECT_EQ(row2(2, 15), linha({{4, QString(48, 'P')}}));
+    EXPECT_EQ(row2(2, 34).mid(87), QString("1234 - FRIGORIFICO QUENARI"));
+
+    // Dorvani with the transfer split: only the block of a page break in the item loop takes the
+    // boarding point from its edit.
+    novoJob();
+    form->Memo1->SetText("");
+    form->CheckBox2->SetChecked(true);
+    form->edtPontoEmbarque->SetText("PORTO SECO DE CORUMBA DO SUL");
+    form->edtMarca->SetText("MARCA D");
+    abreRelatorio(linhas(11));
+    ImprimeCertificadoSanitarioDorvani(form);
+    ASSERT_EQ(form->RDprint1->QuantidadePaginas(), 2);
+    EXPECT_EQ(row(1, 35).mid(53, 21), QString("PORTO SECO DE CORUMBA"));
+    EXPECT_EQ(row(2, 35).mid(53, 12), QString("CAMPO GRANDE"));
+    EXPECT_EQ(row(2, 28), linha({{28, "MARCA D"}, {90, "SUPERMERCADO ALFA LTDA"}}));
+}
+
 TEST_F(CompactTest, TrelboGeometryCellsAndBillingDate)
 {
     exec("insert into mirvo_ven.data_faturamento_empresa values (1, '2026-01-31')");
