@@ -11,6 +11,7 @@
 #include <ui/ui.h>
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_qstring.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,6 @@
 #include <string>
 
 using namespace ui::testing;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

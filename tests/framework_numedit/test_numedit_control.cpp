@@ -3,6 +3,7 @@
 #include <C_NumEdit.h>
 
 #include "numedit_cases.h"
+#include "support/erp_test_qstring.h"
 
 #include <core/exceptions.h>
 #include <core/formatsettings.h>
@@ -20,9 +21,6 @@
 #include <string>
 
 using namespace ui::testing;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

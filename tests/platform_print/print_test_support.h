@@ -6,18 +6,13 @@
 #include <print/rdprint_render.h>
 
 #include "support/erp_test_pdf.h"
+#include "support/erp_test_qstring.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <ostream>
 #include <vector>
-
-// Readable failures for texts and text pages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace ptest {
 

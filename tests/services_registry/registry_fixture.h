@@ -5,6 +5,7 @@
 
 #include "support/erp_test_db.h"
 #include "support/erp_test_module_db.h"
+#include "support/erp_test_qstring.h"
 
 #include "fake_http_server.h"
 #include "relay_answers.h"
@@ -18,12 +19,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline const char *const RelayPath = "/ManagerAPIWeb/nfe/conscad";
 inline const char *const RelayPassword = "Rel@y-S3nha-Secreta";
