@@ -33,7 +33,8 @@ public:
     // The screen itself (for NovoRegistro / AlteraRegistro and its release).
     virtual TF_DetailGrid5 *Tela() = 0;
 
-    // Focuses the control when it can take the focus; false when it could not or raised.
+    // Focuses the control when it can take the focus; false only when focusing raised (the
+    // list then tries the next control where it has one).
     virtual bool Foca(Controle controle) = 0;
     // Enables or disables the control; an enabled payment-kind edit is painted white, a disabled
     // price-table edit in the button-face colour.

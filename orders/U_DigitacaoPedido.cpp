@@ -370,8 +370,8 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet *)
                  {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_EMPRESA", empresa}}, true);
     }
 
-    AlertaPedidosPendentes();
-    AlertaPedidosDataFutura();
+    verificaPedidoPedentes();
+    verificaPedidoEntregaFutura();
 }
 
 void TF_DigitacaoPedido::MainTableNewRecord(TDataSet *)

@@ -17,6 +17,8 @@
 #include <ui/dbctrls.h>
 #include <ui/stdctrls.h>
 
+#include <QDateTime>
+
 #include <functional>
 
 class TF_SEFAZ;
@@ -122,11 +124,21 @@ public:
     void geraRegistroNumeroReservado();
     QString ConsultaSituacaoSefazCliente(double codigoCliente, double empresa);
 
-    // Parts of the list built with the load lists: the remittance customer's registry check
-    // and the pending-order alerts of a new order.
+    // The remittance customer's registry check (built with the load lists).
     virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ() {}
-    virtual void AlertaPedidosPendentes() {}
-    virtual void AlertaPedidosDataFutura() {}
+    // Alerts when a new order starts: older pending orders of the user's representative, and
+    // orders typed before today with a future delivery.
+    void verificaPedidoPedentes();
+    void verificaPedidoEntregaFutura();
+
+    // Services of the load-list screens.
+    // False (after a warning) when the load list mixes freight modalities and the company checks it.
+    bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
+    // True when the customer may join a load list (no overdue debt, or a supervisor allowed it);
+    // then usuarioInclusaoRomaneio and dataInclusaoRomaneio tell who and when.
+    bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
+    QString usuarioInclusaoRomaneio;
+    QDateTime dataInclusaoRomaneio;
 
 private:
     // Opens the editor with NovoRegistro or AlteraRegistro, refreshes and finds the order again.

@@ -6,4 +6,5 @@ target_sources(orders PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedido.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedido_Gravacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedido_Acoes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedido_Romaneio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SqlPedido.cpp)

@@ -437,3 +437,27 @@ ALTER TABLE mirvo_ven.item_pedido ADD COLUMN IF NOT EXISTS modo_embarque varchar
 ALTER TABLE mirvo_rh.funcionario
   ADD COLUMN IF NOT EXISTS id_entidade numeric,
   ADD COLUMN IF NOT EXISTS permite_gerar_rom_tela_pedido varchar(1);
+
+-- Overdue debts of a customer (load-list inclusion), and the automatic-cancellation days of a
+-- representative (pending-order alert).
+ALTER TABLE mirvo_fin.titulo_receber
+  ADD COLUMN IF NOT EXISTS codigo_cliente       numeric,
+  ADD COLUMN IF NOT EXISTS codigo_empresa_local integer,
+  ADD COLUMN IF NOT EXISTS numero_titulo        varchar(30),
+  ADD COLUMN IF NOT EXISTS data_vencimento      timestamp(0),
+  ADD COLUMN IF NOT EXISTS data_baixa           timestamp(0),
+  ADD COLUMN IF NOT EXISTS id_especie_cobranca  numeric;
+CREATE TABLE IF NOT EXISTS mirvo_fin.cheque_pre (id_cheque_pre numeric PRIMARY KEY);
+ALTER TABLE mirvo_fin.cheque_pre
+  ADD COLUMN IF NOT EXISTS codigo_cliente  numeric,
+  ADD COLUMN IF NOT EXISTS codigo_empresa  integer,
+  ADD COLUMN IF NOT EXISTS numero_cheque   varchar(30),
+  ADD COLUMN IF NOT EXISTS data_vencimento timestamp(0),
+  ADD COLUMN IF NOT EXISTS valor           numeric,
+  ADD COLUMN IF NOT EXISTS data_baixa      timestamp(0);
+CREATE TABLE IF NOT EXISTS mirvo_fin.motivo_devolucao (id_motivo_devolucao numeric PRIMARY KEY, descricao varchar(60));
+CREATE TABLE IF NOT EXISTS mirvo_fin.movimento_cheque_pre (
+  id_cheque_pre numeric, tipo numeric, id_motivo_devolucao numeric, data timestamp(0));
+CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_excecao_agente_can (
+  codigo_empresa integer, codigo_representante numeric, dias_cancelamento numeric);
+ALTER TABLE mirvo_rh.funcionario ADD COLUMN IF NOT EXISTS permite_cliente_dev_romaneio varchar(1);
