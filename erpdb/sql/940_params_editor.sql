@@ -210,3 +210,17 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_obs_certificado (
 
 -- The ledger account of a commitment.
 ALTER TABLE mirvo_ger.empenho ADD COLUMN IF NOT EXISTS id_conta_contabil numeric;
+
+-- Pallets offered to automatic palletising, with their sales order and boxes.
+CREATE TABLE IF NOT EXISTS mirvo_pcp.pallet (id_pallet numeric PRIMARY KEY);
+ALTER TABLE mirvo_pcp.pallet ADD COLUMN IF NOT EXISTS tipo varchar(1);
+ALTER TABLE mirvo_pcp.pallet ADD COLUMN IF NOT EXISTS situacao varchar(1);
+ALTER TABLE mirvo_pcp.pallet ADD COLUMN IF NOT EXISTS id_ordem_venda numeric;
+CREATE TABLE IF NOT EXISTS mirvo_ven.ordem_venda (id_ordem_venda numeric PRIMARY KEY);
+ALTER TABLE mirvo_ven.ordem_venda ADD COLUMN IF NOT EXISTS numero_ordem_venda numeric;
+ALTER TABLE mirvo_ven.ordem_venda ADD COLUMN IF NOT EXISTS descricao varchar(100);
+CREATE TABLE IF NOT EXISTS mirvo_pcp.lote_entrada (id_lote_entrada numeric PRIMARY KEY);
+ALTER TABLE mirvo_pcp.lote_entrada ADD COLUMN IF NOT EXISTS id_pallet numeric;
+ALTER TABLE mirvo_pcp.setor_industria ADD COLUMN IF NOT EXISTS codigo_setor varchar(100);
+ALTER TABLE mirvo_pcp.motivo_bloqueio ADD COLUMN IF NOT EXISTS codigo_motivo_bloqueio varchar(100);
+ALTER TABLE mirvo_pcp.motivo_bloqueio ADD COLUMN IF NOT EXISTS tipo varchar(1);

@@ -3,6 +3,9 @@
 #include <db/dataset.h>
 #include <db/field.h>
 #include <db/query.h>
+#include <ui/dialogs.h>
+
+#include <U_MIRVO7.h>
 
 namespace abas {
 
@@ -101,6 +104,10 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.Constroi(ControlesCertificado());
     abas.Constroi(ControlesDevolucao());
     abas.AdicionaRegras(RegrasDevolucao());
+    abas.AdicionaPesquisas(PesquisasRecepcao());
+    abas.Constroi(ControlesRecepcao());
+    abas.AdicionaGrades(GradesRecepcao());
+    abas.AdicionaRegras(RegrasRecepcao());
     // The return-note box re-applies the abatement rule (same handler).
     abas.AoClicar(QStringLiteral("cbIncluirNotaDevRegEntrada"), [&abas] { abas.AplicaRegra(QStringLiteral("V1")); });
     // Controls that start disabled until their rule switches them on.
@@ -767,6 +774,309 @@ std::vector<TControleSpec> ControlesCertificado()
     };
 }
 
+// ---- Recepção de Produtos ---------------------------------------------------------------------------
+
+namespace {
+
+const QString kRecGeral = QStringLiteral("Recepção de Produtos|Geral");
+const QString kRecDev = QStringLiteral("Recepção de Produtos|Devolução Entrada Física");
+const QString kRecPerm = QStringLiteral("Recepção de Produtos|Permissões");
+
+// A layout of the label exports: must exist and be active; the code stays in every case.
+void VerificaLayout(TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv)
+{
+    const QString desc = campo.Spec->ColunaDescricao;
+    const QString texto = campo.Edit->Text();
+    if (texto.trimmed().isEmpty()) {
+        TConstrutorAbas::Grava(reg, desc, QVariant());
+        return;
+    }
+    const QVariant codigo = reg->FieldByName(campo.Spec->ColunaCodigo)->Value();
+    const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO_VEN.LAYOUT_EXP"), QStringLiteral("DESCRICAO"),
+                                          QStringLiteral("ID_LAYOUT_EXP"), codigo, QString());
+    if (d.isNull()) {
+        TConstrutorAbas::Grava(reg, desc, QVariant());
+        TConstrutorAbas::Recusa(campo, QStringLiteral("Layout (%1) inexistente! Por favor, verifique!").arg(texto), mtError);
+    }
+    if (LayoutExpAtivo(reg->FieldByName(campo.Spec->ColunaCodigo)->AsFloat()) == 0) {
+        TConstrutorAbas::Grava(reg, desc, QVariant());
+        TConstrutorAbas::Recusa(campo, QStringLiteral("O Layout (%1) encontra-se inativo! Por favor, verifique! ").arg(texto), mtError);
+    }
+    TConstrutorAbas::Grava(reg, desc, d);
+}
+
+// Sector and block reason: by code, active (and for the reason of the block kind); the row's
+// id is kept with its description.
+void VerificaCadastroPcp(TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv, const QString &tabela,
+                         const QString &chave, const QString &id, const QString &colunaDesc,
+                         const QString &colunaId, const QString &nome, bool exigeTipoBloqueio)
+{
+    if (reg->State() != dsEdit && reg->State() != dsInsert)
+        return;
+    auto limpa = [&] {
+        TConstrutorAbas::Grava(reg, colunaDesc, QVariant());
+        TConstrutorAbas::Grava(reg, colunaId, QVariant());
+    };
+    const QString codigo = reg->FieldByName(campo.Spec->ColunaCodigo)->AsString();
+    if (codigo.isEmpty()) {
+        limpa();
+        return;
+    }
+    TQuery q;
+    q.SetDatabase(sv.Conexao);
+    q.SetSQL({QStringLiteral("SELECT %1, DESCRICAO, COALESCE(ATIVO, 0) ATIVO%2 FROM %3 WHERE %4 = :CODIGO")
+                  .arg(id, exigeTipoBloqueio ? QStringLiteral(", TIPO") : QString(), tabela, chave)});
+    q.ParamByName(QStringLiteral("CODIGO"))->SetValue(codigo);
+    q.Open();
+    QString falha;
+    const QString descricao = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO"))->AsString();
+    if (q.IsEmpty())
+        falha = QStringLiteral("%1 inválido ou não cadastrado.").arg(nome);
+    else if (q.FieldByName(QStringLiteral("ATIVO"))->AsInteger() == 0)
+        falha = QStringLiteral("%1 %2 inativo no sistema.").arg(nome, descricao);
+    else if (exigeTipoBloqueio && q.FieldByName(QStringLiteral("TIPO"))->AsString() != QLatin1String("B"))
+        falha = QStringLiteral("%1 %2 não é do tipo de Bloqueio.").arg(nome, descricao);
+    if (!falha.isEmpty()) {
+        limpa();
+        TConstrutorAbas::Recusa(campo, falha);
+    }
+    TConstrutorAbas::Grava(reg, colunaDesc, descricao);
+    TConstrutorAbas::Grava(reg, colunaId, q.FieldByName(id)->Value());
+}
+
+TPesquisaSpec Layout(const QString &id, const QString &nome, const QString &nomeEdit, const QString &titulo,
+                     const QString &coluna, const QString &descricao, bool somenteHabilitado)
+{
+    TPesquisaSpec s;
+    s.Id = id;
+    s.Nome = nome;
+    s.NomeEdit = nomeEdit;
+    s.Titulo = titulo;
+    s.ColunaCodigo = coluna;
+    s.ColunaDescricao = descricao;
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_LAYOUT_EXP Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_VEN.LAYOUT_EXP\n"
+                                        " WHERE ATIVO = 1"));
+    s.ColunaPadrao = 2;
+    s.OperadorPadrao = 1;
+    s.SomenteBotaoHabilitado = somenteHabilitado;
+    s.SaidaPropria = VerificaLayout;
+    return s;
+}
+
+}  // namespace
+
+std::vector<TControleSpec> ControlesRecepcao()
+{
+    std::vector<TControleSpec> v{
+        TControleSpec{TTipoControle::Check, kRecGeral, QStringLiteral("cbTaraRecepcao"), QStringLiteral("TARA_RECEPCAO"),
+                      QStringLiteral("Utiliza Tara na Recepção"), {}, {QStringLiteral("P"), QStringLiteral("B")}, 1, {}},
+        Check(kRecGeral, QStringLiteral("cbObrigatorioOrdemCompra"), QStringLiteral("OBRIGATORIO_ORDEM_COMPRA"), QStringLiteral("Obrigatório informar Ordem de Compra nas Entradas")),
+        Check(kRecGeral, QStringLiteral("cbObrigatorioDocumento"), QStringLiteral("OBRIGATORIO_DOCUMENTO"), QStringLiteral("Obrigatório existir Documento Fiscal Cadastrado")),
+        Check(kRecGeral, QStringLiteral("cbScannerRecepcao"), QStringLiteral("SCANNER_RECEPCAO"), QStringLiteral("Utiliza Scanner Serial")),
+        Check(kRecGeral, QStringLiteral("cbSolicitaPlaca"), QStringLiteral("SOLICITA_PLACA_RECEPCAO"), QStringLiteral("Solicita Placa do Caminhão")),
+        Check(kRecGeral, QStringLiteral("cbArredondaPesoGancheira"), QStringLiteral("ARREDONDA_PESO_GANCHEIRA"), QStringLiteral("Arredonda Peso das Gancheiras")),
+        Check(kRecGeral, QStringLiteral("cbPalletizaAutomatico"), QStringLiteral("PALLETIZA_AUTOMATICO_RECEPCAO"), QStringLiteral("Palletizar automaticamente produtos de Linhas que obrigam Palletização")),
+        Pesq(kRecGeral, QStringLiteral("R1")),
+        Pesq(kRecGeral, QStringLiteral("R2")),
+        Pesq(kRecGeral, QStringLiteral("R3")),
+        Pesq(kRecGeral, QStringLiteral("R4")),
+        Check(kRecGeral, QStringLiteral("cbLeituraEtqFornecedor"), QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR"), QStringLiteral("Utiliza Leitura de Etiqueta de Fornecedor")),
+        Check(kRecGeral, QStringLiteral("cbConfirmarPesoTransferencia"), QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA"), QStringLiteral("Utilizar Confirmação de Peso na Transferência de Produtos Tendal")),
+        Check(kRecGeral, QStringLiteral("cbSolicitaPecuarista"), QStringLiteral("SOLICITA_PECUARISTA_RECEPCAO"), QStringLiteral("Solicita Pecuarista na Recepção de Compra de Produtos")),
+        Check(kRecGeral, QStringLiteral("cbObrigInfTransp"), QStringLiteral("OBRIG_INF_TRANSP_RECEPCAO"), QStringLiteral("Obrigatório Informar Transportadora")),
+        Check(kRecGeral, QStringLiteral("cbValidaDocRecTransf"), QStringLiteral("VALIDA_DOC_REC_TRANSF_PRODUTO"), QStringLiteral("Validar Documento de acordo com a Consistência Entrada Produto")),
+        Check(kRecGeral, QStringLiteral("cbUtilizaAlmoxPadraoRecepcao"), QStringLiteral("UTILIZA_ALMOX_PADRAO_RECEPCAO"), QStringLiteral("Utiliza Almoxarifado Padrão")),
+        Pesq(kRecGeral, QStringLiteral("R5")),
+        Check(kRecGeral, QStringLiteral("cbTransfProdRastreado"), QStringLiteral("UTILIZA_TRANSF_PROD_RASTREADO"), QStringLiteral("Utiliza Transferência de Produtos Rastreados")),
+        Check(kRecGeral, QStringLiteral("cbDataBoletimAtual"), QStringLiteral("DATA_BOLETIM_OCORRENCIA_ATUAL"), QStringLiteral("Utlilizar Data Atual no Boletim Ocorrência e não Permiitr Alterar")),
+        Check(kRecGeral, QStringLiteral("cbLiberarOrSemChave"), QStringLiteral("PERMIT_LIBERAR_OR_SEM_CHAVE_NF"), QStringLiteral("Permitir criar e liberar Ordem de Recebimento sem chave de acesso informada")),
+        Check(kRecGeral, QStringLiteral("cbRecProdPesoPadrao"), QStringLiteral("PERMITE_REC_PROD_PESO_PADRAO"), QStringLiteral("Permitir receber produto com \"Peso Padrão\" por peso livre")),
+        TControleSpec{TTipoControle::Grupo, kRecGeral, QStringLiteral("gbCamposSolicitados"), {}, QStringLiteral("Campos Solicitados"), {}, {}, 1, {}},
+    };
+    const struct {
+        const char *item, *nome, *usa, *obriga;
+    } campos[] = {
+        {"Data Abate", "DataAbate", "UTILIZA_DATA_ABATE_RECEPCAO", "OBRIGA_DATA_ABATE_RECEPCAO"},
+        {"Data Produção", "DataProducao", "UTILIZA_DATA_PRODUCAO_RECEPCAO", "OBRIGA_DATA_PRODUCAO_RECEPCAO"},
+        {"Data Validade", "DataValidade", "UTILIZA_DATA_VALIDADE_RECEPCAO", "OBRIGA_DATA_VALIDADE_RECEPCAO"},
+        {"Número Lote", "NumeroLote", "UTILIZA_NUMERO_LOTE_RECEPCAO", "OBRIGA_NUMERO_LOTE_RECEPCAO"},
+        {"SIF", "Sif", "SOLICITA_SIF_COMPRA_PRODUTOS", "OBRIGA_SIF_COMPRA_PRODUTOS"},
+        {"Qtde Peças", "QtdePecas", "UTILIZA_QTDE_PECAS_RECEPCAO", "OBRIGA_QTDE_PECAS_RECEPCAO"},
+    };
+    for (const auto &c : campos) {
+        v.push_back(Check(kRecGeral, QStringLiteral("cbUtiliza") + QString::fromLatin1(c.nome), QString::fromLatin1(c.usa), QString::fromUtf8(c.item)));
+        v.push_back(Radio(kRecGeral, QStringLiteral("rgObriga") + QString::fromLatin1(c.nome), QString::fromLatin1(c.obriga),
+                          QStringLiteral("Obrigatório"), {QStringLiteral("Sim"), QStringLiteral("Não")}, {QStringLiteral("1"), QStringLiteral("0")}, 2));
+    }
+    v.push_back(Pesq(kRecDev, QStringLiteral("R6")));
+    v.push_back(Check(kRecDev, QStringLiteral("cbFormaDevolucaoPallet"), QStringLiteral("FORMA_DEVOLUCAO_PALLET"), QStringLiteral("Utiliza Forma Devolução Pallet")));
+    v.push_back(Radio(kRecDev, QStringLiteral("rgMontarPalletDevolucao"), QStringLiteral("MONTAR_PALLET_DEVOLUCAO"), QString(),
+                      {QStringLiteral("Reutiliza Pallet Expedido"), QStringLiteral("Montar Novo Pallet")}, {QStringLiteral("0"), QStringLiteral("1")}, 2));
+    v.push_back(Check(kRecDev, QStringLiteral("cbAtivaBloqueioDevolucao"), QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO"), QStringLiteral("Ativa Bloqueio Automático de Etiquetas Recepcionadas por Devolução")));
+    v.push_back(Pesq(kRecDev, QStringLiteral("R7")));
+    v.push_back(Pesq(kRecDev, QStringLiteral("R8")));
+    v.push_back(Check(kRecPerm, QStringLiteral("cbUtilizaControleVida"), QStringLiteral("UTILIZA_CONTROLE_VIDA_RECEP"), QStringLiteral("Utiliza Controle de Vida do Produto")));
+    return v;
+}
+
+std::vector<TPesquisaSpec> PesquisasRecepcao()
+{
+    std::vector<TPesquisaSpec> v;
+    TPesquisaSpec p;
+    p.Id = QStringLiteral("R1");
+    p.Nome = QStringLiteral("Pallet");
+    p.Titulo = QStringLiteral("Pallet");
+    p.ColunaCodigo = QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO");
+    p.SqlPesquisa = Fixo(QStringLiteral(
+        "SELECT P.ID_PALLET N_Pallet,\n"
+        "       CASE WHEN P.TIPO = 'M' THEN 'Misto' ELSE 'Normal' END Tipo_Pallet,\n"
+        "       CASE P.SITUACAO WHEN 'I' THEN 'IMCOMPLETO' WHEN 'E' THEN 'ENCERRADO' WHEN 'C' THEN 'COMPLETO' END Situação,\n"
+        "       LPAD(O.NUMERO_ORDEM_VENDA::text, 8, '0') || ' - ' || O.DESCRICAO Ordem_Venda,\n"
+        "       (SELECT COUNT(*) FROM MIRVO_PCP.LOTE_ENTRADA L WHERE L.ID_PALLET = P.ID_PALLET) Qtd_Caixas_Palletizadas\n"
+        "  FROM MIRVO_PCP.PALLET P\n"
+        "  LEFT JOIN MIRVO_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = P.ID_ORDEM_VENDA\n"
+        " ORDER BY P.SITUACAO"));
+    p.ColunaPadrao = 2;
+    p.OperadorPadrao = 1;
+    p.SomenteBotaoHabilitado = true;
+    // An unknown pallet is reported but kept: the exit goes on.
+    p.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        if (campo.Edit->Text().trimmed().isEmpty())
+            return;
+        const QVariant id = reg->FieldByName(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO"))->Value();
+        if (sv.BuscaValorCampo(QStringLiteral("MIRVO_PCP.PALLET"), QStringLiteral("ID_PALLET"), QStringLiteral("ID_PALLET"), id, QString()).isNull())
+            MessageBox(QStringLiteral("Pallet informado \"%1\" não encontrado!").arg(campo.Edit->Text()),
+                       QStringLiteral(".:: Advertência ::."), MB_OK | MB_ICONWARNING);
+    };
+    v.push_back(p);
+    v.push_back(Layout(QStringLiteral("R2"), QStringLiteral("LayoutTesteira"), QStringLiteral("dbLayoutTesteira"), QStringLiteral("Layout Testeira"),
+                       QStringLiteral("ID_LAYOUT_TESTEIRA_RECEPCAO"), QStringLiteral("DESCRICAO_LAYOUT_TST_RECEPCAO"), true));
+    v.push_back(Layout(QStringLiteral("R3"), QStringLiteral("LayoutTendal"), QStringLiteral("dbLayoutTendal"), QStringLiteral("Layout Tendal"),
+                       QStringLiteral("ID_LAYOUT_TENDAL_RECEPCAO"), QStringLiteral("DESCRICAO_LAYOUT_TND_RECEPCAO"), true));
+    v.push_back(Layout(QStringLiteral("R4"), QStringLiteral("LayoutEtiquetaLote"), QString(), QStringLiteral("Layout Etiqueta Lote"),
+                       QStringLiteral("ID_LAYOUT_ETIQUETA_LOTE_RECEP"), QStringLiteral("DESC_LAYOUT_ETQ_LOTE_RECEP"), false));
+
+    auto almox = [](const QString &id, const QString &nome, const QString &coluna, const QString &descricao, bool daEmpresa) {
+        TPesquisaSpec a;
+        a.Id = id;
+        a.Nome = nome;
+        a.Titulo = QStringLiteral("Almoxarifado");
+        a.ColunaCodigo = coluna;
+        a.ColunaDescricao = descricao;
+        a.SqlPesquisa = [daEmpresa](TDataSet *reg) {
+            QString sql = QStringLiteral("SELECT CODIGO_ALMOXARIFADO Código, NOME Almoxarifado\n"
+                                         "  FROM MIRVO_MAT.V_ALMOXARIFADO");
+            if (daEmpresa && !reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->IsNull())
+                sql += QStringLiteral("\n WHERE CODIGO_EMPRESA = ") + Empresa(reg);
+            return sql;
+        };
+        a.ColunaPadrao = 2;
+        a.OperadorPadrao = 1;
+        a.SomenteBotaoHabilitado = daEmpresa;
+        a.Saida = TTipoSaida::Verifica;
+        a.Tabela = QStringLiteral("MIRVO_MAT.V_ALMOXARIFADO");
+        a.Coluna = QStringLiteral("NOME");
+        a.ColunaChave = QStringLiteral("CODIGO_ALMOXARIFADO");
+        a.Mensagem = QStringLiteral("Atenção! Almoxarifado não cadastrado ou inativo no sistema! ");
+        a.TipoMensagem = mtError;
+        a.LimpaCodigo = true;
+        return a;
+    };
+    TPesquisaSpec padrao = almox(QStringLiteral("R5"), QStringLiteral("AlmoxarifadoPadraoRecepcao"),
+                                 QStringLiteral("ALMOXARIFADO_PADRAO_RECEPCAO"), QStringLiteral("DESCRICAO_ALMOX_DEFAULT"), true);
+    // Only the record's company's warehouse passes.
+    padrao.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        if (campo.Edit->Text().isEmpty()) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_ALMOX_DEFAULT"), QVariant());
+            return;
+        }
+        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.V_ALMOXARIFADO"), QStringLiteral("NOME"),
+                                              QStringLiteral("CODIGO_ALMOXARIFADO"),
+                                              reg->FieldByName(QStringLiteral("ALMOXARIFADO_PADRAO_RECEPCAO"))->Value(),
+                                              QStringLiteral("CODIGO_EMPRESA = ") + Empresa(reg));
+        if (d.isNull()) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_ALMOX_DEFAULT"), QVariant());
+            TConstrutorAbas::Grava(reg, QStringLiteral("ALMOXARIFADO_PADRAO_RECEPCAO"), QVariant());
+            TConstrutorAbas::Recusa(campo, campo.Spec->Mensagem, mtError);
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_ALMOX_DEFAULT"), d);
+    };
+    v.push_back(padrao);
+    v.push_back(almox(QStringLiteral("R6"), QStringLiteral("AlmoxarifadoDevolucao"), QStringLiteral("ALMOXARIFADO_DEVOLUCAO"),
+                      QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), false));
+
+    TPesquisaSpec setor;
+    setor.Id = QStringLiteral("R7");
+    setor.Nome = QStringLiteral("CodigoSetor");
+    setor.NomeEdit = QStringLiteral("Edit_CodigoSetor");
+    setor.Titulo = QStringLiteral("Setor Responsável");
+    setor.ColunaCodigo = QStringLiteral("CODIGO_SETOR");
+    setor.ColunaDescricao = QStringLiteral("DESCRICAO_SETOR");
+    setor.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_SETOR Código, DESCRICAO Descrição\n"
+                                            "  FROM MIRVO_PCP.SETOR_INDUSTRIA\n"
+                                            " WHERE ATIVO = 1\n"
+                                            " ORDER BY CODIGO_SETOR"));
+    setor.ColunaPadrao = 2;
+    setor.OperadorPadrao = 3;
+    setor.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        VerificaCadastroPcp(campo, reg, sv, QStringLiteral("MIRVO_PCP.SETOR_INDUSTRIA"), QStringLiteral("CODIGO_SETOR"),
+                            QStringLiteral("ID_SETOR_INDUSTRIA"), QStringLiteral("DESCRICAO_SETOR"),
+                            QStringLiteral("ID_SETOR_INDUSTRIA"), QStringLiteral("Setor Responsável"), false);
+    };
+    v.push_back(setor);
+    TPesquisaSpec motivo = setor;
+    motivo.Id = QStringLiteral("R8");
+    motivo.Nome = QStringLiteral("CodigoMotivoBloqueio");
+    motivo.NomeEdit = QStringLiteral("Edt_CodigoMotivoBloqueio");
+    motivo.Titulo = QStringLiteral("Motivo Bloqueio");
+    motivo.ColunaCodigo = QStringLiteral("CODIGO_MOTIVO_BLOQUEIO");
+    motivo.ColunaDescricao = QStringLiteral("DESCRICAO_MOTIVO");
+    motivo.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_MOTIVO_BLOQUEIO Código, DESCRICAO Descrição\n"
+                                             "  FROM MIRVO_PCP.MOTIVO_BLOQUEIO\n"
+                                             " WHERE ATIVO = 1\n"
+                                             "   AND TIPO = 'B'\n"
+                                             " ORDER BY CODIGO_MOTIVO_BLOQUEIO"));
+    motivo.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        VerificaCadastroPcp(campo, reg, sv, QStringLiteral("MIRVO_PCP.MOTIVO_BLOQUEIO"), QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
+                            QStringLiteral("ID_MOTIVO_BLOQUEIO"), QStringLiteral("DESCRICAO_MOTIVO"),
+                            QStringLiteral("ID_MOTIVO_BLOQUEIO"), QStringLiteral("Motivo Bloqueio"), true);
+    };
+    v.push_back(motivo);
+    return v;
+}
+
+std::vector<TRegraSpec> RegrasRecepcao()
+{
+    return {
+        {QStringLiteral("RP1"), QStringLiteral("cbPalletizaAutomatico"), TTipoRegra::Habilita,
+         {QStringLiteral("lbPallet"), QStringLiteral("edPallet"), QStringLiteral("btPallet")}, {}, false},
+        {QStringLiteral("RP2"), QStringLiteral("cbUtilizaAlmoxPadraoRecepcao"), TTipoRegra::Habilita,
+         {QStringLiteral("lbAlmoxarifadoPadraoRecepcao"), QStringLiteral("edAlmoxarifadoPadraoRecepcao"), QStringLiteral("btAlmoxarifadoPadraoRecepcao")},
+         {QStringLiteral("ALMOXARIFADO_PADRAO_RECEPCAO"), QStringLiteral("DESCRICAO_ALMOX_DEFAULT")}, false},
+        {QStringLiteral("RP3"), QStringLiteral("cbFormaDevolucaoPallet"), TTipoRegra::Habilita,
+         {QStringLiteral("rgMontarPalletDevolucao")}, {}, false},
+        {QStringLiteral("RP4"), QStringLiteral("cbAtivaBloqueioDevolucao"), TTipoRegra::HabilitaCor,
+         {QStringLiteral("Edit_CodigoSetor"), QStringLiteral("btCodigoSetor"), QStringLiteral("Edt_CodigoMotivoBloqueio"),
+          QStringLiteral("btCodigoMotivoBloqueio")}, {}, false},
+    };
+}
+
+std::vector<TGradeUsuarioSpec> GradesRecepcao()
+{
+    TGradeUsuarioSpec g;
+    g.Id = QStringLiteral("RG1");
+    g.Nome = QStringLiteral("ControleVida");
+    g.Pagina = kRecPerm;
+    g.Titulo = QStringLiteral("Usuário com permissão para recepcionar produtos com mais de 1/3 vida decorrido");
+    g.Tabela = QStringLiteral("MIRVO_VEN.PERMISSAO_CONTROLE_VIDA_RECEP");
+    g.ColunaChave = QStringLiteral("ID_PERMIS_CONTROLE_VIDA_RECEP");
+    g.Sequencia = QStringLiteral("MIRVO_VEN.SQ_PERMIS_CONTROLE_VIDA_RECEP");
+    g.JuntaParametros = false;
+    g.ExigeChave = false;
+    return {g};
+}
+
 QStringList ColunasDescricao()
 {
     return {QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
@@ -780,6 +1090,10 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_OCORRENCIA_CANCELAMENTO"), QStringLiteral("CODIGO_ESPECIE_CREDITO"),
             QStringLiteral("DESC_ESPECIE_CANCEL"), QStringLiteral("CONTA_BANCARIA"),
             QStringLiteral("DESCRICAO_CONTA"), QStringLiteral("DESCRICAO_RECEBER"), QStringLiteral("DESCRICAO_PAGAR"),
+            QStringLiteral("DESCRICAO_LAYOUT_TST_RECEPCAO"), QStringLiteral("DESCRICAO_LAYOUT_TND_RECEPCAO"),
+            QStringLiteral("DESC_LAYOUT_ETQ_LOTE_RECEP"), QStringLiteral("DESCRICAO_ALMOX_DEFAULT"),
+            QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), QStringLiteral("CODIGO_SETOR"), QStringLiteral("DESCRICAO_SETOR"),
+            QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), QStringLiteral("DESCRICAO_MOTIVO"),
             QStringLiteral("DESC_HR_EXECUCAO_MAC")};
 }
 

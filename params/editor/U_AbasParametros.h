@@ -38,6 +38,12 @@ std::vector<TPesquisaSpec> PesquisasDevolucao();
 std::vector<TRegraSpec> RegrasDevolucao();
 std::vector<TControleSpec> ControlesCertificado();
 
+// "Recepção de Produtos" with "Geral", "Devolução Entrada Física" and "Permissões".
+std::vector<TControleSpec> ControlesRecepcao();
+std::vector<TPesquisaSpec> PesquisasRecepcao();
+std::vector<TRegraSpec> RegrasRecepcao();
+std::vector<TGradeUsuarioSpec> GradesRecepcao();
+
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.
 QStringList ColunasDescricao();

@@ -162,6 +162,26 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     grdCertificadoInspecao->SetReadOnly(true);
     grdCertificadoInspecao->SetDataSource(dsCertificado_Inspecao);
 
+    Memo_ObservacaoBloqueioEtiquetas = new TDBMemo(this, Aba(QStringLiteral("Recepção de Produtos|Devolução Entrada Física")));
+    Memo_ObservacaoBloqueioEtiquetas->SetName(QStringLiteral("Memo_ObservacaoBloqueioEtiquetas"));
+    Memo_ObservacaoBloqueioEtiquetas->SetMaxLength(400);
+    Memo_ObservacaoBloqueioEtiquetas->SetDataField(QStringLiteral("OBSERVACAO"));
+    Memo_ObservacaoBloqueioEtiquetas->SetBounds(8, 240, 600, 60);
+    // The palletising rule is also re-applied by two other boxes of the page.
+    for (const char *cb : {"cbDataBoletimAtual", "cbRecProdPesoPadrao"})
+        abas_->AoClicar(QString::fromLatin1(cb), [this] { abas_->AplicaRegra(QStringLiteral("RP1")); });
+    abas_->AoClicar(QStringLiteral("cbAtivaBloqueioDevolucao"), [this] {
+        auto *cb = Controle<TCheckBox>(QStringLiteral("cbAtivaBloqueioDevolucao"));
+        HabilitaBloqueioEtiquetas(cb->Checked());
+        // A new block gets the standard observation when it has none.
+        TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
+        if (!obs || !obs->Active() || obs->State() == dsEdit || obs->State() == dsInsert)
+            return;
+        obs->Edit();
+        if (cb->Checked() && obs->FieldByName(QStringLiteral("OBSERVACAO"))->AsString().trimmed().isEmpty())
+            obs->FieldByName(QStringLiteral("OBSERVACAO"))->SetValue(QStringLiteral("Bloqueado automaticamente na Devolução para análise da Qualidade"));
+    });
+
     // Every trigger box starts unchecked: loading a row that checks one runs its click.
     abas_->LigaAoRegistro();
 
@@ -204,6 +224,10 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         dsMainTable->SetDataSet(MainTable);
     if (!MainTable)
         return;
+    if (TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr) {
+        obs->Close();
+        obs->Open();
+    }
 
     // Stock: the negative-balance box follows "Utiliza Estoque Reservado" (enabling only).
     if (auto *cb = Controle<TCheckBox>(QStringLiteral("cbSaldoEstoquePedido")))
@@ -239,6 +263,14 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     Q_Certificado_Inspecao->Open();
     abas_->AplicaRegra(QStringLiteral("V1"));
     HabilitaCamposCancelamento();
+    abas_->AplicaRegra(QStringLiteral("RP1"), ValorInteiro(QStringLiteral("PALLETIZA_AUTOMATICO_RECEPCAO")) == 1);
+    abas_->AplicaRegra(QStringLiteral("RP2"), ValorInteiro(QStringLiteral("UTILIZA_ALMOX_PADRAO_RECEPCAO")) == 1);
+    abas_->AplicaRegra(QStringLiteral("RP3"));
+    if (F_ParametrosVenda && F_ParametrosVenda->DS_ObservacaoBloqueioDevolucao)
+        Memo_ObservacaoBloqueioEtiquetas->SetDataSource(F_ParametrosVenda->DS_ObservacaoBloqueioDevolucao);
+    HabilitaBloqueioEtiquetas(ValorInteiro(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")) == 1);
+    if (auto *g = abas_->Grade(QStringLiteral("RG1")))
+        abas_->AbreGrade(*g);
 
     planoContasUnificado_ = int(VariantParaNumero(ValorConfiguracao(QStringLiteral("plano_contas_unificado"))));
     if (MainTable->State() == dsEdit && planoContasUnificado_ == 1)
@@ -300,6 +332,13 @@ void TF_ParametrosVendaDetalhe::HabilitaHorarioDigitacao()
 void TF_ParametrosVendaDetalhe::HabilitaFechamentoPedido()
 {
     abas_->AplicaRegra(QStringLiteral("O3"));
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaBloqueioEtiquetas(bool ligado)
+{
+    abas_->AplicaRegra(QStringLiteral("RP4"), ligado);
+    Memo_ObservacaoBloqueioEtiquetas->SetReadOnly(!ligado);
+    Memo_ObservacaoBloqueioEtiquetas->SetColor(ligado ? clWindow : clBtnFace);
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaCamposCancelamento()
@@ -542,7 +581,29 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
         return;
     }
+    // 9. The block observation goes into its cache and stays in edit.
+    TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
+    if (obs && obs->State() == dsEdit) {
+        obs->Post();
+        obs->Edit();
+    }
     TCF_DetailGridXE::B_GravaClick(Sender);
+    // 11. Then it is saved in a transaction of its own, after the record.
+    TDatabase *db = ConexaoModulo();
+    if (obs && obs->State() == dsEdit && !db->InTransaction()) {
+        db->StartTransaction();
+        try {
+            obs->Post();
+            obs->ApplyUpdates();
+            db->Commit();
+        } catch (...) {
+            if (db->InTransaction())
+                db->Rollback();
+            obs->Edit();
+            throw;
+        }
+        obs->CommitUpdates();
+    }
 }
 
 void TF_ParametrosVendaDetalhe::B_NovoClick(TObject *Sender)
@@ -573,4 +634,10 @@ void TF_ParametrosVendaDetalhe::FormCloseQuery(TObject *, bool &CanClose)
 void TF_ParametrosVendaDetalhe::FormClose(TObject *Sender, TCloseAction &Action)
 {
     TCF_DetailGridXE::FormClose(Sender, Action);
+    // Only into the cache: nothing is applied on close.
+    if (TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr) {
+        if (obs->State() == dsEdit)
+            obs->Post();
+        obs->Close();
+    }
 }

@@ -45,6 +45,8 @@ public:
     TDataSource *dsCertificado_Inspecao;
     TGroupBox *gbObservacoes;
     TDBGrid *grdCertificadoInspecao;
+    // The block-on-return observation (the list's observation dataset).
+    TDBMemo *Memo_ObservacaoBloqueioEtiquetas;
 
     // The tabs: controls by name, lookup fields, rules and user grids.
     TConstrutorAbas &Abas() { return *abas_; }
@@ -69,6 +71,8 @@ public:
     void HabilitaHorarioDigitacao();
     void HabilitaFechamentoPedido();
     void HabilitaFormaExpedicao();
+    // Reception: the automatic block switches the sector, reason and observation.
+    void HabilitaBloqueioEtiquetas(bool ligado);
     // The three cancellation fields of the returns tab: one holding a value is locked.
     void HabilitaCamposCancelamento();
     // Duplicate price-table numbers (of the company when filtered, of all companies when not):

@@ -45,6 +45,10 @@ protected:
                  VALUES (40, 'CR', 'CREDITO COMISSAO', 'C'), (41, 'DB', 'DEBITO', 'D');
             INSERT INTO mirvo_fin.conta_corrente (sequencial_conta_corrente, numero_conta, nome, ativa, codigo_empresa)
                  VALUES (50, '1234', 'BANCO ATIVA', 'S', 1), (51, '5678', 'BANCO INATIVA', 'N', 1), (52, '9999', 'OUTRA EMPRESA', 'S', 2);
+            INSERT INTO mirvo_ven.layout_exp (id_layout_exp, descricao, ativo)
+                 VALUES (60, 'TESTEIRA PADRAO', 1), (61, 'TESTEIRA ANTIGA', 0);
+            INSERT INTO mirvo_pcp.setor_industria (id_setor_industria, codigo_setor, descricao, ativo)
+                 VALUES (80, 'QUA', 'QUALIDADE', 1), (81, 'EMB', 'EMBALAGEM', 0);
             INSERT INTO mirvo_ven.parametros (codigo_empresa, limita_data_romaneio, utiliza_estoque_reservado,
                                               saldo_estoque_pedido, imprime_etq_cliente_expedicao, condicao_desconto)
                  VALUES (1, 0, 0, 1, 'N', 'D');

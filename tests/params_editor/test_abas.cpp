@@ -383,4 +383,73 @@ TEST_F(Abas, AbatementSwitchShowsTheSettlementTypeAndFilledCancellationFieldsLoc
     EXPECT_TRUE(abas->Controle<TControl>("edOcorrenciaPagarCancelamento")->Enabled());
 }
 
+TEST_F(Abas, ReceptionLayoutsWarehouseAndSectorChecks)
+{
+    MostraPagina("Recepção de Produtos|Geral");
+    // An existing but inactive lot-label layout: refused, focus back, the code stays.
+    auto *lote = abas->Controle<TDBEdit>("edLayoutEtiquetaLote");
+    Type(lote, "61");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "O Layout (61) encontra-se inativo! Por favor, verifique! ");
+    EXPECT_EQ(ui->messages.Last().Type, mtError);
+    EXPECT_EQ(form->FocusedControl(), lote);
+    EXPECT_EQ(MainTable->FieldByName("ID_LAYOUT_ETIQUETA_LOTE_RECEP")->AsInteger(), 61);
+    Type(lote, "\b\b62");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Layout (62) inexistente! Por favor, verifique!");
+    Type(lote, "\b\b60");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESC_LAYOUT_ETQ_LOTE_RECEP")->AsString(), "TESTEIRA PADRAO");
+
+    // The default warehouse must be the company's own; switching the option off empties it.
+    auto *usa = abas->Controle<TDBCheckBox>("cbUtilizaAlmoxPadraoRecepcao");
+    Click(usa);
+    auto *almox = abas->Controle<TDBEdit>("edAlmoxarifadoPadraoRecepcao");
+    EXPECT_TRUE(almox->Enabled());
+    Type(almox, "6");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Atenção! Almoxarifado não cadastrado ou inativo no sistema! ");
+    EXPECT_TRUE(MainTable->FieldByName("ALMOXARIFADO_PADRAO_RECEPCAO")->IsNull());
+    Type(almox, "5");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_ALMOX_DEFAULT")->AsString(), "CAMARA FRIA");
+    Click(usa);
+    EXPECT_FALSE(almox->Enabled());
+    EXPECT_TRUE(MainTable->FieldByName("ALMOXARIFADO_PADRAO_RECEPCAO")->IsNull());
+    EXPECT_TRUE(MainTable->FieldByName("DESCRICAO_ALMOX_DEFAULT")->IsNull());
+
+    // Sector: an inactive one is refused naming it; an active one keeps its id.
+    MostraPagina("Recepção de Produtos|Devolução Entrada Física");
+    Click(abas->Controle<TDBCheckBox>("cbAtivaBloqueioDevolucao"));
+    auto *setor = abas->Controle<TDBEdit>("Edit_CodigoSetor");
+    EXPECT_TRUE(setor->Enabled());
+    Type(setor, "EMB");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Setor Responsável EMBALAGEM inativo no sistema.");
+    EXPECT_EQ(ui->messages.Last().Type, mtWarning);
+    EXPECT_TRUE(MainTable->FieldByName("ID_SETOR_INDUSTRIA")->IsNull());
+    Type(setor, "\b\b\bQUA");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_SETOR")->AsString(), "QUALIDADE");
+    EXPECT_EQ(MainTable->FieldByName("ID_SETOR_INDUSTRIA")->AsInteger(), 80);
+    Grava();
+    EXPECT_EQ(valor("id_setor_industria"), "80");
+    EXPECT_EQ(valor("id_layout_etiqueta_lote_recep"), "60");
+    EXPECT_EQ(valor("utiliza_almox_padrao_recepcao"), "0");
+}
+
+TEST_F(Abas, ReceptionLifePermissionGridWritesAtOnce)
+{
+    TGradeUsuario *g = abas->Grade("RG1");
+    ASSERT_NE(g, nullptr);
+    abas->AbreGrade(*g);
+    MostraPagina("Recepção de Produtos|Permissões");
+    EscolheNaPesquisa("BRUNO");
+    Click(g->BotaoAdiciona);
+    EXPECT_EQ(scalar("SELECT usuario || ':' || codigo_empresa FROM mirvo_ven.permissao_controle_vida_recep"), "BRUNO:1");
+    ui->messages.Answer(mrYes, "Deseja excluir registro?");
+    Click(g->BotaoExclui);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.permissao_controle_vida_recep"), "0");
+}
+
 }  // namespace
