@@ -100,8 +100,14 @@ public:
     // Every carriage return and line feed becomes one blank; the length is unchanged.
     QString RemoveQuebrasLinha(const QString &texto) const;
 
-    // Page frame of the Fenzolo certificate: reads only the form (columns from MargemColuna).
+    // Page frames written as form methods: each reads only the form and prints one frame, every
+    // column counted from MargemColuna. The certificate's is defined with the certificate
+    // layouts, the guides' with the guide layouts.
     void ImprimeMolduraCertificadoFenzolo();
+    void ImprimeMolduraGuiaVarusi();
+    void ImprimeMolduraGuiaFenzolo();
+    void ImprimeMolduraGuiaDadosCertificado();
+    void ImprimeMolduraGuiaCaldeo();
 
     // The issue date as a day count: 0 or less when none was given.
     double DataEmissao() const;
