@@ -364,4 +364,19 @@ TEST_F(ListaParametros, SwitchingSafeTraceOffClearsTheClientsOnlyWhenNoOtherComp
     EXPECT_EQ(committed("select count(*) from mirvo_fin.cliente where ativo_safe_trace = 1"), "0");
 }
 
+
+TEST_F(ListaParametros, ExcluiAsksFirstAndDeletesOnlyOnYes)
+{
+    linha(1);
+    lista->Show();
+    ASSERT_EQ(lista->MainTable->RecordCount(), 1);
+    ui->messages.Answer(mrNo, "Deseja excluir registro?");
+    Click(lista->btnExclui);
+    EXPECT_EQ(committed("select count(*) from mirvo_ven.parametros"), "1");
+    ui->messages.Answer(mrYes, "Deseja excluir registro?");
+    Click(lista->btnExclui);
+    EXPECT_EQ(committed("select count(*) from mirvo_ven.parametros"), "0");
+    EXPECT_EQ(F_ParametrosVendaDetalhe, nullptr);
+}
+
 }   // namespace
