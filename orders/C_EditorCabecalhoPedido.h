@@ -52,6 +52,8 @@ public:
     virtual TDataSet *ItensPedido() = 0;               // Q_Item_Pedido
     // txtSituacaoConsultaSefaz
     virtual void MostraSituacaoSefaz(const QString &texto) = 0;
+    // tabRemessaContaOrdemPanelSituacaoSEFAZ
+    virtual void MostraPainelSefazRemessa(bool visivel) = 0;
 
     // Credit (pending value, update the items) and per-order limit checks, and whether the
     // category asks for the registry lookup.

@@ -124,8 +124,8 @@ public:
     void geraRegistroNumeroReservado();
     QString ConsultaSituacaoSefazCliente(double codigoCliente, double empresa);
 
-    // The remittance customer's registry check (built with the load lists).
-    virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ() {}
+    // The registry situation of the current row's remittance customer.
+    void ConsultaClienteNotaRemessaSituacaoSEFAZ();
     // Alerts when a new order starts: older pending orders of the user's representative, and
     // orders typed before today with a future delivery.
     void verificaPedidoPedentes();

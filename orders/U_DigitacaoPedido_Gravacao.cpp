@@ -703,6 +703,31 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet *)
     }
 }
 
+void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ()
+{
+    TField *remessa = MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA"));
+    TField *categoria = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    TField *situacao = MainTable->FieldByName(QStringLiteral("SITUACAO_SEFAZ_REMESSA"));
+    if (remessa->AsFloat() <= 0 || categoria->AsFloat() <= 0) {
+        situacao->Clear();
+        if (Editor)
+            Editor->MostraPainelSefazRemessa(false);
+        return;
+    }
+    const int geraRemessa = BuscaValorCampo(QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("GERAR_NOTA_REMESSA"),
+                                            QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), categoria->Value())
+                                .toInt();
+    if (geraRemessa == 1 && Editor && Editor->ativaConsultaSEFAZ())
+        situacao->SetAsString(ConsultaSituacaoSefazCliente(remessa->AsFloat(), EmpresaSelecionada().toDouble()));
+    else
+        situacao->Clear();
+    if (Editor)
+        Editor->MostraPainelSefazRemessa(
+            Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.HISTORICO_BLOQUEIO_CLIENTE\n"
+                                  " WHERE CODIGO_CLIENTE = :CLIENTE AND TIPO_MOTIVO = 7"),
+                   {{"CLIENTE", remessa->Value()}}));
+}
+
 // The customer's tax-registry letter: "H" enabled, "B" blocked (not active), "N" not
 // consulted. A natural person is not looked up. A lookup that obtained no answer at all counts
 // as not consulted: the order then stays incomplete until someone releases it.

@@ -37,6 +37,7 @@ public:
     QVariant LocalEntrega() const override { return localEntrega; }
     TDataSet *ItensPedido() override { return itens; }
     void MostraSituacaoSefaz(const QString &t) override { situacaoSefaz = t; }
+    void MostraPainelSefazRemessa(bool v) override { painelSefazRemessa = v; }
     bool UltrapassouLimiteCredito(double, bool) override { return limiteCredito; }
     bool UltrapassouLimitePedido(double) override { return limitePedido; }
     bool ativaConsultaSEFAZ() override { return consultaSefaz; }
@@ -50,6 +51,7 @@ public:
     QVariant localEntrega;
     TDataSet *itens = nullptr;
     QString situacaoSefaz;
+    bool painelSefazRemessa = false;
 };
 
 class PedidoTest : public erptest::DbTest {

@@ -248,6 +248,33 @@ TEST_F(HeaderDerivations, RegistryLookupWithoutAnswerLeavesTheOrderNotConsulted)
     EXPECT_FALSE(e->habilitado[Controle::btnHabilitaPedido]);
 }
 
+TEST_F(HeaderDerivations, RemittanceCustomerRegistry)
+{
+    exec("update mirvo_ven.categoria_pedido set gerar_nota_remessa = 1 where sequencial_categoria_pedido = 1;"
+         " insert into mirvo_fin.cliente (codigo_cliente, razao_social, tipo_pessoa, cgc) values"
+         "   (300, 'REMESSA SA', 'J', '99888777000166'), (301, 'PESSOA', 'F', '12345678901');"
+         " insert into mirvo_fin.historico_bloqueio_cliente values (1, 300, '2024-01-01', 'X', 'L', 'ADMIN', 7)");
+    TEditorTeste *e = editorAberto();
+    e->consultaSefaz = true;   // no relay settings: the lookup obtains no answer
+    novoPedidoValido();
+    poe("CODIGO_CLIENTE_REMESSA", 300);
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(campo("SITUACAO_SEFAZ_REMESSA")->AsString(), "N");
+    EXPECT_TRUE(e->painelSefazRemessa) << "the remittance customer has a registry block row";
+
+    lista->MainTable->Edit();
+    poe("CODIGO_CLIENTE_REMESSA", 301);
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(campo("SITUACAO_SEFAZ_REMESSA")->AsString(), "H") << "a natural person is not looked up";
+    EXPECT_FALSE(e->painelSefazRemessa);
+
+    lista->MainTable->Edit();
+    poe("CODIGO_CLIENTE_REMESSA", QVariant());
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    EXPECT_TRUE(campo("SITUACAO_SEFAZ_REMESSA")->IsNull());
+    EXPECT_EQ(scalar("select coalesce(situacao_sefaz_remessa, '-') from mirvo_ven.pedido"), "-");
+}
+
 TEST_F(HeaderDerivations, DuplicateOrderQuestion)
 {
     exec("update mirvo_ven.parametros set validar_duplicidade_pedido = 1;"
