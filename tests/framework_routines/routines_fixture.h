@@ -10,24 +10,8 @@
 
 #include <memory>
 
-class RoutinesTest : public erptest::DbTest {
+class RoutinesTest : public erptest::DataBaseTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        ResetFormatSettings();
-        database = erptest::adoptDataBase(conn);
-    }
-    void TearDown() override
-    {
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
-    }
-    std::unique_ptr<TQuery> query(const QString &sql)
-    {
-        return erptest::queryOn("data_base", sql);
-    }
     // Message of the exception that f throws ("" when it throws none).
     template <class F>
     static QString errorOf(F &&f)
@@ -39,6 +23,4 @@ protected:
         }
         return QString();
     }
-
-    std::unique_ptr<TDatabase> database;
 };

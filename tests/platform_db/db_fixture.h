@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class DbLayerTest : public erptest::DbTest {
+class DbLayerTest : public erptest::DataBaseTest {
 public:
     void dropRole(const std::string &role)
     {
@@ -19,8 +19,7 @@ public:
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ResetFormatSettings();
+        DataBaseTest::SetUp();
         superExec("create table public.t_item (id numeric(10) primary key, nome varchar(40),"
                   " valor numeric(12,2), data timestamp(0), ativo boolean, foto bytea, obs text);"
                   " grant all on public.t_item to public;"
@@ -28,20 +27,8 @@ protected:
                   " (1, 'Picanha', 59.9, '2024-03-07 10:30:00', true, null, null),"
                   " (2, 'Alcatra', 42.5, '2024-03-08 00:00:00', false, null, 'x'),"
                   " (3, 'Maminha', null, null, null, null, null)");
-        database = erptest::adoptDataBase(conn);
-    }
-    void TearDown() override
-    {
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
     }
 
-    // A query on "data_base" (the name in another letter case, as the screens write it).
-    std::unique_ptr<TQuery> query(const QString &sql)
-    {
-        return erptest::queryOn("data_base", sql);
-    }
     // A cached-updates query over t_item with an update object writing it back by key.
     struct Cached {
         std::unique_ptr<TQuery> q;
@@ -61,6 +48,4 @@ protected:
         return c;
     }
     std::string s(const char *sql) { return scalar(sql); }
-
-    std::unique_ptr<TDatabase> database;
 };

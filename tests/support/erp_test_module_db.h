@@ -2,6 +2,9 @@
 // database name. Header-only: only tests that link the database layer include it.
 #pragma once
 
+#include "support/erp_test_db.h"
+
+#include <core/core.h>
 #include <db/db.h>
 
 #include <libpq-fe.h>
@@ -28,5 +31,27 @@ inline std::unique_ptr<TQuery> queryOn(const QString &databaseName, const QStrin
     q->SetSQLText(sql);
     return q;
 }
+
+// A test on its own database with the module's "Data_Base" over the logon, the format settings
+// reset before and after.
+class DataBaseTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ResetFormatSettings();
+        database = adoptDataBase(conn);
+    }
+    void TearDown() override
+    {
+        database.reset();
+        ResetFormatSettings();
+        DbTest::TearDown();
+    }
+    // A query on "data_base" (the name in another letter case, as the screens write it).
+    std::unique_ptr<TQuery> query(const QString &sql) { return queryOn(QStringLiteral("data_base"), sql); }
+
+    std::unique_ptr<TDatabase> database;
+};
 
 }  // namespace erptest
