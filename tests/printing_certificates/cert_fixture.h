@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/erp_test_db.h"
+#include "support/erp_test_qstring.h"
 
 #include <U_CertificadoInspecao.h>
 #include <core/core.h>
@@ -19,8 +20,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace certtest {
 
