@@ -75,6 +75,29 @@ TEST_F(HeaderRecord, ModifyStoresZeroForEmptyDiscountsAndSNForAnEmptyCustomerOrd
               "0 0 S/N A C 7");
 }
 
+TEST_F(HeaderRecord, ObservationsRecordUpdatesOnlyAStoredOrder)
+{
+    auto abre = [this](const QVariant &pedido) {
+        lista->Q_Observacoes->Close();
+        lista->Q_Observacoes->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
+        lista->Q_Observacoes->Open();
+    };
+    abre(4242);   // not stored yet: one row of blanks
+    ASSERT_EQ(lista->Q_Observacoes->RecordCount(), 1);
+    EXPECT_EQ(lista->Q_Observacoes->FieldByName("OBSERVACAO_PEDIDO")->AsString(), " ");
+    EXPECT_EQ(lista->Q_Observacoes->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(), 4242);
+
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, codigo_empresa) values (4242, 1)");
+    abre(4242);
+    lista->Q_Observacoes->Edit();
+    lista->Q_Observacoes->FieldByName("OBSERVACAO_PEDIDO")->SetAsString("ENTREGAR PELA MANHA");
+    lista->Q_Observacoes->FieldByName("OBSERVACAO_NOTA")->SetAsString("NOTA");
+    lista->Q_Observacoes->Post();   // applied at once
+    EXPECT_EQ(scalar("select observacao_pedido || ' / ' || observacao_nota from mirvo_ven.pedido"
+                     " where sequencial_pedido = 4242"),
+              "ENTREGAR PELA MANHA / NOTA");
+}
+
 TEST_F(HeaderRecord, StatusModel)
 {
     exec(R"SQL(
