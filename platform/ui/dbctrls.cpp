@@ -150,15 +150,6 @@ void LinkTextControl(TFieldDataLink &link, const std::function<void()> &dataChan
     link.OnUpdateData = write;
 }
 
-// Delete and Shift+Insert change the text like a typed key: refused unless the field can edit.
-void EditOnChangingKey(TFieldDataLink &link, int &Key, TShiftState Shift)
-{
-    if (Key == VK_DELETE || (Key == VK_INSERT && (Shift & ssShift))) {
-        if (!link.Edit())
-            Key = 0;
-    }
-}
-
 Qt::Alignment HorizontalOf(Qt::Alignment a)
 {
     return a & Qt::AlignHorizontal_Mask;
@@ -168,7 +159,8 @@ Qt::Alignment HorizontalOf(Qt::Alignment a)
 
 // ---- TDBEdit --------------------------------------------------------------------------------
 
-TDBEdit::TDBEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent)
+TDBEdit::TDBEdit(TComponent *AOwner, TWinControl *AParent)
+    : TDBTextControl<TCustomEdit>(AOwner, AParent)
 {
     LinkTextControl(dataLink_, [this] { DataChange(); }, [this] { SyncReadOnly(); },
                     [this] { Field()->SetText(QLineEdit::text()); });
@@ -178,19 +170,6 @@ TDBEdit::TDBEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner,
 TDBEdit::~TDBEdit()
 {
     dataLink_.Detach();
-}
-
-void TDBEdit::SetReadOnly(bool readOnly)
-{
-    readOnly_ = readOnly;
-    dataLink_.ReadOnly = readOnly;
-    dataLink_.RecheckEditing();
-    SyncReadOnly();
-}
-
-void TDBEdit::SyncReadOnly()
-{
-    setReadOnly(readOnly_ || !dataLink_.IsEditing());
 }
 
 void TDBEdit::DataChange()
@@ -214,19 +193,6 @@ void TDBEdit::DataChange()
     setModified(false);
     loading_ = false;
     SyncReadOnly();
-}
-
-void TDBEdit::Change()
-{
-    if (!loading_)
-        dataLink_.Modified();
-    TCustomEdit::Change();
-}
-
-void TDBEdit::KeyDown(int &Key, TShiftState Shift)
-{
-    TCustomEdit::KeyDown(Key, Shift);
-    EditOnChangingKey(dataLink_, Key, Shift);
 }
 
 void TDBEdit::KeyPress(QChar &Key)
@@ -284,7 +250,8 @@ void TDBEdit::DoExit()
 
 // ---- TDBMemo --------------------------------------------------------------------------------
 
-TDBMemo::TDBMemo(TComponent *AOwner, TWinControl *AParent) : TCustomMemo(AOwner, AParent)
+TDBMemo::TDBMemo(TComponent *AOwner, TWinControl *AParent)
+    : TDBTextControl<TCustomMemo>(AOwner, AParent)
 {
     LinkTextControl(dataLink_, [this] { DataChange(); }, [this] { SyncReadOnly(); },
                     [this] { Field()->SetAsString(Text()); });
@@ -296,19 +263,6 @@ TDBMemo::~TDBMemo()
     dataLink_.Detach();
 }
 
-void TDBMemo::SetReadOnly(bool readOnly)
-{
-    readOnly_ = readOnly;
-    dataLink_.ReadOnly = readOnly;
-    dataLink_.RecheckEditing();
-    SyncReadOnly();
-}
-
-void TDBMemo::SyncReadOnly()
-{
-    setReadOnly(readOnly_ || !dataLink_.IsEditing());
-}
-
 void TDBMemo::DataChange()
 {
     loading_ = true;
@@ -317,19 +271,6 @@ void TDBMemo::DataChange()
         SetText(text);
     loading_ = false;
     SyncReadOnly();
-}
-
-void TDBMemo::Change()
-{
-    if (!loading_)
-        dataLink_.Modified();
-    TCustomMemo::Change();
-}
-
-void TDBMemo::KeyDown(int &Key, TShiftState Shift)
-{
-    TCustomMemo::KeyDown(Key, Shift);
-    EditOnChangingKey(dataLink_, Key, Shift);
 }
 
 void TDBMemo::KeyPress(QChar &Key)

@@ -74,39 +74,63 @@ public:                                                                         
 protected:                                                                                       \
     TFieldDataLink dataLink_;
 
-class TDBEdit : public TCustomEdit {
+// What the edit and the memo share over their text box (Base: TCustomEdit or TCustomMemo): the
+// box is read-only unless the control allows it and the field is being edited; Delete and
+// Shift+Insert need the dataset in edit like a typed key; a change the user makes marks the link
+// modified (not one made while the field's value is loaded).
+template <class Base>
+class TDBTextControl : public Base {
     ERP_DB_CONTROL_MEMBERS
 public:
-    explicit TDBEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
-    ~TDBEdit() override;
-    void SetReadOnly(bool readOnly) override;
-    void KeyDown(int &Key, TShiftState Shift) override;
-    void KeyPress(QChar &Key) override;
-    void DoEnter() override;
-    void DoExit() override;
-    void Change() override;
+    using Base::Base;
+    void SetReadOnly(bool readOnly) override
+    {
+        this->readOnly_ = readOnly;
+        dataLink_.ReadOnly = readOnly;
+        dataLink_.RecheckEditing();
+        SyncReadOnly();
+    }
+    void KeyDown(int &Key, TShiftState Shift) override
+    {
+        Base::KeyDown(Key, Shift);
+        if (Key == VK_DELETE || (Key == VK_INSERT && (Shift & ssShift))) {
+            if (!dataLink_.Edit())
+                Key = 0;
+        }
+    }
+    void Change() override
+    {
+        if (!loading_)
+            dataLink_.Modified();
+        Base::Change();
+    }
 
 protected:
-    void DataChange();
-    void SyncReadOnly() override;
+    void SyncReadOnly() override { this->setReadOnly(this->readOnly_ || !dataLink_.IsEditing()); }
     bool loading_ = false;
 };
 
-class TDBMemo : public TCustomMemo {
-    ERP_DB_CONTROL_MEMBERS
+class TDBEdit : public TDBTextControl<TCustomEdit> {
 public:
-    explicit TDBMemo(TComponent *AOwner, TWinControl *AParent = nullptr);
-    ~TDBMemo() override;
-    void SetReadOnly(bool readOnly) override;
-    void KeyDown(int &Key, TShiftState Shift) override;
+    explicit TDBEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
+    ~TDBEdit() override;
     void KeyPress(QChar &Key) override;
+    void DoEnter() override;
     void DoExit() override;
-    void Change() override;
 
 protected:
     void DataChange();
-    void SyncReadOnly() override;
-    bool loading_ = false;
+};
+
+class TDBMemo : public TDBTextControl<TCustomMemo> {
+public:
+    explicit TDBMemo(TComponent *AOwner, TWinControl *AParent = nullptr);
+    ~TDBMemo() override;
+    void KeyPress(QChar &Key) override;
+    void DoExit() override;
+
+protected:
+    void DataChange();
 };
 
 // The field's display text in a label.
