@@ -461,3 +461,13 @@ CREATE TABLE IF NOT EXISTS mirvo_fin.movimento_cheque_pre (
 CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_excecao_agente_can (
   codigo_empresa integer, codigo_representante numeric, dias_cancelamento numeric);
 ALTER TABLE mirvo_rh.funcionario ADD COLUMN IF NOT EXISTS permite_cliente_dev_romaneio varchar(1);
+
+-- Currency indexes of price tables, and entry notes (return notes of orders).
+CREATE TABLE IF NOT EXISTS mirvo_fin.indice (codigo_indice numeric PRIMARY KEY);
+ALTER TABLE mirvo_fin.indice
+  ADD COLUMN IF NOT EXISTS descricao varchar(60),
+  ADD COLUMN IF NOT EXISTS simbolo   varchar(10);
+CREATE TABLE IF NOT EXISTS mirvo_mat.nota_entrada (sequencial_nota_entrada numeric PRIMARY KEY);
+ALTER TABLE mirvo_mat.nota_entrada
+  ADD COLUMN IF NOT EXISTS numero_nota numeric,
+  ADD COLUMN IF NOT EXISTS serie       varchar(5);

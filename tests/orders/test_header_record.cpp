@@ -128,7 +128,9 @@ TEST_F(HeaderRecord, StatusModel)
         (107, 7, 1, 10, 20, 'P', 0, 0),
         (108, 8, 1, 10, 20, 'P', 0, 0),
         (109, 9, 1, 10, 20, 'P', 0, 0);
-      INSERT INTO mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao) VALUES (1, 8, 'A');
+      INSERT INTO mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao, numero_nota, serie)
+        VALUES (1, 8, 'A', 4711, '1');
+      INSERT INTO mirvo_nfe.nota_fiscal (sequencial_nota, situacao) VALUES (1, 'I');
     )SQL");
     struct Caso {
         int pedido;
@@ -158,6 +160,10 @@ TEST_F(HeaderRecord, StatusModel)
     EXPECT_EQ(campo("VALOR_TOTAL")->AsFloat(), 200);
     EXPECT_EQ(campo("PESO")->AsFloat(), 10);
     EXPECT_EQ(campo("NOME_CLIENTE")->AsString(), "CLIENTE UM");
+    EXPECT_EQ(campo("SITUACAO_NF")->AsString(), "");
+    lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 8);
+    EXPECT_EQ(campo("SITUACAO_NF")->AsString(), "Autorizada");
+    EXPECT_EQ(campo("NR_NF")->AsInteger(), 4711);
 
     // Below the minimum, a company that cuts automatically has the order pending.
     exec("update mirvo_ven.parametros set corte_automatico_pedido = 1 where codigo_empresa = 1");
