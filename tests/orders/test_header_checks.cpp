@@ -248,6 +248,30 @@ TEST_F(HeaderDerivations, RegistryLookupWithoutAnswerLeavesTheOrderNotConsulted)
     EXPECT_FALSE(e->habilitado[Controle::btnHabilitaPedido]);
 }
 
+TEST_F(HeaderDerivations, ChangingOnlyTheObservationSkipsTheChecksOfUnchangedColumns)
+{
+    TEditorTeste *e = editorAberto();
+    novoPedidoValido();
+    poe("SITUACAO_SINTEGRA", QStringLiteral("H"));
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    // Each of these would refuse or rewrite a changed order.
+    exec("update mirvo_ven.categoria_pedido set ativa = 'N';"
+         " insert into mirvo_ven.condicao_desconto (id_condicao_desconto, desconto_financeiro) values (1, 9)");
+    e->limiteCredito = true;
+    e->consultaSefaz = true;
+    lista->MainTable->Edit();
+    poe("OBS_CONT", QStringLiteral("ligar antes"));
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(campo("SITUACAO_SINTEGRA")->AsString(), "H");
+    EXPECT_TRUE(campo("CONDICAO_DESCONTO_VALOR")->IsNull());
+    // The per-order limit is checked on every save.
+    e->limitePedido = true;
+    lista->MainTable->Edit();
+    poe("OBS_CONT", QStringLiteral("ligar depois"));
+    EXPECT_FALSE(grava());
+    EXPECT_EQ(ultimaMensagem().toStdString(), "Valor do Pedido Ultrapassou o limite por pedido do Cliente !");
+}
+
 TEST_F(HeaderDerivations, RemittanceCustomerRegistry)
 {
     exec("update mirvo_ven.categoria_pedido set gerar_nota_remessa = 1 where sequencial_categoria_pedido = 1;"
