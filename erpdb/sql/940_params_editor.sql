@@ -224,3 +224,12 @@ ALTER TABLE mirvo_pcp.lote_entrada ADD COLUMN IF NOT EXISTS id_pallet numeric;
 ALTER TABLE mirvo_pcp.setor_industria ADD COLUMN IF NOT EXISTS codigo_setor varchar(100);
 ALTER TABLE mirvo_pcp.motivo_bloqueio ADD COLUMN IF NOT EXISTS codigo_motivo_bloqueio varchar(100);
 ALTER TABLE mirvo_pcp.motivo_bloqueio ADD COLUMN IF NOT EXISTS tipo varchar(1);
+
+-- Integration tab: entry categories a user may use, auto-text subjects.
+CREATE TABLE IF NOT EXISTS mirvo_mat.categoria_entrada_usuario (
+  sequencial_categoria_entrada numeric,
+  usuario                      varchar(30)
+);
+ALTER TABLE mirvo.auto_texto ADD COLUMN IF NOT EXISTS assunto varchar(200);
+ALTER TABLE mirvo_fin.cliente ADD COLUMN IF NOT EXISTS ativo_safe_trace numeric;
+

@@ -283,6 +283,40 @@ void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
             y += h + 4;
             break;
         }
+        case TTipoControle::Lista: {
+            auto *l = new TLabel(form_, pai);
+            Registra(l, QStringLiteral("lb") + c.Nome);
+            l->SetCaption(c.Titulo);
+            l->SetBounds(kMargem, y + 3, 300, kAltura);
+            auto *q = new TQuery(form_);
+            q->setObjectName(QStringLiteral("Q_") + c.Nome);
+            q->SetDatabase(servicos_.Conexao);
+            // Constant rows written by the program: codes and texts of the table, quoted.
+            QStringList linhas;
+            for (int i = 0; i < c.Itens.size(); ++i)
+                linhas << QStringLiteral("('%1', '%2', %3)")
+                              .arg(c.Valores.value(i).replace(QLatin1Char('\''), QStringLiteral("''")),
+                                   QString(c.Itens.at(i)).replace(QLatin1Char('\''), QStringLiteral("''")))
+                              .arg(i);
+            q->SetSQL({QStringLiteral("SELECT CODIGO, DESCRICAO FROM (VALUES %1) X(CODIGO, DESCRICAO, ORDEM) ORDER BY ORDEM")
+                           .arg(linhas.join(QStringLiteral(", ")))});
+            auto *src = new TDataSource(form_);
+            src->SetDataSet(q);
+            auto *cb = new TDBLookupComboBox(form_, pai);
+            Registra(cb, c.Nome);
+            cb->SetListSource(src);
+            cb->SetKeyField(QStringLiteral("CODIGO"));
+            cb->SetListField(QStringLiteral("DESCRICAO"));
+            cb->SetDataSource(fonte_);
+            cb->SetDataField(c.Coluna);
+            cb->SetBounds(kMargem + 310, y, 260, kAltura);
+            porColuna_.insert(c.Coluna.toUpper(), cb);
+            listas_.push_back(q);
+            y += kPasso;
+            break;
+        }
+        case TTipoControle::Senha:
+        case TTipoControle::Digitos:
         case TTipoControle::Edit:
         case TTipoControle::Data: {
             auto *l = new TLabel(form_, pai);
@@ -296,6 +330,14 @@ void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
             e->SetDataField(c.Coluna);
             e->SetBounds(kMargem + 310, y, 140, kAltura);
             l->SetFocusControl(e);
+            if (c.Tipo == TTipoControle::Senha)
+                e->SetPasswordChar(QLatin1Char('*'));
+            if (c.Tipo == TTipoControle::Digitos)
+                e->OnKeyPress = [](TObject *, QChar &key) {
+                    const ushort k = key.unicode();
+                    if (!(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && k != 8 && k != 3 && k != 22 && k != 24)
+                        key = QChar(0);
+                };
             porColuna_.insert(c.Coluna.toUpper(), e);
             y += kPasso;
             break;
@@ -381,6 +423,14 @@ void TConstrutorAbas::ConstroiPesquisa(const TControleSpec &c)
     porColuna_.insert(spec->ColunaCodigo.toUpper(), campo->Edit);
     pesquisas_.push_back(std::move(campo));
     y += kPasso;
+}
+
+void TConstrutorAbas::AbreListas()
+{
+    for (TQuery *q : listas_) {
+        q->Close();
+        q->Open();
+    }
 }
 
 // ---- (a) lookup fields ---------------------------------------------------------------------------

@@ -97,6 +97,9 @@ enum class TTipoControle {
     Pesquisa,    // a lookup field: Nome is the TPesquisaSpec Id
     Rotulo,      // a plain label
     Grupo,       // a group box (its caption only; controls follow below it)
+    Senha,       // TDBEdit showing "*"
+    Digitos,     // TDBEdit taking digits only (and copy, paste, cut)
+    Lista,       // TDBLookupComboBox over a fixed list: Valores the codes, Itens the texts
 };
 
 struct TControleSpec {
@@ -187,6 +190,8 @@ public:
     // Pages: the page of a path, made on first use (nested page controls for "A|B").
     TTabSheet *Pagina(const QString &caminho);
     TPageControl *PaginasDe(const QString &caminho);   // the page control holding the path's subpages
+    // Opens the fixed lists of the Lista controls (on show: they need the connection).
+    void AbreListas();
     // Components by name.
     TComponent *Componente(const QString &nome) const;
     template <class T>
@@ -256,6 +261,7 @@ private:
     std::vector<TRegraSpec> regras_;
     QHash<QString, std::vector<std::function<void()>>> extras_;
     std::unique_ptr<LinkRegras> link_;
+    std::vector<TQuery *> listas_;
 };
 
 // Colours of the enabling rules.

@@ -5,6 +5,7 @@
 #include <db/query.h>
 #include <ui/dialogs.h>
 
+#include <U_Global_Library.h>
 #include <U_MIRVO7.h>
 
 namespace abas {
@@ -108,6 +109,9 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.Constroi(ControlesRecepcao());
     abas.AdicionaGrades(GradesRecepcao());
     abas.AdicionaRegras(RegrasRecepcao());
+    abas.AdicionaPesquisas(PesquisasIntegracao());
+    abas.Constroi(ControlesIntegracao());
+    abas.AdicionaRegras(RegrasIntegracao());
     // The return-note box re-applies the abatement rule (same handler).
     abas.AoClicar(QStringLiteral("cbIncluirNotaDevRegEntrada"), [&abas] { abas.AplicaRegra(QStringLiteral("V1")); });
     // Controls that start disabled until their rule switches them on.
@@ -1077,6 +1081,358 @@ std::vector<TGradeUsuarioSpec> GradesRecepcao()
     return {g};
 }
 
+// ---- Integração -----------------------------------------------------------------------------------
+
+namespace {
+
+const QString kIntRot = QStringLiteral("Integração|Sistema de Roteirização");
+const QString kIntMon = QStringLiteral("Integração|Sistema Monitoramento");
+const QString kIntSafe = QStringLiteral("Integração|Safe Trace - Garantia Procedência");
+const QString kIntJcom = QStringLiteral("Integração|JCOM");
+const QString kIntMulti = QStringLiteral("Integração|Multi CTe");
+
+bool EmEdicao(TDataSet *reg)
+{
+    return reg->State() == dsEdit || reg->State() == dsInsert;
+}
+
+// The ledger-account rule of the Multi CTe account: the session company's (or its head
+// office's) active, financial, leaf accounts.
+const QString kContasMultiCte = QStringLiteral(
+    "  FROM MIRVO_FIS.CONTA_CONTABIL C\n"
+    " WHERE C.ATIVA = 1\n"
+    "   AND C.VISIVEL_FINANCEIRO = 1\n"
+    "   AND (C.CODIGO_EMPRESA = MIRVO.PKG_MIRVO.GET_EMPRESA()\n"
+    "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM MIRVO_FIS.FILIAL F\n"
+    "                                 WHERE F.CODIGO_EMPRESA_FILIAL = MIRVO.PKG_MIRVO.GET_EMPRESA()))\n"
+    "   AND MIRVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0");
+
+TPesquisaSpec Api(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
+                  const QString &descricao)
+{
+    TPesquisaSpec a;
+    a.Id = id;
+    a.Nome = nome;
+    a.Titulo = titulo;
+    a.ColunaCodigo = coluna;
+    a.ColunaDescricao = descricao;
+    a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Nome\n"
+                                        "  FROM MIRVO_MAT.INTEGRACAO_API\n"
+                                        " ORDER BY NOME"));
+    a.ColunaPadrao = 2;
+    a.OperadorPadrao = 1;
+    a.Saida = TTipoSaida::DescreveSeCodigo;
+    a.Tabela = QStringLiteral("MIRVO_MAT.INTEGRACAO_API");
+    a.Coluna = QStringLiteral("NOME");
+    a.ColunaChave = QStringLiteral("ID_INTEGRACAO_API");
+    return a;
+}
+
+// Multi CTe lookups check only while the record is being edited; an empty edit empties the
+// description.
+void VerificaMultiCte(TCampoPesquisa &campo, TDataSet *reg, const QString &sql, const TParams &params,
+                      const QString &mensagem)
+{
+    if (!EmEdicao(reg))
+        return;
+    const QString desc = campo.Spec->ColunaDescricao;
+    if (campo.Edit->Text().isEmpty()) {
+        TConstrutorAbas::Grava(reg, desc, QVariant());
+        return;
+    }
+    TQuery q;
+    (void)reg;
+    q.SetDatabase(ConexaoModulo());
+    q.SetSQLText(sql);
+    for (int i = 0; i < params.Count(); ++i)
+        q.ParamByName(params.Items(i)->Name())->SetValue(params.Items(i)->Value());
+    q.Open();
+    if (q.IsEmpty()) {
+        TConstrutorAbas::Grava(reg, desc, QVariant());
+        TConstrutorAbas::Recusa(campo, mensagem);
+    }
+    TConstrutorAbas::Grava(reg, desc, q.Fields(0)->Value());
+}
+
+}  // namespace
+
+QStringList ColunasMultiCTe()
+{
+    return {QStringLiteral("CODIGO_FILIAL_INTEG_MULTI_CTE"), QStringLiteral("ID_INTEGRACAO_API_MULTI_CTE"),
+            QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
+            QStringLiteral("DESCR_CATEGORIA_CTE"), QStringLiteral("MULTICTE_CATEGORIA"),
+            QStringLiteral("MULTICTE_COMP_CATEGORIA"), QStringLiteral("MULTICTE_CONTA_CONTABIL"),
+            QStringLiteral("MULTICTE_OBJETO_CUSTO"), QStringLiteral("DESCR_CONTA_CONTABIL_MC"),
+            QStringLiteral("DESCR_OBJETO_CUSTO_MC")};
+}
+
+std::vector<TControleSpec> ControlesIntegracao()
+{
+    auto lista = [](const QString &pagina, const QString &nome, const QString &coluna, const QString &titulo,
+                    const QStringList &codigos, const QStringList &textos) {
+        return TControleSpec{TTipoControle::Lista, pagina, nome, coluna, titulo, textos, codigos, 1, {}};
+    };
+    auto senha = [](const QString &pagina, const QString &nome, const QString &coluna, const QString &titulo) {
+        return TControleSpec{TTipoControle::Senha, pagina, nome, coluna, titulo, {}, {}, 1, {}};
+    };
+    const QString ravex1 = kIntMon + QStringLiteral("|Ravex 1.0");
+    const QString path = kIntMon + QStringLiteral("|PathFind");
+    const QString traf = kIntMon + QStringLiteral("|Trafegus");
+    const QString ravex2 = kIntMon + QStringLiteral("|Ravex 2.0");
+    return {
+        Radio(kIntRot, QStringLiteral("rgRoteirizarPedidos"), QStringLiteral("ROTEIRIZAR_PEDIDOS"), QStringLiteral("Roteirizar Pedidos"),
+              {QStringLiteral("Faturados"), QStringLiteral("Aprovados")}, {QStringLiteral("F"), QStringLiteral("A")}, 2),
+        Radio(kIntRot, QStringLiteral("rgRoteirizarPedidosFiltro"), QStringLiteral("ROTEIRIZAR_PEDIDOS_FILTRO"), QStringLiteral("Filtro Pedido"),
+              {QStringLiteral("Data de Faturamento"), QStringLiteral("Data de Emissão"), QStringLiteral("Data de Entrega")},
+              {QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("T")}, 3),
+        lista(kIntRot, QStringLiteral("cbLayoutExportacaoDados"), QStringLiteral("LAYOUT_EXPORTACAO_DADOS"), QStringLiteral("Layout Integração"),
+              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")},
+              {QStringLiteral("Roteirizador"), QStringLiteral("Roteirizador Visilog"), QStringLiteral("Pathfind"), QStringLiteral("Ravex 2.0"), QStringLiteral("Roadnet")}),
+        Edit(kIntRot, QStringLiteral("edCaminhoGravacaoArquivoExp"), QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP"), QStringLiteral("Caminho Arquivo Exportação")),
+        Edit(kIntRot, QStringLiteral("edCaminhoImpPedRoteirizador"), QStringLiteral("CAMINHO_IMP_PED_ROTEIRIZADOR"), QStringLiteral("Caminho Arquivo Importação")),
+        Edit(kIntRot, QStringLiteral("edUsuarioWsVisilog"), QStringLiteral("USUARIO_WS_VISILOG"), QStringLiteral("Usuário WebService")),
+        senha(kIntRot, QStringLiteral("edSenhaWsVisilog"), QStringLiteral("SENHA_WS_VISILOG"), QStringLiteral("Senha WebService")),
+        Pesq(kIntRot, QStringLiteral("I1")),
+        Pesq(kIntRot, QStringLiteral("I2")),
+        Edit(kIntRot, QStringLiteral("edIdEmpresaRavex"), QStringLiteral("ID_EMPRESA_RAVEX"), QStringLiteral("ID Empresa Ravex")),
+        Edit(kIntRot, QStringLiteral("edIdEmbarcadorRavex"), QStringLiteral("ID_EMBARCADOR_RAVEX"), QStringLiteral("ID Embarcador Ravex")),
+        Check(kIntRot, QStringLiteral("cbAtualizarCoordenadas"), QStringLiteral("ATUALIZAR_COORDENADAS_CLIENTE"), QStringLiteral("Atualizar Latitude e Longitude no cadastro de Clientes ao Importar Rotas")),
+        Check(kIntRot, QStringLiteral("cbCrossDocking"), QStringLiteral("ROTEIRIZACAO_CROSSDOCKING"), QStringLiteral("Utiliza Cross Docking")),
+        Check(kIntMon, QStringLiteral("cbMonitoramentoViagem"), QStringLiteral("UTILIZA_MONITORAMENTO_VIAGEM"), QStringLiteral("Utiliza Sistema de Monitoramento de Viagens")),
+        lista(kIntMon, QStringLiteral("cbLayoutIntegracao"), QStringLiteral("LAYOUT_INTEGRACAO"), QStringLiteral("Layout Integração"),
+              {QStringLiteral("R"), QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("X")},
+              {QStringLiteral("RAVEX 1.0"), QStringLiteral("PATHFIND"), QStringLiteral("TRAFEGUS"), QStringLiteral("Ravex 2.0")}),
+        Edit(ravex1, QStringLiteral("edCaminhoExportacaoXml"), QStringLiteral("CAMINHO_EXPORTACAO_XML"), QStringLiteral("Caminho Arquivo Exportação")),
+        Edit(ravex1, QStringLiteral("edTemperaturaMinima"), QStringLiteral("TEMPERATURA_MINIMA"), QStringLiteral("Temperatura Mínima")),
+        Edit(ravex1, QStringLiteral("edTemperaturaMaxima"), QStringLiteral("TEMPERATURA_MAXIMA"), QStringLiteral("Temperatura Máxima")),
+        Edit(ravex1, QStringLiteral("edCodigoCancelamento"), QStringLiteral("CODIGO_CANCELAMENTO"), QStringLiteral("Código Cancelamento")),
+        lista(ravex1, QStringLiteral("cbTipoMonitoramento"), QStringLiteral("TIPO_MONITORAMENTO"), QStringLiteral("Tipo Monitoramento"),
+              {QStringLiteral("DIS"), QStringLiteral("DRI"), QStringLiteral("TRF"), QStringLiteral("TRI"), QStringLiteral("GRI")},
+              {QStringLiteral("Distribuição"), QStringLiteral("Distribuição com gerenciamento de risco"), QStringLiteral("Transfência"),
+               QStringLiteral("Transferência com gerenciamento de risco"), QStringLiteral("Apenas gerenciamento de risco")}),
+        TControleSpec{TTipoControle::Grupo, ravex1, QStringLiteral("gbWebServiceRavex"), {}, QStringLiteral("Web Service"), {}, {}, 1, {}},
+        Edit(ravex1, QStringLiteral("edWebServiceUsuario"), QStringLiteral("WEB_SERVICE_USUARIO"), QStringLiteral("Usuário")),
+        senha(ravex1, QStringLiteral("edWebServiceSenha"), QStringLiteral("WEB_SERVICE_SENHA"), QStringLiteral("Senha")),
+        Edit(ravex1, QStringLiteral("edWebServiceHost"), QStringLiteral("WEB_SERVICE_HOST"), QStringLiteral("Host")),
+        Edit(ravex1, QStringLiteral("edWebServiceUrl"), QStringLiteral("WEB_SERVICE_URL"), QStringLiteral("URL")),
+        Pesq(path, QStringLiteral("I3")),
+        Pesq(traf, QStringLiteral("I4")),
+        TControleSpec{TTipoControle::Digitos, traf, QStringLiteral("edCodigoPgrPadrao"), QStringLiteral("CODIGO_PGR_PADRAO"), QStringLiteral("Código PGR Padrão"), {}, {}, 1, {}},
+        Edit(ravex2, QStringLiteral("edIdApiRavex2"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("API Integração")),
+        Check(kIntSafe, QStringLiteral("cbIntegraSafeTrace"), QStringLiteral("INTEGRA_SAFE_TRACE"), QStringLiteral("Realiza Integração Safe Trace")),
+        TControleSpec{TTipoControle::Grupo, kIntSafe, QStringLiteral("gbWebServiceSafeTrace"), {}, QStringLiteral("Web Service"), {}, {}, 1, {}},
+        Edit(kIntSafe, QStringLiteral("edUsuarioSafeTrace"), QStringLiteral("USUARIO_SAFE_TRACE"), QStringLiteral("Usuário")),
+        senha(kIntSafe, QStringLiteral("edSenhaSafeTrace"), QStringLiteral("SENHA_SAFE_TRACE"), QStringLiteral("Senha")),
+        Edit(kIntSafe, QStringLiteral("edHostSafeTrace"), QStringLiteral("HOST_SAFE_TRACE"), QStringLiteral("Host")),
+        Edit(kIntSafe, QStringLiteral("edUrlSafeTrace"), QStringLiteral("URL_SAFE_TRACE"), QStringLiteral("URL")),
+        TControleSpec{TTipoControle::Grupo, kIntSafe, QStringLiteral("gbNotificacaoSafeTrace"), {}, QStringLiteral("Notificação em caso de falha de envio/estrutura"), {}, {}, 1, {}},
+        Edit(kIntSafe, QStringLiteral("edDestinatarioSafeTrace"), QStringLiteral("DESTINATARIO_SAFE_TRACE"), QStringLiteral("Destinatário")),
+        Pesq(kIntSafe, QStringLiteral("I5")),
+        Check(kIntJcom, QStringLiteral("cbAtualizaStatusJcom"), QStringLiteral("ATUALIZA_STATUS_PEDIDO_JCOM"), QStringLiteral("Atualiza Status no Faturamento, Cancelamento e Aprovação dos Pedidos")),
+        Check(kIntJcom, QStringLiteral("cbAgrupaPedidos"), QStringLiteral("AGRUPA_PEDIDOS"), QStringLiteral("Agrupa Pedido de Mesmo Cliente e Data de Entrega")),
+        Radio(kIntJcom, QStringLiteral("rgIntegracaoClienteJcom"), QStringLiteral("INTEGRACAO_CLIENTE_JCOM"), QStringLiteral("Integração Cliente"),
+              {QStringLiteral("Integrar direto na Entidade"), QStringLiteral("Gerar Pré-Cadastro de Cliente")}, {QStringLiteral("E"), QStringLiteral("P")}, 2),
+        Check(kIntMulti, QStringLiteral("cbAtivarIntegracaoMultiCte"), QStringLiteral("ATIVAR_INTEGRACAO_MULTI_CTE"), QStringLiteral("Ativar Integração Multi CTe")),
+        Pesq(kIntMulti, QStringLiteral("M1")),
+        Edit(kIntMulti, QStringLiteral("edCodigoFilialMultiCte"), QStringLiteral("CODIGO_FILIAL_INTEG_MULTI_CTE"), QStringLiteral("Código Filial")),
+        Pesq(kIntMulti, QStringLiteral("M2")),
+        Pesq(kIntMulti, QStringLiteral("M3")),
+        TControleSpec{TTipoControle::Grupo, kIntMulti, QStringLiteral("gbDistribuicaoFinanceira"), {}, QStringLiteral("Distribuição Financeira "), {}, {}, 1, {}},
+        Pesq(kIntMulti, QStringLiteral("M4")),
+        Pesq(kIntMulti, QStringLiteral("M5")),
+    };
+}
+
+std::vector<TPesquisaSpec> PesquisasIntegracao()
+{
+    std::vector<TPesquisaSpec> v;
+    TPesquisaSpec d;
+    d.Id = QStringLiteral("I1");
+    d.Nome = QStringLiteral("DespesaPedagio");
+    d.Titulo = QStringLiteral("Despesa Pedágio");
+    d.ColunaCodigo = QStringLiteral("CODIGO_DESPESA_PEDAGIO");
+    d.ColunaDescricao = QStringLiteral("DESCRICAO_DESPESA_PEDAGIO");
+    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FRO.TIPO_DESPESA\n"
+                                        " WHERE TIPO_DESPESA = 'C'\n"
+                                        " ORDER BY CODIGO_DESPESA"));
+    d.ColunaPadrao = 2;
+    d.OperadorPadrao = 2;
+    // A credit expense only; the code stays in every case.
+    d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        auto limpa = [&] {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), QVariant());
+            TConstrutorAbas::Grava(reg, QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), QVariant());
+        };
+        TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_DESPESA_PEDAGIO"));
+        if (codigo->IsNull()) {
+            limpa();
+            return;
+        }
+        TQuery q;
+        q.SetDatabase(sv.Conexao);
+        q.SetSQL({QStringLiteral("SELECT SEQUENCIAL_TIPO_DESPESA, DESCRICAO, TIPO_DESPESA FROM MIRVO_FRO.TIPO_DESPESA WHERE CODIGO_DESPESA = :CODIGO")});
+        q.ParamByName(QStringLiteral("CODIGO"))->SetValue(codigo->AsString());
+        q.Open();
+        if (q.IsEmpty()) {
+            limpa();
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Tipo Despesa inválido ou não cadastrado."));
+        }
+        if (q.FieldByName(QStringLiteral("TIPO_DESPESA"))->AsString() != QLatin1String("C")) {
+            limpa();
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Tipo Despesa inválido. Só é permitido informar um Tipo Despesa de Crédito."));
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), q.FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        TConstrutorAbas::Grava(reg, QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), q.FieldByName(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"))->Value());
+    };
+    v.push_back(d);
+    v.push_back(Api(QStringLiteral("I2"), QStringLiteral("ApiRavex"), QStringLiteral("ID API"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
+    v.push_back(Api(QStringLiteral("I3"), QStringLiteral("ApiPathfind"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_CARGA_PATHFIND")));
+    v.push_back(Api(QStringLiteral("I4"), QStringLiteral("ApiTrafegus"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
+
+    TPesquisaSpec t;
+    t.Id = QStringLiteral("I5");
+    t.Nome = QStringLiteral("AutoTextoSafeTrace");
+    t.Titulo = QStringLiteral("Auto Texto");
+    t.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE");
+    t.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE");
+    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                                        "  FROM MIRVO.AUTO_TEXTO\n"
+                                        " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                                        " ORDER BY ID_AUTO_TEXTO"));
+    t.ColunaPadrao = 2;
+    t.OperadorPadrao = 2;
+    t.SomenteBotaoHabilitado = true;
+    t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"));
+        if (codigo->IsNull() || codigo->AsFloat() == 0) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QString());
+            return;
+        }
+        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("NOME"), QStringLiteral("ID_AUTO_TEXTO"),
+                                              codigo->Value(), QStringLiteral("ID_PROCESSO_NOTIFICACAO = 7"));
+        if (d.isNull()) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QVariant());
+            TConstrutorAbas::Recusa(campo, QStringLiteral("ATENÇÃO! Auto Texto não localizado. Por favor verifique."));
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), d);
+    };
+    v.push_back(t);
+
+    TPesquisaSpec m1 = Api(QStringLiteral("M1"), QStringLiteral("ApiMultiCte"), QStringLiteral("API"),
+                           QStringLiteral("ID_INTEGRACAO_API_MULTI_CTE"), QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"));
+    m1.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
+                                         "  FROM MIRVO_MAT.INTEGRACAO_API"));
+    m1.OperadorPadrao = 3;
+    m1.SomenteBotaoHabilitado = true;
+    // An unknown API is reported; the code stays and the exit goes on.
+    m1.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        (void)campo;
+        if (!EmEdicao(reg))
+            return;
+        TField *codigo = reg->FieldByName(QStringLiteral("ID_INTEGRACAO_API_MULTI_CTE"));
+        if (codigo->IsNull() || codigo->AsFloat() == 0) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), QVariant());
+            return;
+        }
+        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.INTEGRACAO_API"), QStringLiteral("NOME"),
+                                              QStringLiteral("ID_INTEGRACAO_API"), codigo->Value(), QString());
+        if (d.isNull())
+            MessageDlg(QStringLiteral("ATENÇÃO! API Integração não localizad. Por favor verifique."), mtError, mbOK);
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), d);
+    };
+    v.push_back(m1);
+
+    auto categoria = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
+                        const QString &descricao, const QString &mensagem) {
+        TPesquisaSpec c;
+        c.Id = id;
+        c.Nome = nome;
+        c.Titulo = titulo;
+        c.ColunaCodigo = coluna;
+        c.ColunaDescricao = descricao;
+        c.SqlPesquisa = Fixo(QStringLiteral(
+            "SELECT C.DESCRICAO Descrição, C.SEQUENCIAL_CATEGORIA_ENTRADA Código\n"
+            "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+            " WHERE C.ATIVA = 1\n"
+            "   AND (C.UTILIZA_PERMISSAO_USUARIO = 0\n"
+            "        OR (C.UTILIZA_PERMISSAO_USUARIO = 1\n"
+            "            AND EXISTS (SELECT 1 FROM MIRVO_MAT.CATEGORIA_ENTRADA_USUARIO U\n"
+            "                         WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+            "                           AND U.USUARIO = session_user)))"));
+        c.ColunaPadrao = 2;
+        c.OperadorPadrao = 1;
+        c.Mensagem = mensagem;
+        c.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
+            TParams p;
+            p.CreateParam(ftFloat, QStringLiteral("CODIGO"), ptInput)->SetValue(reg->FieldByName(campo.Spec->ColunaCodigo)->AsFloat());
+            VerificaMultiCte(campo, reg,
+                             QStringLiteral("SELECT DESCRICAO FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CODIGO"),
+                             p, campo.Spec->Mensagem);
+        };
+        return c;
+    };
+    v.push_back(categoria(QStringLiteral("M2"), QStringLiteral("CategoriaCte"), QStringLiteral("Categoria CTe"), QStringLiteral("MULTICTE_CATEGORIA"),
+                          QStringLiteral("DESCR_CATEGORIA_CTE"), QStringLiteral("Categoria CTe não encontrada, por favor, verifique")));
+    v.push_back(categoria(QStringLiteral("M3"), QStringLiteral("CategoriaCteComplementar"), QStringLiteral("Categoria CTe Complementar"),
+                          QStringLiteral("MULTICTE_COMP_CATEGORIA"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
+                          QStringLiteral("Categoria CTe Complementar não encontrada, por favor, verifique")));
+
+    TPesquisaSpec conta;
+    conta.Id = QStringLiteral("M4");
+    conta.Nome = QStringLiteral("ContaContabilMultiCte");
+    conta.Titulo = QStringLiteral("Conta Contábil");
+    conta.ColunaCodigo = QStringLiteral("MULTICTE_CONTA_CONTABIL");
+    conta.ColunaDescricao = QStringLiteral("DESCR_CONTA_CONTABIL_MC");
+    conta.SqlPesquisa = Fixo(QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte);
+    conta.ColunaPadrao = 2;
+    conta.OperadorPadrao = 1;
+    conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("CONTA"), ptInput)->SetValue(reg->FieldByName(QStringLiteral("MULTICTE_CONTA_CONTABIL"))->AsString());
+        VerificaMultiCte(campo, reg, QStringLiteral("SELECT C.DESCRICAO\n") + kContasMultiCte + QStringLiteral("\n   AND C.CONTA = :CONTA"),
+                         p, QStringLiteral("Conta Contábil não encontrada, por favor, verifique"));
+    };
+    v.push_back(conta);
+
+    TPesquisaSpec objeto;
+    objeto.Id = QStringLiteral("M5");
+    objeto.Nome = QStringLiteral("ObjetoCustoMultiCte");
+    objeto.Titulo = QStringLiteral("Objeto Custo");
+    objeto.ColunaCodigo = QStringLiteral("MULTICTE_OBJETO_CUSTO");
+    objeto.ColunaDescricao = QStringLiteral("DESCR_OBJETO_CUSTO_MC");
+    objeto.SqlPesquisa = Fixo(QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n"
+                                             "  FROM MIRVO_GER.OBJETO_CUSTO\n"
+                                             " WHERE ATIVO = 1"));
+    objeto.ColunaPadrao = 2;
+    objeto.OperadorPadrao = 1;
+    objeto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
+        TParams p;
+        p.CreateParam(ftFloat, QStringLiteral("CODIGO"), ptInput)->SetValue(reg->FieldByName(QStringLiteral("MULTICTE_OBJETO_CUSTO"))->AsFloat());
+        VerificaMultiCte(campo, reg,
+                         QStringLiteral("SELECT DESCRICAO FROM MIRVO_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :CODIGO AND ATIVO = 1"), p,
+                         QStringLiteral("O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada."));
+    };
+    v.push_back(objeto);
+    return v;
+}
+
+std::vector<TRegraSpec> RegrasIntegracao()
+{
+    return {
+        {QStringLiteral("IS1"), QStringLiteral("cbIntegraSafeTrace"), TTipoRegra::SomenteLeituraCor,
+         {QStringLiteral("edHostSafeTrace"), QStringLiteral("edUrlSafeTrace"), QStringLiteral("edUsuarioSafeTrace"),
+          QStringLiteral("edSenhaSafeTrace"), QStringLiteral("edDestinatarioSafeTrace"), QStringLiteral("edAutoTextoSafeTrace"),
+          QStringLiteral("btAutoTextoSafeTrace")}, {}, false},
+        {QStringLiteral("IM1"), QStringLiteral("cbAtivarIntegracaoMultiCte"), TTipoRegra::Habilita,
+         {QStringLiteral("edApiMultiCte"), QStringLiteral("btApiMultiCte"), QStringLiteral("edCodigoFilialMultiCte"),
+          QStringLiteral("edCategoriaCte"), QStringLiteral("btCategoriaCte"), QStringLiteral("edCategoriaCteComplementar"),
+          QStringLiteral("btCategoriaCteComplementar"), QStringLiteral("edContaContabilMultiCte"), QStringLiteral("btContaContabilMultiCte"),
+          QStringLiteral("edObjetoCustoMultiCte"), QStringLiteral("btObjetoCustoMultiCte")},
+         ColunasMultiCTe(), false},
+    };
+}
+
 QStringList ColunasDescricao()
 {
     return {QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
@@ -1094,6 +1450,11 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_LAYOUT_ETQ_LOTE_RECEP"), QStringLiteral("DESCRICAO_ALMOX_DEFAULT"),
             QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), QStringLiteral("CODIGO_SETOR"), QStringLiteral("DESCRICAO_SETOR"),
             QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), QStringLiteral("DESCRICAO_MOTIVO"),
+            QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"),
+            QStringLiteral("DSC_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_PATHFIND"),
+            QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"),
+            QStringLiteral("DESCR_CATEGORIA_CTE"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
+            QStringLiteral("DESCR_CONTA_CONTABIL_MC"), QStringLiteral("DESCR_OBJETO_CUSTO_MC"),
             QStringLiteral("DESC_HR_EXECUCAO_MAC")};
 }
 

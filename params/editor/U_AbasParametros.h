@@ -44,6 +44,13 @@ std::vector<TPesquisaSpec> PesquisasRecepcao();
 std::vector<TRegraSpec> RegrasRecepcao();
 std::vector<TGradeUsuarioSpec> GradesRecepcao();
 
+// "Integração" (without its "Integração Pré Cadastro Cliente" page).
+std::vector<TControleSpec> ControlesIntegracao();
+std::vector<TPesquisaSpec> PesquisasIntegracao();
+std::vector<TRegraSpec> RegrasIntegracao();
+// The Multi CTe columns emptied when the integration is switched off.
+QStringList ColunasMultiCTe();
+
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.
 QStringList ColunasDescricao();

@@ -167,6 +167,46 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     Memo_ObservacaoBloqueioEtiquetas->SetMaxLength(400);
     Memo_ObservacaoBloqueioEtiquetas->SetDataField(QStringLiteral("OBSERVACAO"));
     Memo_ObservacaoBloqueioEtiquetas->SetBounds(8, 240, 600, 60);
+    TTabSheet *safe = Aba(QStringLiteral("Integração|Safe Trace - Garantia Procedência"));
+    Q_ClientesSafeTrace = new TFDQuery(this);
+    Q_ClientesSafeTrace->setObjectName(QStringLiteral("Q_ClientesSafeTrace"));
+    Q_ClientesSafeTrace->SetConnection(ConexaoModulo());
+    Q_ClientesSafeTrace->SetSQL({QStringLiteral("SELECT CODIGO_CLIENTE, CGC, RAZAO_SOCIAL"),
+                                 QStringLiteral("  FROM MIRVO_FIN.CLIENTE"),
+                                 QStringLiteral(" WHERE ATIVO_SAFE_TRACE = 1"),
+                                 QStringLiteral(" ORDER BY RAZAO_SOCIAL")});
+    Q_ClientesSafeTrace->AfterOpen = [](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->SetDisplayLabel(QStringLiteral("Código"));
+        ds->FieldByName(QStringLiteral("CGC"))->SetDisplayLabel(QStringLiteral("CNPJ"));
+        ds->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->SetDisplayLabel(QStringLiteral("Razão Social"));
+    };
+    dsClientesSafeTrace = new TDataSource(this);
+    dsClientesSafeTrace->SetDataSet(Q_ClientesSafeTrace);
+    btIncluiClienteSafeTrace = new TSpeedButton(this, safe);
+    btIncluiClienteSafeTrace->SetName(QStringLiteral("btIncluiClienteSafeTrace"));
+    btIncluiClienteSafeTrace->SetCaption(QStringLiteral("+"));
+    btIncluiClienteSafeTrace->SetHint(QStringLiteral("Incluir Clientes Integração Safe Trace"));
+    btIncluiClienteSafeTrace->SetBounds(8, 330, 24, 22);
+    btIncluiClienteSafeTrace->OnClick = [this](TObject *) { IncluiClienteSafeTrace(); };
+    btExcluiClienteSafeTrace = new TSpeedButton(this, safe);
+    btExcluiClienteSafeTrace->SetName(QStringLiteral("btExcluiClienteSafeTrace"));
+    btExcluiClienteSafeTrace->SetCaption(QStringLiteral("-"));
+    btExcluiClienteSafeTrace->SetHint(QStringLiteral("Excluir Cliente Integração Safe Trace"));
+    btExcluiClienteSafeTrace->SetBounds(34, 330, 24, 22);
+    btExcluiClienteSafeTrace->OnClick = [this](TObject *) { ExcluiClienteSafeTrace(); };
+    grdClientesSafeTrace = new TDBGrid(this, safe);
+    grdClientesSafeTrace->SetName(QStringLiteral("grdClientesSafeTrace"));
+    grdClientesSafeTrace->SetReadOnly(true);
+    grdClientesSafeTrace->SetDataSource(dsClientesSafeTrace);
+    grdClientesSafeTrace->SetBounds(8, 356, 600, 150);
+    abas_->AoClicar(QStringLiteral("cbIntegraSafeTrace"), [this] {
+        HabilitaSafeTrace(Controle<TCheckBox>(QStringLiteral("cbIntegraSafeTrace"))->Checked());
+    });
+    abas_->AoClicar(QStringLiteral("cbAtivarIntegracaoMultiCte"), [this] {
+        if (Visible())
+            HabilitaMultiCTe(Controle<TCheckBox>(QStringLiteral("cbAtivarIntegracaoMultiCte"))->Checked());
+    });
+
     // The palletising rule is also re-applied by two other boxes of the page.
     for (const char *cb : {"cbDataBoletimAtual", "cbRecProdPesoPadrao"})
         abas_->AoClicar(QString::fromLatin1(cb), [this] { abas_->AplicaRegra(QStringLiteral("RP1")); });
@@ -271,6 +311,9 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     HabilitaBloqueioEtiquetas(ValorInteiro(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")) == 1);
     if (auto *g = abas_->Grade(QStringLiteral("RG1")))
         abas_->AbreGrade(*g);
+    abas_->AbreListas();
+    HabilitaSafeTrace(ValorInteiro(QStringLiteral("INTEGRA_SAFE_TRACE")) == 1);
+    HabilitaMultiCTe(Controle<TCheckBox>(QStringLiteral("cbAtivarIntegracaoMultiCte"))->Checked());
 
     planoContasUnificado_ = int(VariantParaNumero(ValorConfiguracao(QStringLiteral("plano_contas_unificado"))));
     if (MainTable->State() == dsEdit && planoContasUnificado_ == 1)
@@ -332,6 +375,69 @@ void TF_ParametrosVendaDetalhe::HabilitaHorarioDigitacao()
 void TF_ParametrosVendaDetalhe::HabilitaFechamentoPedido()
 {
     abas_->AplicaRegra(QStringLiteral("O3"));
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaSafeTrace(bool ligado)
+{
+    abas_->AplicaRegra(QStringLiteral("IS1"), ligado);
+    btIncluiClienteSafeTrace->SetEnabled(ligado);
+    btExcluiClienteSafeTrace->SetEnabled(ligado);
+    Q_ClientesSafeTrace->Close();
+    if (ligado)
+        Q_ClientesSafeTrace->Open();
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaMultiCTe(bool ligado)
+{
+    try {
+        abas_->AplicaRegra(QStringLiteral("IM1"), ligado);
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        // A rule that cannot be applied leaves the fields usable.
+        abas_->Aplica(TTipoRegra::Habilita, {QStringLiteral("edApiMultiCte"), QStringLiteral("edCodigoFilialMultiCte")}, true);
+    }
+}
+
+void TF_ParametrosVendaDetalhe::AtivaClienteSafeTrace(int valor, const QVariant &cliente)
+{
+    TFDQuery q;
+    q.SetConnection(ConexaoModulo());
+    q.SetSQL({QStringLiteral("BEGIN"),
+              QStringLiteral("  UPDATE MIRVO_FIN.CLIENTE SET ATIVO_SAFE_TRACE = :VALOR WHERE CODIGO_CLIENTE = :CLIENTE;"),
+              QStringLiteral("  COMMIT;"),
+              QStringLiteral("END;")});
+    q.ParamByName(QStringLiteral("VALOR"))->SetValue(valor);
+    q.ParamByName(QStringLiteral("CLIENTE"))->SetValue(cliente.isNull() ? QVariant() : QVariant(VariantParaNumero(cliente)));
+    q.ExecSQL();
+}
+
+void TF_ParametrosVendaDetalhe::IncluiClienteSafeTrace()
+{
+    if (!btIncluiClienteSafeTrace->Enabled())
+        return;
+    const QVariant cliente = abas_->Servicos().Pesquisa(
+        QStringLiteral("SELECT CODIGO_CLIENTE Código, CGC CNPJ, RAZAO_SOCIAL Razão_Social\n"
+                       "  FROM MIRVO_FIN.CLIENTE\n"
+                       " WHERE COALESCE(ATIVO_SAFE_TRACE, 0) = 0\n"
+                       " ORDER BY RAZAO_SOCIAL"),
+        1, 3, 2);
+    if (cliente.isNull())
+        return;
+    AtivaClienteSafeTrace(1, cliente);
+    Q_ClientesSafeTrace->Close();
+    Q_ClientesSafeTrace->Open();
+}
+
+void TF_ParametrosVendaDetalhe::ExcluiClienteSafeTrace()
+{
+    if (!Q_ClientesSafeTrace->Active() || Q_ClientesSafeTrace->IsEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Deseja excluir o Cliente selecionado?"), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    AtivaClienteSafeTrace(0, Q_ClientesSafeTrace->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
+    Q_ClientesSafeTrace->Close();
+    Q_ClientesSafeTrace->Open();
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaBloqueioEtiquetas(bool ligado)

@@ -45,6 +45,12 @@ public:
     TDataSource *dsCertificado_Inspecao;
     TGroupBox *gbObservacoes;
     TDBGrid *grdCertificadoInspecao;
+    // Safe Trace: the clients switched on (all companies) and their two buttons.
+    TFDQuery *Q_ClientesSafeTrace;
+    TDataSource *dsClientesSafeTrace;
+    TDBGrid *grdClientesSafeTrace;
+    TSpeedButton *btIncluiClienteSafeTrace;
+    TSpeedButton *btExcluiClienteSafeTrace;
     // The block-on-return observation (the list's observation dataset).
     TDBMemo *Memo_ObservacaoBloqueioEtiquetas;
 
@@ -71,6 +77,13 @@ public:
     void HabilitaHorarioDigitacao();
     void HabilitaFechamentoPedido();
     void HabilitaFormaExpedicao();
+    // Integration rules.
+    void HabilitaSafeTrace(bool ligado);
+    void HabilitaMultiCTe(bool ligado);
+    void IncluiClienteSafeTrace();
+    void ExcluiClienteSafeTrace();
+    // Switches a client's Safe Trace flag at once (committed on its own).
+    void AtivaClienteSafeTrace(int valor, const QVariant &cliente);
     // Reception: the automatic block switches the sector, reason and observation.
     void HabilitaBloqueioEtiquetas(bool ligado);
     // The three cancellation fields of the returns tab: one holding a value is locked.

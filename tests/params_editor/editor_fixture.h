@@ -49,6 +49,10 @@ protected:
                  VALUES (60, 'TESTEIRA PADRAO', 1), (61, 'TESTEIRA ANTIGA', 0);
             INSERT INTO mirvo_pcp.setor_industria (id_setor_industria, codigo_setor, descricao, ativo)
                  VALUES (80, 'QUA', 'QUALIDADE', 1), (81, 'EMB', 'EMBALAGEM', 0);
+            INSERT INTO mirvo_fro.tipo_despesa (sequencial_tipo_despesa, codigo_despesa, descricao, tipo_despesa)
+                 VALUES (90, 'PED', 'PEDAGIO', 'C'), (91, 'DEB', 'MULTA', 'D');
+            INSERT INTO mirvo_fin.cliente (codigo_cliente, razao_social, cgc, ativo_safe_trace)
+                 VALUES (500, 'ACOUGUE RASTREADO', '11111111000111', 1), (501, 'MERCADO NOVO', '22222222000122', 0);
             INSERT INTO mirvo_ven.parametros (codigo_empresa, limita_data_romaneio, utiliza_estoque_reservado,
                                               saldo_estoque_pedido, imprime_etq_cliente_expedicao, condicao_desconto)
                  VALUES (1, 0, 0, 1, 'N', 'D');

@@ -452,4 +452,42 @@ TEST_F(Abas, ReceptionLifePermissionGridWritesAtOnce)
     EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.permissao_controle_vida_recep"), "0");
 }
 
+TEST_F(Abas, IntegrationTollExpenseMultiCteSwitchAndDigitsOnlyCode)
+{
+    MostraPagina("Integração|Sistema de Roteirização");
+    auto *despesa = abas->Controle<TDBEdit>("edDespesaPedagio");
+    Type(despesa, "DEB");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Tipo Despesa inválido. Só é permitido informar um Tipo Despesa de Crédito.");
+    EXPECT_TRUE(MainTable->FieldByName("DESCRICAO_DESPESA_PEDAGIO")->IsNull());
+    EXPECT_EQ(MainTable->FieldByName("CODIGO_DESPESA_PEDAGIO")->AsString(), "DEB") << "the code stays";
+    Type(despesa, "\b\b\bPED");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("ID_TIPO_DESPESA_PEDAGIO")->AsInteger(), 90);
+
+    // Switching Multi CTe off while editing empties its columns.
+    MostraPagina("Integração|Multi CTe");
+    auto *multi = abas->Controle<TDBCheckBox>("cbAtivarIntegracaoMultiCte");
+    Click(multi);
+    EXPECT_TRUE(abas->Controle<TControl>("edCodigoFilialMultiCte")->Enabled());
+    Type(abas->Controle<TWinControl>("edCodigoFilialMultiCte"), "77");
+    Type(abas->Controle<TWinControl>("edCategoriaCte"), "999");
+    Sai();
+    EXPECT_EQ(ui->messages.Last().Text, "Categoria CTe não encontrada, por favor, verifique");
+    abas->Controle<TCustomEdit>("edCategoriaCte")->SetText("");
+    Sai();
+    Click(multi);
+    EXPECT_FALSE(abas->Controle<TControl>("edCodigoFilialMultiCte")->Enabled());
+    for (const QString &c : abas::ColunasMultiCTe())
+        EXPECT_TRUE(MainTable->FieldByName(c)->IsNull()) << c.toStdString();
+
+    // "Código PGR Padrão" drops letters.
+    MostraPagina("Integração|Sistema Monitoramento|Trafegus");
+    auto *pgr = abas->Controle<TDBEdit>("edCodigoPgrPadrao");
+    Type(pgr, "1a2b");
+    EXPECT_EQ(pgr->Text(), "12");
+    // Passwords are masked.
+    EXPECT_EQ(abas->Controle<TCustomEdit>("edSenhaSafeTrace")->PasswordChar(), QChar('*'));
+}
+
 }  // namespace

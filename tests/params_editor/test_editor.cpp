@@ -137,4 +137,37 @@ TEST_F(Editor, DuplicatePriceTableNumbersRefuseTheFilterSwitch)
     });
 }
 
+TEST_F(Editor, SafeTraceClientSwitchIsWrittenAtOnce)
+{
+    exec("UPDATE mirvo_ven.parametros SET integra_safe_trace = 1 WHERE codigo_empresa = 1");
+    MainTable->Close();
+    MainTable->Open();
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        EXPECT_TRUE(f.btExcluiClienteSafeTrace->Enabled());
+        EXPECT_EQ(f.Q_ClientesSafeTrace->RecordCount(), 1);
+        SelectPage(f.PageControl1, f.Aba("Integração"));
+        SelectPage(f.Abas().PaginasDe("Integração"), f.Aba("Integração|Safe Trace - Garantia Procedência"));
+        ui->messages.Answer(mrYes, "Deseja excluir o Cliente selecionado?");
+        Click(f.btExcluiClienteSafeTrace);
+        EXPECT_TRUE(f.Q_ClientesSafeTrace->IsEmpty());
+        ui->modals.Expect<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE &d) {
+            Type(d.Word_Search, "NOVO");
+            PressKey(d.Word_Search, VK_RETURN);
+        });
+        Click(f.btIncluiClienteSafeTrace);
+        EXPECT_EQ(f.Q_ClientesSafeTrace->FieldByName("RAZAO_SOCIAL")->AsString(), "MERCADO NOVO");
+        // Unchecking the integration makes the web-service edits read-only and closes the list.
+        MainTable->Edit();
+        Click(f.Controle<TDBCheckBox>("cbIntegraSafeTrace"));
+        EXPECT_TRUE(f.Controle<TCustomEdit>("edHostSafeTrace")->ReadOnly());
+        EXPECT_FALSE(f.Q_ClientesSafeTrace->Active());
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+    // Written at once, whatever happened to the record.
+    EXPECT_EQ(scalar("SELECT string_agg(codigo_cliente::text || '=' || ativo_safe_trace, ',' ORDER BY codigo_cliente) FROM mirvo_fin.cliente WHERE codigo_cliente >= 500"),
+              "500=0,501=1");
+    EXPECT_EQ(valor("integra_safe_trace"), "1");
+}
+
 }  // namespace
