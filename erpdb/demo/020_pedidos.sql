@@ -1,0 +1,58 @@
+-- Demo sales data: regions, representatives, payment conditions, price tables, customers,
+-- products, orders and their lines. :demo_scale multiplies customers and orders
+-- (scripts/erpdb --demo --scale 500 gives 100,000 orders for benchmarks).
+INSERT INTO mirvo_fin.regiao_venda (sequencial_regiao_venda, nome)
+  SELECT r, 'REGIAO ' || (ARRAY['CENTRO-OESTE','SUDESTE','SUL','NORDESTE','NORTE'])[r]
+    FROM generate_series(1, 5) r ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.representante (codigo_representante, nome_fantasia, razao_social)
+  SELECT r, 'REPRESENTANTE ' || r, 'REPRESENTACOES COMERCIAIS ' || r || ' LTDA'
+    FROM generate_series(1, 10) r ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.condicao_pagamento (sequencial_condicao_pagamento, codigo_condicao_pagamento, descricao)
+  VALUES (1, 'AV', 'A VISTA'), (2, '07', '7 DIAS'), (3, '14', '14 DIAS'), (4, '28', '28 DIAS')
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, cancelado)
+  SELECT t, t, 'TABELA ' || t, 1 + (t - 1) % 2, 0 FROM generate_series(1, 4) t ON CONFLICT DO NOTHING;
+
+INSERT INTO mirvo_fin.cliente (codigo_cliente, razao_social, nome_fantazia, cgc, tipo_pessoa, uf,
+                               inscricao_estadual, sequencial_regiao_venda, limite_credito)
+  SELECT c,
+         'CLIENTE DEMONSTRACAO ' || lpad(c::text, 5, '0') || ' LTDA',
+         'CLIENTE ' || c,
+         lpad((10000000 + c)::text, 8, '0') || '0001' || lpad((c % 97)::text, 2, '0'),
+         'J',
+         (ARRAY['GO','SP','MG','PR','BA'])[1 + c % 5],
+         lpad((100000000 + c)::text, 9, '0'),
+         1 + c % 5,
+         50000 + (c % 10) * 10000
+    FROM generate_series(1, 50 * :demo_scale) c
+  ON CONFLICT DO NOTHING;
+
+INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, descricao, peso_liquido,
+                               codigo_unidade_peso, codigo_unidade_medida)
+  SELECT p, 1000 + p,
+         (ARRAY['PICANHA','ALCATRA','CONTRA FILE','FRALDINHA','COSTELA','CUPIM','MAMINHA',
+                'PATINHO','ACEM','MUSCULO'])[1 + (p - 1) % 10]
+           || ' ' || (ARRAY['RESFRIADA','CONGELADA','PORCIONADA'])[1 + (p - 1) / 10] || ' KG',
+         1 + (p % 4) * 0.5, 'KG', 'CX'
+    FROM generate_series(1, 30) p
+  ON CONFLICT DO NOTHING;
+
+INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,
+                              sequencial_categoria_pedido, situacao, fechado, data_emissao,
+                              data_entrega, sequencial_tabela_preco, sequencial_condicao_pagamento,
+                              codigo_representante, mercado, usuario_digitacao, situacao_sintegra)
+  SELECT o, o, 1 + (o % 4 = 0)::int, 1 + (o * 7) % (50 * :demo_scale), 1,
+         (ARRAY['A','A','A','E','C','F'])[1 + o % 6], (o % 5 <> 0)::int,
+         date '2026-12-01' + (o % 30), date '2026-12-03' + (o % 30),
+         1 + (o % 4 = 0)::int, 1 + o % 4, 1 + o % 10, 'I', 'VENDEDOR', 'H'
+    FROM generate_series(1, 200 * :demo_scale) o
+  ON CONFLICT DO NOTHING;
+
+INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,
+                                   quantidade, quantidade_peso, valor_unitario, embalagem,
+                                   tipo_unidade_medida)
+  SELECT (o - 1) * 3 + i, o, 1 + (o * 3 + i * 7) % 30, 5 + (o + i) % 20,
+         round(((5 + (o + i) % 20) * 18.5)::numeric, 3), 29.9 + ((o + i) % 15),
+         'C', 'P'
+    FROM generate_series(1, 200 * :demo_scale) o, generate_series(1, 3) i
+  ON CONFLICT DO NOTHING;
