@@ -233,3 +233,14 @@ CREATE TABLE IF NOT EXISTS mirvo_mat.categoria_entrada_usuario (
 ALTER TABLE mirvo.auto_texto ADD COLUMN IF NOT EXISTS assunto varchar(200);
 ALTER TABLE mirvo_fin.cliente ADD COLUMN IF NOT EXISTS ativo_safe_trace numeric;
 
+
+-- Agents exempt from (or with their own days for) the automatic order cancellation.
+CREATE SEQUENCE IF NOT EXISTS mirvo_ven.sq_parametros_excecao_agt_can;
+CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_excecao_agente_can (
+  id_parametros_excecao_agt_can numeric PRIMARY KEY,
+  codigo_empresa                integer NOT NULL,
+  codigo_representante          numeric NOT NULL,
+  dias_cancelamento             numeric
+);
+-- The order screens may have made it first, without the key.
+ALTER TABLE mirvo_ven.parametros_excecao_agente_can ADD COLUMN IF NOT EXISTS id_parametros_excecao_agt_can numeric;

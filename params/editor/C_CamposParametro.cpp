@@ -3,6 +3,8 @@
 #include <core/exceptions.h>
 #include <ui/dialogs.h>
 
+#include <U_Conversoes.h>
+
 #include <algorithm>
 
 namespace {
@@ -26,6 +28,18 @@ void GaranteEdicao(TDataSet *ds)
 }
 
 }  // namespace
+
+bool HoraValida(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('_'), QLatin1Char('0'));
+    bool okH = false, okM = false;
+    const int h = t.mid(0, 2).trimmed().toInt(&okH);
+    const int m = t.mid(3, 2).trimmed().toInt(&okM);
+    if (t.trimmed().isEmpty())
+        return true;
+    return okH && okM && h <= 23 && m <= 59;
+}
 
 void PintaHabilitado(TControl *controle, bool habilitado, TColor corDesligado)
 {
@@ -312,6 +326,46 @@ void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
             cb->SetBounds(kMargem + 310, y, 260, kAltura);
             porColuna_.insert(c.Coluna.toUpper(), cb);
             listas_.push_back(q);
+            y += kPasso;
+            break;
+        }
+        case TTipoControle::Hora: {
+            auto *l = new TLabel(form_, pai);
+            Registra(l, QStringLiteral("lb") + c.Nome);
+            l->SetCaption(c.Titulo);
+            l->SetBounds(kMargem, y + 3, 300, kAltura);
+            auto *e = new TDBEdit(form_, pai);
+            Registra(e, c.Nome);
+            e->SetDataSource(fonte_);
+            e->SetDataField(c.Coluna);
+            e->SetBounds(kMargem + 310, y, 60, kAltura);
+            e->SetMaxLength(5);
+            if (!c.Dica.isEmpty())
+                e->SetHint(c.Dica);
+            const QString fracao = c.Valores.value(0);
+            // Leaving: blanks read as zeros; the day fraction follows the text when it differs.
+            e->OnExit = [this, e, fracao](TObject *) {
+                QString texto = e->Text();
+                if (!HoraValida(texto)) {
+                    MessageDlg(QStringLiteral("Atenção! Hora Inválida. Por favor verifique."), mtError, mbOK, 0);
+                    if (e->CanFocus())
+                        e->SetFocus();
+                    Abort();
+                }
+                if (texto.contains(QLatin1Char('_'))) {
+                    texto.replace(QLatin1Char('_'), QLatin1Char('0'));
+                    e->SetText(texto);
+                }
+                TDataSet *reg = Registro();
+                if (!reg || !reg->Active())
+                    return;
+                const double valor = HoraParaFracaoDia(texto);
+                TField *f = reg->FieldByName(fracao);
+                if (f->IsNull() || f->AsFloat() != valor)
+                    Grava(reg, fracao, valor);
+            };
+            porColuna_.insert(c.Coluna.toUpper(), e);
+            porColuna_.insert(fracao.toUpper(), e);
             y += kPasso;
             break;
         }

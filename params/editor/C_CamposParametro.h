@@ -100,6 +100,7 @@ enum class TTipoControle {
     Senha,       // TDBEdit showing "*"
     Digitos,     // TDBEdit taking digits only (and copy, paste, cut)
     Lista,       // TDBLookupComboBox over a fixed list: Valores the codes, Itens the texts
+    Hora,        // "HH:MM" edit on a display column; Valores[0] the day-fraction column it sets
 };
 
 struct TControleSpec {
@@ -263,6 +264,9 @@ private:
     std::unique_ptr<LinkRegras> link_;
     std::vector<TQuery *> listas_;
 };
+
+// "HH:MM" of an hour edit: hours above 23 or minutes above 59 are refused.
+bool HoraValida(const QString &texto);
 
 // Colours of the enabling rules.
 void PintaHabilitado(TControl *controle, bool habilitado, TColor corDesligado = clBtnFace);

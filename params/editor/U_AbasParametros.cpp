@@ -347,6 +347,8 @@ std::vector<TControleSpec> ControlesPedido()
     const QString horario = P(QStringLiteral("Horário Digitação"));
     const QString fechamento = P(QStringLiteral("Fechamento Pedido"));
     const QString forma = P(QStringLiteral("Forma Expedição"));
+    const QString cancelamento = P(QStringLiteral("Cancelamento Pedido"));
+    const QString entrega = P(QStringLiteral("Data Entrega"));
     return {
         Radio(kPedido, QStringLiteral("rgModoEstoqueComercial"), QStringLiteral("MODO_ESTOQUE_COMERCIAL"), QStringLiteral("Validação Estoque Comercial"),
               {QStringLiteral("Desativado"), QStringLiteral("Travar no Pedido"), QStringLiteral("Submeter Aprovação"), QStringLiteral("Utilizar Liberação")},
@@ -409,6 +411,19 @@ std::vector<TControleSpec> ControlesPedido()
         Check(fechamento, QStringLiteral("cbContaCorrenteFlex"), QStringLiteral("CONTA_CORRENTE_FLEX_UTILIZA"), QStringLiteral("Utiliza Conta Corrente Flex")),
         Edit(fechamento, QStringLiteral("edContaCorrenteFlexInicio"), QStringLiteral("CONTA_CORRENTE_FLEX_INICIO"), QStringLiteral("Data Início"), TTipoControle::Data),
         Check(forma, QStringLiteral("cbBloqueiaFormaExpedicao"), QStringLiteral("BLOQUEIA_FORMA_EXPEDICAO"), QStringLiteral("Bloqueia alteração da Forma Expedição")),
+        Check(cancelamento, QStringLiteral("cbCancelarAutPedidos"), QStringLiteral("CANCELAR_AUT_PEDIDOS"), QStringLiteral("Cancelar Automaticamente Pedidos não Adicionados em Romaneio")),
+        TControleSpec{TTipoControle::Edit, cancelamento, QStringLiteral("edDiasCancelamentoPedido"), QStringLiteral("DIAS_CANCELAMENTO_PEDIDO"),
+                      QStringLiteral("Após … Dias da Data de Entrega/Emissão"), {}, {}, 1,
+                      QStringLiteral("Se data entrega informada no pedido o período será verificado pela data entrega, senão pela data emissão")},
+        TControleSpec{TTipoControle::Hora, cancelamento, QStringLiteral("edHrExecucaoCancelPedido"), QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"),
+                      QStringLiteral("Horário da Execução"), {}, {QStringLiteral("HR_EXECUCAO_JOB_CANCEL_PEDIDO")}, 1, {}},
+        TControleSpec{TTipoControle::Check, entrega, QStringLiteral("cbValidarDataEntrega"), QStringLiteral("VALIDAR_DATA_ENTREGA_PEDIDO"),
+                      QStringLiteral("Ativar"), {}, {}, 1, {}},
+        Radio(entrega, QStringLiteral("rgTipoValidacaoDataEntrega"), QStringLiteral("TIPO_VALIDACAO_DATA_ENTREGA"), QStringLiteral("Forma de Exceção"),
+              {QStringLiteral("Região de Venda"), QStringLiteral("Linha de Produto")}, {QStringLiteral("R"), QStringLiteral("L")}, 2),
+        Edit(entrega, QStringLiteral("edDiasMaximoEntrega"), QStringLiteral("DIAS_MAXIMO_ENTREGA"), QStringLiteral("Dias Máximo Entrega")),
+        Radio(entrega, QStringLiteral("rgTipoDiasMaximoEntrega"), QStringLiteral("TIPO_DIAS_MAXIMO_ENTREGA"), QString(),
+              {QStringLiteral("Dias Corridos"), QStringLiteral("Dias Úteis")}, {QStringLiteral("C"), QStringLiteral("U")}, 2),
     };
 }
 
@@ -516,6 +531,9 @@ std::vector<TRegraSpec> RegrasPedido()
          {QStringLiteral("ID_AUTO_TEXTO_LIBERACAO_PRECO"), QStringLiteral("DESC_AUTO_TEXTO_LIB_PRECO")}, false},
         {QStringLiteral("O4"), QStringLiteral("cbContaCorrenteFlex"), TTipoRegra::Habilita,
          {QStringLiteral("edContaCorrenteFlexInicio")}, {}, false},
+        {QStringLiteral("C1"), QStringLiteral("cbCancelarAutPedidos"), TTipoRegra::HabilitaCor,
+         {QStringLiteral("edHrExecucaoCancelPedido"), QStringLiteral("edDiasCancelamentoPedido"), QStringLiteral("gbExcecaoAgente"),
+          QStringLiteral("btAddExcecaoAgente"), QStringLiteral("btDelExcecaoAgente")}, {}, false},
         {QStringLiteral("O5"), QStringLiteral("cbBloqueiaFormaExpedicao"), TTipoRegra::Habilita,
          {QStringLiteral("btAddFormaExpedicao"), QStringLiteral("btDelFormaExpedicao"), QStringLiteral("grdFormaExpedicao")}, {}, false},
     };
@@ -523,6 +541,19 @@ std::vector<TRegraSpec> RegrasPedido()
 
 std::vector<TGradeUsuarioSpec> GradesPedido()
 {
+    TGradeUsuarioSpec e;
+    e.Id = QStringLiteral("PG2");
+    e.Nome = QStringLiteral("ExcecoesDataEntrega");
+    e.Pagina = P(QStringLiteral("Data Entrega|Exceções"));
+    e.Titulo = QStringLiteral("Exceções");
+    e.Tabela = QStringLiteral("MIRVO_VEN.USUARIO_EXCECAO_DT_ENTREGA");
+    e.ColunaChave = QStringLiteral("ID_USUARIO_EXCECAO_DT_ENTREGA");
+    e.Sequencia = QStringLiteral("MIRVO_VEN.SQ_USUARIO_EXCECAO_DT_ENTREGA");
+    e.JuntaParametros = false;
+    e.Confirmacao = QStringLiteral("Deseja excluir o registro?");
+    e.TipoConfirmacao = mtConfirmation;
+    e.NaoAbortaNoNao = true;
+    e.ExigeChave = false;
     TGradeUsuarioSpec g;
     g.Id = QStringLiteral("PG1");
     g.Nome = QStringLiteral("FormaExpedicao");
@@ -534,7 +565,7 @@ std::vector<TGradeUsuarioSpec> GradesPedido()
     g.Confirmacao = QStringLiteral("Deseja excluir o registro?");
     g.TipoConfirmacao = mtConfirmation;
     g.NaoAbortaNoNao = true;
-    return {g};
+    return {g, e};
 }
 
 // ---- Devolução Nota de Saída / Certificado Inspeção Sanitária --------------------------------------
@@ -1455,7 +1486,7 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"),
             QStringLiteral("DESCR_CATEGORIA_CTE"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
             QStringLiteral("DESCR_CONTA_CONTABIL_MC"), QStringLiteral("DESCR_OBJETO_CUSTO_MC"),
-            QStringLiteral("DESC_HR_EXECUCAO_MAC")};
+            QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("DESC_HR_EXECUCAO_MAC")};
 }
 
 }  // namespace abas

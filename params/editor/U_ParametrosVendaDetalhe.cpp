@@ -167,6 +167,77 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     Memo_ObservacaoBloqueioEtiquetas->SetMaxLength(400);
     Memo_ObservacaoBloqueioEtiquetas->SetDataField(QStringLiteral("OBSERVACAO"));
     Memo_ObservacaoBloqueioEtiquetas->SetBounds(8, 240, 600, 60);
+    TTabSheet *cancelamento = Aba(QStringLiteral("Pedido|Cancelamento Pedido"));
+    Q_ExcecaoPorAgenteVendas = new TFDQuery(this);
+    Q_ExcecaoPorAgenteVendas->setObjectName(QStringLiteral("Q_ExcecaoPorAgenteVendas"));
+    Q_ExcecaoPorAgenteVendas->SetConnection(ConexaoModulo());
+    Q_ExcecaoPorAgenteVendas->SetSQL({QStringLiteral("SELECT E.ID_PARAMETROS_EXCECAO_AGT_CAN, E.CODIGO_EMPRESA, E.CODIGO_REPRESENTANTE,"),
+                                      QStringLiteral("       R.NOME_FANTASIA, E.DIAS_CANCELAMENTO"),
+                                      QStringLiteral("  FROM MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN E"),
+                                      QStringLiteral("  LEFT JOIN MIRVO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = E.CODIGO_REPRESENTANTE"),
+                                      QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                                      QStringLiteral(" ORDER BY E.CODIGO_REPRESENTANTE")});
+    Q_ExcecaoPorAgenteVendas->SetCachedUpdates(true);
+    upExcecaoPorAgenteVendas = new TUpdateSQL(this);
+    upExcecaoPorAgenteVendas->SetInsertSQL({QStringLiteral("INSERT INTO MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN"),
+                                            QStringLiteral("  (ID_PARAMETROS_EXCECAO_AGT_CAN, CODIGO_EMPRESA, CODIGO_REPRESENTANTE, DIAS_CANCELAMENTO)"),
+                                            QStringLiteral("VALUES (:ID_PARAMETROS_EXCECAO_AGT_CAN, :CODIGO_EMPRESA, :CODIGO_REPRESENTANTE, :DIAS_CANCELAMENTO)")});
+    upExcecaoPorAgenteVendas->SetModifySQL({QStringLiteral("UPDATE MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN"),
+                                            QStringLiteral("   SET CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE, DIAS_CANCELAMENTO = :DIAS_CANCELAMENTO"),
+                                            QStringLiteral(" WHERE ID_PARAMETROS_EXCECAO_AGT_CAN = :OLD_ID_PARAMETROS_EXCECAO_AGT_CAN")});
+    upExcecaoPorAgenteVendas->SetDeleteSQL({QStringLiteral("DELETE FROM MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN"),
+                                            QStringLiteral(" WHERE ID_PARAMETROS_EXCECAO_AGT_CAN = :OLD_ID_PARAMETROS_EXCECAO_AGT_CAN")});
+    Q_ExcecaoPorAgenteVendas->SetUpdateObject(upExcecaoPorAgenteVendas);
+    Q_ExcecaoPorAgenteVendas->AfterOpen = [](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("ID_PARAMETROS_EXCECAO_AGT_CAN"))->SetVisible(false);
+        ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetVisible(false);
+        ds->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetDisplayLabel(QStringLiteral("Código"));
+        ds->FieldByName(QStringLiteral("NOME_FANTASIA"))->SetDisplayLabel(QStringLiteral("Razão Social"));
+        ds->FieldByName(QStringLiteral("DIAS_CANCELAMENTO"))->SetDisplayLabel(QStringLiteral("Dias Cancelamento"));
+        ds->FieldByName(QStringLiteral("DIAS_CANCELAMENTO"))->SetDisplayFormat(QStringLiteral("0"));
+    };
+    Q_ExcecaoPorAgenteVendas->AfterInsert = [this](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("ID_PARAMETROS_EXCECAO_AGT_CAN"))->SetValue(ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_PARAMETROS_EXCECAO_AGT_CAN")));
+        ds->FieldByName(QStringLiteral("DIAS_CANCELAMENTO"))->SetValue(0);
+        ds->FieldByName(kCodigoEmpresa)->SetValue(MainTable->FieldByName(kCodigoEmpresa)->Value());
+    };
+    // Each change is written at once.
+    Q_ExcecaoPorAgenteVendas->AfterPost = [](TDataSet *ds) {
+        ds->ApplyUpdates();
+        ds->CommitUpdates();
+    };
+    dsExcecaoPorAgenteVendas = new TDataSource(this);
+    dsExcecaoPorAgenteVendas->SetDataSet(Q_ExcecaoPorAgenteVendas);
+    gbExcecaoAgente = new TGroupBox(this, cancelamento);
+    gbExcecaoAgente->SetName(QStringLiteral("gbExcecaoAgente"));
+    gbExcecaoAgente->SetCaption(QStringLiteral("Exceção por Agente de Venda"));
+    gbExcecaoAgente->SetBounds(8, 100, 600, 190);
+    btAddExcecaoAgente = new TSpeedButton(this, gbExcecaoAgente);
+    btAddExcecaoAgente->SetName(QStringLiteral("btAddExcecaoAgente"));
+    btAddExcecaoAgente->SetCaption(QStringLiteral("+"));
+    btAddExcecaoAgente->SetBounds(8, 18, 24, 22);
+    btAddExcecaoAgente->OnClick = [this](TObject *) { AdicionaExcecaoAgente(); };
+    btDelExcecaoAgente = new TSpeedButton(this, gbExcecaoAgente);
+    btDelExcecaoAgente->SetName(QStringLiteral("btDelExcecaoAgente"));
+    btDelExcecaoAgente->SetCaption(QStringLiteral("-"));
+    btDelExcecaoAgente->SetBounds(34, 18, 24, 22);
+    btDelExcecaoAgente->OnClick = [this](TObject *) { ExcluiExcecaoAgente(); };
+    grdExcecaoAgente = new TDBGrid(this, gbExcecaoAgente);
+    grdExcecaoAgente->SetName(QStringLiteral("grdExcecaoAgente"));
+    grdExcecaoAgente->SetDataSource(dsExcecaoPorAgenteVendas);
+    grdExcecaoAgente->SetBounds(8, 44, 584, 138);
+    // Only the days are typed in the grid.
+    grdExcecaoAgente->AddColumn(QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("Código"), 70)->SetReadOnly(true);
+    grdExcecaoAgente->AddColumn(QStringLiteral("NOME_FANTASIA"), QStringLiteral("Razão Social"), 300)->SetReadOnly(true);
+    grdExcecaoAgente->AddColumn(QStringLiteral("DIAS_CANCELAMENTO"), QStringLiteral("Dias Cancelamento"), 120);
+    // Rule C1 also switches the exceptions group, which is the form's own.
+    abas_->AoClicar(QStringLiteral("cbCancelarAutPedidos"), [this] {
+        const bool ligado = Controle<TCheckBox>(QStringLiteral("cbCancelarAutPedidos"))->Checked();
+        for (TControl *c : {static_cast<TControl *>(gbExcecaoAgente), static_cast<TControl *>(btAddExcecaoAgente),
+                            static_cast<TControl *>(btDelExcecaoAgente)})
+            c->SetEnabled(ligado);
+    });
+
     TTabSheet *safe = Aba(QStringLiteral("Integração|Safe Trace - Garantia Procedência"));
     Q_ClientesSafeTrace = new TFDQuery(this);
     Q_ClientesSafeTrace->setObjectName(QStringLiteral("Q_ClientesSafeTrace"));
@@ -351,6 +422,15 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     if (auto *g = abas_->Grade(QStringLiteral("PG1")))
         abas_->AbreGrade(*g);
     HabilitaFormaExpedicao();
+    if (auto *g = abas_->Grade(QStringLiteral("PG2")))
+        abas_->AbreGrade(*g);
+    Q_ExcecaoPorAgenteVendas->Close();
+    Q_ExcecaoPorAgenteVendas->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());
+    Q_ExcecaoPorAgenteVendas->Open();
+    abas_->AplicaRegra(QStringLiteral("C1"));
+    for (TControl *c : {static_cast<TControl *>(gbExcecaoAgente), static_cast<TControl *>(btAddExcecaoAgente),
+                        static_cast<TControl *>(btDelExcecaoAgente)})
+        c->SetEnabled(Controle<TCheckBox>(QStringLiteral("cbCancelarAutPedidos"))->Checked());
 
     if (MainTable->State() == dsInsert) {
         auto define = [this](const char *coluna, const QVariant &valor) {
@@ -397,6 +477,39 @@ void TF_ParametrosVendaDetalhe::HabilitaMultiCTe(bool ligado)
         // A rule that cannot be applied leaves the fields usable.
         abas_->Aplica(TTipoRegra::Habilita, {QStringLiteral("edApiMultiCte"), QStringLiteral("edCodigoFilialMultiCte")}, true);
     }
+}
+
+void TF_ParametrosVendaDetalhe::AdicionaExcecaoAgente()
+{
+    const QString empresa = QString::number(MainTable->FieldByName(kCodigoEmpresa)->AsFloat(), 'f', 0);
+    const QVariant agente = abas_->Servicos().Pesquisa(
+        QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.NOME_FANTASIA Nome\n"
+                       "  FROM MIRVO_FIN.REPRESENTANTE R\n"
+                       "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
+                       " WHERE NOT EXISTS (SELECT 1 FROM MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN X\n"
+                       "                    WHERE X.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
+                       "                      AND X.CODIGO_EMPRESA = %1)\n"
+                       " ORDER BY R.CODIGO_REPRESENTANTE").arg(empresa),
+        1, 2, 1);
+    if (agente.isNull())
+        return;
+    Q_ExcecaoPorAgenteVendas->Insert();
+    Q_ExcecaoPorAgenteVendas->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetValue(agente);
+    Q_ExcecaoPorAgenteVendas->FieldByName(QStringLiteral("NOME_FANTASIA"))->SetValue(
+        BuscaValorCampo(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("NOME_FANTASIA"),
+                        QStringLiteral("CODIGO_REPRESENTANTE"), agente));
+    Q_ExcecaoPorAgenteVendas->Post();
+}
+
+void TF_ParametrosVendaDetalhe::ExcluiExcecaoAgente()
+{
+    if (!Q_ExcecaoPorAgenteVendas->Active() || Q_ExcecaoPorAgenteVendas->IsEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    Q_ExcecaoPorAgenteVendas->Delete();
+    Q_ExcecaoPorAgenteVendas->ApplyUpdates();
+    Q_ExcecaoPorAgenteVendas->CommitUpdates();
 }
 
 void TF_ParametrosVendaDetalhe::AtivaClienteSafeTrace(int valor, const QVariant &cliente)
@@ -687,6 +800,9 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
         return;
     }
+    // 8. Pending agent days are posted (and so written).
+    if (Q_ExcecaoPorAgenteVendas->State() == dsEdit || Q_ExcecaoPorAgenteVendas->State() == dsInsert)
+        Q_ExcecaoPorAgenteVendas->Post();
     // 9. The block observation goes into its cache and stays in edit.
     TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
     if (obs && obs->State() == dsEdit) {

@@ -45,6 +45,14 @@ public:
     TDataSource *dsCertificado_Inspecao;
     TGroupBox *gbObservacoes;
     TDBGrid *grdCertificadoInspecao;
+    // Agents with their own cancellation days ("Cancelamento Pedido").
+    TFDQuery *Q_ExcecaoPorAgenteVendas;
+    TUpdateSQL *upExcecaoPorAgenteVendas;
+    TDataSource *dsExcecaoPorAgenteVendas;
+    TGroupBox *gbExcecaoAgente;
+    TDBGrid *grdExcecaoAgente;
+    TSpeedButton *btAddExcecaoAgente;
+    TSpeedButton *btDelExcecaoAgente;
     // Safe Trace: the clients switched on (all companies) and their two buttons.
     TFDQuery *Q_ClientesSafeTrace;
     TDataSource *dsClientesSafeTrace;
@@ -77,6 +85,8 @@ public:
     void HabilitaHorarioDigitacao();
     void HabilitaFechamentoPedido();
     void HabilitaFormaExpedicao();
+    void AdicionaExcecaoAgente();
+    void ExcluiExcecaoAgente();
     // Integration rules.
     void HabilitaSafeTrace(bool ligado);
     void HabilitaMultiCTe(bool ligado);

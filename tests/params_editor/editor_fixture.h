@@ -53,6 +53,8 @@ protected:
                  VALUES (90, 'PED', 'PEDAGIO', 'C'), (91, 'DEB', 'MULTA', 'D');
             INSERT INTO mirvo_fin.cliente (codigo_cliente, razao_social, cgc, ativo_safe_trace)
                  VALUES (500, 'ACOUGUE RASTREADO', '11111111000111', 1), (501, 'MERCADO NOVO', '22222222000122', 0);
+            INSERT INTO mirvo_fin.representante (codigo_representante, nome_fantasia, id_entidade)
+                 VALUES (700, 'AGENTE SUL', 10), (701, 'AGENTE SEM ENTIDADE', NULL);
             INSERT INTO mirvo_ven.parametros (codigo_empresa, limita_data_romaneio, utiliza_estoque_reservado,
                                               saldo_estoque_pedido, imprime_etq_cliente_expedicao, condicao_desconto)
                  VALUES (1, 0, 0, 1, 'N', 'D');

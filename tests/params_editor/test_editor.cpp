@@ -170,4 +170,41 @@ TEST_F(Editor, SafeTraceClientSwitchIsWrittenAtOnce)
     EXPECT_EQ(valor("integra_safe_trace"), "1");
 }
 
+TEST_F(Editor, OrderCancellationHourAndAgentExceptions)
+{
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        SelectPage(f.PageControl1, f.Aba("Pedido"));
+        SelectPage(f.Abas().PaginasDe("Pedido"), f.Aba("Pedido|Cancelamento Pedido"));
+        auto *hora = f.Controle<TDBEdit>("edHrExecucaoCancelPedido");
+        EXPECT_FALSE(hora->Enabled()) << "switch off";
+        EXPECT_FALSE(f.btAddExcecaoAgente->Enabled());
+        Click(f.Controle<TDBCheckBox>("cbCancelarAutPedidos"));
+        EXPECT_TRUE(hora->Enabled());
+        EXPECT_TRUE(f.btAddExcecaoAgente->Enabled());
+        // 24:00 is refused; 18:30 becomes its day fraction.
+        Type(hora, "24:00");
+        Focus(f.Controle<TWinControl>("edDiasCancelamentoPedido"));
+        EXPECT_EQ(ui->messages.Last().Text, "Atenção! Hora Inválida. Por favor verifique.");
+        EXPECT_EQ(f.FocusedControl(), hora);
+        hora->SetText("18:30");
+        Focus(f.Controle<TWinControl>("edDiasCancelamentoPedido"));
+        EXPECT_DOUBLE_EQ(MainTable->FieldByName("HR_EXECUCAO_JOB_CANCEL_PEDIDO")->AsFloat(), 18.0 / 24 + 30.0 / 1440);
+
+        // An agent with an entity is offered and written at once with 0 days.
+        ui->modals.Expect<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE &d) {
+            Type(d.Word_Search, "AGENTE");
+            PressKey(d.Word_Search, VK_RETURN);
+            EXPECT_TRUE(d.ModalClosed()) << "one agent found: only the one with an entity";
+        });
+        Click(f.btAddExcecaoAgente);
+        EXPECT_EQ(scalar("SELECT codigo_representante || ':' || dias_cancelamento FROM mirvo_ven.parametros_excecao_agente_can"), "700:0");
+        EXPECT_EQ(f.Q_ExcecaoPorAgenteVendas->FieldByName("NOME_FANTASIA")->AsString(), "AGENTE SUL");
+        ui->messages.Answer(mrYes, "Deseja excluir registro?");
+        Click(f.btDelExcecaoAgente);
+        EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.parametros_excecao_agente_can"), "0");
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+}
+
 }  // namespace
