@@ -244,3 +244,15 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_excecao_agente_can (
 );
 -- The order screens may have made it first, without the key.
 ALTER TABLE mirvo_ven.parametros_excecao_agente_can ADD COLUMN IF NOT EXISTS id_parametros_excecao_agt_can numeric;
+
+-- DBA_USERS as the credit tab reads it: the ERP logons (upper-case login roles).
+DO $$
+BEGIN
+  IF to_regclass('public.dba_users') IS NULL THEN
+    CREATE VIEW public.dba_users AS
+      SELECT rolname::varchar AS username, 'OPEN'::varchar AS account_status,
+             'USERS'::varchar AS default_tablespace
+        FROM pg_roles
+       WHERE rolcanlogin AND rolname = upper(rolname);
+  END IF;
+END $$;

@@ -343,10 +343,11 @@ void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
             if (!c.Dica.isEmpty())
                 e->SetHint(c.Dica);
             const QString fracao = c.Valores.value(0);
+            const bool valida = c.Colunas != 0;
             // Leaving: blanks read as zeros; the day fraction follows the text when it differs.
-            e->OnExit = [this, e, fracao](TObject *) {
+            e->OnExit = [this, e, fracao, valida](TObject *) {
                 QString texto = e->Text();
-                if (!HoraValida(texto)) {
+                if (valida && !HoraValida(texto)) {
                     MessageDlg(QStringLiteral("Atenção! Hora Inválida. Por favor verifique."), mtError, mbOK, 0);
                     if (e->CanFocus())
                         e->SetFocus();
@@ -457,7 +458,7 @@ void TConstrutorAbas::ConstroiPesquisa(const TControleSpec &c)
     campo->Edit->SetBounds(kMargem + 210, y, 80, kAltura);
     campo->Rotulo->SetFocusControl(campo->Edit);
     campo->Botao = new TSpeedButton(form_, pai);
-    Registra(campo->Botao, QStringLiteral("bt") + spec->Nome);
+    Registra(campo->Botao, spec->NomeBotao.isEmpty() ? QStringLiteral("bt") + spec->Nome : spec->NomeBotao);
     campo->Botao->SetCaption(QStringLiteral("..."));
     campo->Botao->SetBounds(kMargem + 292, y, kAltura, kAltura);
     if (!spec->ColunaDescricao.isEmpty()) {
@@ -779,7 +780,9 @@ void TConstrutorAbas::GradeAdiciona(TGradeUsuario &grade)
                        "                      AND T.CODIGO_EMPRESA = %2)\n"
                        " ORDER BY F.USERNAME")
             .arg(s.Tabela, empresaSql);
-    const QVariant usuario = servicos_.Pesquisa(sql, 1, 1, 1);
+    const QVariant usuario = s.SqlUsuarios
+                                 ? servicos_.Pesquisa(s.SqlUsuarios(empresaSql), 1, s.ColunaPadraoUsuarios, s.OperadorPadraoUsuarios)
+                                 : servicos_.Pesquisa(sql, 1, 1, 1);
     if (usuario.isNull())
         return;
     TQuery *q = grade.Query;

@@ -57,6 +57,7 @@ struct TPesquisaSpec {
     QString Id;            // row of the tab's table ("T1")
     QString Nome;          // component name stem: edit "ed" + Nome, button "bt" + Nome
     QString NomeEdit;      // the edit's name when the save rules know it by another
+    QString NomeBotao;     // the button's name, likewise
     QString Pagina;        // page path, top tab and bottom tabs joined by "|"
     QString Titulo;
     QString ColunaCodigo;
@@ -100,7 +101,8 @@ enum class TTipoControle {
     Senha,       // TDBEdit showing "*"
     Digitos,     // TDBEdit taking digits only (and copy, paste, cut)
     Lista,       // TDBLookupComboBox over a fixed list: Valores the codes, Itens the texts
-    Hora,        // "HH:MM" edit on a display column; Valores[0] the day-fraction column it sets
+    Hora,        // "HH:MM" edit on a display column; Valores[0] the day-fraction column it sets;
+                 // Colunas 1 refuses hours above 23 and minutes above 59, 0 takes any text
 };
 
 struct TControleSpec {
@@ -148,6 +150,10 @@ struct TGradeUsuarioSpec {
     TMsgDlgType TipoConfirmacao = mtWarning;
     bool NaoAbortaNoNao = false;   // "No" ends quietly instead of a silent abort
     bool ExigeChave = true;        // remove acts only when the row's key is not null
+    // The users offered by the add (result column 1); the users of the staff table without a
+    // row of the company when empty. Gets the company as a number literal.
+    std::function<QString(const QString &empresa)> SqlUsuarios;
+    int ColunaPadraoUsuarios = 1, OperadorPadraoUsuarios = 1;
 };
 
 // One built lookup field.

@@ -112,6 +112,10 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.AdicionaPesquisas(PesquisasIntegracao());
     abas.Constroi(ControlesIntegracao());
     abas.AdicionaRegras(RegrasIntegracao());
+    abas.AdicionaPesquisas(PesquisasCredito());
+    abas.Constroi(ControlesCredito());
+    abas.AdicionaGrades(GradesCredito());
+    abas.AdicionaRegras(RegrasCredito());
     // The return-note box re-applies the abatement rule (same handler).
     abas.AoClicar(QStringLiteral("cbIncluirNotaDevRegEntrada"), [&abas] { abas.AplicaRegra(QStringLiteral("V1")); });
     // Controls that start disabled until their rule switches them on.
@@ -1464,6 +1468,191 @@ std::vector<TRegraSpec> RegrasIntegracao()
     };
 }
 
+// ---- Crédito e Cobrança ---------------------------------------------------------------------------
+
+namespace {
+
+const QString kCredBloq = QStringLiteral("Crédito e Cobrança|Bloqueio / Desbloqueio Cliente");
+const QString kCredMaior = QStringLiteral("Crédito e Cobrança|Maior Acúmulo (CISP) / Maior Exposição Cliente");
+const QString kCredAnalise = QStringLiteral("Crédito e Cobrança|Análise Crédito");
+const QString kCredCobr = QStringLiteral("Crédito e Cobrança|Acompanhamento de Cobrança");
+const QString kCredLemb = QStringLiteral("Crédito e Cobrança|Lembrete Vencimento");
+
+TControleSpec Hora(const QString &pagina, const QString &nome, const QString &exibe, const QString &coluna,
+                   const QString &titulo)
+{
+    return TControleSpec{TTipoControle::Hora, pagina, nome, exibe, titulo, {}, {coluna}, 0, {}};
+}
+
+TPesquisaSpec Situacao(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                       const QString &titulo, const QString &coluna, const QString &descricao)
+{
+    TPesquisaSpec s;
+    s.Id = id;
+    s.Nome = nome;
+    s.NomeEdit = edit;
+    s.NomeBotao = botao;
+    s.Titulo = titulo;
+    s.ColunaCodigo = coluna;
+    s.ColunaDescricao = descricao;
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_SITUACAO Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FIN.SITUACAO_CLIENTE"));
+    s.ColunaPadrao = 2;
+    s.OperadorPadrao = 1;
+    s.Saida = TTipoSaida::Descreve;
+    s.Tabela = QStringLiteral("MIRVO_FIN.SITUACAO_CLIENTE");
+    s.Coluna = QStringLiteral("DESCRICAO");
+    s.ColunaChave = QStringLiteral("CODIGO_SITUACAO");
+    return s;
+}
+
+}  // namespace
+
+QString RotinaBloqueioPadrao()
+{
+    return QStringLiteral("MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA");
+}
+
+std::vector<TControleSpec> ControlesCredito()
+{
+    auto grupo = [](const QString &pagina, const QString &nome, const QString &titulo) {
+        return TControleSpec{TTipoControle::Grupo, pagina, nome, {}, titulo, {}, {}, 1, {}};
+    };
+    return {
+        Check(kCredBloq, QStringLiteral("chkAtivarControlePontualidade"), QStringLiteral("ATIVA_POLITICA_PONTUALIDADE"), QStringLiteral("Ativar Controle de Política Pontualidade  ")),
+        Hora(kCredBloq, QStringLiteral("edtHoraPontualidade"), QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"), QStringLiteral("HR_EXECUCAO_JOB_PONTUALIDADE"), QStringLiteral("Horário Execução")),
+        Check(kCredBloq, QStringLiteral("chkAtivarBloqueioPorInadimplencia"), QStringLiteral("PROCESSA_BLOQUEIO_AUTOMATICO"), QStringLiteral("Ativar Bloqueio por Inadimplência")),
+        Check(kCredBloq, QStringLiteral("cbBloqueioRede"), QStringLiteral("BLOQUEIO_REDE"), QStringLiteral("Bloqueio em Rede de Lojas")),
+        Edit(kCredBloq, QStringLiteral("edMotivoAutoBloqueio"), QStringLiteral("MOTIVO_AUTO_BLOQUEIO"), QStringLiteral("Motivo Bloqueio")),
+        Edit(kCredBloq, QStringLiteral("edLimiteAtrasoBloqueio"), QStringLiteral("LIMITE_ATRASO_BLOQUEIO"), QStringLiteral("Dias Atraso ")),
+        Check(kCredBloq, QStringLiteral("chkAlterarSituacaoInadimplencia"), QStringLiteral("ALTERAR_SITUACAO_BLOQUEIO_AUT"), QStringLiteral("Alterar para")),
+        Pesq(kCredBloq, QStringLiteral("K1")),
+        Check(kCredBloq, QStringLiteral("cbExecutaBloqueioDiasUteis"), QStringLiteral("EXECUTA_BLOQUEIO_DIAS_UTEIS"), QStringLiteral("Executa Bloqueio Somente em Dias Úteis")),
+        Edit(kCredBloq, QStringLiteral("edtRotinaInadimplencia"), QStringLiteral("ROTINA_BLOQUEIO_INADIMPLENCIA"), QStringLiteral("Rotina")),
+        Hora(kCredBloq, QStringLiteral("edtHoraInadimplencia"), QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("HORA_BLOQUEIO_INADIMPLENCIA"), QStringLiteral("Horário Execução")),
+        Check(kCredBloq, QStringLiteral("chkAtivarBloqueioInatividade"), QStringLiteral("PROCESSA_BLOQUEIO_INATIVIDADE"), QStringLiteral("Ativar Bloqueio por Inatividade")),
+        Check(kCredBloq, QStringLiteral("chkAlterarSituacaoInatividade"), QStringLiteral("ALTERAR_SITUACAO_BLOQUEIO_INA"), QStringLiteral("Alterar para")),
+        Pesq(kCredBloq, QStringLiteral("K2")),
+        Edit(kCredBloq, QStringLiteral("edUltimaCompraRealizada"), QStringLiteral("ULTIMA_COMPRA_REALIZADA"), QStringLiteral("Ultima Compra realizada a mais de (Mêses)")),
+        Edit(kCredBloq, QStringLiteral("edQuantidadeDiasDesbloqueado"), QStringLiteral("QUANTIDADE_DIAS_DESBLOQUEADO"), QStringLiteral("Desbloqueado a mais de (Dias)")),
+        Hora(kCredBloq, QStringLiteral("edtHoraInatividade"), QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"), QStringLiteral("HORA_BLOQUEIO_INATIVIDADE"), QStringLiteral("Horário Execução")),
+        Check(kCredBloq, QStringLiteral("chkDesbloqueioPorInadimplencia"), QStringLiteral("PROCESSA_AUTO_DESBLOQUEIO"), QStringLiteral("Ativar Desbloqueio por Inadimplência")),
+        Check(kCredBloq, QStringLiteral("cbDesbloqueioRede"), QStringLiteral("DESBLOQUEIO_REDE"), QStringLiteral("Desbloqueio em Rede de Lojas")),
+        Edit(kCredBloq, QStringLiteral("edMotivoAutoDesbloqueio"), QStringLiteral("MOTIVO_AUTO_DESBLOQUEIO"), QStringLiteral("Motivo Desbloqueio")),
+        Check(kCredBloq, QStringLiteral("chkAlterarSituacaoDesbloqueio"), QStringLiteral("ALTERAR_SITUACAO_DESBLOQUEIO"), QStringLiteral("Alterar para")),
+        Pesq(kCredBloq, QStringLiteral("K3")),
+        Check(kCredBloq, QStringLiteral("cbValidarTitulosVencidos"), QStringLiteral("VALIDAR_EXISTENCIA_TITULOS_VEN"), QStringLiteral("Validar Existência Títulos Vencidos")),
+        grupo(kCredBloq, QStringLiteral("gbOutrosControles"), QStringLiteral(" Outros Controles ")),
+        Pesq(kCredBloq, QStringLiteral("K4")),
+        Check(kCredBloq, QStringLiteral("cbBloqueioClienteAltera"), QStringLiteral("BLOQUEIO_CLIENTE_ALTERA"), QStringLiteral("Bloquear Cliente na Alteração")),
+        Check(kCredMaior, QStringLiteral("chkAtivarAcumulo"), QStringLiteral("PROCESSA_MAIOR_ACUMULO"), QStringLiteral("Ativar Processamento do Maior Acúmulo (CISP)")),
+        Hora(kCredMaior, QStringLiteral("edtHrExec"), QStringLiteral("DESC_HR_EXECUCAO_MAC"), QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO"), QStringLiteral("Horário Execução")),
+        Check(kCredMaior, QStringLiteral("chkAtivarAcumuloMEC"), QStringLiteral("PROCESSA_MAIOR_EXPOSICAO"), QStringLiteral("Ativar Processamento do Maior Exposição Cliente")),
+        Hora(kCredMaior, QStringLiteral("edtHrExecMEC"), QStringLiteral("DESC_HR_EXECUCAO_MEC"), QStringLiteral("HR_EXECUCAO_MAIOR_EXPOSICAO"), QStringLiteral("Horário Execução")),
+        grupo(kCredAnalise, QStringLiteral("lbAnaliseCredito"), QStringLiteral("Análise Crédito")),
+        Check(kCredCobr, QStringLiteral("cbBoPermiteUsuarioExcluir"), QStringLiteral("BO_PERMITE_USUARIO_EXCLUIR"), QStringLiteral("Permitir exclusão pelo usuário que criou")),
+        Check(kCredCobr, QStringLiteral("DBPermiteOutroExcluir"), QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR"), QStringLiteral("Permitir que outros usuários excluam comentários")),
+        Check(kCredLemb, QStringLiteral("chkJob"), QStringLiteral("NOTIFICAR_TITULO_VENCENDO"), QStringLiteral("Notificar Automaticamente Clientes com Títulos Vencendo no Dia")),
+        Hora(kCredLemb, QStringLiteral("edtHoraLembreteTitulo"), QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"), QStringLiteral("HORA_NOTIFICACAO_LEMBRETE_TIT"), QStringLiteral("Horário Notificaçao")),
+        Pesq(kCredLemb, QStringLiteral("K5")),
+    };
+}
+
+std::vector<TPesquisaSpec> PesquisasCredito()
+{
+    std::vector<TPesquisaSpec> v{
+        Situacao(QStringLiteral("K1"), QStringLiteral("Situacao"), QStringLiteral("DBEdit3"), QStringLiteral("B_Situacao"),
+                 QStringLiteral("Situação do Cliente"), QStringLiteral("CODIGO_SITUACAO"), QStringLiteral("DESCRICAO_SITUACAO")),
+        Situacao(QStringLiteral("K2"), QStringLiteral("SituacaoInativo"), QStringLiteral("DBEdit56"), QStringLiteral("btnSituacaoInativo"),
+                 QStringLiteral("Situação do Cliente"), QStringLiteral("CODIGO_SITUACAO_INATIVO"), QStringLiteral("DESCRICAO_SITUACAO_INATIVO")),
+        Situacao(QStringLiteral("K3"), QStringLiteral("SituacaoDesbloqueio"), QStringLiteral("DBEdit8"), QStringLiteral("SpeedButton2"),
+                 QStringLiteral("Situação Cliente"), QStringLiteral("CODIGO_SITUACAO_DESBLOQUEIO"), QStringLiteral("DESCRICAO_SITUACAO_DESBLOQUEIO")),
+        Situacao(QStringLiteral("K4"), QStringLiteral("SituacaoPreCadastro"), QStringLiteral("DBEdit83"), QStringLiteral("btn_sitcliprecad"),
+                 QStringLiteral("Situação Cliente Pré Cadastrado"), QStringLiteral("COD_SIT_CLI_PRECAD"), QStringLiteral("DESC_SIT_CLI_PRECAD")),
+    };
+    TPesquisaSpec t;
+    t.Id = QStringLiteral("K5");
+    t.Nome = QStringLiteral("AutoTextoLembrete");
+    t.NomeEdit = QStringLiteral("edtAutoTextoLembrete");
+    t.NomeBotao = QStringLiteral("btnAutoTextoLembrete");
+    t.Titulo = QStringLiteral("Auto Texto");
+    t.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO");
+    t.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_TITULO");
+    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                                        "  FROM MIRVO.AUTO_TEXTO\n"
+                                        " WHERE ID_PROCESSO_NOTIFICACAO = 1\n"
+                                        " ORDER BY ID_AUTO_TEXTO"));
+    t.ColunaPadrao = 2;
+    t.OperadorPadrao = 1;
+    t.SomenteBotaoHabilitado = true;
+    t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO"));
+        if (codigo->IsNull() || codigo->AsFloat() == 0) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_TITULO"), QVariant());
+            return;
+        }
+        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("NOME"), QStringLiteral("ID_AUTO_TEXTO"),
+                                              codigo->Value(), QStringLiteral("ID_PROCESSO_NOTIFICACAO = 1"));
+        if (d.isNull()) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_TITULO"), QVariant());
+            TConstrutorAbas::Recusa(campo, QStringLiteral("ATENÇÃO! Auto Texto não localizado. Por favor verifique."));
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_TITULO"), d);
+    };
+    v.push_back(t);
+    return v;
+}
+
+std::vector<TRegraSpec> RegrasCredito()
+{
+    const TTipoRegra h = TTipoRegra::Habilita;
+    return {
+        {QStringLiteral("CP1"), QStringLiteral("chkAtivarControlePontualidade"), TTipoRegra::HabilitaCor, {QStringLiteral("edtHoraPontualidade")}, {}, false},
+        {QStringLiteral("CI1"), QStringLiteral("chkAtivarBloqueioPorInadimplencia"), h,
+         {QStringLiteral("cbBloqueioRede"), QStringLiteral("edMotivoAutoBloqueio"), QStringLiteral("edLimiteAtrasoBloqueio"),
+          QStringLiteral("edtHoraInadimplencia"), QStringLiteral("chkAlterarSituacaoInadimplencia"),
+          QStringLiteral("cbExecutaBloqueioDiasUteis"), QStringLiteral("edtRotinaInadimplencia")}, {}, false},
+        {QStringLiteral("CI2"), QStringLiteral("chkAlterarSituacaoInadimplencia"), h, {QStringLiteral("DBEdit3"), QStringLiteral("B_Situacao")}, {}, false},
+        {QStringLiteral("CN1"), QStringLiteral("chkAtivarBloqueioInatividade"), h,
+         {QStringLiteral("chkAlterarSituacaoInatividade"), QStringLiteral("edtHoraInatividade"),
+          QStringLiteral("edUltimaCompraRealizada"), QStringLiteral("edQuantidadeDiasDesbloqueado")}, {}, false},
+        {QStringLiteral("CN2"), QStringLiteral("chkAlterarSituacaoInatividade"), h, {QStringLiteral("DBEdit56"), QStringLiteral("btnSituacaoInativo")}, {}, false},
+        {QStringLiteral("CD1"), QStringLiteral("chkDesbloqueioPorInadimplencia"), h,
+         {QStringLiteral("cbDesbloqueioRede"), QStringLiteral("edMotivoAutoDesbloqueio"), QStringLiteral("chkAlterarSituacaoDesbloqueio")}, {}, false},
+        {QStringLiteral("CD2"), QStringLiteral("chkAlterarSituacaoDesbloqueio"), h, {QStringLiteral("DBEdit8"), QStringLiteral("SpeedButton2")}, {}, false},
+        {QStringLiteral("CA1"), QStringLiteral("chkAtivarAcumulo"), h, {QStringLiteral("edtHrExec")}, {}, false},
+        {QStringLiteral("CA2"), QStringLiteral("chkAtivarAcumuloMEC"), h, {QStringLiteral("edtHrExecMEC")}, {}, false},
+        {QStringLiteral("CC1"), QStringLiteral("DBPermiteOutroExcluir"), h, {QStringLiteral("btAddUsuarioCobranca"), QStringLiteral("btDelUsuarioCobranca")}, {}, false},
+        {QStringLiteral("CJ1"), QStringLiteral("chkJob"), TTipoRegra::HabilitaCor,
+         {QStringLiteral("edtHoraLembreteTitulo"), QStringLiteral("edtAutoTextoLembrete"), QStringLiteral("btnAutoTextoLembrete")}, {}, false},
+    };
+}
+
+std::vector<TGradeUsuarioSpec> GradesCredito()
+{
+    TGradeUsuarioSpec g;
+    g.Id = QStringLiteral("CG1");
+    g.Nome = QStringLiteral("UsuarioCobranca");
+    g.Pagina = kCredCobr;
+    g.Titulo = QStringLiteral("Comentários");
+    g.Tabela = QStringLiteral("MIRVO_VEN.PARAMETROS_USUARIO_COBRANCA");
+    g.JuntaParametros = false;
+    g.Confirmacao = QStringLiteral("Você tem certeza que deseja excluir o registro?");
+    g.TipoConfirmacao = mtConfirmation;
+    g.NaoAbortaNoNao = true;
+    g.ExigeChave = false;
+    // Any open database logon is offered; the list takes no duplicate check.
+    g.SqlUsuarios = [](const QString &) {
+        return QStringLiteral("SELECT USERNAME Usuário\n"
+                              "  FROM DBA_USERS\n"
+                              " WHERE ACCOUNT_STATUS = 'OPEN'\n"
+                              "   AND DEFAULT_TABLESPACE = 'USERS'");
+    };
+    g.ColunaPadraoUsuarios = 1;
+    g.OperadorPadraoUsuarios = 2;
+    return {g};
+}
+
 QStringList ColunasDescricao()
 {
     return {QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
@@ -1486,7 +1675,14 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"),
             QStringLiteral("DESCR_CATEGORIA_CTE"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
             QStringLiteral("DESCR_CONTA_CONTABIL_MC"), QStringLiteral("DESCR_OBJETO_CUSTO_MC"),
-            QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("DESC_HR_EXECUCAO_MAC")};
+            QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"),
+            QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"),
+            QStringLiteral("DESC_HR_EXECUCAO_MEC"), QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"),
+            QStringLiteral("CODIGO_SITUACAO"), QStringLiteral("CODIGO_SITUACAO_INATIVO"),
+            QStringLiteral("CODIGO_SITUACAO_DESBLOQUEIO"), QStringLiteral("COD_SIT_CLI_PRECAD"),
+            QStringLiteral("DESCRICAO_SITUACAO"), QStringLiteral("DESCRICAO_SITUACAO_INATIVO"),
+            QStringLiteral("DESCRICAO_SITUACAO_DESBLOQUEIO"), QStringLiteral("DESC_SIT_CLI_PRECAD"),
+            QStringLiteral("DESC_AUTO_TEXTO_TITULO"), QStringLiteral("DESC_HR_EXECUCAO_MAC")};
 }
 
 }  // namespace abas

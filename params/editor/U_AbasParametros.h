@@ -51,6 +51,14 @@ std::vector<TRegraSpec> RegrasIntegracao();
 // The Multi CTe columns emptied when the integration is switched off.
 QStringList ColunasMultiCTe();
 
+// "Crédito e Cobrança" (without its "Análise Crédito" page).
+std::vector<TControleSpec> ControlesCredito();
+std::vector<TPesquisaSpec> PesquisasCredito();
+std::vector<TRegraSpec> RegrasCredito();
+std::vector<TGradeUsuarioSpec> GradesCredito();
+// The routine that blocks clients in default, filled in when "Rotina" is left empty.
+QString RotinaBloqueioPadrao();
+
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.
 QStringList ColunasDescricao();

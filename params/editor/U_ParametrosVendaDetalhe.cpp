@@ -278,6 +278,25 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
             HabilitaMultiCTe(Controle<TCheckBox>(QStringLiteral("cbAtivarIntegracaoMultiCte"))->Checked());
     });
 
+    // Credit: the situation of each block follows its "Alterar para" only; the routine has a
+    // default; the overdue-titles check shows with the network unblocking.
+    abas_->AoClicar(QStringLiteral("chkAtivarBloqueioPorInadimplencia"), [this] {
+        abas_->Aplica(TTipoRegra::Habilita, {QStringLiteral("DBEdit3"), QStringLiteral("B_Situacao")}, false);
+        PreencheRotina();
+    });
+    abas_->AoClicar(QStringLiteral("chkAtivarBloqueioInatividade"), [this] {
+        abas_->Aplica(TTipoRegra::Habilita, {QStringLiteral("DBEdit56"), QStringLiteral("btnSituacaoInativo")}, false);
+    });
+    abas_->AoClicar(QStringLiteral("chkDesbloqueioPorInadimplencia"), [this] {
+        abas_->Aplica(TTipoRegra::Habilita, {QStringLiteral("DBEdit8"), QStringLiteral("SpeedButton2")}, false);
+    });
+    for (const char *rede : {"cbBloqueioRede", "cbDesbloqueioRede"})
+        abas_->AoClicar(QString::fromLatin1(rede), [this] {
+            Controle<TControl>(QStringLiteral("cbValidarTitulosVencidos"))
+                ->SetVisible(Controle<TCheckBox>(QStringLiteral("cbDesbloqueioRede"))->Checked());
+        });
+    Controle<TWinControl>(QStringLiteral("edtRotinaInadimplencia"))->OnEnter = [this](TObject *) { PreencheRotina(); };
+
     // The palletising rule is also re-applied by two other boxes of the page.
     for (const char *cb : {"cbDataBoletimAtual", "cbRecProdPesoPadrao"})
         abas_->AoClicar(QString::fromLatin1(cb), [this] { abas_->AplicaRegra(QStringLiteral("RP1")); });
@@ -383,6 +402,13 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     if (auto *g = abas_->Grade(QStringLiteral("RG1")))
         abas_->AbreGrade(*g);
     abas_->AbreListas();
+    ShowPrimeiraPagina(QStringLiteral("Crédito e Cobrança"));
+    if (auto *g = abas_->Grade(QStringLiteral("CG1")))
+        abas_->AbreGrade(*g);
+    abas_->AplicaRegra(QStringLiteral("CC1"), ValorInteiro(QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR")) == 1);
+    Controle<TControl>(QStringLiteral("cbValidarTitulosVencidos"))->SetVisible(ValorInteiro(QStringLiteral("DESBLOQUEIO_REDE")) == 1);
+    abas_->AplicaRegra(QStringLiteral("CJ1"));
+    abas_->AplicaRegra(QStringLiteral("CP1"));
     HabilitaSafeTrace(ValorInteiro(QStringLiteral("INTEGRA_SAFE_TRACE")) == 1);
     HabilitaMultiCTe(Controle<TCheckBox>(QStringLiteral("cbAtivarIntegracaoMultiCte"))->Checked());
 
@@ -455,6 +481,14 @@ void TF_ParametrosVendaDetalhe::HabilitaHorarioDigitacao()
 void TF_ParametrosVendaDetalhe::HabilitaFechamentoPedido()
 {
     abas_->AplicaRegra(QStringLiteral("O3"));
+}
+
+void TF_ParametrosVendaDetalhe::PreencheRotina()
+{
+    auto *rotina = Controle<TCustomEdit>(QStringLiteral("edtRotinaInadimplencia"));
+    if (!MainTable || !rotina || !rotina->Text().isEmpty())
+        return;
+    TConstrutorAbas::Grava(MainTable, QStringLiteral("ROTINA_BLOQUEIO_INADIMPLENCIA"), abas::RotinaBloqueioPadrao());
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaSafeTrace(bool ligado)
@@ -776,7 +810,7 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         return;
     // 4. The largest-accumulation job needs its hour.
     if (TField *hora = MainTable->FindField(QStringLiteral("DESC_HR_EXECUCAO_MAC"))) {
-        auto *ed = Controle<TCustomEdit>(QStringLiteral("edHrExecucaoMac"));
+        auto *ed = Controle<TCustomEdit>(QStringLiteral("edtHrExec"));
         const QString texto = ed ? ed->Text() : hora->AsString();
         if (texto.trimmed().isEmpty()) {
             ShowMessage(QStringLiteral("informe uma hora"));

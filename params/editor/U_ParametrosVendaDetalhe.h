@@ -85,6 +85,8 @@ public:
     void HabilitaHorarioDigitacao();
     void HabilitaFechamentoPedido();
     void HabilitaFormaExpedicao();
+    // An empty "Rotina" gets the standard blocking routine.
+    void PreencheRotina();
     void AdicionaExcecaoAgente();
     void ExcluiExcecaoAgente();
     // Integration rules.

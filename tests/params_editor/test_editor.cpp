@@ -207,4 +207,44 @@ TEST_F(Editor, OrderCancellationHourAndAgentExceptions)
     });
 }
 
+TEST_F(Editor, CreditBlockingRulesRoutineAndHours)
+{
+    exec("INSERT INTO mirvo_fin.situacao_cliente (sequencial_situacao_cliente, codigo_situacao, descricao) VALUES (1, 'BLQ', 'BLOQUEADO')");
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        EXPECT_EQ(f.Abas().PaginasDe("Crédito e Cobrança")->ActivePage()->Caption(), "Bloqueio / Desbloqueio Cliente");
+        SelectPage(f.PageControl1, f.Aba("Crédito e Cobrança"));
+        auto *bloqueio = f.Controle<TDBCheckBox>("chkAtivarBloqueioPorInadimplencia");
+        auto *alterar = f.Controle<TDBCheckBox>("chkAlterarSituacaoInadimplencia");
+        auto *rotina = f.Controle<TDBEdit>("edtRotinaInadimplencia");
+        // Ticking fills the empty routine and enables "Alterar para", not yet the situation.
+        Click(bloqueio);
+        EXPECT_EQ(rotina->Text(), "MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA");
+        EXPECT_TRUE(alterar->Enabled());
+        EXPECT_FALSE(f.Controle<TControl>("DBEdit3")->Enabled());
+        Click(alterar);
+        EXPECT_TRUE(f.Controle<TControl>("DBEdit3")->Enabled());
+        Type(f.Controle<TWinControl>("DBEdit3"), "BLQ");
+        Focus(rotina);
+        EXPECT_EQ(MainTable->FieldByName("DESCRICAO_SITUACAO")->AsString(), "BLOQUEADO");
+        // A routine already typed stays; unticking disables the situation too.
+        rotina->SetText("MEU.BLOQUEIO");
+        Click(bloqueio);
+        EXPECT_FALSE(f.Controle<TControl>("DBEdit3")->Enabled());
+        EXPECT_FALSE(f.Controle<TControl>("B_Situacao")->Enabled());
+        EXPECT_EQ(MainTable->FieldByName("ROTINA_BLOQUEIO_INADIMPLENCIA")->AsString(), "MEU.BLOQUEIO");
+
+        // Hour edits of this tab take blanks as zeros and need no range.
+        SelectPage(f.Abas().PaginasDe("Crédito e Cobrança"), f.Aba("Crédito e Cobrança|Maior Acúmulo (CISP) / Maior Exposição Cliente"));
+        Click(f.Controle<TDBCheckBox>("chkAtivarAcumulo"));
+        auto *hora = f.Controle<TDBEdit>("edtHrExec");
+        Focus(hora);
+        hora->SetText("1_:__");
+        Focus(f.Controle<TWinControl>("chkAtivarAcumuloMEC"));
+        EXPECT_EQ(hora->Text(), "10:00");
+        EXPECT_DOUBLE_EQ(MainTable->FieldByName("HR_EXECUCAO_MAIOR_ACUMULO")->AsFloat(), 10.0 / 24);
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+}
+
 }  // namespace
