@@ -1,6 +1,15 @@
 #include "launcher.h"
 
+#include "certificado_host.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace host {
@@ -23,6 +33,18 @@ void execOrThrow(PGconn *conn, const char *sql)
     PQclear(r);
     if (!ok)
         throw std::runtime_error(std::string(sql) + ": " + err);
+}
+
+// Runs the events posted so far (queued calls, deferred deletes) to their end.
+void drainEvents()
+{
+    if (!QCoreApplication::instance())
+        return;
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 }  // namespace
@@ -45,7 +67,10 @@ ModuleLibrary::ModuleLibrary(const std::string &dir, const std::string &name) : 
 ModuleLibrary::~ModuleLibrary()
 {
     if (handle_) {
+        // Work the module queued on the event loop must run while its code is still loaded.
+        drainEvents();
         exitModule();
+        drainEvents();
         dlclose(handle_);
     }
 }
@@ -137,9 +162,22 @@ Launcher::Launcher(const Settings &settings, PGconn *conn) : settings_(settings)
     addRow(0, QStringLiteral("Digitação de Pedidos"), "orderdesk");
     addRow(1, QStringLiteral("Estoque para Vendas"), "stockdesk");
     addRow(2, QStringLiteral("Parâmetros de Venda"), "paramdesk");
+    grid->addWidget(new QLabel(QStringLiteral("Certificado / Guia"), central), 3, 0);
+    printEntry_ = new QComboBox(central);
+    for (const EntradaImpressao &e : EntradasImpressao())
+        printEntry_->addItem(QString::fromUtf8(e.descricao), QString::fromLatin1(e.exportacao));
+    grid->addWidget(printEntry_, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Romaneio"), central), 4, 0);
+    printLoadList_ = new QLineEdit(central);
+    grid->addWidget(printLoadList_, 4, 1);
+    auto *printButton = new QPushButton(QStringLiteral("Imprimir"), central);
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        print(printEntry_->currentData().toString(), printLoadList_->text().trimmed().toInt(), {}, true);
+    });
+    grid->addWidget(printButton, 4, 2);
     status_ = new QLabel(central);
     status_->setWordWrap(true);
-    grid->addWidget(status_, 3, 0, 1, 3);
+    grid->addWidget(status_, 5, 0, 1, 3);
     setCentralWidget(central);
     status(QString::fromStdString("Usuário " + settings_.user + ", empresa " +
                                   std::to_string(settings_.company)));
@@ -152,7 +190,10 @@ Launcher::~Launcher()
 
 int Launcher::closeModules()
 {
+    // The host's forms and its database object go before the modules that share the session.
+    printing_.reset();
     // LibExit first for every module, then unload them.
+    drainEvents();
     int result = 0;
     for (auto &m : modules_)
         result += m->exitModule();
@@ -205,6 +246,77 @@ QString Launcher::open(const std::string &name, bool modal)
     }
     status(failure.isEmpty() ? QString::fromStdString(name) + QStringLiteral(" aberto.") : failure);
     return failure;
+}
+
+ResultadoImpressaoHost Launcher::print(const QString &exportacao, int romaneio,
+                                       const std::vector<int> &pedidos, bool preview)
+{
+    ResultadoImpressaoHost r;
+    auto &m = module("orderdesk");
+    if (!m.loaded()) {
+        r.mensagem = QString::fromStdString(m.error());
+    } else {
+        try {
+            if (!m.handedOver())
+                m.handOver(conn_, settings_);
+            if (!printing_)
+                printing_ = std::make_unique<AmbienteImpressao>(conn_);
+            r = printing_->Imprime([&m](const char *name) { return m.symbol(name); }, exportacao,
+                                   romaneio, pedidos, settings_.company, preview);
+        } catch (const std::exception &e) {
+            r.mensagem = QStringLiteral("orderdesk: ") + QString::fromUtf8(e.what());
+        }
+    }
+    switch (r.situacao) {
+    case ResultadoImpressaoHost::Impressa:
+        status(QStringLiteral("%1: %2 página(s).").arg(exportacao).arg(r.paginas));
+        break;
+    case ResultadoImpressaoHost::Interrompida:
+        status(QStringLiteral("%1: impressão interrompida.").arg(exportacao));
+        break;
+    case ResultadoImpressaoHost::Falhou:
+        status(QStringLiteral("%1: a impressão falhou.").arg(exportacao));
+        break;
+    case ResultadoImpressaoHost::NaoExecutada:
+        status(r.mensagem);
+        break;
+    }
+    return r;
+}
+
+void answerDialogsAutomatically()
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || qobject_cast<Launcher *>(w))
+                continue;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                std::printf("message: %s\n", box->text().toUtf8().constData());
+                std::fflush(stdout);
+                QAbstractButton *b = box->defaultButton();
+                if (!b && !box->buttons().isEmpty())
+                    b = box->buttons().first();
+                if (b)
+                    b->click();
+                else
+                    box->close();
+                continue;
+            }
+            QStringList texts;
+            for (auto *e : w->findChildren<QPlainTextEdit *>())
+                if (e->isVisible() && !e->toPlainText().isEmpty()) texts << e->toPlainText();
+            for (auto *e : w->findChildren<QTextEdit *>())
+                if (e->isVisible() && !e->toPlainText().isEmpty()) texts << e->toPlainText();
+            for (auto *l : w->findChildren<QLabel *>())
+                if (l->isVisible() && !l->text().isEmpty()) texts << l->text();
+            std::printf("window: %s: %s\n", w->windowTitle().toUtf8().constData(),
+                        texts.join(QStringLiteral(" | ")).toUtf8().constData());
+            std::fflush(stdout);
+            w->close();
+        }
+    });
+    timer->start(50);
 }
 
 }  // namespace host

@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 
 namespace host {
+
+class AmbienteImpressao;
+struct ResultadoImpressaoHost;
 
 struct Settings {
     std::string server;     // libpq connection text without user and password
@@ -61,6 +66,11 @@ private:
 // The screen entry each module exports.
 const char *screenEntryOf(const std::string &module);
 
+// Answers every message box and closes every other window that appears on top of the host's
+// own, reporting each on standard output ("message: TEXT", "window: TITLE: TEXTS"): for runs
+// without a person in front of the screen.
+void answerDialogsAutomatically();
+
 // Leaves the session parameters that DBSync imports ("*BDE*" rows of MIRVO.MIRVO_SESSION, in this
 // order: SERVER NAME, USER NAME, PASSWORD, LANGUAGE, DEFAULT COMPANY).
 void writeSessionRows(PGconn *conn, const Settings &s);
@@ -78,6 +88,14 @@ public:
     int closeModules();
     QString statusText() const;
 
+    // Prints a document of orderdesk through its print entry `exportacao`: the orders of the load
+    // list (or those given) under key 0, the job opened on the entry's printer object, then
+    // output (preview or printer) when the module printed, dropped when it stopped or failed.
+    // orderdesk is loaded and handed the session first when needed. The outcome is also shown in
+    // the status line.
+    ResultadoImpressaoHost print(const QString &exportacao, int romaneio, const std::vector<int> &pedidos,
+                                 bool preview);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -89,6 +107,9 @@ private:
     PGconn *conn_;
     std::vector<std::unique_ptr<ModuleLibrary>> modules_;
     QLabel *status_ = nullptr;
+    QComboBox *printEntry_ = nullptr;
+    QLineEdit *printLoadList_ = nullptr;
+    std::unique_ptr<AmbienteImpressao> printing_;
 };
 
 }  // namespace host

@@ -2,13 +2,25 @@
 //   erphost [--server TEXT] [--user NAME] [--password PWD] [--company N] [--language N]
 //           [--module-dir DIR] [--open MODULE|none] [--check-modules] [--check-session]
 //           [--screenshot FILE]
+//           [--print ENTRY --load-list N [--orders N,N...] [--print-text FILE] [--answer-dialogs]]
 // At start the host opens the screen of --open (orderdesk unless told otherwise) in a window of
 // its own. --check-modules loads each library and shuts it down; --check-session logs on, hands
 // the session over to the --open module, opens its screen, shuts the module down and reports
 // each step on standard output (exit status 0 when every step went well).
+// --print logs on, prints the load list's document through orderdesk's print entry ENTRY and
+// previews it (into FILE as text pages with --print-text), reports the outcome on standard output
+// and shuts the module down; --answer-dialogs answers the messages shown meanwhile and reports them.
 // Settings not given as arguments come from ERP_SERVER, ERP_USER, ERP_PASSWORD, ERP_COMPANY,
 // ERP_LANGUAGE and ERP_MODULE_DIR.
 #include "launcher.h"
+
+#include "certificado_host.h"
+
+#include <print/rdprint.h>
+#include <print/rdprint_render.h>
+
+#include <QFile>
+#include <QTextStream>
 
 #include <QApplication>
 #include <QWidget>
@@ -37,6 +49,37 @@ std::string quoteConnValue(const std::string &v)
     return out + "'";
 }
 
+// Closed jobs as text pages in a file, for runs without a screen.
+class TextPagesOutput : public IRDprintOutput {
+public:
+    explicit TextPagesOutput(QString file) : file_(std::move(file)) {}
+    void Preview(const TRDprint &job) override { write(job); }
+    void Print(const TRDprint &job) override { write(job); }
+
+private:
+    void write(const TRDprint &job)
+    {
+        QFile f(file_);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            return;
+        QTextStream out(&f);
+        for (const TRDPagina &page : job.Paginas()) {
+            out << "=== " << job.Titulo << " - página " << page.Numero << " ===\n";
+            for (const QString &line : rdTextPage(page))
+                out << line << "\n";
+        }
+    }
+    QString file_;
+};
+
+std::vector<int> parseOrders(const std::string &text)
+{
+    std::vector<int> orders;
+    for (const QString &part : QString::fromStdString(text).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        orders.push_back(part.trimmed().toInt());
+    return orders;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -52,6 +95,9 @@ int main(int argc, char **argv)
     bool checkSession = false;
     std::string openModule = "orderdesk";
     std::string screenshot;
+    std::string printEntry, printText, printOrders;
+    int loadList = 0;
+    bool answerDialogs = false;
     for (int i = 1; i < argc; ++i) {
         auto next = [&](const char *opt) -> std::string {
             if (i + 1 >= argc) {
@@ -70,6 +116,11 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--check-session")) checkSession = true;
         else if (!std::strcmp(argv[i], "--open")) openModule = next("--open");
         else if (!std::strcmp(argv[i], "--screenshot")) screenshot = next("--screenshot");
+        else if (!std::strcmp(argv[i], "--print")) printEntry = next("--print");
+        else if (!std::strcmp(argv[i], "--load-list")) loadList = std::atoi(next("--load-list").c_str());
+        else if (!std::strcmp(argv[i], "--orders")) printOrders = next("--orders");
+        else if (!std::strcmp(argv[i], "--print-text")) printText = next("--print-text");
+        else if (!std::strcmp(argv[i], "--answer-dialogs")) answerDialogs = true;
         else {
             std::cerr << "erphost: unknown option " << argv[i] << "\n";
             return 2;
@@ -113,6 +164,29 @@ int main(int argc, char **argv)
         }
     }
     int rc = 0;
+    if (answerDialogs)
+        host::answerDialogsAutomatically();
+    if (!printEntry.empty()) {
+        std::unique_ptr<TextPagesOutput> output;
+        if (!printText.empty()) {
+            output = std::make_unique<TextPagesOutput>(QString::fromStdString(printText));
+            SetRDprintOutput(output.get());
+        }
+        host::Launcher launcher(s, conn);
+        const host::ResultadoImpressaoHost r =
+            launcher.print(QString::fromStdString(printEntry), loadList, parseOrders(printOrders), true);
+        std::cout << printEntry << ": ";
+        switch (r.situacao) {
+        case host::ResultadoImpressaoHost::Impressa: std::cout << "printed, pages " << r.paginas; break;
+        case host::ResultadoImpressaoHost::Interrompida: std::cout << "stopped"; break;
+        case host::ResultadoImpressaoHost::Falhou: std::cout << "failed"; break;
+        case host::ResultadoImpressaoHost::NaoExecutada: std::cout << "not run: " << r.mensagem.toStdString(); break;
+        }
+        std::cout << "\n" << printEntry << ": LibExit " << launcher.closeModules() << "\n";
+        SetRDprintOutput(nullptr);
+        PQfinish(conn);
+        return r.situacao == host::ResultadoImpressaoHost::NaoExecutada ? 1 : 0;
+    }
     if (checkSession) {
         host::Launcher launcher(s, conn);
         const QString failure = launcher.open(openModule, false);

@@ -1,0 +1,170 @@
+// Certificate printing as the user runs it: the stand-in host builds its certificate form for a
+// load list, lists the orders under key 0, opens the job on the entry's printer object, calls the
+// print entry of the real orderdesk library by name and previews the job (here as text pages).
+#include "support/erp_test_db.h"
+#include "support/erp_test_qstring.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+// A text row of a page: each text placed at its column (from 1), trailing blanks removed.
+QString row(std::initializer_list<std::pair<int, QString>> cells)
+{
+    QString s;
+    for (const auto &[column, text] : cells) {
+        s = s.leftJustified(column - 1, QLatin1Char(' '));
+        s += text;
+    }
+    return s;
+}
+
+class HostPrintTest : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // Load list 900: orders 101 and 102 of company 1 (plant 1234), invoiced to one customer.
+        // Order 101 was served from a batch of its own plant (3001) and one of another (3002).
+        // Load list 901: order 103, not invoiced yet.
+        exec("update mirvo_fis.empresa set sif = 1234, cidade = 'CAMPO GRANDE', uf = 'MS',"
+             "  razao_social = 'FRIGORIFICO QUENARI S/A' where codigo_empresa = 1;"
+             "update mirvo_fis.empresa set sif = 5678 where codigo_empresa = 2;"
+             "insert into mirvo_fin.cliente (codigo_cliente, razao_social, cidade, uf)"
+             "  values (1, 'SUPERMERCADO ALFA LTDA', 'DOURADOS', 'MS');"
+             "insert into mirvo_ven.romaneio (sequencial_romaneio, codigo_empresa, numero_lacre, placa_veiculo, data_saida)"
+             "  values (900, 1, 'L-900', 'ABC1234', '2026-03-05 06:15'), (901, 1, null, null, null);"
+             "insert into mirvo_ven.produto (sequencial_produto, comestivel, descricao_certificado, especie_volume)"
+             "  values (11, 1, 'CARNE BOVINA DESOSSADA', 'CAIXAS'), (12, 1, 'FIGADO BOVINO', 'CAIXAS');"
+             "insert into mirvo_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio) values"
+             "  (101, 1, 900), (102, 1, 900), (103, 1, 901);"
+             "insert into mirvo_mat.nota_saida (sequencial_nota_saida, nota_saida, sequencial_pedido, codigo_cliente,"
+             "  codigo_empresa, sequencial_romaneio, situacao, data_emissao) values"
+             "  (501, 7001, 101, 1, 1, 900, 'G', '2026-02-10'), (502, 7002, 102, 1, 1, 900, 'G', '2026-02-10');"
+             "insert into mirvo_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto, quantidade, peso)"
+             "  values (501, 11, 10, 1234.5), (502, 12, 4, 80.25);"
+             "insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto) values"
+             "  (1001, 101, 11), (1002, 102, 12);"
+             "insert into mirvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido) values"
+             "  (2001, 1001), (2002, 1001), (2003, 1002);"
+             "insert into mirvo_pcp.lote_entrada (id_lote_entrada, id_item_pedido_lote, codigo_sif) values"
+             "  (3001, 2001, '1234'), (3002, 2002, '5678'), (3003, 2003, '1234');"
+             "update mirvo.config_mirvo set calculo_faturamento = 'METODO_A'");
+    }
+
+    // Runs erphost --print; its standard output, the text pages it previewed ("" when none) and
+    // its exit code.
+    QString print(const QString &entry, int loadList, QString *pages, int *code)
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("pages.txt");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(ERPHOST, {"--server", QString::fromStdString(db->serverName()), "--user", "ADMIN",
+                          "--password", QString::fromStdString(erptest::settings().userPassword),
+                          "--module-dir", MODULE_DIR, "--company", "1", "--print", entry,
+                          "--load-list", QString::number(loadList), "--print-text", file,
+                          "--answer-dialogs"});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            ADD_FAILURE() << "erphost did not finish";
+        }
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (*code != 0)
+            std::cerr << err.toStdString();
+        QFile f(file);
+        *pages = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    std::string stamp(int batch)
+    {
+        return scalar("select coalesce(tipo_documento, '') || '/' || coalesce(numero_documento::text, '')"
+                      " from mirvo_pcp.lote_entrada where id_lote_entrada = " + std::to_string(batch));
+    }
+};
+
+TEST_F(HostPrintTest, ACertificateForALoadListIsPrintedAndItsBatchesStamped)
+{
+    int code = -1;
+    QString pages;
+    const QString out = print("ex_impressao_certificado_sanitario_quenari", 900, &pages, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "ex_impressao_certificado_sanitario_quenari: printed, pages 1\n"
+                   "ex_impressao_certificado_sanitario_quenari: LibExit 0\n");
+    const QStringList lines = pages.split('\n');
+    ASSERT_GE(lines.size(), 51) << pages.toStdString();
+    EXPECT_EQ(lines[0], "=== Certificado Sanitário Quenari - página 1 ===");
+    // One row per order and product, in order: description, weight, quantity, packing.
+    EXPECT_EQ(lines[16], row({{8, "CARNE BOVINA DESOSSADA"}, {80, "      1.234,500"}, {103, "     10,00"},
+                              {122, "CAIXAS"}}));
+    EXPECT_EQ(lines[17], row({{8, "FIGADO BOVINO"}, {80, "         80,250"}, {103, "      4,00"},
+                              {122, "CAIXAS"}}));
+    // The consignee, the sender and the load list's seal come from the host's item rows; the
+    // issue date from the invoices.
+    EXPECT_TRUE(lines[37].contains("FRIGORIFICO QUENARI S/A")) << lines[37].toStdString();
+    EXPECT_TRUE(lines[39].contains("SUPERMERCADO ALFA LTDA")) << lines[39].toStdString();
+    EXPECT_TRUE(lines[45].contains("L-900")) << lines[45].toStdString();
+    EXPECT_TRUE(lines[50].contains("Fevereiro")) << lines[50].toStdString();
+    EXPECT_FALSE(pages.contains("página 2"));
+    // Certificate number = the load list; only the order company's own plant's batches.
+    EXPECT_EQ(stamp(3001), "C/900");
+    EXPECT_EQ(stamp(3003), "C/900");
+    EXPECT_EQ(stamp(3002), "/");
+}
+
+TEST_F(HostPrintTest, ALoadListWithoutInvoicedProductsShowsTheMessageAndOutputsNothing)
+{
+    for (const char *entry : {"ex_impressao_certificado_sanitario_quenari", "ex_impressao_certificado_sanitario_kelbrin"}) {
+        SCOPED_TRACE(entry);
+        int code = -1;
+        QString pages;
+        const QString out = print(entry, 901, &pages, &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(out, QString("message: Não há produtos para imprimir!\n"
+                               "%1: stopped\n"
+                               "%1: LibExit 0\n").arg(entry));
+        EXPECT_EQ(pages, "");
+    }
+}
+
+TEST_F(HostPrintTest, AnErrorOfThePrintIsShownAndTheHostGoesOn)
+{
+    // The batch stamp fails in the database: the module's error dialog shows the user text, the
+    // job is dropped, and the host shuts the module down as usual.
+    superExec("create function public.recusa_carimbo() returns trigger language plpgsql as $$"
+              " begin perform mirvo.raise_application_error(-20001, 'Lote bloqueado para carimbo'); return new; end $$;"
+              " create trigger recusa_carimbo before update on mirvo_pcp.lote_entrada"
+              " for each row execute function public.recusa_carimbo()");
+    int code = -1;
+    QString pages;
+    const QString out = print("ex_impressao_certificado_sanitario_quenari", 900, &pages, &code);
+    EXPECT_EQ(code, 0);
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("window: ")) << out.toStdString();
+    EXPECT_TRUE(lines[0].contains("Lote bloqueado para carimbo")) << out.toStdString();
+    EXPECT_EQ(lines[1], "ex_impressao_certificado_sanitario_quenari: failed");
+    EXPECT_EQ(lines[2], "ex_impressao_certificado_sanitario_quenari: LibExit 0");
+    EXPECT_EQ(pages, "");
+    EXPECT_EQ(stamp(3001), "/");
+}
+
+TEST_F(HostPrintTest, AnEntryTheLibraryDoesNotHaveIsReportedByTheHost)
+{
+    int code = -1;
+    QString pages;
+    const QString out = print("ex_impressao_guia_inexistente", 900, &pages, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out, "ex_impressao_guia_inexistente: not run: O módulo não imprime \"ex_impressao_guia_inexistente\".\n"
+                   "ex_impressao_guia_inexistente: LibExit 0\n");
+}
+
+}  // namespace
