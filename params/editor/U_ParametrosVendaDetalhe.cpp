@@ -808,11 +808,12 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
                         QStringLiteral("Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar o campo \"Conta Contábil\"."),
                         QStringLiteral("É obrigatório informar um \"Objeto Custo\" para a \"Conta Contábil\" informada na aba \"Integração -> Multi CTe\".")))
         return;
-    // 4. The largest-accumulation job needs its hour.
+    // 4. The largest-accumulation job needs its hour. A row without one shows the masked edit
+    // blank (its save sets 0), so only an hour the user emptied counts as missing.
     if (TField *hora = MainTable->FindField(QStringLiteral("DESC_HR_EXECUCAO_MAC"))) {
         auto *ed = Controle<TCustomEdit>(QStringLiteral("edtHrExec"));
         const QString texto = ed ? ed->Text() : hora->AsString();
-        if (texto.trimmed().isEmpty()) {
+        if (texto.trimmed().isEmpty() && !MainTable->FieldByName(QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO"))->IsNull()) {
             ShowMessage(QStringLiteral("informe uma hora"));
             Abort();
         }

@@ -59,7 +59,8 @@ TEST_F(Editor, NewCompanyTakesTheSessionCompanyAndFundeinfraDefaults)
         Focus(f.Controle<TWinControl>("edPercentualLimiteTroca"));
         EXPECT_EQ(MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);
         MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue("N");
-        // No hour for the largest-accumulation job: the plain message and no save.
+        // An emptied hour of the largest-accumulation job: the plain message and no save.
+        MainTable->FieldByName("HR_EXECUCAO_MAIOR_ACUMULO")->SetValue(0.25);
         EXPECT_THROW(f.B_GravaClick(&f), EAbort);
         EXPECT_EQ(ui->messages.Last().Text, "informe uma hora");
         EXPECT_EQ(ui->messages.Last().Kind, TMessageKind::ShowMessage);

@@ -1,0 +1,70 @@
+// The editor opened by the module's parameter list: the list creates it for its Change
+// operation, the editor's controls show the list's row and its save goes through the list's
+// before-post rules into the table.
+#include "editor_fixture.h"
+
+#include <U_ParametrosVenda.h>
+#include <U_ParametrosVendaDetalhe.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class Lista : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        RegistraEditorParametros();
+        lista = new TF_ParametrosVenda(nullptr);
+        F_ParametrosVenda = lista;
+        lista->Show();
+    }
+    void TearDown() override
+    {
+        delete lista;
+        CriaParametrosVendaDetalhe = nullptr;
+        EditorTest::TearDown();
+    }
+    TF_ParametrosVenda *lista = nullptr;
+};
+
+TEST_F(Lista, ChangeOpensTheEditorOnTheListsRow)
+{
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    bool aberto = false;
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        aberto = true;
+        EXPECT_EQ(F_ParametrosVendaDetalhe, &f) << "the list's rules reach this editor";
+        EXPECT_EQ(f.MainTable, lista->MainTable);
+        EXPECT_EQ(f.Controle<TDBRadioGroup>("rgCondicaoDesconto")->ItemIndex(), 0);
+        SelectPage(f.PageControl1, f.Aba("Estoque"));
+        Click(f.Controle<TDBCheckBox>("cbDeduzirPedCarteira"));
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+    Click(lista->btnAltera);
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(valor("deduzir_ped_carteira_cota_dia"), "") << "answered No: nothing saved";
+}
+
+TEST_F(Lista, SaveRunsTheListsRulesAndKeepsTheRecordOnARefusal)
+{
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        SelectPage(f.PageControl1, f.Aba("Estoque"));
+        Click(f.Controle<TDBCheckBox>("cbDeduzirPedCarteira"));
+        // The fixture's row lacks the billing settlement type the list's rules require.
+        Click(f.B_Grava);
+        EXPECT_FALSE(f.ModalClosed());
+        EXPECT_TRUE(ui->messages.Texts().join("|").contains("Tipo Baixa")) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(lista->MainTable->State(), dsEdit) << "back in edit with the typed values";
+        EXPECT_EQ(lista->MainTable->FieldByName("DEDUZIR_PED_CARTEIRA_COTA_DIA")->AsInteger(), 1);
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+    Click(lista->btnAltera);
+    EXPECT_EQ(valor("deduzir_ped_carteira_cota_dia"), "");
+}
+
+}  // namespace
