@@ -9,6 +9,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 #include <libpq-fe.h>
 
 namespace host {
@@ -90,6 +92,8 @@ void GeometriaRDprint2(TRDprint *printer)
 
 THostCertificadoInspecao::THostCertificadoInspecao(TComponent *AOwner) : TF_CertificadoInspecao(AOwner)
 {
+    RDprint1->SetName(QStringLiteral("RDprint1"));
+    RDprint2->SetName(QStringLiteral("RDprint2"));
     GeometriaRDprint1(RDprint1);
     GeometriaRDprint2(RDprint2);
     Q_Empresa->SetSQLText(QStringLiteral(
@@ -162,21 +166,21 @@ int THostCertificadoInspecao::PreparaDocumento(int romaneio, const std::vector<i
     Q_Pedidos->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->SetAsInteger(romaneio);
     Q_Pedidos->Open();
 
-    // Key 0: the orders chosen, or else every order of the load list.
+    // The orders chosen (or else every order of the load list) go under key 0 and are the rows
+    // selected in the grid, which the layouts that list the orders themselves read.
     LimpaClausulaIn(0);
+    DBGrid2->ClearSelection();
     int listados = 0;
-    if (pedidos.empty()) {
-        for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next()) {
-            GravaClausulaIn(0, Q_Pedidos->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger());
-            ++listados;
-        }
-        Q_Pedidos->First();
-    } else {
-        for (int pedido : pedidos) {
-            GravaClausulaIn(0, pedido);
-            ++listados;
-        }
+    int linha = 0;
+    for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next(), ++linha) {
+        const int pedido = Q_Pedidos->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger();
+        if (!pedidos.empty() && std::find(pedidos.begin(), pedidos.end(), pedido) == pedidos.end())
+            continue;
+        GravaClausulaIn(0, pedido);
+        DBGrid2->SelectRow(linha);
+        ++listados;
     }
+    Q_Pedidos->First();
 
     Q_Empresa->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(empresa);
     Q_Empresa->Open();
@@ -216,6 +220,7 @@ void THostCertificadoInspecao::PreparaChamada(int numeroDocumento)
 THostCertificadoInspecaoAvulsa::THostCertificadoInspecaoAvulsa(TComponent *AOwner)
     : TF_CertificadoInspecaoAvulsa(AOwner)
 {
+    RDprint1->SetName(QStringLiteral("RDprint1"));
     GeometriaRDprint1(RDprint1);
     Q_Certificado_Avulsa->SetSQLText(QStringLiteral(
         "SELECT T.DESCRICAO, T.PESO, T.VOLUME, T.NATUREZA\n"

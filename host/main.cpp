@@ -64,7 +64,7 @@ private:
             return;
         QTextStream out(&f);
         for (const TRDPagina &page : job.Paginas()) {
-            out << "=== " << job.Titulo << " - página " << page.Numero << " ===\n";
+            out << "=== " << job.Name() << ": " << job.Titulo << " - página " << page.Numero << " ===\n";
             for (const QString &line : rdTextPage(page))
                 out << line << "\n";
         }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // A text row of a page: each text placed at its column (from 1), trailing blanks removed.
@@ -101,7 +103,7 @@ TEST_F(HostPrintTest, ACertificateForALoadListIsPrintedAndItsBatchesStamped)
                    "ex_impressao_certificado_sanitario_quenari: LibExit 0\n");
     const QStringList lines = pages.split('\n');
     ASSERT_GE(lines.size(), 51) << pages.toStdString();
-    EXPECT_EQ(lines[0], "=== Certificado Sanitário Quenari - página 1 ===");
+    EXPECT_EQ(lines[0], "=== RDprint1: Certificado Sanitário Quenari - página 1 ===");
     // One row per order and product, in order: description, weight, quantity, packing.
     EXPECT_EQ(lines[16], row({{8, "CARNE BOVINA DESOSSADA"}, {80, "      1.234,500"}, {103, "     10,00"},
                               {122, "CAIXAS"}}));
@@ -165,6 +167,57 @@ TEST_F(HostPrintTest, AnEntryTheLibraryDoesNotHaveIsReportedByTheHost)
     EXPECT_EQ(code, 1);
     EXPECT_EQ(out, "ex_impressao_guia_inexistente: not run: O módulo não imprime \"ex_impressao_guia_inexistente\".\n"
                    "ex_impressao_guia_inexistente: LibExit 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostPrintTest, EveryEntryPrintsItsOwnLayoutOnItsPrinterObject)
+{
+    // The standalone form prints the items typed by hand.
+    exec("insert into mirvo_ven.temp_certificado_avulsa (descricao, peso, volume, natureza) values"
+         "  ('CARNE BOVINA DESOSSADA', 1234.5, 10, 'CAIXAS'), ('FIGADO BOVINO', 80.25, 4, 'CAIXAS')");
+    const std::pair<const char *, const char *> cases[] = {
+        {"ex_impressao_certificado_sanitario_avulso_solvaro", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_nimbrel", "RDprint2"},
+        {"ex_impressao_certificado_sanitario_nimbrelnorte", "RDprint2"},
+        {"ex_impressao_certificado_sanitario_solvaro", "RDprint2"},
+        {"ex_impressao_certificado_sanitario_kelbrin", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_quenari", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_quenari_ostreva", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_quenari_balquim", "RDprint1"},
+        {"ex_ImpressaoCertificadoSanitarioQuenariCaldeo", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_dorvani", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_dorvani_para", "RDprint2"},
+        {"ex_impressao_certificado_sanitario_trelbo", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_sirmeta", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_marobi", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_olvenca", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_fenzolo", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_orquim", "RDprint1"},
+        {"ex_impressao_certificado_sanitario_xovra_alimentos", "RDprint1"},
+        {"ex_impressao_guia_transito_avulso_solvaro", "RDprint1"},
+    };
+    QStringList bodies;
+    for (const auto &[entry, printer] : cases) {
+        SCOPED_TRACE(entry);
+        int code = -1;
+        QString pages;
+        const QString out = print(entry, 900, &pages, &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(out.startsWith(QString("%1: printed, pages ").arg(entry))) << out.toStdString();
+        EXPECT_TRUE(pages.startsWith(QString("=== %1: ").arg(printer))) << pages.left(80).toStdString();
+        EXPECT_TRUE(pages.contains("CARNE BOVINA DESOSSADA"));
+        EXPECT_TRUE(pages.contains("FIGADO BOVINO"));
+        // The page text without the job's captions: each entry prints a layout of its own.
+        QStringList body = pages.split('\n');
+        body.erase(std::remove_if(body.begin(), body.end(), [](const QString &l) { return l.startsWith("=== "); }),
+                   body.end());
+        const QString text = body.join('\n');
+        EXPECT_FALSE(bodies.contains(text)) << "same page as an earlier entry";
+        bodies << text;
+    }
 }
 
 }  // namespace
