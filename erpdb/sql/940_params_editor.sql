@@ -256,3 +256,6 @@ BEGIN
        WHERE rolcanlogin AND rolname = upper(rolname);
   END IF;
 END $$;
+
+-- ICMS tab: the supplier's situation.
+ALTER TABLE mirvo_mat.fornecedor ADD COLUMN IF NOT EXISTS situacao varchar(1);

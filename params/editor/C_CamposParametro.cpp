@@ -57,9 +57,21 @@ public:
     void Inicia()
     {
         ultimo_.clear();
+        for (const QString &g : Gatilhos())
+            if (auto *cb = owner_->Controle<TCheckBox>(g))
+                ultimo_[g] = cb->Checked();
+    }
+    // Boxes with a rule or a handler of their own.
+    QStringList Gatilhos() const
+    {
+        QStringList g;
         for (const TRegraSpec &r : owner_->regras_)
-            if (auto *cb = owner_->Controle<TCheckBox>(r.Gatilho))
-                ultimo_[r.Gatilho] = cb->Checked();
+            if (!g.contains(r.Gatilho))
+                g << r.Gatilho;
+        for (auto it = owner_->extras_.cbegin(); it != owner_->extras_.cend(); ++it)
+            if (!g.contains(it.key()))
+                g << it.key();
+        return g;
     }
 
 protected:
@@ -76,15 +88,15 @@ private:
         rodando_ = true;
         try {
             QStringList mudaram;
-            for (const TRegraSpec &r : owner_->regras_) {
-                auto *cb = owner_->Controle<TCheckBox>(r.Gatilho);
-                if (!cb || mudaram.contains(r.Gatilho))
+            for (const QString &g : Gatilhos()) {
+                auto *cb = owner_->Controle<TCheckBox>(g);
+                if (!cb)
                     continue;
                 const bool agora = cb->Checked();
-                auto it = ultimo_.find(r.Gatilho);
+                auto it = ultimo_.find(g);
                 if (it == ultimo_.end() || *it != agora) {
-                    ultimo_[r.Gatilho] = agora;
-                    mudaram << r.Gatilho;
+                    ultimo_[g] = agora;
+                    mudaram << g;
                 }
             }
             for (const QString &g : mudaram)

@@ -116,6 +116,8 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.Constroi(ControlesCredito());
     abas.AdicionaGrades(GradesCredito());
     abas.AdicionaRegras(RegrasCredito());
+    abas.AdicionaPesquisas(PesquisasIcms());
+    abas.Constroi(ControlesIcms());
     // The return-note box re-applies the abatement rule (same handler).
     abas.AoClicar(QStringLiteral("cbIncluirNotaDevRegEntrada"), [&abas] { abas.AplicaRegra(QStringLiteral("V1")); });
     // Controls that start disabled until their rule switches them on.
@@ -1653,6 +1655,180 @@ std::vector<TGradeUsuarioSpec> GradesCredito()
     return {g};
 }
 
+// ---- ICMS -------------------------------------------------------------------------------------------
+
+std::vector<TControleSpec> ControlesIcms()
+{
+    const QString i = QStringLiteral("ICMS");
+    auto grupo = [&](const QString &nome, const QString &titulo) {
+        return TControleSpec{TTipoControle::Grupo, i, nome, {}, titulo, {}, {}, 1, {}};
+    };
+    return {
+        grupo(QStringLiteral("gbGuiaIcms"), QStringLiteral("Parâmetros para Pagamento da Guia de ICMS")),
+        Pesq(i, QStringLiteral("X1")),
+        Pesq(i, QStringLiteral("X2")),
+        Pesq(i, QStringLiteral("X3")),
+        Pesq(i, QStringLiteral("X4")),
+        grupo(QStringLiteral("gbIcmsStAntecipado"), QStringLiteral("Parâmetros para ICMS-ST Antecipado")),
+        grupo(QStringLiteral("gbTituloPagarSt"), QStringLiteral("Dados do Título a Pagar")),
+        Pesq(i, QStringLiteral("X5")),
+        Pesq(i, QStringLiteral("X6")),
+        Pesq(i, QStringLiteral("X7")),
+        Pesq(i, QStringLiteral("X8")),
+        Check(i, QStringLiteral("DBCheckBox68"), QStringLiteral("EXIBIR_ICMS_ANTECIPADO_DANFE"), QStringLiteral("Exibir Base Cálculo e Valor ICMS Antecipado nos Dados Adicionais do Danfe")),
+        grupo(QStringLiteral("gbTituloReceberSt"), QStringLiteral("Dados do Título a Receber")),
+        Check(i, QStringLiteral("DBcheckIncluiICMSAntecipado"), QStringLiteral("INCLUI_ICMS_ANTECIPADO_RECEBER"), QStringLiteral("Incluir Valor ICMS Antecipado para Título a Receber")),
+        Check(i, QStringLiteral("cbGerarTituloReceberSeparado"), QStringLiteral("GERAR_TITULO_RECEBER_SEPARADO"), QStringLiteral("Gerar TÍtulo Receber Separado (Não Vinculado à Primeira Parcela)")),
+        Edit(i, QStringLiteral("edDiaVencimentoTitulo"), QStringLiteral("DIA_VENCIMENTO_TITULO"), QStringLiteral("Dias para o Vencimento")),
+    };
+}
+
+std::vector<TPesquisaSpec> PesquisasIcms()
+{
+    std::vector<TPesquisaSpec> v;
+    TPesquisaSpec f;
+    f.Id = QStringLiteral("X1");
+    f.Nome = QStringLiteral("FornecedorIcms");
+    f.NomeEdit = QStringLiteral("DBEdit12");
+    f.NomeBotao = QStringLiteral("SpeedButton3");
+    f.Titulo = QStringLiteral("Fornecedor");
+    f.ColunaCodigo = QStringLiteral("FORNECEDOR_ICMS");
+    f.ColunaDescricao = QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS");
+    f.SqlPesquisa = Fixo(QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Razão_Social\n"
+                                        "  FROM MIRVO_MAT.FORNECEDOR F\n"
+                                        "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                                        " WHERE F.SITUACAO = 'A'"));
+    f.ColunaPadrao = 2;
+    f.OperadorPadrao = 1;
+    // An active supplier of an active entity; an unknown or inactive one is cleared with an
+    // error that lets the focus go.
+    f.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        TField *codigo = reg->FieldByName(QStringLiteral("FORNECEDOR_ICMS"));
+        if (codigo->IsNull())
+            return;
+        const QVariant nome = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"),
+                                                 QStringLiteral("CODIGO_FORNECEDOR"), codigo->Value(), QStringLiteral("SITUACAO = 'A'"));
+        if (nome.isNull()) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS"), QVariant());
+            TConstrutorAbas::Grava(reg, QStringLiteral("FORNECEDOR_ICMS"), QVariant());
+            MessageDlg(QStringLiteral("Fornecedor inexistente ou inativo!"), mtError, mbOK);
+            return;
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS"), nome);
+        const QVariant entidade = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.FORNECEDOR"), QStringLiteral("ID_ENTIDADE"),
+                                                     QStringLiteral("CODIGO_FORNECEDOR"), codigo->Value(), QString());
+        if (!entidade.isNull() && sv.EntidadeAtiva(entidade.toDouble()) == 0)
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Atenção! Esse Fornecedor (Guia ICMS) encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "), mtError);
+    };
+    v.push_back(f);
+
+    auto describe = [](const QString &id, const QString &nome, const QString &edit, const QString &botao, const QString &titulo,
+                       const QString &coluna, const QString &descricao, const QString &sql, int col, int op,
+                       const QString &tabela, const QString &colunaDesc, const QString &chave) {
+        TPesquisaSpec d;
+        d.Id = id;
+        d.Nome = nome;
+        d.NomeEdit = edit;
+        d.NomeBotao = botao;
+        d.Titulo = titulo;
+        d.ColunaCodigo = coluna;
+        d.ColunaDescricao = descricao;
+        d.SqlPesquisa = Fixo(sql);
+        d.ColunaPadrao = col;
+        d.OperadorPadrao = op;
+        d.Saida = TTipoSaida::DescreveSeCodigo;
+        d.Tabela = tabela;
+        d.Coluna = colunaDesc;
+        d.ColunaChave = chave;
+        return d;
+    };
+    TPesquisaSpec empenho = describe(QStringLiteral("X2"), QStringLiteral("EmpenhoIcms"), QStringLiteral("DBEdit14"), QStringLiteral("SpeedButton4"),
+                                     QStringLiteral("Empenho"), QStringLiteral("EMPENHO_ICMS"), QStringLiteral("DESCRICAO_EMPENHO_ICMS"),
+                                     QStringLiteral("SELECT CODIGO_EMPENHO Código, DESCRICAO Descrição\n"
+                                                    "  FROM MIRVO_GER.EMPENHO\n"
+                                                    " WHERE ATIVO = 1\n"
+                                                    "   AND TIPO_EMPENHO_FINANCEIRO = 1"),
+                                     2, 2, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO"));
+    v.push_back(empenho);
+    v.push_back(describe(QStringLiteral("X3"), QStringLiteral("ObjetoCustoIcms"), QStringLiteral("edObjetoCustoIcms"), QStringLiteral("btObjetoCustoIcms"),
+                         QStringLiteral("Objeto de Custo"), QStringLiteral("OBJETO_CUSTO_ICMS"), QStringLiteral("DESCRICAO_OBJETO_ICMS"),
+                         QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO Código, O.DESCRICAO Objeto_de_Custo\n"
+                                        "  FROM MIRVO_GER.OBJETO_CUSTO O\n"
+                                        " WHERE O.ATIVO = 1"),
+                         2, 2, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
+    const QString especies = QStringLiteral("SELECT CODIGO_ESPECIE Espécie_Titulo, DESCRICAO Descrição\n"
+                                            "  FROM MIRVO_FIN.ESPECIE_TITULO");
+    v.push_back(describe(QStringLiteral("X4"), QStringLiteral("EspecieIcms"), QStringLiteral("DBEdit17"), QStringLiteral("SpeedButton7"),
+                         QStringLiteral("Espécie Titulo"), QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DESCRICAO_ESPECIE_ICMS"),
+                         especies, 1, 2, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
+    TPesquisaSpec empresa = describe(QStringLiteral("X5"), QStringLiteral("EmpresaLocal"), QStringLiteral("DBEdit88"), QStringLiteral("b_empresaLocal"),
+                                     QStringLiteral("Empresa Local"), QStringLiteral("EMPRESA_LOCAL_ICMSST_ANT"), QStringLiteral("EMPRESA_ICMS_ANT"),
+                                     QStringLiteral("SELECT CODIGO_EMPRESA Código_Empresa, RAZAO_SOCIAL Razão_Social\n"
+                                                    "  FROM MIRVO_FIS.EMPRESA\n"
+                                                    " WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM MIRVO.EMPRESAS_PERMITIDAS\n"
+                                                    "                           WHERE USERNAME = session_user)"),
+                                     1, 2, QStringLiteral("MIRVO_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"));
+    empresa.Saida = TTipoSaida::Descreve;
+    v.push_back(empresa);
+    // The ST account: described by its number; a deactivated or non-financial one is refused.
+    TPesquisaSpec conta;
+    conta.Id = QStringLiteral("X6");
+    conta.Nome = QStringLiteral("ContaIcmsSt");
+    conta.NomeEdit = QStringLiteral("DBEdit85");
+    conta.NomeBotao = QStringLiteral("b_empenho_ant");
+    conta.Titulo = QStringLiteral("Conta Contábil");
+    conta.ColunaCodigo = QStringLiteral("CONTA");
+    conta.ColunaDescricao = QStringLiteral("NOME_CONTA_ICMS_ANT");
+    conta.SqlPesquisa = [](TDataSet *reg) {
+        return QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n"
+                              "  FROM MIRVO_FIS.CONTA_CONTABIL C\n"
+                              " WHERE C.ATIVA = 1\n"
+                              "   AND C.VISIVEL_FINANCEIRO = 1\n"
+                              "   AND (C.CODIGO_EMPRESA = %1\n"
+                              "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM MIRVO_FIS.FILIAL F\n"
+                              "                                 WHERE F.CODIGO_EMPRESA_FILIAL = %1))\n"
+                              "   AND MIRVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0").arg(Empresa(reg));
+    };
+    conta.ColunaPadrao = 2;
+    conta.OperadorPadrao = 1;
+    conta.NaoFocaAoPesquisar = true;
+    conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        if (campo.Edit->Text().isEmpty()) {
+            for (const char *c : {"OBJETO_CUSTO_ICMSST_ANT", "NOME_OBJETO_CST_ANT", "NOME_CONTA_ICMS_ANT"})
+                TConstrutorAbas::Grava(reg, QString::fromLatin1(c), QVariant());
+            return;
+        }
+        const QVariant nome = sv.BuscaValorCampo(QStringLiteral("MIRVO_FIS.CONTA_CONTABIL"), QStringLiteral("DESCRICAO"),
+                                                 QStringLiteral("CONTA"), campo.Edit->Text(), QString());
+        TConstrutorAbas::Grava(reg, QStringLiteral("NOME_CONTA_ICMS_ANT"), nome.isNull() ? QVariant(QString()) : nome);
+        TQuery q;
+        q.SetDatabase(sv.Conexao);
+        q.SetSQL({QStringLiteral("SELECT ATIVA, VISIVEL_FINANCEIRO FROM MIRVO_FIS.CONTA_CONTABIL WHERE CONTA = :CONTA")});
+        q.ParamByName(QStringLiteral("CONTA"))->SetValue(campo.Edit->Text());
+        q.Open();
+        const int ativa = q.IsEmpty() ? 0 : q.Fields(0)->AsInteger();
+        const int visivel = q.IsEmpty() ? 0 : q.Fields(1)->AsInteger();
+        if (ativa == 0)
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Conta Desativada!!"));
+        if (visivel == 0)
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Conta não permitida para Financeiro!!"));
+    };
+    v.push_back(conta);
+    v.push_back(describe(QStringLiteral("X7"), QStringLiteral("ObjetoCustoIcmsSt"), QStringLiteral("DBEdit86"), QStringLiteral("b_objeto_custo"),
+                         QStringLiteral("Objeto de Custo"), QStringLiteral("OBJETO_CUSTO_ICMSST_ANT"), QStringLiteral("NOME_OBJETO_CST_ANT"),
+                         QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n"
+                                        "  FROM MIRVO_GER.OBJETO_CUSTO\n"
+                                        " WHERE ATIVO = 1"),
+                         2, 1, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
+    v.back().SqlPesquisa = Fixo(QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n"
+                                               "  FROM MIRVO_GER.OBJETO_CUSTO\n"
+                                               " WHERE ATIVO = 1"));
+    v.push_back(describe(QStringLiteral("X8"), QStringLiteral("EspecieIcmsSt"), QStringLiteral("DBEdit87"), QStringLiteral("b_especie_ant"),
+                         QStringLiteral("Espécie Título"), QStringLiteral("CODIGO_ESPECIE_ANT"), QStringLiteral("DESCRICAO_ESPECIE_ANT"),
+                         especies, 1, 2, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
+    return v;
+}
+
 QStringList ColunasDescricao()
 {
     return {QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
@@ -1682,7 +1858,11 @@ QStringList ColunasDescricao()
             QStringLiteral("CODIGO_SITUACAO_DESBLOQUEIO"), QStringLiteral("COD_SIT_CLI_PRECAD"),
             QStringLiteral("DESCRICAO_SITUACAO"), QStringLiteral("DESCRICAO_SITUACAO_INATIVO"),
             QStringLiteral("DESCRICAO_SITUACAO_DESBLOQUEIO"), QStringLiteral("DESC_SIT_CLI_PRECAD"),
-            QStringLiteral("DESC_AUTO_TEXTO_TITULO"), QStringLiteral("DESC_HR_EXECUCAO_MAC")};
+            QStringLiteral("DESC_AUTO_TEXTO_TITULO"), QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS"),
+            QStringLiteral("DESCRICAO_EMPENHO_ICMS"), QStringLiteral("DESCRICAO_OBJETO_ICMS"),
+            QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DESCRICAO_ESPECIE_ICMS"), QStringLiteral("EMPRESA_ICMS_ANT"),
+            QStringLiteral("CONTA"), QStringLiteral("NOME_CONTA_ICMS_ANT"), QStringLiteral("NOME_OBJETO_CST_ANT"),
+            QStringLiteral("CODIGO_ESPECIE_ANT"), QStringLiteral("DESCRICAO_ESPECIE_ANT"), QStringLiteral("DESC_HR_EXECUCAO_MAC")};
 }
 
 }  // namespace abas

@@ -59,6 +59,10 @@ std::vector<TGradeUsuarioSpec> GradesCredito();
 // The routine that blocks clients in default, filled in when "Rotina" is left empty.
 QString RotinaBloqueioPadrao();
 
+// "ICMS".
+std::vector<TControleSpec> ControlesIcms();
+std::vector<TPesquisaSpec> PesquisasIcms();
+
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.
 QStringList ColunasDescricao();

@@ -297,6 +297,29 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
         });
     Controle<TWinControl>(QStringLiteral("edtRotinaInadimplencia"))->OnEnter = [this](TObject *) { PreencheRotina(); };
 
+    // ICMS: the commitment's ledger account decides the cost object (unified chart); the
+    // receivable title of the anticipated ICMS-ST.
+    if (TCampoPesquisa *empenho = abas_->Pesquisa(QStringLiteral("X2"))) {
+        empenho->Edit->OnExit = [this, anterior = empenho->Edit->OnExit](TObject *sender) {
+            if (anterior)
+                anterior(sender);
+            if (planoContasUnificado_ == 1 && MainTable && !MainTable->FieldByName(QStringLiteral("EMPENHO_ICMS"))->IsNull())
+                verifica_conta_contabil(MainTable->FieldByName(QStringLiteral("EMPENHO_ICMS"))->Value());
+        };
+    }
+    abas_->AoClicar(QStringLiteral("cbGerarTituloReceberSeparado"), [this] {
+        const bool separado = Controle<TCheckBox>(QStringLiteral("cbGerarTituloReceberSeparado"))->Checked();
+        if (!separado && !Visible())
+            return;
+        if (!separado && MainTable && MainTable->Active()) {
+            if (MainTable->State() == dsBrowse)
+                MainTable->Edit();
+            MainTable->FieldByName(QStringLiteral("DIA_VENCIMENTO_TITULO"))->Clear();
+        }
+        abas_->Aplica(TTipoRegra::Visivel, {QStringLiteral("lbDiaVencimentoTitulo"), QStringLiteral("edDiaVencimentoTitulo")}, separado);
+    });
+    abas_->AoClicar(QStringLiteral("DBcheckIncluiICMSAntecipado"), [this] { IncluiIcmsAntecipadoClick(); });
+
     // The palletising rule is also re-applied by two other boxes of the page.
     for (const char *cb : {"cbDataBoletimAtual", "cbRecProdPesoPadrao"})
         abas_->AoClicar(QString::fromLatin1(cb), [this] { abas_->AplicaRegra(QStringLiteral("RP1")); });
@@ -413,6 +436,26 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     HabilitaMultiCTe(Controle<TCheckBox>(QStringLiteral("cbAtivarIntegracaoMultiCte"))->Checked());
 
     planoContasUnificado_ = int(VariantParaNumero(ValorConfiguracao(QStringLiteral("plano_contas_unificado"))));
+    {
+        const bool unificado = planoContasUnificado_ != 0;
+        if (auto *l = Controle<TLabel>(QStringLiteral("lbEmpenhoIcms")))
+            l->SetCaption(unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+        // The anticipated ICMS-ST group exists only where the configuration uses it.
+        const bool st = VariantParaNumero(ValorConfiguracao(QStringLiteral("utiliza_icms_st_antecipado"))) == 1;
+        for (const char *nome : {"gbIcmsStAntecipado", "gbTituloPagarSt", "lbEmpresaLocal", "DBEdit88", "b_empresaLocal", "txEmpresaLocal",
+                                 "lbContaIcmsSt", "DBEdit85", "b_empenho_ant", "txContaIcmsSt", "lbObjetoCustoIcmsSt", "DBEdit86",
+                                 "b_objeto_custo", "txObjetoCustoIcmsSt", "lbEspecieIcmsSt", "DBEdit87", "b_especie_ant", "txEspecieIcmsSt",
+                                 "DBCheckBox68", "gbTituloReceberSt", "DBcheckIncluiICMSAntecipado", "cbGerarTituloReceberSeparado",
+                                 "lbDiaVencimentoTitulo", "edDiaVencimentoTitulo"})
+            if (auto *c = Controle<TControl>(QString::fromLatin1(nome)))
+                c->SetVisible(st);
+        if (st) {
+            const bool separado = Controle<TCheckBox>(QStringLiteral("cbGerarTituloReceberSeparado"))->Checked();
+            abas_->Aplica(TTipoRegra::Visivel, {QStringLiteral("lbDiaVencimentoTitulo"), QStringLiteral("edDiaVencimentoTitulo")}, separado);
+            auto *inclui = Controle<TCheckBox>(QStringLiteral("DBcheckIncluiICMSAntecipado"));
+            Controle<TControl>(QStringLiteral("cbGerarTituloReceberSeparado"))->SetEnabled(inclui->Enabled() && inclui->Checked());
+        }
+    }
     if (MainTable->State() == dsEdit && planoContasUnificado_ == 1)
         verifica_conta_contabil(MainTable->FieldByName(QStringLiteral("EMPENHO_ICMS"))->Value());
 
@@ -481,6 +524,18 @@ void TF_ParametrosVendaDetalhe::HabilitaHorarioDigitacao()
 void TF_ParametrosVendaDetalhe::HabilitaFechamentoPedido()
 {
     abas_->AplicaRegra(QStringLiteral("O3"));
+}
+
+void TF_ParametrosVendaDetalhe::IncluiIcmsAntecipadoClick()
+{
+    auto *inclui = Controle<TCheckBox>(QStringLiteral("DBcheckIncluiICMSAntecipado"));
+    Controle<TControl>(QStringLiteral("cbGerarTituloReceberSeparado"))->SetEnabled(inclui->Enabled() && inclui->Checked());
+    if (!Visible() || inclui->Checked() || !MainTable || !MainTable->Active())
+        return;
+    if (MainTable->State() == dsBrowse)
+        MainTable->Edit();
+    // Unchecking the separate title runs its own click.
+    MainTable->FieldByName(QStringLiteral("GERAR_TITULO_RECEBER_SEPARADO"))->SetValue(0);
 }
 
 void TF_ParametrosVendaDetalhe::PreencheRotina()

@@ -85,6 +85,8 @@ public:
     void HabilitaHorarioDigitacao();
     void HabilitaFechamentoPedido();
     void HabilitaFormaExpedicao();
+    // ICMS-ST receivable: the separate title follows "Incluir Valor ICMS Antecipado".
+    void IncluiIcmsAntecipadoClick();
     // An empty "Rotina" gets the standard blocking routine.
     void PreencheRotina();
     void AdicionaExcecaoAgente();

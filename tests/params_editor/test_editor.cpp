@@ -248,4 +248,51 @@ TEST_F(Editor, CreditBlockingRulesRoutineAndHours)
     });
 }
 
+TEST_F(Editor, IcmsSupplierStAccountAndReceivableTitle)
+{
+    exec(R"(
+        UPDATE mirvo.config_mirvo SET utiliza_icms_st_antecipado = 1;
+        INSERT INTO mirvo_mat.fornecedor (codigo_fornecedor, razao_social, id_entidade, situacao)
+             VALUES (300, 'FORNECEDOR ATIVO', 10, 'A'), (301, 'FORNECEDOR INATIVO', 10, 'I');
+        INSERT INTO mirvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, ativa, visivel_financeiro)
+             VALUES (1, 1, '3101', 'ICMS ST', 0, 1);
+        UPDATE mirvo_ven.parametros SET inclui_icms_antecipado_receber = 1, gerar_titulo_receber_separado = 1,
+                                        dia_vencimento_titulo = 10 WHERE codigo_empresa = 1;
+    )");
+    MainTable->Close();
+    MainTable->Open();
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        SelectPage(f.PageControl1, f.Aba("ICMS"));
+        EXPECT_TRUE(f.Controle<TControl>("DBEdit85")->Visible()) << "the configuration uses ICMS-ST";
+        EXPECT_TRUE(f.Controle<TControl>("edDiaVencimentoTitulo")->Visible());
+        EXPECT_TRUE(f.Controle<TControl>("cbGerarTituloReceberSeparado")->Enabled());
+
+        // A supplier not in situation 'A' is cleared with an error, the focus may go.
+        auto *fornecedor = f.Controle<TDBEdit>("DBEdit12");
+        Type(fornecedor, "301");
+        Focus(f.Controle<TWinControl>("DBEdit14"));
+        EXPECT_EQ(ui->messages.Last().Text, "Fornecedor inexistente ou inativo!");
+        EXPECT_TRUE(MainTable->FieldByName("FORNECEDOR_ICMS")->IsNull());
+        EXPECT_EQ(f.FocusedControl(), f.Controle<TWinControl>("DBEdit14"));
+
+        // A deactivated ST account is refused.
+        auto *conta = f.Controle<TDBEdit>("DBEdit85");
+        Type(conta, "3101");
+        Focus(f.Controle<TWinControl>("DBEdit86"));
+        EXPECT_EQ(ui->messages.Last().Text, "Conta Desativada!!");
+        EXPECT_EQ(f.FocusedControl(), conta);
+        conta->SetText("");
+        Focus(f.Controle<TWinControl>("DBEdit86"));
+
+        // Unticking "Incluir Valor ICMS Antecipado" turns the separate title off and clears its days.
+        Click(f.Controle<TDBCheckBox>("DBcheckIncluiICMSAntecipado"));
+        EXPECT_EQ(MainTable->FieldByName("GERAR_TITULO_RECEBER_SEPARADO")->AsInteger(), 0);
+        EXPECT_TRUE(MainTable->FieldByName("DIA_VENCIMENTO_TITULO")->IsNull());
+        EXPECT_FALSE(f.Controle<TControl>("edDiaVencimentoTitulo")->Visible());
+        EXPECT_FALSE(f.Controle<TControl>("cbGerarTituloReceberSeparado")->Enabled());
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+}
+
 }  // namespace
