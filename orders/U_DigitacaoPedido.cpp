@@ -208,6 +208,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
     MainTable->AfterPost = Handler(&TF_DigitacaoPedido::MainTableAfterPost);
     MainTable->AfterCancel = Handler(&TF_DigitacaoPedido::MainTableAfterCancel);
     Q_Observacoes->AfterPost = Handler(&TF_DigitacaoPedido::Q_ObservacoesAfterPost);
+    CriaLista();
 }
 
 TF_DigitacaoPedido::~TF_DigitacaoPedido()
@@ -233,6 +234,8 @@ void TF_DigitacaoPedido::FormCreate(TObject *Sender)
     B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName(QStringLiteral("CANCELAR_PEDIDO"))->AsInteger() == 1);
     AbreParametros();
     vGerarRomaneioPedido = ValorConfiguracao(QStringLiteral("gerar_romaneio_pedido")).toInt();
+    B_Carregamento->SetVisible(vGerarRomaneioPedido != 0);
+    SqlItemPedido = Q_ItemPedido->SQLText();
 }
 
 void TF_DigitacaoPedido::FormShow(TObject *Sender)
@@ -244,7 +247,18 @@ void TF_DigitacaoPedido::FormShow(TObject *Sender)
     MainTable->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaSelecionada());
     v_controla_numeracao_pedido = ValorConfiguracao(QStringLiteral("controla_numeracao_pedido")).toInt();
     vCalculoFaturamento = ValorConfiguracao(QStringLiteral("calculo_faturamento")).toString();
+    Q_Funcionario->Close();
+    Q_Funcionario->ParamByName(QStringLiteral("USUARIO"))->SetAsString(UsuarioBanco());
+    Q_Funcionario->Open();
+    cb_somente_aguardando_liberacao->SetChecked(false);
+    pnl_aguardando_liberacao_preco->SetVisible(
+        Q_Funcionario->FieldByName(QStringLiteral("PERMITE_LIBERAR_PRECO_VENDA"))->AsInteger() == 1);
     ChamadaTelaDetalhe = false;
+    try {
+        CarregaPreferenciasUsuario(Name(), gbSituacoes);
+    } catch (...) {
+        // Saved preferences are a convenience: a damaged or missing row leaves the boxes as designed.
+    }
 }
 
 void TF_DigitacaoPedido::FormDestroy(TObject *Sender)
@@ -290,21 +304,6 @@ QString TF_DigitacaoPedido::RegVenda() const
     if (ComboCampo->Text() == QStringLiteral("Região de Venda") && !w.isEmpty())
         return w;
     return QStringLiteral("0");
-}
-
-void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
-{
-    TF_EntryGrid5::B_LocalizaClick(Sender);
-    MainTable->Close();
-    MainTable->SetSQLText(MainTableOriginal.isEmpty() ? SqlListaPedidos : MainTableOriginal);
-    MainTable->ParamByName(QStringLiteral("SOMENTE_AGUARDANDO_LIBERACAO"))->SetAsInteger(0);
-    BuscaPermissaoUsuario();
-    MainTable->ParamByName(QStringLiteral("CONSULTA"))->SetAsInteger(0);
-    MainTable->ParamByName(QStringLiteral("REGIAO_VENDA"))->SetAsInteger(0);
-    MainTable->ParamByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->SetAsInteger(0);
-    MainTable->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaSelecionada());
-    MainTable->Open();
-    MainTable->First();
 }
 
 // ---- the record's events -----------------------------------------------------------------------

@@ -16,12 +16,16 @@
 #include <db/query.h>
 #include <ui/dbctrls.h>
 #include <ui/stdctrls.h>
+#include <ui/dbgrids.h>
 
 #include <QDateTime>
 
 #include <functional>
+#include <utility>
 
 class TF_SEFAZ;
+class TcxGrid;
+class TcxGridDBTableView;
 class TF_DigitacaoPedido;
 
 // The marker every statement of the order header carries.
@@ -38,6 +42,30 @@ extern std::function<TEditorCabecalhoPedido *(TF_DigitacaoPedido *lista)> CriaEd
 // Creates and runs the cancellation dialog for an order, and the move dialog. Set by their unit.
 extern std::function<void(double pedido)> ExecutaCancelamentoPedido;
 extern std::function<void(TF_DigitacaoPedido *lista)> ExecutaMoverPedido;
+
+// The screens the list starts (set by their units; a null hook leaves the step out):
+// the load-list screen, with loading order or plain, with its two order queries and its copy of
+// the list's filter kind; the order print dialog with its order query; the balance query.
+struct TTelaRomaneio {
+    TForm *Tela = nullptr;
+    TQuery *Q_PedidosRegiao = nullptr;
+    TQuery *Q_PedidosEquipe = nullptr;
+    QString *vFiltro_digitacao_pedido = nullptr;
+};
+extern std::function<TTelaRomaneio(bool ordemCarregamento)> CriaTelaRomaneio;
+struct TDialogoImpressaoPedidos {
+    TForm *Tela = nullptr;
+    TQuery *Q_Pedidos = nullptr;
+};
+extern std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
+extern std::function<TForm *(TF_DigitacaoPedido *lista)> CriaConsultaSaldo;
+
+// The period of the list's date filter: the item of ComboPeriodo ("Hoje" ... "Periodo
+// Personalizado", 0 to 6), today, and the custom range. Weeks start on Monday.
+std::pair<QDate, QDate> PeriodoFiltroPedidos(int periodo, const QDate &hoje, const QDate &data,
+                                             const QDate &dataFinal);
+// The text colour of an order status ("Incompleto" ... "Reprovado"); clDefault for others.
+TColor CorSituacaoPedido(const QString &situacao);
 
 // Currency index code of the current order's price table (reset for every new order).
 extern double CodigoIndiceDolar;
@@ -71,6 +99,35 @@ public:
     TSpeedButton *B_Cancela;
     TSpeedButton *B_MoverPedido;
 
+    // --- filter panel and grid (the list's own file) ---------------------------------------
+    TComboBox *ComboOperador;
+    TComboBox *ComboTipoData;
+    TComboBox *ComboPeriodo;
+    TPanel *pnData;
+    TLabel *lbPeriodo;
+    TLabel *lb1;
+    TGroupBox *gbSituacoes;
+    TCheckBox *cbIncompletos, *cbPendentes, *cbAprovados, *cbEmExpedicao, *cbFaturados, *cbCancelados,
+        *cbReprovados, *cbExpedidos;
+    TCheckBox *cbSituacoes;
+    TPanel *pnl_aguardando_liberacao_preco;
+    TCheckBox *cb_somente_aguardando_liberacao;
+    TPanel *pnPesqCliente, *pnPesqEquipeVendas, *pnPesqRegiaoVenda;
+    TSpeedButton *btnPesquisaCliente, *btnPesqEquipeVendas, *btnPesqRegiaoVenda;
+    TLabel *lbCliente;
+    TLabel *lbEquipeVendas;
+    TSpeedButton *B_Carregamento;
+    TSpeedButton *b_SelecionarTodos, *b_DesmarcarTodos, *b_InverterSelecao, *b_Expandir, *b_Retrair;
+    TSpeedButton *btnExportaExcel;
+    TQuery *Q_Funcionario;
+    TQuery *Q_ItemPedido;
+    TDataSource *DS_ItemPedido;
+    TcxGrid *grd_Pedido;
+    TcxGridDBTableView *view_Pedido;
+    // The items of the focused order, below the order grid (shown while expanded).
+    TcxGrid *grd_ItemPedido;
+    TcxGridDBTableView *view_ItemPedido;
+
     TF_SEFAZ *F_SEFAZ = nullptr;
     // The header editor while it is open, else null.
     TEditorCabecalhoPedido *Editor = nullptr;
@@ -88,6 +145,36 @@ public:
     bool validarGravacaoPedido = true;
     bool vExibirQtdeNegociadaMixProduto = false;
     bool vQtdeNegociadaPorItem = false;
+
+    // --- list handlers --------------------------------------------------------------------
+    virtual void ComboEmpresaCloseUp(TObject *Sender);
+    virtual void ComboCampoCloseUp(TObject *Sender);
+    virtual void ComboPeriodoCloseUp(TObject *Sender);
+    virtual void Word_SearchChange(TObject *Sender);
+    virtual void Word_SearchEnter(TObject *Sender);
+    virtual void Word_SearchExit(TObject *Sender);
+    virtual void Word_SearchKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    virtual void btnPesquisaClienteClick(TObject *Sender);
+    virtual void btnPesqEquipeVendasClick(TObject *Sender);
+    virtual void btnPesqRegiaoVendaClick(TObject *Sender);
+    virtual void cbSituacaoClick(TObject *Sender);   // the eight status boxes
+    virtual void cbSituacoesClick(TObject *Sender);
+    virtual void cb_somente_aguardando_liberacaoClick(TObject *Sender);
+    virtual void view_PedidoCellDblClick(TObject *Sender);
+    virtual void view_PedidoFocusedRecordChanged(TObject *Sender);
+    virtual void Q_EmpresaAfterOpen(TDataSet *DataSet);
+    virtual void Q_EmpresaAfterScroll(TDataSet *DataSet);
+    void MainTableAfterOpen(TDataSet *DataSet) override;
+    virtual void B_CarregamentoClick(TObject *Sender);
+    void B_PrintClick(TObject *Sender) override;
+    virtual void B_Pesquisa_PrincipalClick(TObject *Sender);
+    void Altera1Click(TObject *Sender) override;
+    // "Imprime" marks: 1 for all rows, 0 for all, or each row's opposite (-1).
+    void MarcaPedidos(int alvo);
+    void Expande(bool expandir);
+    void ExportaExcel();
+    // The cell style of the order grid (status colour, focused row, odd rows).
+    void EstiloCelulaPedido(int row, TCellStyle &style);
 
     // --- handlers -------------------------------------------------------------------------
     void FormCreate(TObject *Sender) override;
@@ -141,6 +228,14 @@ public:
     QDateTime dataInclusaoRomaneio;
 
 private:
+    QString SqlItemPedido;
+    bool expandido_ = true;
+    void CriaLista();
+    void HabilitaPeriodo(bool habilita);
+    bool BuscaPorNumero() const;
+    void VerificaTodasSituacoes();
+    void AbreItens();
+    void GravaPedidosListados(bool somenteMarcados);
     // Opens the editor with NovoRegistro or AlteraRegistro, refreshes and finds the order again.
     void AbreEditor(bool novo, bool podeAlterar);
     void AtualizaLocalizando(const QVariant &pedido);

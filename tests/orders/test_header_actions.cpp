@@ -152,7 +152,7 @@ TEST_F(HeaderActions, ChangeRefusedByRightsStillRefreshesAndLocates)
     lista->origem = QStringLiteral("CA");
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 2));
     exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao, fechado,"
-         " sequencial_regiao_venda) values (3, 3, 1, 'A', 0, 7)");
+         " sequencial_regiao_venda, data_emissao) values (3, 3, 1, 'A', 0, 7, trunc(sysdate()))");
     Click(lista->B_Altera);
     EXPECT_EQ(ultimaMensagem().toStdString(),
               "ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do funcionário!");

@@ -1,0 +1,895 @@
+// The order list itself: the filter panel and the condition it builds (bound values only), the
+// word search and its look-ups, the status boxes, the order grid with its footers and colours,
+// the items of the focused order, the "Imprime" marks, and the buttons that start a load list,
+// the print dialog and the balance query.
+#include "U_DigitacaoPedido.h"
+#include "C_ConsultaPedido.h"
+
+#include <C_Global_Form5.h>
+#include <RotinasBanco.h>
+#include <RotinasTexto.h>
+#include <U_PesquisaGlobal5.h>
+#include <core/core.h>
+#include <ui/dialogs.h>
+
+std::function<TTelaRomaneio(bool)> CriaTelaRomaneio;
+std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
+std::function<TForm *(TF_DigitacaoPedido *)> CriaConsultaSaldo;
+
+using namespace pedido;
+
+namespace {
+
+const QStringList Campos = {QStringLiteral("Número Pedido"), QStringLiteral("Categoria"), QStringLiteral("Romaneio"),
+                            QStringLiteral("Cliente"), QStringLiteral("CNPJ/CPF Cliente"),
+                            QStringLiteral("Equipe de Venda"), QStringLiteral("Região de Venda")};
+enum { cpNumero, cpCategoria, cpRomaneio, cpCliente, cpCnpj, cpEquipe, cpRegiao };
+
+// Column, marker and whether the column holds numbers, by search column.
+struct ColunaBusca {
+    const char *coluna;
+    const char *marcador;
+    bool numerica;
+};
+const ColunaBusca ColunasBusca[] = {
+    {"PEDIDO.NUMERO_PEDIDO", "/*FILTRO_PEDIDO*/", true},
+    {"Z.SEQUENCIAL_CATEGORIA_PEDIDO", "/*FILTRO*/", true},
+    {"ROMANEIO.SEQUENCIAL_ROMANEIO", "/*FILTRO_ROMANEIO*/", true},
+    {"Z.CODIGO_CLIENTE", "/*FILTRO*/", true},
+    {"Z.CGC_CLIENTE", "/*FILTRO*/", false},
+    {"Z.CODIGO_EQUIPE_VENDA", "/*FILTRO*/", false},
+    {"Z.SEQUENCIAL_REGIAO_VENDA", "/*FILTRO*/", true},
+};
+
+// The eight status boxes' texts in the order the status list is built.
+const char *const SituacoesFiltro[] = {"Incompleto", "Pendente", "Expedido", "Em Expedição",
+                                       "Aprovado", "Cancelado", "Faturado", "Reprovado"};
+
+// A LIKE pattern that matches the text literally (quote, "%" and "_" included).
+QString EscapaLike(const QString &texto)
+{
+    QString r = texto;
+    r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    r.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    r.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return r;
+}
+
+bool Cancelado(TDataSet *ds)
+{
+    return ds->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QStringLiteral("C")
+        && ds->FieldByName(QStringLiteral("SITUACAO_PEDIDO"))->AsString() == QStringLiteral("CA")
+        && ds->FieldByName(QStringLiteral("CONDICAO_PEDIDO"))->AsString() == QStringLiteral("CANCELADO");
+}
+
+} // namespace
+
+std::pair<QDate, QDate> PeriodoFiltroPedidos(int periodo, const QDate &hoje, const QDate &data, const QDate &dataFinal)
+{
+    const QDate segunda = hoje.addDays(1 - hoje.dayOfWeek());
+    const QDate primeiro = PrimeiroDiaMes(hoje);
+    switch (periodo) {
+    case 0: return {hoje, hoje};
+    case 1: return {hoje.addDays(-1), hoje.addDays(-1)};
+    case 2: return {segunda, hoje};
+    case 3: return {segunda.addDays(-7), segunda.addDays(-1)};
+    case 4: return {primeiro, hoje};
+    case 5: return {PrimeiroDiaMes(primeiro.addDays(-1)), primeiro.addDays(-1)};
+    default: return {data, dataFinal};
+    }
+}
+
+TColor CorSituacaoPedido(const QString &situacao)
+{
+    if (situacao == QStringLiteral("Incompleto")) return clRed;
+    if (situacao == QStringLiteral("Pendente")) return RGBColor(30, 144, 255);
+    if (situacao == QStringLiteral("Aprovado")) return clBlue;
+    if (situacao == QStringLiteral("Em Expedição")) return RGBColor(0, 255, 128);
+    if (situacao == QStringLiteral("Expedido")) return clGreen;
+    if (situacao == QStringLiteral("Faturado")) return clGray;
+    if (situacao == QStringLiteral("Cancelado")) return RGBColor(140, 0, 140);
+    if (situacao == QStringLiteral("Reprovado")) return RGBColor(255, 111, 40);
+    return clDefault;
+}
+
+// ---- building the screen -----------------------------------------------------------------------
+
+void TF_DigitacaoPedido::CriaLista()
+{
+    auto consulta = [this](const QString &nome, const QString &sql) {
+        auto *q = new TQuery(this);
+        q->setObjectName(nome);
+        q->SetDatabaseName(NomeBancoDados);
+        q->SetSQLText(sql);
+        return q;
+    };
+    Q_Funcionario = consulta(QStringLiteral("Q_Funcionario"), QStringLiteral(
+        "SELECT CASE WHEN PERMITE_LIBERAR_PRECO_VENDA = '1' THEN 1 ELSE 0 END PERMITE_LIBERAR_PRECO_VENDA\n"
+        "  FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
+    Q_ItemPedido = consulta(QStringLiteral("Q_ItemPedido"), MarcadorPedido + QStringLiteral(R"SQL(
+SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, I.QUANTIDADE,
+       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * coalesce(I.PESO_MEDIO_ESTOQUE, P.PESO_LIQUIDO, 0)
+            ELSE I.QUANTIDADE END PESO_LIQUIDO,
+       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN 'Und' ELSE 'Peso' END TIPO_UNIDADE,
+       I.VALOR_UNITARIO,
+       MIRVO_VEN.PKG_ITEM_PEDIDO__CALCULAR_VALOR_TOTAL(I.EXPEDIDO, I.TIPO_UNIDADE_MEDIDA, I.QUANTIDADE_PESO,
+         I.VALOR_UNITARIO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, I.PESO_MEDIO_ESTOQUE, P.CODIGO_UNIDADE_PESO,
+         P.CODIGO_UNIDADE_MEDIDA, P.PESO_LIQUIDO, CFG.CODIGO_PAIS_EMPRESA, CAST(:CODIGO_INDICE AS numeric),
+         CFG.MOEDA_ESTRANGEIRA1, CFG.MOEDA_ESTRANGEIRA2) VALOR_TOTAL,
+       I.QUANTIDADE_ORIGINAL
+  FROM MIRVO_VEN.ITEM_PEDIDO I
+  JOIN MIRVO_VEN.PEDIDO PED ON PED.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO
+  LEFT JOIN MIRVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+  CROSS JOIN MIRVO.CONFIG_MIRVO CFG
+ WHERE PED.CODIGO_EMPRESA = :CODIGO_EMPRESA
+/*FILTRO*/
+ ORDER BY I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO)SQL"));
+    Q_ItemPedido->SetCachedUpdates(true);
+    DS_ItemPedido = new TDataSource(this);
+    DS_ItemPedido->SetDataSet(Q_ItemPedido);
+
+    // Filter panel.
+    ComboOperador = CriaControle<TComboBox>(this, this, QStringLiteral("ComboOperador"));
+    for (const char *o : {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"})
+        ComboOperador->Items()->Add(QString::fromUtf8(o));
+    ComboOperador->SetItemIndex(3);
+    Word_Search->SetCharCase(ecUpperCase);
+    lbPeriodo = CriaControle<TLabel>(this, this, QStringLiteral("lbPeriodo"));
+    lbPeriodo->SetCaption(QStringLiteral("Período"));
+    ComboTipoData = CriaControle<TComboBox>(this, this, QStringLiteral("ComboTipoData"));
+    ComboTipoData->Items()->Add(QStringLiteral("Emitidos"));
+    ComboTipoData->Items()->Add(QStringLiteral("Faturados"));
+    ComboTipoData->SetItemIndex(0);
+    ComboPeriodo = CriaControle<TComboBox>(this, this, QStringLiteral("ComboPeriodo"));
+    for (const char *p : {"Hoje", "Ontem", "Esta Semana", "Semana Passada", "Este Mês", "Mês Passado",
+                          "Periodo Personalizado"})
+        ComboPeriodo->Items()->Add(QString::fromUtf8(p));
+    ComboPeriodo->SetItemIndex(0);
+    pnData = CriaControle<TPanel>(this, this, QStringLiteral("pnData"));
+    pnData->SetVisible(false);
+    Data->SetParent(pnData);
+    DataFinal->SetParent(pnData);
+    lb1 = CriaControle<TLabel>(this, pnData, QStringLiteral("lb1"));
+    lb1->SetCaption(QStringLiteral("a"));
+
+    gbSituacoes = CriaControle<TGroupBox>(this, this, QStringLiteral("gbSituacoes"));
+    auto caixa = [this](const QString &nome, const QString &texto, TColor cor) {
+        auto *c = CriaControle<TCheckBox>(this, gbSituacoes, nome);
+        c->SetCaption(texto);
+        c->SetChecked(true);
+        c->Font()->SetColor(cor);
+        c->OnClick = Handler(&TF_DigitacaoPedido::cbSituacaoClick);
+        return c;
+    };
+    cbIncompletos = caixa(QStringLiteral("cbIncompletos"), QStringLiteral(" Incompletos"), clRed);
+    cbPendentes = caixa(QStringLiteral("cbPendentes"), QStringLiteral(" Pendentes"), RGBColor(30, 144, 255));
+    cbAprovados = caixa(QStringLiteral("cbAprovados"), QStringLiteral(" Aprovados"), clBlue);
+    cbEmExpedicao = caixa(QStringLiteral("cbEmExpedicao"), QStringLiteral(" Em Expedição"), RGBColor(60, 179, 113));
+    cbFaturados = caixa(QStringLiteral("cbFaturados"), QStringLiteral(" Faturados"), clGray);
+    cbCancelados = caixa(QStringLiteral("cbCancelados"), QStringLiteral(" Cancelados"), RGBColor(140, 0, 140));
+    cbReprovados = caixa(QStringLiteral("cbReprovados"), QStringLiteral(" Reprovados"), RGBColor(255, 111, 40));
+    cbExpedidos = caixa(QStringLiteral("cbExpedidos"), QStringLiteral(" Expedidos"), clGreen);
+    cbSituacoes = CriaControle<TCheckBox>(this, gbSituacoes, QStringLiteral("cbSituacoes"));
+    cbSituacoes->SetCaption(QStringLiteral(" &Todas Situações "));
+    cbSituacoes->SetChecked(true);
+    cbSituacoes->OnClick = Handler(&TF_DigitacaoPedido::cbSituacoesClick);
+
+    pnl_aguardando_liberacao_preco = CriaControle<TPanel>(this, this, QStringLiteral("pnl_aguardando_liberacao_preco"));
+    cb_somente_aguardando_liberacao =
+        CriaControle<TCheckBox>(this, pnl_aguardando_liberacao_preco, QStringLiteral("cb_somente_aguardando_liberacao"));
+    cb_somente_aguardando_liberacao->SetCaption(QStringLiteral("Somente Pedidos aguardando li&beração de preço"));
+    cb_somente_aguardando_liberacao->OnClick = Handler(&TF_DigitacaoPedido::cb_somente_aguardando_liberacaoClick);
+
+    auto painelBusca = [this](const QString &painel, const QString &botao, TPanel *&p, TSpeedButton *&b) {
+        p = CriaControle<TPanel>(this, this, painel);
+        p->SetVisible(false);
+        b = CriaControle<TSpeedButton>(this, p, botao);
+        b->SetCaption(QStringLiteral("..."));
+    };
+    painelBusca(QStringLiteral("pnPesqCliente"), QStringLiteral("btnPesquisaCliente"), pnPesqCliente, btnPesquisaCliente);
+    painelBusca(QStringLiteral("pnPesqEquipeVendas"), QStringLiteral("btnPesqEquipeVendas"), pnPesqEquipeVendas,
+                btnPesqEquipeVendas);
+    painelBusca(QStringLiteral("pnPesqRegiaoVenda"), QStringLiteral("btnPesqRegiaoVenda"), pnPesqRegiaoVenda,
+                btnPesqRegiaoVenda);
+    lbCliente = CriaControle<TLabel>(this, pnPesqCliente, QStringLiteral("lbCliente"));
+    lbEquipeVendas = lblEqpVenda;
+    lbEquipeVendas->SetParent(pnPesqEquipeVendas);
+    lbRegiaoVenda->SetParent(pnPesqRegiaoVenda);
+    btnPesquisaCliente->OnClick = Handler(&TF_DigitacaoPedido::btnPesquisaClienteClick);
+    btnPesqEquipeVendas->OnClick = Handler(&TF_DigitacaoPedido::btnPesqEquipeVendasClick);
+    btnPesqRegiaoVenda->OnClick = Handler(&TF_DigitacaoPedido::btnPesqRegiaoVendaClick);
+
+    B_Carregamento = CriaBotao(this, ToolBar1, QStringLiteral("B_Carregamento"), QStringLiteral("&Gerar Romaneio"),
+                               QStringLiteral("Gera romaneio com os pedidos listados"));
+    B_Carregamento->SetVisible(false);
+    B_Pesquisa_Principal->SetCaption(QStringLiteral("Est&oque"));
+    b_SelecionarTodos = CriaBotao(this, ToolBar1, QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"),
+                                  QStringLiteral("Marca todos os pedidos para impressão"));
+    b_DesmarcarTodos = CriaBotao(this, ToolBar1, QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"),
+                                 QStringLiteral("Desmarca todos os pedidos"));
+    b_InverterSelecao = CriaBotao(this, ToolBar1, QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"),
+                                  QStringLiteral("Inverte as marcas de impressão"));
+    b_Expandir = CriaBotao(this, ToolBar1, QStringLiteral("b_Expandir"), QStringLiteral("Expandir"),
+                           QStringLiteral("Mostra os itens dos pedidos"));
+    b_Retrair = CriaBotao(this, ToolBar1, QStringLiteral("b_Retrair"), QStringLiteral("Retrair"),
+                          QStringLiteral("Esconde os itens dos pedidos"));
+    btnExportaExcel = CriaBotao(this, ToolBar1, QStringLiteral("btnExportaExcel"), QStringLiteral("Excel"),
+                                QStringLiteral("Exporta o grid para planilha"));
+
+    // The order grid.
+    grd_Pedido = CriaControle<TcxGrid>(this, this, QStringLiteral("grd_Pedido"));
+    view_Pedido = new TcxGridDBTableView(this, grd_Pedido);
+    view_Pedido->SetName(QStringLiteral("view_Pedido"));
+    view_Pedido->SetDataSource(DS_MainTable);
+    view_Pedido->KeyFieldNames = QStringLiteral("SEQUENCIAL_PEDIDO");
+    view_Pedido->SetFooter(true);
+    cxGridTV = view_Pedido;
+    struct Col {
+        const char *nome, *campo, *titulo, *formato;
+    };
+    const Col colunas[] = {
+        {"colEmpresa", "CODIGO_EMPRESA", "Emp.", ""},
+        {"colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", ""},
+        {"colSituacao", "SITUACAO_PED", "Situação", ""},
+        {"colCategoria", "DESCRICAO_CATEGORIA", "Categoria", ""},
+        {"colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", ""},
+        {"colDataEntrega", "DATA_ENTREGA", "Data Entrega", "dd/mm/yyyy"},
+        {"colCliente", "CODIGO_CLIENTE", "Cliente", ""},
+        {"colNomeCliente", "NOME_CLIENTE", "Nome", ""},
+        {"colPeso", "PESO", "Peso Total", ",0.000"},
+        {"colDesconto", "TOTAL_DESCONTOS", "Desconto", ",0.00"},
+        {"colValorTotal", "VALOR_TOTAL_GRID", "Valor Total", ",0.00"},
+        {"colRepresentante", "CODIGO_REPRESENTANTE", "Agente Vendas", ""},
+        {"colNomeRepresentante", "NOME_FANTASIA_REPRESENTANTE", "Nome", ""},
+        {"colTabelaPreco", "DESCRICAO_TABELA_PRECO", "Tabela de Preço", ""},
+        {"colCondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO", "Condição Pagamento", ""},
+        {"colEspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança", ""},
+        {"colTipoPessoa", "TIPO_PESSOA", "Tipo Pessoa", ""},
+        {"colCnpj", "CGC_CLIENTE", "CNPJ/CPF", ""},
+        {"colCep", "CEP", "CEP", ""},
+        {"colCidade", "CIDADE", "Cidade", ""},
+        {"colUf", "UF", "UF", ""},
+        {"colRegiaoVenda", "REGIAO_VENDA", "Região de Venda", ""},
+        {"colModeloNf", "MODELO_NF", "Modelo", ""},
+        {"colEspecie", "ESPECIE", "Espécie", ""},
+        {"colNotaFiscal", "NR_NF", "Nota Fiscal", ""},
+        {"colSerie", "SERIE", "Série", ""},
+        {"colDataFaturamento", "DATA_FATURAMENTO", "Data", "dd/mm/yyyy"},
+        {"colSituacaoNf", "SITUACAO_NF", "Situação", ""},
+        {"colUsuarioCriacao", "USUARIO_CRIACAO", "Usuário", ""},
+        {"colDataCriacao", "DATA_CRIACAO_TRATADA", "Data", ""},
+        {"colUsuarioAlteracao", "USUARIO_ALTERACAO", "Usuário", ""},
+        {"colDataAlteracao", "DATA_ALTERACAO", "Data", "dd/mm/yyyy hh:nn"},
+        {"colUsuarioCancelamento", "USUARIO_CANCELAMENTO", "Usuário", ""},
+        {"colDataCancelamento", "DATA_CANCELAMENTO", "Data", "dd/mm/yyyy hh:nn"},
+        {"colSeleciona", "SELECIONA", "Imprime", ""},
+    };
+    for (const Col &c : colunas) {
+        TcxGridDBColumn *col = view_Pedido->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
+                                                         QString::fromUtf8(c.titulo));
+        if (*c.formato)
+            col->Column()->SetDisplayFormat(QString::fromLatin1(c.formato));
+        col->Column()->SetReadOnly(true);
+    }
+    TColumn *seleciona = view_Pedido->ColumnByFieldName(QStringLiteral("SELECIONA"))->Column();
+    seleciona->SetReadOnly(false);
+    seleciona->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
+
+    // Footer: a caption, the order count under the number, weight, discounts and value.
+    TFooterItem *legenda = grd_Pedido->AddFooterItem(nullptr, skNone);
+    legenda->FixedText = QStringLiteral("Quantidade->");
+    TFooterItem *qtd = view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("NUMERO_PEDIDO")),
+                                                     skCount);
+    qtd->OnGetText = [](TFooterItem *, const QVariant &valor, QString &texto) {
+        texto = texto == QStringLiteral("0") || VarIsNull(valor) ? QString() : texto + QStringLiteral(" Pedidos");
+    };
+    view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("PESO")), skSum, QStringLiteral(",0.000"));
+    view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("TOTAL_DESCONTOS")), skSum,
+                                  QStringLiteral(",0.00"));
+    view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_GRID")), skSum,
+                                  QStringLiteral(",0.00"));
+
+    grd_Pedido->OnGetCellStyle = [this](TObject *, int row, TColumn *, TCellStyle &style) {
+        EstiloCelulaPedido(row, style);
+    };
+    grd_Pedido->OnFocusedRowChanged = [this](TObject *s, int, int) { view_PedidoFocusedRecordChanged(s); };
+    grd_Pedido->OnDblClick = [this](TObject *s) { view_PedidoCellDblClick(s); };
+
+    // The items of the focused order.
+    grd_ItemPedido = CriaControle<TcxGrid>(this, this, QStringLiteral("grd_ItemPedido"));
+    view_ItemPedido = new TcxGridDBTableView(this, grd_ItemPedido);
+    view_ItemPedido->SetName(QStringLiteral("view_ItemPedido"));
+    view_ItemPedido->SetDataSource(DS_ItemPedido);
+    view_ItemPedido->SetEditing(false);
+    view_ItemPedido->SetFooter(true);
+    const Col itens[] = {
+        {"colItemProduto", "CODIGO_PRODUTO", "Produto", ""},
+        {"colItemNome", "NOME", "Descrição", ""},
+        {"colItemQuantidade", "QUANTIDADE", "Quantidade", ",0.000"},
+        {"colItemPeso", "PESO_LIQUIDO", "Peso", ",0.000"},
+        {"colItemUnidade", "TIPO_UNIDADE", "Und.", ""},
+        {"colItemUnitario", "VALOR_UNITARIO", "Unitário", ",0.00"},
+        {"colItemTotal", "VALOR_TOTAL", "Total", ",0.00"},
+        {"colItemQtdeOriginal", "QUANTIDADE_ORIGINAL", "Qtde Original", ",0.000"},
+    };
+    for (const Col &c : itens) {
+        TcxGridDBColumn *col = view_ItemPedido->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
+                                                             QString::fromUtf8(c.titulo));
+        if (*c.formato)
+            col->Column()->SetDisplayFormat(QString::fromLatin1(c.formato));
+    }
+    view_ItemPedido->AddFooterSummary(view_ItemPedido->ColumnByFieldName(QStringLiteral("VALOR_TOTAL")), skSum,
+                                      QStringLiteral(",0.00"));
+    for (const char *campo : {"QUANTIDADE", "PESO_LIQUIDO", "QUANTIDADE_ORIGINAL"})
+        view_ItemPedido->AddFooterSummary(view_ItemPedido->ColumnByFieldName(QString::fromLatin1(campo)), skSum,
+                                          QStringLiteral(",0.000"));
+    // The detail shows the focused order's items only.
+    Q_ItemPedido->OnFilterRecord = [this](TDataSet *ds, bool &aceita) {
+        aceita = MainTable->Active() && !MainTable->IsEmpty()
+            && Iguais(ds->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value(),
+                      MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value());
+    };
+    Q_ItemPedido->SetFiltered(true);
+
+    ComboEmpresa->OnCloseUp = Handler(&TF_DigitacaoPedido::ComboEmpresaCloseUp);
+    ComboCampo->OnCloseUp = Handler(&TF_DigitacaoPedido::ComboCampoCloseUp);
+    ComboPeriodo->OnCloseUp = Handler(&TF_DigitacaoPedido::ComboPeriodoCloseUp);
+    Word_Search->OnChange = Handler(&TF_DigitacaoPedido::Word_SearchChange);
+    Word_Search->OnEnter = Handler(&TF_DigitacaoPedido::Word_SearchEnter);
+    Word_Search->OnExit = Handler(&TF_DigitacaoPedido::Word_SearchExit);
+    Word_Search->OnKeyDown = Handler(&TF_DigitacaoPedido::Word_SearchKeyDown);
+    Q_Empresa->AfterOpen = Handler(&TF_DigitacaoPedido::Q_EmpresaAfterOpen);
+    Q_Empresa->AfterScroll = Handler(&TF_DigitacaoPedido::Q_EmpresaAfterScroll);
+    B_Carregamento->OnClick = Handler(&TF_DigitacaoPedido::B_CarregamentoClick);
+    B_Pesquisa_Principal->OnClick = Handler(&TF_DigitacaoPedido::B_Pesquisa_PrincipalClick);
+    b_SelecionarTodos->OnClick = [this](TObject *) { MarcaPedidos(1); };
+    b_DesmarcarTodos->OnClick = [this](TObject *) { MarcaPedidos(0); };
+    b_InverterSelecao->OnClick = [this](TObject *) { MarcaPedidos(-1); };
+    b_Expandir->OnClick = [this](TObject *) { Expande(true); };
+    b_Retrair->OnClick = [this](TObject *) { Expande(false); };
+    btnExportaExcel->OnClick = [this](TObject *) { ExportaExcel(); };
+}
+
+// ---- company and filter panel ------------------------------------------------------------------
+
+void TF_DigitacaoPedido::Q_EmpresaAfterOpen(TDataSet *)
+{
+    view_Pedido->ColumnByFieldName(QStringLiteral("NOME_CLIENTE"))
+        ->SetCaption(Q_Empresa->FieldByName(QStringLiteral("TIPO_NOME_CLIENTE"))->AsString() == QStringLiteral("R")
+                         ? QStringLiteral("Razão Social")
+                         : QStringLiteral("Nome Fantasia"));
+    Q_EmpresaAfterScroll(Q_Empresa);
+}
+
+void TF_DigitacaoPedido::Q_EmpresaAfterScroll(TDataSet *)
+{
+    ProcessoSimplificadoExpedicaoManual =
+        Q_Empresa->FieldByName(QStringLiteral("EXPEDICAO_MANUAL_SIMPLIFICADA"))->AsInteger() != 0;
+}
+
+void TF_DigitacaoPedido::ComboEmpresaCloseUp(TObject *)
+{
+    B_LocalizaClick(B_Localiza);
+    if (!VarIsNull(EmpresaSelecionada()))
+        Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), EmpresaSelecionada());
+    AbreParametros();
+}
+
+bool TF_DigitacaoPedido::BuscaPorNumero() const
+{
+    const int campo = Campos.indexOf(ComboCampo->Text());
+    return (campo == cpNumero || campo == cpRomaneio) && !Word_Search->Text().trimmed().isEmpty();
+}
+
+void TF_DigitacaoPedido::HabilitaPeriodo(bool habilita)
+{
+    for (TControl *c : std::initializer_list<TControl *>{lbPeriodo, ComboTipoData, ComboPeriodo, Data, DataFinal, lb1,
+                                                         cb_somente_aguardando_liberacao, gbSituacoes, cbSituacoes,
+                                                         cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao,
+                                                         cbFaturados, cbCancelados, cbReprovados, cbExpedidos})
+        c->SetEnabled(habilita);
+}
+
+void TF_DigitacaoPedido::ComboCampoCloseUp(TObject *)
+{
+    Word_Search->Clear();
+    lbCliente->SetCaption(QString());
+    lbEquipeVendas->SetCaption(QString());
+    lbRegiaoVenda->SetCaption(QString());
+    const int campo = Campos.indexOf(ComboCampo->Text());
+    pnPesqCliente->SetVisible(campo == cpCliente);
+    pnPesqEquipeVendas->SetVisible(campo == cpEquipe);
+    pnPesqRegiaoVenda->SetVisible(campo == cpRegiao);
+    HabilitaPeriodo(!BuscaPorNumero());
+    ComboOperador->SetItemIndex(3);
+    if (Word_Search->CanFocus())
+        Word_Search->SetFocus();
+}
+
+void TF_DigitacaoPedido::ComboPeriodoCloseUp(TObject *)
+{
+    const bool personalizado = ComboPeriodo->ItemIndex() == 6;
+    pnData->SetVisible(personalizado);
+    TWinControl *foco = personalizado ? static_cast<TWinControl *>(Data) : ComboPeriodo;
+    if (foco->CanFocus())
+        foco->SetFocus();
+}
+
+void TF_DigitacaoPedido::Word_SearchChange(TObject *)
+{
+    if (Word_Search->Modified())
+        HabilitaPeriodo(!BuscaPorNumero());
+}
+
+void TF_DigitacaoPedido::Word_SearchEnter(TObject *)
+{
+    const int campo = Campos.indexOf(ComboCampo->Text());
+    if (campo == cpEquipe || campo == cpRegiao)
+        BuscaPermissaoUsuario();
+}
+
+void TF_DigitacaoPedido::Word_SearchKeyDown(TObject *, int &Key, TShiftState)
+{
+    if ((Key != 13 && Key != 9) || Word_Search->Text().trimmed().isEmpty())
+        return;
+    B_LocalizaClick(B_Localiza);
+    if (!ChamadaTelaDetalhe && Campos.indexOf(ComboCampo->Text()) == cpNumero && ComboOperador->Text() == QStringLiteral("=")
+        && MainTable->RecordCount() == 1)
+        B_Altera->Click();
+}
+
+void TF_DigitacaoPedido::Word_SearchExit(TObject *)
+{
+    const QString w = Word_Search->Text().trimmed();
+    switch (Campos.indexOf(ComboCampo->Text())) {
+    case cpCliente: {
+        QString nome;
+        if (!w.isEmpty()) {
+            const bool razao = Q_Empresa->FieldByName(QStringLiteral("TIPO_NOME_CLIENTE"))->AsString() == QStringLiteral("R");
+            auto q = Consulta(QStringLiteral("SELECT %1 FROM MIRVO_FIN.CLIENTE WHERE CAST(CODIGO_CLIENTE AS varchar) = :CLIENTE")
+                                  .arg(razao ? QStringLiteral("RAZAO_SOCIAL") : QStringLiteral("NOME_FANTAZIA")),
+                              {{"CLIENTE", w}});
+            if (!q->IsEmpty())
+                nome = q->Fields(0)->AsString();
+        }
+        lbCliente->SetCaption(nome);
+        break;
+    }
+    case cpEquipe: {
+        auto q = Consulta(QStringLiteral("SELECT E.DESCRICAO FROM MIRVO_VEN.EQUIPE_VENDA E\n"
+                                         "  JOIN MIRVO_VEN.EQUIPE_VENDA_USUARIO U ON U.ID_EQUIPE_VENDA = E.ID_EQUIPE_VENDA\n"
+                                         " WHERE U.USERNAME = session_user AND E.CODIGO_EQUIPE_VENDA = :EQUIPE"),
+                          {{"EQUIPE", w}});
+        lbEquipeVendas->SetCaption(q->IsEmpty() ? QString() : q->Fields(0)->AsString());
+        break;
+    }
+    case cpRegiao: {
+        const bool todas = Q_VerificaPermissao->Active()
+            && Q_VerificaPermissao->FieldByName(QStringLiteral("VISUALIZAR_PEDIDOS"))->AsInteger() != 0;
+        auto q = Consulta(QStringLiteral("SELECT RV.NOME FROM MIRVO_FIN.REGIAO_VENDA RV\n"
+                                         " WHERE CAST(RV.SEQUENCIAL_REGIAO_VENDA AS varchar) = :REGIAO\n"
+                                         "   AND (:TODAS = 1 OR EXISTS (SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO RU\n"
+                                         "        WHERE RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA\n"
+                                         "          AND RU.USUARIO = session_user))"),
+                          {{"REGIAO", RegVenda()}, {"TODAS", todas ? 1 : 0}});
+        lbRegiaoVenda->SetCaption(q->IsEmpty() ? QString() : q->Fields(0)->AsString());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+void Pesquisa(TF_DigitacaoPedido *lista, const QString &sql)
+{
+    auto *dialogo = TComponent::Create<TF_PesquisaGlobal5>(lista);
+    QVariant r;
+    try {
+        r = dialogo->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    } catch (...) {
+        dialogo->Free();
+        throw;
+    }
+    dialogo->Free();
+    if (!VarIsNull(r)) {
+        lista->Word_Search->SetText(r.toString());
+        lista->Word_SearchExit(lista->Word_Search);
+    }
+}
+} // namespace
+
+void TF_DigitacaoPedido::btnPesquisaClienteClick(TObject *)
+{
+    const bool razao = Q_Empresa->FieldByName(QStringLiteral("TIPO_NOME_CLIENTE"))->AsString() == QStringLiteral("R");
+    Pesquisa(this, razao ? QStringLiteral("SELECT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM MIRVO_FIN.CLIENTE")
+                         : QStringLiteral("SELECT CODIGO_CLIENTE \"Código\", NOME_FANTAZIA \"Nome Fantasia\" FROM MIRVO_FIN.CLIENTE"));
+}
+
+void TF_DigitacaoPedido::btnPesqEquipeVendasClick(TObject *)
+{
+    Pesquisa(this, QStringLiteral("SELECT E.CODIGO_EQUIPE_VENDA \"Código\", E.DESCRICAO \"Descrição\"\n"
+                                  "  FROM MIRVO_VEN.EQUIPE_VENDA E\n"
+                                  "  JOIN MIRVO_VEN.EQUIPE_VENDA_USUARIO U ON U.ID_EQUIPE_VENDA = E.ID_EQUIPE_VENDA\n"
+                                  " WHERE U.USERNAME = session_user ORDER BY E.DESCRICAO"));
+}
+
+void TF_DigitacaoPedido::btnPesqRegiaoVendaClick(TObject *)
+{
+    const bool todas = Q_VerificaPermissao->Active()
+        && Q_VerificaPermissao->FieldByName(QStringLiteral("VISUALIZAR_PEDIDOS"))->AsInteger() != 0;
+    Pesquisa(this, QStringLiteral("SELECT * FROM (SELECT 0 \"Código\", '< Todas >' \"Nome\"\n"
+                                  "UNION ALL\n"
+                                  "SELECT RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME FROM MIRVO_FIN.REGIAO_VENDA RV%1) R")
+                       .arg(todas ? QString()
+                                  : QStringLiteral(" WHERE EXISTS (SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO RU\n"
+                                                   " WHERE RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA\n"
+                                                   "   AND RU.USUARIO = session_user)")));
+}
+
+// ---- status boxes ------------------------------------------------------------------------------
+
+void TF_DigitacaoPedido::VerificaTodasSituacoes()
+{
+    bool todas = true;
+    for (TCheckBox *c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
+                         cbReprovados, cbExpedidos})
+        todas = todas && c->Checked();
+    if (todas != cbSituacoes->Checked()) {
+        auto handler = std::move(cbSituacoes->OnClick);
+        cbSituacoes->OnClick = nullptr;
+        cbSituacoes->SetChecked(todas);
+        cbSituacoes->OnClick = std::move(handler);
+    }
+}
+
+void TF_DigitacaoPedido::cbSituacaoClick(TObject *) { VerificaTodasSituacoes(); }
+
+void TF_DigitacaoPedido::cbSituacoesClick(TObject *)
+{
+    const bool marcado = cbSituacoes->Checked();
+    for (TCheckBox *c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
+                         cbReprovados, cbExpedidos}) {
+        auto handler = std::move(c->OnClick);
+        c->OnClick = nullptr;
+        c->SetChecked(marcado);
+        c->OnClick = std::move(handler);
+    }
+}
+
+void TF_DigitacaoPedido::cb_somente_aguardando_liberacaoClick(TObject *) { B_Localiza->Click(); }
+
+// ---- the filter builder ------------------------------------------------------------------------
+
+void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
+{
+    TF_EntryGrid5::B_LocalizaClick(Sender);
+    MainTable->Close();
+    MainTable->SetSQLText(MainTableOriginal.isEmpty() ? SqlListaPedidos : MainTableOriginal);
+
+    // The search word: its value is always bound, never pasted into the statement.
+    const int campo = Campos.indexOf(ComboCampo->Text());
+    QString w = Word_Search->Text().trimmed();
+    QVariant valor;
+    if (!w.isEmpty() && campo >= 0) {
+        if (campo == cpEquipe)
+            w.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        const ColunaBusca &c = ColunasBusca[campo];
+        const QString op = ComboOperador->Text();
+        QString condicao;
+        if (op == QStringLiteral("Contendo") || op == QStringLiteral("Iniciado") || op == QStringLiteral("Finalizado")) {
+            const QString p = EscapaLike(w);
+            valor = op == QStringLiteral("Contendo") ? QStringLiteral("%") + p + QStringLiteral("%")
+                  : op == QStringLiteral("Iniciado") ? p + QStringLiteral("%")
+                                                     : QStringLiteral("%") + p;
+            condicao = QStringLiteral("CAST(%1 AS varchar) LIKE :VALOR_PESQUISA ESCAPE '\\'").arg(QLatin1String(c.coluna));
+        } else {
+            const QStringList operadores = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+                                            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
+            const QString o = operadores.contains(op) ? op : QStringLiteral("=");
+            bool numero = false;
+            const double d = w.toDouble(&numero);
+            if (c.numerica && numero) {
+                valor = d;
+                condicao = QStringLiteral("%1 %2 CAST(:VALOR_PESQUISA AS numeric)").arg(QLatin1String(c.coluna), o);
+            } else {
+                // A text that is no number never equals a number: compared as text it finds nothing.
+                valor = w;
+                condicao = QStringLiteral("CAST(%1 AS varchar) %2 CAST(:VALOR_PESQUISA AS varchar)")
+                               .arg(QLatin1String(c.coluna), o);
+            }
+        }
+        SubstituiTextoSQL(MainTable, QString::fromLatin1(c.marcador), QStringLiteral(" AND ") + condicao);
+    }
+
+    const QDate hoje = DataHoraServidor().date();
+    const auto [inicio, fim] = PeriodoFiltroPedidos(ComboPeriodo->ItemIndex(), hoje, Data->Date(), DataFinal->Date());
+    if (!BuscaPorNumero()) {
+        SubstituiTextoSQL(MainTable, QStringLiteral("/*FILTRO_DATA*/"),
+                          QStringLiteral(" AND CAST(CASE WHEN CAST(:TIPO_DATA AS integer) = 0 THEN PEDIDO.DATA_EMISSAO"
+                                         " ELSE PEDIDO.DATA_FATURAMENTO END AS date)"
+                                         " BETWEEN CAST(:DATA AS date) AND CAST(:DATA_FINAL AS date)"));
+        QStringList situacoes;
+        TCheckBox *caixas[] = {cbIncompletos, cbPendentes, cbExpedidos, cbEmExpedicao,
+                               cbAprovados, cbCancelados, cbFaturados, cbReprovados};
+        for (int i = 0; i < 8; ++i)
+            if (caixas[i]->Checked())
+                situacoes << QStringLiteral("'") + QString::fromUtf8(SituacoesFiltro[i]) + QStringLiteral("'");
+        if (!situacoes.isEmpty() && situacoes.size() < 8)
+            SubstituiTextoSQL(MainTable, QStringLiteral("/*FILTRO_SITUACAO*/"),
+                              QStringLiteral(" AND Z.SITUACAO_PED IN (") + situacoes.join(QStringLiteral(", "))
+                                  + QStringLiteral(")"));
+    }
+    auto param = [this](const char *nome) { return MainTable->Params().FindParam(QString::fromLatin1(nome)); };
+    if (TParam *p = param("VALOR_PESQUISA"))
+        p->SetValue(valor);
+    if (TParam *p = param("TIPO_DATA"))
+        p->SetAsInteger(ComboTipoData->ItemIndex() == 1 ? 1 : 0);
+    MainTable->ParamByName(QStringLiteral("DATA"))->SetValue(QDateTime(inicio, QTime(0, 0)));
+    MainTable->ParamByName(QStringLiteral("DATA_FINAL"))->SetValue(QDateTime(fim, QTime(0, 0)));
+    MainTable->ParamByName(QStringLiteral("SOMENTE_AGUARDANDO_LIBERACAO"))
+        ->SetAsInteger(cb_somente_aguardando_liberacao->Enabled() && cb_somente_aguardando_liberacao->Checked() ? 1 : 0);
+    BuscaPermissaoUsuario();
+    MainTable->ParamByName(QStringLiteral("CONSULTA"))->SetAsFloat(0);
+    MainTable->ParamByName(QStringLiteral("REGIAO_VENDA"))->SetAsFloat(0);
+    MainTable->ParamByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->SetAsFloat(0);
+    MainTable->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaSelecionada());
+    MainTable->Open();
+    MainTable->First();
+    const bool podeCancelar = Q_VerificaPermissao->FieldByName(QStringLiteral("CANCELAR_PEDIDO"))->AsInteger() == 1;
+    B_Cancela->SetEnabled(!MainTable->IsEmpty() && !Cancelado(MainTable) && podeCancelar);
+}
+
+// ---- after the list opens: the items -----------------------------------------------------------
+
+void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet *DataSet)
+{
+    TF_EntryGrid5::MainTableAfterOpen(DataSet);
+    if (TField *f = MainTable->FindField(QStringLiteral("DESCONTO_PROMOCIONAL")))
+        f->SetDisplayFormat(QStringLiteral(",0.000000"));
+    for (const char *nome : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
+        if (TField *f = MainTable->FindField(QString::fromLatin1(nome)))
+            f->SetDisplayFormat(QStringLiteral(",0.00"));
+    // A tick in "Imprime" is a mark of the screen only: the header checks stay out of its post.
+    if (TField *f = MainTable->FindField(QStringLiteral("SELECIONA")))
+        f->OnChange = [this](TField *) { vSelecao = true; };
+    AbreItens();
+}
+
+void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
+{
+    LimpaClausulaIn(2);
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    MainTable->DisableControls();
+    const int linha = MainTable->RecNo();
+    try {
+        for (MainTable->First(); !MainTable->Eof(); MainTable->Next()) {
+            const QVariant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
+            if (VarIsNull(pedido))
+                continue;
+            if (somenteMarcados && MainTable->FieldByName(QStringLiteral("SELECIONA"))->AsInteger() != 1)
+                continue;
+            GravaClausulaIn(2, pedido.toDouble());
+        }
+    } catch (...) {
+        MainTable->SetRecNo(linha);
+        MainTable->EnableControls();
+        throw;
+    }
+    MainTable->SetRecNo(linha);
+    MainTable->EnableControls();
+}
+
+void TF_DigitacaoPedido::AbreItens()
+{
+    if (MainTable->IsEmpty()) {
+        Q_ItemPedido->Close();
+        return;
+    }
+    GravaPedidosListados(false);
+    Q_ItemPedido->Close();
+    Q_ItemPedido->SetSQLText(SqlItemPedido.isEmpty() ? Q_ItemPedido->SQLText() : SqlItemPedido);
+    if (SqlItemPedido.isEmpty())
+        SqlItemPedido = Q_ItemPedido->SQLText();
+    SubstituiTextoSQL(Q_ItemPedido, QStringLiteral("/*FILTRO*/"),
+                      QStringLiteral(" AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2"
+                                     " AND NUMERO = I.SEQUENCIAL_PEDIDO)"));
+    MainTable->First();
+    Q_ItemPedido->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaSelecionada());
+    Q_ItemPedido->ParamByName(QStringLiteral("CODIGO_INDICE"))
+        ->SetValue(MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value());
+    Q_ItemPedido->Open();
+    MainTable->First();
+}
+
+// ---- the grid ----------------------------------------------------------------------------------
+
+void TF_DigitacaoPedido::EstiloCelulaPedido(int row, TCellStyle &style)
+{
+    if (row == grd_Pedido->FocusedRow()) {
+        style.FontColor = clWhite;
+        style.Color = RGBColor(10, 36, 106);
+        return;
+    }
+    if (row % 2 == 1)
+        style.Color = RGBColor(244, 244, 244);
+    TcxGridDBColumn *situacao = view_Pedido->ColumnByFieldName(QStringLiteral("SITUACAO_PED"));
+    const TColor cor = CorSituacaoPedido(situacao->Column()->DisplayText(row));
+    if (cor != clDefault)
+        style.FontColor = cor;
+}
+
+void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged(TObject *)
+{
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    BuscaPermissaoUsuario();
+    const bool expedido = !VarIsNull(MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->Value())
+        && MainTable->FieldByName(QStringLiteral("ROM_EXPEDIDO"))->AsInteger() != 0;
+    B_Carregamento->SetEnabled(!expedido);
+    if (Cancelado(MainTable)) {
+        B_Cancela->SetEnabled(false);
+        B_Carregamento->SetEnabled(false);
+    } else {
+        B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName(QStringLiteral("CANCELAR_PEDIDO"))->AsInteger() == 1);
+    }
+    B_Altera->SetEnabled(VarIsNull(MainTable->FieldByName(QStringLiteral("ID_CONTRATO"))->Value()));
+    if (Q_ItemPedido->Active())
+        Q_ItemPedido->RefilterRecords();
+}
+
+void TF_DigitacaoPedido::view_PedidoCellDblClick(TObject *) { B_Altera->Click(); }
+
+void TF_DigitacaoPedido::Altera1Click(TObject *)
+{
+    if (B_Altera->Enabled())
+        B_Altera->Click();
+}
+
+void TF_DigitacaoPedido::MarcaPedidos(int alvo)
+{
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    const int linha = MainTable->RecNo();
+    grd_Pedido->BeginUpdate();
+    try {
+        for (MainTable->First(); !MainTable->Eof(); MainTable->Next()) {
+            TField *marca = MainTable->FieldByName(QStringLiteral("SELECIONA"));
+            const int atual = marca->AsInteger() == 1 ? 1 : 0;
+            const int novo = alvo < 0 ? 1 - atual : alvo;
+            if (novo == atual)
+                continue;
+            MainTable->Edit();
+            marca->SetAsInteger(novo);
+            vSelecao = true;
+            MainTable->Post();
+        }
+    } catch (...) {
+        vSelecao = false;
+        MainTable->SetRecNo(linha);
+        grd_Pedido->EndUpdate();
+        throw;
+    }
+    vSelecao = false;
+    MainTable->SetRecNo(linha);
+    grd_Pedido->EndUpdate();
+}
+
+void TF_DigitacaoPedido::Expande(bool expandir)
+{
+    expandido_ = expandir;
+    grd_ItemPedido->SetVisible(expandir);
+}
+
+void TF_DigitacaoPedido::ExportaExcel() { ExportaGridExcel(grd_Pedido); }
+
+// ---- load list, print, balance -----------------------------------------------------------------
+
+void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
+{
+    if (!B_Carregamento->Enabled())
+        return;
+    if (!Existe(QStringLiteral("SELECT 1 FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"
+                               " AND PERMITE_GERAR_ROM_TELA_PEDIDO = '1'"),
+                {})) {
+        MessageDlg(QStringLiteral("Atenção! Usuário sem permissão para gerar romaneio! Verifique!"), mtWarning, mbOK);
+        return;
+    }
+    GravaPedidosListados(false);
+    if (MainTable->Active())
+        MainTable->First();
+    const bool algum = MainTable->Active() && !MainTable->IsEmpty();
+    if (!Q_Parametros->Active())
+        AbreParametros();
+    const bool ordem = Q_Parametros->FieldByName(QStringLiteral("UTILIZA_ORDEM_CARREGAMENTO"))->AsInteger() != 0;
+    if (CriaTelaRomaneio) {
+        TTelaRomaneio tela = CriaTelaRomaneio(ordem);
+        if (tela.Tela) {
+            try {
+                if (tela.vFiltro_digitacao_pedido)
+                    *tela.vFiltro_digitacao_pedido = vFiltro_digitacao_pedido;
+                if (algum) {
+                    const QString filtro = QStringLiteral(
+                        " AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2"
+                        " AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ");
+                    for (TQuery *q : {tela.Q_PedidosRegiao, tela.Q_PedidosEquipe})
+                        if (q)
+                            SubstituiTextoSQL(q, QStringLiteral("/*FILTRO_PEDIDOS*/"), filtro);
+                }
+                tela.Tela->ShowModal();
+            } catch (...) {
+                tela.Tela->Release();
+                throw;
+            }
+            tela.Tela->Release();
+        }
+    }
+    ChamadaTelaDetalhe = true;
+    try {
+        B_Localiza->Click();
+    } catch (...) {
+        ChamadaTelaDetalhe = false;
+        throw;
+    }
+    ChamadaTelaDetalhe = false;
+}
+
+void TF_DigitacaoPedido::B_PrintClick(TObject *)
+{
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    grd_Pedido->BeginUpdate();
+    const bool expandia = expandido_;
+    try {
+        LimpaClausulaIn(2);
+        Expande(false);
+        TDialogoImpressaoPedidos dialogo;
+        if (CriaDialogoImpressaoPedidos)
+            dialogo = CriaDialogoImpressaoPedidos();
+        bool marcado = false;
+        const int linha = MainTable->RecNo();
+        for (MainTable->First(); !MainTable->Eof() && !marcado; MainTable->Next())
+            marcado = MainTable->FieldByName(QStringLiteral("SELECIONA"))->AsInteger() == 1;
+        MainTable->SetRecNo(linha);
+        if (marcado)
+            GravaPedidosListados(true);
+        else
+            GravaClausulaIn(2, MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value().toDouble());
+        if (dialogo.Tela) {
+            if (dialogo.Q_Pedidos)
+                SubstituiTextoSQL(dialogo.Q_Pedidos, QStringLiteral("/*FILTRO*/"),
+                                  QStringLiteral(" AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2"
+                                                 " AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) "));
+            try {
+                dialogo.Tela->ShowModal();
+            } catch (...) {
+                dialogo.Tela->Release();
+                throw;
+            }
+            dialogo.Tela->Release();
+        }
+    } catch (...) {
+        Expande(expandia);
+        grd_Pedido->EndUpdate();
+        throw;
+    }
+    Expande(expandia);
+    grd_Pedido->EndUpdate();
+}
+
+void TF_DigitacaoPedido::B_Pesquisa_PrincipalClick(TObject *)
+{
+    if (!CriaConsultaSaldo)
+        return;
+    TForm *tela = CriaConsultaSaldo(this);
+    if (!tela)
+        return;
+    try {
+        tela->ShowModal();
+    } catch (...) {
+        tela->Release();
+        throw;
+    }
+    tela->Release();
+}

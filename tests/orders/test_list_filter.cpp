@@ -1,0 +1,185 @@
+// The order list's filter panel: the period table, the search condition with bound values,
+// the status boxes, and a search by number that leaves period and status aside.
+#include "pedido_fixture.h"
+
+#include <RotinasBanco.h>
+
+#include <QRegularExpression>
+
+using namespace ui::testing;
+
+namespace {
+
+TEST(ListPeriod, RangesOfEachPeriod)
+{
+    const QDate segunda(2026, 12, 14), quarta(2026, 12, 16), janeiro(2027, 1, 5);
+    const QDate d1(2026, 3, 1), d2(2026, 3, 9);
+    struct Caso {
+        int periodo;
+        QDate hoje, inicio, fim;
+    } casos[] = {
+        {0, quarta, quarta, quarta},
+        {1, quarta, QDate(2026, 12, 15), QDate(2026, 12, 15)},
+        {2, quarta, segunda, quarta},
+        {2, segunda, segunda, segunda},
+        {3, segunda, QDate(2026, 12, 7), QDate(2026, 12, 13)},   // a Monday: last week up to yesterday
+        {3, quarta, QDate(2026, 12, 7), QDate(2026, 12, 13)},
+        {4, quarta, QDate(2026, 12, 1), quarta},
+        {5, janeiro, QDate(2026, 12, 1), QDate(2026, 12, 31)},   // January: December of the year before
+        {5, QDate(2024, 3, 10), QDate(2024, 2, 1), QDate(2024, 2, 29)},
+        {6, quarta, d1, d2},
+    };
+    for (const Caso &c : casos) {
+        const auto [inicio, fim] = PeriodoFiltroPedidos(c.periodo, c.hoje, d1, d2);
+        EXPECT_EQ(inicio, c.inicio) << c.periodo << " " << c.hoje.toString("yyyy-MM-dd").toStdString();
+        EXPECT_EQ(fim, c.fim) << c.periodo << " " << c.hoje.toString("yyyy-MM-dd").toStdString();
+    }
+}
+
+class ListFilter : public PedidoTest {
+protected:
+    void SetUp() override
+    {
+        PedidoTest::SetUp();
+        // 1: today, incomplete; 2: five days ago, approved; 3: today, cancelled; 4: today,
+        // invoiced today but issued long ago; 5: today, of a sales team of the user's.
+        exec("insert into mirvo_fin.cliente (codigo_cliente, razao_social, nome_fantazia, cgc) values"
+             "   (101, 'OUTRO', 'OUTRO', 'AB''C%D'), (102, 'TERCEIRO', 'TERCEIRO', 'ABXCYD');"
+             " insert into mirvo_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao) values (1, '12', 'EQUIPE');"
+             " insert into mirvo_ven.equipe_venda_usuario values (1, 'ADMIN', 1);"
+             " insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+             "   situacao, fechado, sequencial_regiao_venda, data_emissao, data_faturamento, id_equipe_venda) values"
+             "   (1, 1, 1, 100, 'A', 0, 7, trunc(sysdate()), null, null),"
+             "   (2, 2, 1, 101, 'A', 1, 7, trunc(sysdate()) - 5, null, null),"
+             "   (3, 3, 1, 102, 'C', 1, 7, trunc(sysdate()), null, null),"
+             "   (4, 4, 1, 100, 'F', 1, 7, trunc(sysdate()) - 40, trunc(sysdate()), null),"
+             "   (5, 5, 1, 100, 'A', 0, 7, trunc(sysdate()), null, 1)");
+    }
+    // The numbers the list shows, in its order.
+    std::vector<int> numeros()
+    {
+        std::vector<int> r;
+        for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
+            r.push_back(campo("NUMERO_PEDIDO")->AsInteger());
+        return r;
+    }
+    void busca(const QString &coluna, const QString &operador, const QString &texto)
+    {
+        lista->ComboCampo->SetItemIndex(lista->ComboCampo->Items()->IndexOf(coluna));
+        lista->ComboOperador->SetItemIndex(lista->ComboOperador->Items()->IndexOf(operador));
+        lista->Word_Search->SetText(texto);
+        abreLista();
+    }
+    using V = std::vector<int>;
+};
+
+TEST_F(ListFilter, PeriodAndDateKind)
+{
+    abreLista();
+    EXPECT_EQ(numeros(), (V{5, 3, 1})) << "today's orders, whatever their status";
+    lista->ComboPeriodo->SetItemIndex(6);
+    lista->Data->SetDate(DataHoraServidor().date().addDays(-6));
+    lista->DataFinal->SetDate(DataHoraServidor().date().addDays(-1));
+    abreLista();
+    EXPECT_EQ(numeros(), (V{2}));
+    EXPECT_EQ(campo("DATA")->AsDateTime().date(), DataHoraServidor().date().addDays(-6))
+        << "the period travels with the rows for the load-list screens";
+    lista->ComboPeriodo->SetItemIndex(0);
+    lista->ComboTipoData->SetItemIndex(1);
+    abreLista();
+    EXPECT_EQ(numeros(), (V{4})) << "invoiced today";
+}
+
+TEST_F(ListFilter, StatusBoxes)
+{
+    for (TCheckBox *c : {lista->cbIncompletos, lista->cbPendentes, lista->cbAprovados, lista->cbEmExpedicao,
+                         lista->cbFaturados, lista->cbReprovados, lista->cbExpedidos})
+        c->SetChecked(false);
+    EXPECT_FALSE(lista->cbSituacoes->Checked());
+    EXPECT_TRUE(lista->cbCancelados->Checked()) << "unchecking a box does not touch the others";
+    abreLista();
+    EXPECT_EQ(numeros(), (V{3}));
+
+    lista->cbCancelados->SetChecked(false);
+    abreLista();
+    EXPECT_EQ(numeros(), (V{5, 3, 1})) << "none checked lists every status";
+
+    lista->cbSituacoes->SetChecked(true);
+    for (TCheckBox *c : {lista->cbIncompletos, lista->cbCancelados, lista->cbExpedidos})
+        EXPECT_TRUE(c->Checked());
+    lista->cbIncompletos->SetChecked(false);
+    lista->cbIncompletos->SetChecked(true);
+    EXPECT_TRUE(lista->cbSituacoes->Checked()) << "all eight checked again";
+    EXPECT_EQ(lista->MainTable->SQLText().indexOf("SITUACAO_PED IN"), -1);
+}
+
+TEST_F(ListFilter, SearchByNumberIgnoresPeriodAndStatus)
+{
+    lista->cbAprovados->SetChecked(false);
+    lista->Word_Search->SetText("2");
+    lista->Word_Search->SetModified(true);
+    lista->Word_SearchChange(lista->Word_Search);
+    EXPECT_FALSE(lista->ComboPeriodo->Enabled());
+    EXPECT_FALSE(lista->cbAprovados->Enabled());
+    busca("Número Pedido", "=", "2");
+    EXPECT_EQ(numeros(), (V{2})) << "five days old and approved, found all the same";
+
+    lista->Word_Search->SetText("");
+    lista->Word_Search->SetModified(true);
+    lista->Word_SearchChange(lista->Word_Search);
+    EXPECT_TRUE(lista->ComboPeriodo->Enabled());
+    abreLista();
+    EXPECT_EQ(numeros(), (V{5, 3, 1}));
+
+    busca("Número Pedido", ">=", "3");
+    lista->ComboPeriodo->SetItemIndex(6);
+    lista->Data->SetDate(QDate(2000, 1, 1));
+    lista->DataFinal->SetDate(DataHoraServidor().date());
+    abreLista();
+    EXPECT_EQ(numeros(), (V{5, 4, 3})) << "numbers compare as numbers";
+    busca("Romaneio", "=", "ABC");
+    EXPECT_TRUE(numeros().empty()) << "a text is no load-list number";
+}
+
+TEST_F(ListFilter, SearchValuesAreBoundNotPasted)
+{
+    lista->ComboPeriodo->SetItemIndex(6);
+    lista->Data->SetDate(QDate(2000, 1, 1));
+    lista->DataFinal->SetDate(DataHoraServidor().date());
+    busca("CNPJ/CPF Cliente", "Contendo", "B'C%");
+    EXPECT_EQ(numeros(), (V{2})) << "the quote and the wildcard are matched as they stand";
+    EXPECT_EQ(lista->MainTable->SQLText().indexOf("B'C"), -1);
+    EXPECT_EQ(lista->MainTable->SQLText().indexOf(MarcadorPedido), 0) << "the rest of the statement unchanged";
+    busca("CNPJ/CPF Cliente", "Iniciado", "AB");
+    EXPECT_EQ(numeros(), (V{3, 2}));
+    busca("CNPJ/CPF Cliente", "Finalizado", "YD");
+    EXPECT_EQ(numeros(), (V{3}));
+    busca("Cliente", "<>", "100");
+    EXPECT_EQ(numeros(), (V{3, 2}));
+    busca("Equipe de Venda", "=", "A1B2");
+    EXPECT_EQ(numeros(), (V{5})) << "letters dropped before comparing the team code";
+    EXPECT_EQ(lista->EqpVenda(), "A1B2");
+    busca("Região de Venda", "=", "8");
+    EXPECT_TRUE(numeros().empty());
+}
+
+TEST_F(ListFilter, EnterOnAnOrderNumberOpensTheSingleMatch)
+{
+    bool aberto = false;
+    ui->modals.Expect<TEditorTeste>([&](TEditorTeste &e) {
+        aberto = true;
+        e.SetModalResult(mrCancel);
+    });
+    lista->ComboCampo->SetItemIndex(0);
+    lista->Word_Search->SetText("3");
+    int enter = 13;
+    lista->Word_SearchKeyDown(lista->Word_Search, enter, 0);
+    EXPECT_TRUE(aberto) << "one order: it opens for change";
+
+    lista->ComboOperador->SetItemIndex(lista->ComboOperador->Items()->IndexOf(">="));
+    int tab = 9;
+    lista->Word_SearchKeyDown(lista->Word_Search, tab, 0);
+    EXPECT_EQ(lista->MainTable->RecordCount(), 3) << "several orders: only the list";
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The order grid (footers, colours, captions, the items of the focused order), the "Imprime"
+// marks and what the list hands to the print dialog and to the load-list screen.
+#include "pedido_fixture.h"
+
+#include <RotinasBanco.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class ListGrid : public PedidoTest {
+protected:
+    void SetUp() override
+    {
+        PedidoTest::SetUp();
+        exec("insert into mirvo_ven.produto (sequencial_produto, codigo_produto, nome, peso_liquido) values"
+             "   (1, 11, 'PICANHA', 1), (2, 12, 'ALCATRA', 1);"
+             " insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+             "   situacao, fechado, sequencial_regiao_venda, data_emissao, desconto_especial) values"
+             "   (1, 1, 1, 100, 'A', 0, 7, trunc(sysdate()), 1.5),"
+             "   (2, 2, 1, 100, 'C', 1, 7, trunc(sysdate()), 0),"
+             "   (3, 3, 1, 100, 'F', 1, 7, trunc(sysdate()), 0);"
+             " insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+             "   quantidade, tipo_unidade_medida, valor_unitario, quantidade_original) values"
+             "   (10, 1, 1, 2, 'P', 10, 3), (11, 1, 2, 1.5, 'P', 20, 1.5), (12, 3, 1, 4, 'P', 10, 4)");
+        abreLista();
+    }
+    // The rows of MIRVO.CLAUSULA_IN key 2 of this session, in order.
+    std::string chave2()
+    {
+        return scalar("select coalesce(string_agg(numero::text, ',' order by numero), '')"
+                      " from mirvo.clausula_in where chave = 2");
+    }
+    int linhaDe(int numero)
+    {
+        for (int r = 0; r < lista->grd_Pedido->RowCount(); ++r)
+            if (lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")->Column()->DisplayText(r) == QString::number(numero))
+                return r;
+        return -1;
+    }
+};
+
+TEST_F(ListGrid, FootersColoursAndCaptions)
+{
+    TcxGrid *g = lista->grd_Pedido;
+    ASSERT_EQ(g->RowCount(), 3);
+    EXPECT_EQ(g->FooterItems(0)->Text(), "Quantidade->");
+    EXPECT_EQ(g->FooterText(lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")->Column()), "3 Pedidos");
+    EXPECT_EQ(g->FooterText(lista->view_Pedido->ColumnByFieldName("VALOR_TOTAL_GRID")->Column()), "90,00");
+    EXPECT_EQ(g->FooterText(lista->view_Pedido->ColumnByFieldName("PESO")->Column()), "7,500");
+    EXPECT_EQ(lista->view_Pedido->ColumnByFieldName("NOME_CLIENTE")->Caption(), "Nome Fantasia");
+    EXPECT_EQ(campo("DESCONTO_ESPECIAL")->DisplayText(), "0,00");
+
+    // Row colours: the focused row white on dark blue, the others in their status colour,
+    // odd rows on light gray.
+    TCellStyle focada, cancelada, faturada;
+    ASSERT_EQ(g->FocusedRow(), 0);
+    lista->EstiloCelulaPedido(0, focada);
+    EXPECT_EQ(focada.FontColor, clWhite);
+    EXPECT_EQ(focada.Color, RGBColor(10, 36, 106));
+    lista->EstiloCelulaPedido(linhaDe(2), cancelada);
+    EXPECT_EQ(cancelada.FontColor, RGBColor(140, 0, 140));
+    EXPECT_EQ(cancelada.Color, RGBColor(244, 244, 244));
+    lista->EstiloCelulaPedido(linhaDe(1), faturada);
+    EXPECT_EQ(faturada.FontColor, clRed) << "order 1 has no items closed: incomplete";
+    EXPECT_EQ(CorSituacaoPedido("Faturado"), clGray);
+    EXPECT_EQ(CorSituacaoPedido("Em Expedição"), RGBColor(0, 255, 128));
+
+    // An empty list: no count text, items closed, cancel disabled.
+    lista->ComboPeriodo->SetItemIndex(1);
+    abreLista();
+    EXPECT_EQ(g->FooterText(lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")->Column()), "");
+    EXPECT_FALSE(lista->Q_ItemPedido->Active());
+    EXPECT_FALSE(lista->B_Cancela->Enabled());
+}
+
+TEST_F(ListGrid, ItemsOfTheFocusedOrderAndButtonsOfTheRow)
+{
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    lista->view_PedidoFocusedRecordChanged(lista->grd_Pedido);
+    ASSERT_EQ(lista->grd_ItemPedido->RowCount(), 2);
+    EXPECT_EQ(lista->grd_ItemPedido->FooterText(lista->view_ItemPedido->ColumnByFieldName("VALOR_TOTAL")->Column()),
+              "50,00");
+    EXPECT_EQ(lista->grd_ItemPedido->FooterText(
+                  lista->view_ItemPedido->ColumnByFieldName("QUANTIDADE_ORIGINAL")->Column()),
+              "4,500");
+    EXPECT_EQ(lista->view_ItemPedido->ColumnByFieldName("TIPO_UNIDADE")->Column()->DisplayText(0), "Peso");
+    EXPECT_TRUE(lista->B_Cancela->Enabled());
+
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 2));
+    lista->view_PedidoFocusedRecordChanged(lista->grd_Pedido);
+    EXPECT_EQ(lista->grd_ItemPedido->RowCount(), 0);
+    EXPECT_FALSE(lista->B_Cancela->Enabled()) << "cancelled";
+    EXPECT_FALSE(lista->B_Carregamento->Enabled());
+
+    lista->b_Retrair->Click();
+    EXPECT_FALSE(lista->grd_ItemPedido->Visible());
+    lista->b_Expandir->Click();
+    EXPECT_TRUE(lista->grd_ItemPedido->Visible());
+}
+
+TEST_F(ListGrid, MarksStayInTheScreenAndChooseWhatPrints)
+{
+    QString sqlDialogo;
+    std::string impressos;
+    TQuery *pedidos = nullptr;
+    CriaDialogoImpressaoPedidos = [&] {
+        auto *f = TComponent::Create<TForm>(&ui->app());
+        pedidos = new TQuery(f);
+        pedidos->SetSQLText("SELECT PEDIDO.SEQUENCIAL_PEDIDO FROM MIRVO_VEN.PEDIDO PEDIDO WHERE 1 = 1\n/*FILTRO*/");
+        return TDialogoImpressaoPedidos{f, pedidos};
+    };
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        sqlDialogo = pedidos->SQLText();
+        impressos = chave2();
+        f.SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 3));
+    lista->B_PrintClick(lista->B_Print);
+    EXPECT_EQ(impressos, "3") << "no marks: the current order";
+    EXPECT_NE(sqlDialogo.indexOf("EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2"), -1);
+
+    lista->b_SelecionarTodos->Click();
+    lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 2);
+    lista->grd_Pedido->UserToggleCheck(lista->grd_Pedido->FocusedRow(),
+                                       lista->view_Pedido->ColumnByFieldName("SELECIONA")->Column()->Index());
+    Idle();
+    EXPECT_FALSE(lista->vSelecao);
+    EXPECT_EQ(ui->messages.Count(), 0) << "the header checks stay out of a mark's post";
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        impressos = chave2();
+        f.SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 2));
+    lista->B_PrintClick(lista->B_Print);
+    EXPECT_EQ(impressos, "1,3") << "the marked orders, whatever the current row";
+    EXPECT_EQ(campo("SEQUENCIAL_PEDIDO")->AsInteger(), 2);
+
+    lista->b_InverterSelecao->Click();
+    int marcados = 0;
+    for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
+        marcados += campo("SELECIONA")->AsInteger();
+    EXPECT_EQ(marcados, 1);
+    lista->b_DesmarcarTodos->Click();
+    for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
+        EXPECT_EQ(campo("SELECIONA")->AsInteger(), 0);
+    CriaDialogoImpressaoPedidos = nullptr;
+}
+
+TEST_F(ListGrid, LoadListStart)
+{
+    bool criada = false;
+    QString sqlRegiao, filtro;
+    std::string listados;
+    TQuery *regiao = nullptr;
+    CriaTelaRomaneio = [&](bool ordem) {
+        criada = true;
+        EXPECT_FALSE(ordem);
+        auto *f = TComponent::Create<TForm>(&ui->app());
+        regiao = new TQuery(f);
+        regiao->SetSQLText("SELECT 1 FROM MIRVO_VEN.PEDIDO PEDIDO WHERE 1 = 1\n/*FILTRO_PEDIDOS*/");
+        return TTelaRomaneio{f, regiao, nullptr, &filtro};
+    };
+    lista->B_Carregamento->Click();
+    EXPECT_FALSE(criada);
+    EXPECT_EQ(ultimaMensagem(), "Atenção! Usuário sem permissão para gerar romaneio! Verifique!");
+
+    exec("update mirvo_rh.funcionario set permite_gerar_rom_tela_pedido = '1' where username = 'ADMIN'");
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        sqlRegiao = regiao->SQLText();
+        listados = chave2();
+        f.SetModalResult(mrOk);
+    });
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao, fechado,"
+         " sequencial_regiao_venda, data_emissao) values (4, 4, 1, 'A', 0, 7, trunc(sysdate()))");
+    lista->B_Carregamento->Click();
+    EXPECT_TRUE(criada);
+    EXPECT_EQ(listados, "1,2,3") << "the orders the list showed";
+    EXPECT_EQ(filtro, "R");
+    EXPECT_NE(sqlRegiao.indexOf("AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO"), -1);
+    EXPECT_EQ(lista->MainTable->RecordCount(), 4) << "refreshed afterwards";
+    EXPECT_FALSE(lista->ChamadaTelaDetalhe);
+
+    lista->B_Carregamento->SetEnabled(false);
+    criada = false;
+    lista->B_CarregamentoClick(lista->B_Carregamento);
+    EXPECT_FALSE(criada) << "a disabled button does nothing";
+    CriaTelaRomaneio = nullptr;
+}
+
+} // namespace
