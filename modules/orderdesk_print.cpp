@@ -12,6 +12,8 @@
 #include <certificates/CertificadoCompacto.h>
 #include <certificates/CertificadoCompleto.h>
 #include <certificates/CertificadoEmoldurado.h>
+#include <guides/GuiaCompleta.h>
+#include <guides/GuiaEmoldurada.h>
 #include <core/exceptions.h>
 #include <ui/application.h>
 
@@ -81,3 +83,15 @@ ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_xovra_alimentos, Imprim
 
 // Transit guides.
 ORDERDESK_AVULSO(ex_impressao_guia_transito_avulso_solvaro, ImprimeGuiaTransitoAvulsoSolvaro)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_pelgato, ImprimeGuiaTransitoPelgato)
+ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoKelbrin, ImprimeGuiaTransitoKelbrin)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_quenari, ImprimeGuiaTransitoQuenari)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_quenari_ostreva, ImprimeGuiaTransitoQuenariOstreva)
+ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoQuenariCaldeo, ImprimeGuiaTransitoQuenariCaldeo)
+ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoVarusi, ImprimeGuiaTransitoVarusi)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_varusi_torvena, ImprimeGuiaTransitoVarusiTorvena)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_caldeo, ImprimeGuiaTransitoCaldeo)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_marobi, ImprimeGuiaTransitoMarobi)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_fenzolo, ImprimeGuiaTransitoFenzolo)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_orquim, ImprimeGuiaTransitoOrquim)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_xovra_alimentos, ImprimeGuiaTransitoXovraAlimentos)
