@@ -122,6 +122,30 @@ TEST_F(HostPrintTest, ACertificateForALoadListIsPrintedAndItsBatchesStamped)
     EXPECT_EQ(stamp(3002), "/");
 }
 
+TEST_F(HostPrintTest, ConsigneeAndDestinationPrintDiversosOnlyWhenTheyVaryWithinTheDocument)
+{
+    // Order 102 invoiced to a second customer in another city.
+    exec("insert into mirvo_fin.cliente (codigo_cliente, razao_social, cidade, uf)"
+         "  values (2, 'ATACADO BETA S/A', 'CUIABA', 'MT');"
+         "update mirvo_mat.nota_saida set codigo_cliente = 2 where sequencial_nota_saida = 502");
+    int code = -1;
+    QString pages;
+    print("ex_impressao_certificado_sanitario_quenari", 900, &pages, &code);
+    EXPECT_EQ(code, 0);
+    QStringList lines = pages.split('\n');
+    ASSERT_GE(lines.size(), 51) << pages.toStdString();
+    EXPECT_EQ(lines[39].mid(105).trimmed(), "DIVERSOS");
+    EXPECT_EQ(lines[43].mid(105).trimmed(), "DIVERSOS");
+
+    // The same document for order 101 alone: its own consignee and destination.
+    exec("update mirvo_ven.pedido set sequencial_romaneio = 902 where sequencial_pedido = 102");
+    print("ex_impressao_certificado_sanitario_quenari", 900, &pages, &code);
+    lines = pages.split('\n');
+    ASSERT_GE(lines.size(), 51) << pages.toStdString();
+    EXPECT_EQ(lines[39].mid(105).trimmed(), "SUPERMERCADO ALFA LTDA");
+    EXPECT_EQ(lines[43].mid(105).trimmed(), "DOURADOS - MS");
+}
+
 TEST_F(HostPrintTest, ALoadListWithoutInvoicedProductsShowsTheMessageAndOutputsNothing)
 {
     for (const char *entry : {"ex_impressao_certificado_sanitario_quenari", "ex_impressao_certificado_sanitario_kelbrin"}) {
