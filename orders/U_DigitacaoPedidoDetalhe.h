@@ -1,0 +1,231 @@
+// The order header editor "Detalhe Pedido": the modal record editor in which a sales order is
+// typed. It does not own the header row: it adopts the order list's MainTable, so the header's
+// save checks run in the list's dataset events. Here: the frame (controls the other screens
+// reach, creation, show, activation, save, save-and-new, exit, close), the customer field, the
+// representative and sales-team fields, and the two rounding helpers of the item part.
+//
+// The item lines, the credit panel and closing/reopening are separate units; this editor calls
+// them through the hooks at the end of this header (each does nothing while unset).
+#pragma once
+
+#include "U_DigitacaoPedido.h"
+
+#include <C_DetailGrid5.h>
+#include <db/datasource.h>
+#include <db/query.h>
+#include <ui/dbctrls.h>
+#include <ui/stdctrls.h>
+
+#include <functional>
+
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TEditorCabecalhoPedido {
+public:
+    explicit TF_DigitacaoPedidoDetalhe(TComponent *AOwner);
+    ~TF_DigitacaoPedidoDetalhe() override;
+
+    // --- the list's interface ---------------------------------------------------------------
+    TF_DetailGrid5 *Tela() override { return this; }
+    bool Foca(Controle controle) override;
+    void Habilita(Controle controle, bool habilitar) override;
+    void MostraPagina(int indice) override;
+    bool NumeroReservadoVisivel() const override;
+    bool NotaDevolucaoVisivel() const override;
+    bool ExportacaoVisivel() const override;
+    bool TabelaPrecoHabilitada() const override;
+    bool DataEntregaMarcada() const override;
+    void MarcaDataEntrega() override;
+    QVariant LocalEntrega() const override;
+    TDataSet *ItensPedido() override { return Q_Item_Pedido; }
+    void MostraSituacaoSefaz(const QString &texto) override;
+    void MostraPainelSefazRemessa(bool visivel) override;
+    bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
+    bool UltrapassouLimitePedido(double valorPendente) override;
+    bool ativaConsultaSEFAZ() override;
+
+    // --- data -------------------------------------------------------------------------------
+    TDataSource *DS_MainTable;
+    TQuery *Q_Item_Pedido;
+    TDataSource *DS_Item_Pedido;
+    TQuery *Q_Cliente;
+    TQuery *Q_Entidade;
+    TQuery *Q_LocalEntrega;
+
+    // --- controls -----------------------------------------------------------------------------
+    TSpeedButton *B_FecharPedido;
+    TLabel *txtSituacaoPedido;
+    TPanel *Panel_EquipeVenda;
+    TDBEdit *dbEquipeVenda;
+    TSpeedButton *b_EquipeVenda;
+    TDBText *DESCRICAO_EQUIPE_VENDA;
+    TPanel *Panel_AgenteCliente;
+    TDBEdit *DBEdit1;   // representative (entity code)
+    TSpeedButton *b_representante;
+    TDBText *NOME_FANTASIA_REPRESENTANTE;
+    TDBEdit *DBEdit4;   // customer (entity code)
+    TSpeedButton *B_Cliente;
+    TDBText *NOME_CLIENTE;
+    TPanel *Panel_Categoria_Tabela_Condi_Esp;
+    TDBEdit *DBEdit3;   // category
+    TSpeedButton *B_Categoria;
+    TDBEdit *DBEdit5;   // price table
+    TSpeedButton *B_TabelaPreco;
+    TDBEdit *DBEdit6;   // payment condition
+    TSpeedButton *B_CondicaoPagamento;
+    TDBEdit *DBEdit11;  // payment kind
+    TSpeedButton *B_EspeciePagamento;
+    TPanel *pnlNotaDevolucao;
+    TDBEdit *DBNotaDevolucao;
+    TCheckBox *CheckBox1;   // "Data Entrega"
+    TDBEdit *AdrockDBDateTimeEdit1;
+    TPanel *Panel_Secao;
+    TDBEdit *DBEdit9;
+    TPanel *pnlNumeroReservado;
+    TPanel *pnlOrdem;
+    TPageControl *PageControl1;
+    TTabSheet *Tab_Produto;
+    TTabSheet *TabSheet1;   // "&Descontos"
+    TTabSheet *Tab_LocalEntrega;
+    TTabSheet *TabFretes;
+    TTabSheet *Tab_Exp;
+    TTabSheet *tabRemessaContaOrdem;
+    TTabSheet *tabDistribuicaoRede;
+    TTabSheet *tabComissao;
+    TSpeedButton *B_Adiciona;
+    TSpeedButton *B_Altera;
+    TSpeedButton *B_Exclui;
+    TSpeedButton *btnListaCortesProdutos;
+    TSpeedButton *btnCortarProdutoPedido;
+    TSpeedButton *btnLiberarPrecoVenda;
+    TDBEdit *DBEdit14;   // port of origin (export tab)
+    TPanel *tabRemessaContaOrdemPanelSituacaoSEFAZ;
+    TGroupBox *gbSituacaoCliente;
+    TSpeedButton *B_SolicitaCredito;
+    TPanel *pnlSituacaoPagamento;
+    TLabel *Label20;
+    TGroupBox *gbConsultaSefaz;
+    TLabel *txtSituacaoConsultaSefaz;
+    TSpeedButton *btnHabilitaPedido;
+    TPanel *pnObervacao;
+    TGroupBox *gbObservacaoPedido;
+    TGroupBox *gbObservacaoExpedicao;
+    TGroupBox *gbObservacaoCorpoNota;
+    TGroupBox *gbObservacaoFaturamento;
+    TDBMemo *MemoObservacaoPedido;
+    TDBMemo *MemoObservacao;
+    TDBMemo *MemoObservacaoCorpoNota;
+    TDBMemo *MemoObservacaoNota;
+    TLabel *lb_bairro_local_entrega;
+    TLabel *lb_cidade_local_entrega;
+    TLabel *lb_cep_local_entrega;
+    TLabel *lb_uf_local_entrega;
+
+    // --- members ------------------------------------------------------------------------------
+    bool sair = false;
+    QString v_UF_Cliente;
+    bool Agente_OK = false, Cliente_OK = false, TabelaPreco_OK = false, CondicaoPagamento_OK = false,
+         EspeciePagamento_OK = false, NotaDevolucao_Ok = false, Secao_OK = false, QuantidadePrevista_OK = false,
+         DataEntrega_OK = false;
+    bool vRepresentanteDigitando = false;
+    QString vTipoRepresentante;
+    QString vUpdateItemPedido;
+    QString vUf_Cliente;
+    double v_codigo_pais_empresa = 0, v_total_itens_nota = 0;
+    bool GravandoPedido = false;
+    bool FechandoPedido = false;
+    int limite_itens_pedido = 0;
+    int especie_pagamento_cliente_padrao = 0;
+    int sequencial_linha = 0;
+    int qtd_item_expedido = 0;
+    double old_sequencial_produto = 0;
+    double vcodClienteAntigo = 0, vcodClienteNovo = 0;
+    bool vExecutouAtualizacaoLimiteCredCliente = false;
+    bool permiteFechar = true;
+    bool necessitaAprovacao = false;
+    bool exibeMensagem = true;
+    int vFiltroCategoriaVenda = 0;
+    QString vFiltro_digitacao_pedido;
+    QVariant vUtilizaLimiteCreditoRpl;
+    int vExigeInfPedidoCompraXML = 0;
+    int vExigeInfQtdeAuxiliar = 0;
+    bool v_gerado_automatico_ordem_transferencia = false;
+    bool vPERMITE_LIBERAR_PRECO_VENDA = false;
+    bool vValidarCotaEstoqueComercial = false;
+
+    // --- handlers -----------------------------------------------------------------------------
+    void FormCreate(TObject *Sender) override;
+    void FormShow(TObject *Sender) override;
+    void FormActivate(TObject *Sender) override;
+    void FormClose(TObject *Sender, TCloseAction &Action) override;
+    virtual void FormCloseQuery(TObject *Sender, bool &CanClose);
+    void B_NovoClick(TObject *Sender) override;
+    void B_GravaClick(TObject *Sender) override;
+    void B_SairClick(TObject *Sender) override;
+    virtual void PageControl1Change(TObject *Sender);
+    virtual void CheckBox1Click(TObject *Sender);
+
+    // customer
+    virtual void DBEdit4Enter(TObject *Sender);
+    virtual void DBEdit4KeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    virtual void DBEdit4Exit(TObject *Sender);
+    virtual void B_ClienteClick(TObject *Sender);
+    bool ValidaTabelaPreco();
+    // representative and sales team
+    virtual void b_representanteClick(TObject *Sender);
+    virtual void DBEdit1Exit(TObject *Sender);
+    virtual void DBEdit1KeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    virtual void b_EquipeVendaClick(TObject *Sender);
+    virtual void dbEquipeVendaExit(TObject *Sender);
+    virtual void dbEquipeVendaKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+
+    // Rounding of the item part: to 2 or 4 decimals with halves to even, and cut towards zero.
+    static double Arredonda(unsigned char tipo, double valor);
+    static double TruncaDecimais(unsigned char casas, double valor);
+
+    double buscaEspecieCobrancaPadrao(double sequencialCondicaoPagamento, double codigoCategoria,
+                                      double codigoCliente, double codigoEmpresa);
+    void BuscaRegiaoVendaCliente();
+    QString BuscaEquipeVendaUsuario(double codigo_representante);
+
+private:
+    TField *Campo(const QString &nome) const;
+    bool Inserindo() const;
+    bool Editando() const;   // the header is in edit (an existing order)
+    bool EmEdicao() const;   // insert or edit
+    void EstadoCampo(TDBEdit *campo, TSpeedButton *botao, bool habilitado);
+    void FocaSePuder(TWinControl *controle);
+    void AtualizaLocalEntrega();
+    void PreencheRegiaoCliente(bool abortaSemRegiao);
+    void DadosClienteLista();
+    void CategoriaPadrao();
+    void TabelaPrecoPadrao();
+    void CondicaoPagamentoPadrao();
+    void EspeciePagamentoUnica();
+    void EspeciePagamentoPermitida();
+    void CopiaEspecie(const QVariant &id, const QString &descricao, const QString &tipo);
+    void VerificaEnderecos();
+    void FocoPrimeiroCampoPendente();
+    void RegioesRepresentanteNaClausula();
+    void ConsultaFormaPagamentoAtivacao();
+    QString CondicaoEquipe() const;
+};
+
+extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;
+
+// Installs the editor as the one the order list creates.
+void RegistraEditorCabecalhoPedido();
+
+// Call points of the parts that stand beside the editor (set by their units; unset = no-op):
+// the credit panel, the closing block and minimum-value checks, the first item.
+struct TServicosEditorPedido {
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> AtualizaCreditoCliente;
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> AjustaPainelCredito;
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> ExibeCreditoRede;
+    std::function<bool(TF_DigitacaoPedidoDetalhe &, double, bool)> UltrapassouLimiteCredito;
+    std::function<bool(TF_DigitacaoPedidoDetalhe &, double)> UltrapassouLimitePedido;
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaValorMinimoPedido;
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaPedidoCliente;
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaFecharAutomatico;
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> FechaPedido;   // card link + close block
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> AdicionaItem;  // B_Adiciona
+};
+extern TServicosEditorPedido ServicosEditorPedido;

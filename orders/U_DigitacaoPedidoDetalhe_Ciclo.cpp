@@ -1,0 +1,464 @@
+// The header editor's life cycle: creation, show, activation, tabs, save, save-and-new, exit and
+// close.
+#include "U_DigitacaoPedidoDetalhe.h"
+
+#include <RotinasBanco.h>
+#include <core/exceptions.h>
+#include <ui/dialogs.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TQuery> Consulta(const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    q->SetSQLText(sql);
+    return q;
+}
+
+double Numero(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::FormCreate(TObject *Sender)
+{
+    v_gerado_automatico_ordem_transferencia = false;
+    TF_DetailGrid5::FormCreate(Sender);
+    promocional_ate = 0;
+    especial_ate = 0;
+    financeiro_ate = 0;
+}
+
+void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
+{
+    TF_DigitacaoPedido *lista = F_DigitacaoPedido;
+    TQuery *par = lista->Q_Parametros;
+    auto parametro = [par](const char *nome) { return par->FieldByName(QString::fromLatin1(nome))->Value(); };
+    auto f = [this](const char *nome) { return Campo(QString::fromLatin1(nome)); };
+
+    DS_MainTable->SetDataSet(MainTable);
+    for (TDBMemo *m : {MemoObservacaoPedido, MemoObservacao, MemoObservacaoCorpoNota, MemoObservacaoNota})
+        m->SetDataSource(lista->DS_Observacoes);
+
+    // 1-2. First focus; the observations record is saved with the header.
+    TF_DetailGrid5::FormShow(Sender);
+    OnCommit = [lista](bool Delete) {
+        if (!Delete && lista->Q_Observacoes->State() == dsEdit)
+            lista->Q_Observacoes->Post();
+    };
+
+    // 5. The order's observations.
+    lista->Q_Observacoes->Close();
+    lista->Q_Observacoes->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
+    lista->Q_Observacoes->Open();
+    if (lista->Q_Observacoes->State() != dsEdit)
+        lista->Q_Observacoes->Edit();
+
+    // 7-8.
+    vExigeInfPedidoCompraXML = 0;
+    vExigeInfQtdeAuxiliar = 0;
+    GravandoPedido = false;
+    permiteFechar = true;
+    exibeMensagem = true;
+    const bool variacao1 = f("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
+    lista->vExibirQtdeNegociadaMixProduto = f("TIPO_QTDE_NEGOCIADA")->AsString() == QLatin1String("P") && variacao1;
+    lista->vQtdeNegociadaPorItem = f("TIPO_QTDE_NEGOCIADA")->AsString() == QLatin1String("I") && variacao1;
+
+    // 9. The customer's state as the registry holds it (by the header's customer code).
+    if (!Inserindo()) {
+        vUf_Cliente = BuscaValorCampo(QStringLiteral("MIRVO_FIN.CLIENTE"), QStringLiteral("UF"),
+                                      QStringLiteral("CODIGO_CLIENTE"), f("CODIGO_CLIENTE")->Value())
+                          .toString();
+        Tab_Exp->SetTabVisible(vUf_Cliente == QLatin1String("EX"));
+    }
+
+    // 12. Cut buttons.
+    const bool corte = Numero(parametro("CORTE_AUTOMATICO_PEDIDO")) != 0;
+    for (TSpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
+        b->SetVisible(corte);
+        b->SetEnabled(corte);
+    }
+
+    // 13. Observation boxes share the panel's width.
+    const int corpo = int(Numero(parametro("PED_EXIBIR_OBS_CORPO")));
+    const int faturamento = int(Numero(parametro("PED_EXIBIR_OBS_FATURAMENTO")));
+    gbObservacaoCorpoNota->SetVisible(corpo == 1);
+    gbObservacaoFaturamento->SetVisible(faturamento == 1);
+    const int divisor = corpo + faturamento + 2;
+    if (divisor != 0) {
+        const int largura = pnObervacao->Width() / divisor;
+        for (TGroupBox *g : {gbObservacaoPedido, gbObservacaoExpedicao, gbObservacaoCorpoNota, gbObservacaoFaturamento})
+            g->SetWidth(largura);
+    }
+
+    // 15-16. Typing mode and the first focus.
+    const QVariant empresa = f("CODIGO_EMPRESA")->Value();
+    vFiltroCategoriaVenda = BuscaValorCampo(QStringLiteral("MIRVO_VEN.PARAMETROS"),
+                                            QStringLiteral("FILTRO_CATEGORIA_PEDIDO"),
+                                            QStringLiteral("CODIGO_EMPRESA"), empresa).toInt();
+    vFiltro_digitacao_pedido = BuscaValorCampo(QStringLiteral("MIRVO_VEN.PARAMETROS"),
+                                               QStringLiteral("FILTRO_DIGITACAO_PEDIDO"),
+                                               QStringLiteral("CODIGO_EMPRESA"), empresa).toString();
+    Panel_EquipeVenda->SetVisible(vFiltro_digitacao_pedido == QLatin1String("E"));
+    SetActiveControl(Panel_EquipeVenda->Visible() ? static_cast<TWinControl *>(dbEquipeVenda) : DBEdit1);
+
+    // 17-19.
+    limite_itens_pedido = ValorConfiguracao(QStringLiteral("LIMITE_ITENS_PEDIDO")).toInt();
+    pnlNumeroReservado->Hide();
+    vUtilizaLimiteCreditoRpl = Numero(parametro("UTILIZA_LIMITE_CREDITO_RPL"));
+    vcodClienteAntigo = Numero(f("CODIGO_ENTIDADE_CLIENTE")->Value());
+    if (TField *uf = MainTable->FindField(QStringLiteral("UF")))
+        v_UF_Cliente = uf->AsString();
+    pnlOrdem->SetVisible(lista->vGerarRomaneioPedido == 0);
+
+    // 20. Validated marks.
+    modifica_item = false;
+    Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = false;
+    Secao_OK = false;
+    NotaDevolucao_Ok = true;
+    QuantidadePrevista_OK = true;
+    DataEntrega_OK = Numero(parametro("LAYOUT_EXPORTACAO_DADOS")) != 3;
+
+    // 21. Category of an open order that does not derive from another.
+    const bool categoriaLivre = f("SITUACAO")->AsString() != QLatin1String("F")
+                                && f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    EstadoCampo(DBEdit3, B_Categoria, categoriaLivre);
+    Panel_Secao->Hide();
+
+    // 22. An existing order.
+    if (Editando()) {
+        vExigeInfQtdeAuxiliar = f("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
+        Q_Cliente->Close();
+        Q_Cliente->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))->SetValue(f("CODIGO_ENTIDADE_CLIENTE")->Value());
+        Q_Cliente->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa);
+        Q_Cliente->Open();
+        vExigeInfPedidoCompraXML = Q_Cliente->FieldByName(QStringLiteral("EXIGE_INF_PEDIDO_COMPRA_XML"))->AsInteger();
+        Label20->SetCaption(Q_Cliente->FieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO"))->AsString() == QLatin1String("D")
+                                ? QStringLiteral("Limite p/ Dia")
+                                : QStringLiteral("Limite p/ Pedido"));
+        if (ServicosEditorPedido.ExibeCreditoRede)
+            ServicosEditorPedido.ExibeCreditoRede(*this);
+    } else {
+        TabSheet1->SetTabVisible(false);
+        tabRemessaContaOrdem->SetTabVisible(false);
+    }
+
+    // 24-25. Credit and the order's items.
+    vExecutouAtualizacaoLimiteCredCliente = false;
+    if (ServicosEditorPedido.AtualizaCreditoCliente)
+        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+    Q_Item_Pedido->Close();
+    Q_Item_Pedido->ParamByName(QStringLiteral("Sequencial_pedido"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
+    Q_Item_Pedido->Open();
+    sair = false;
+
+    // 26. The customer's own payment kinds that the condition permits.
+    if (Editando()) {
+        auto q = Consulta(QStringLiteral(
+            "SELECT count(*) FROM MIRVO_FIN.ESPECIE_COBRANCA EC\n"
+            "  JOIN MIRVO_FIN.ESPECIE_COBRANCA_CLIENTE ECC ON ECC.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA\n"
+            " WHERE ECC.CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
+            "   AND MIRVO_FIN.PKG_ESPECIE_COBRANCA__ESPECIE_COBRANCA_PERMITIDA(EC.ID_ESPECIE_COBRANCA,"
+            " :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"));
+        q->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(f("CODIGO_CLIENTE")->Value());
+        q->ParamByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->SetValue(f("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        q->Open();
+        especie_pagamento_cliente = q->Fields(0)->AsInteger() > 0 ? 1 : 0;
+    }
+
+    // 27-28. Delivery date and tax registry.
+    CheckBox1->SetChecked(!f("DATA_ENTREGA")->IsNull());
+    AdrockDBDateTimeEdit1->SetEnabled(CheckBox1->Checked());
+    btnHabilitaPedido->SetEnabled(f("SITUACAO_SINTEGRA")->AsString() == QLatin1String("N"));
+    txtSituacaoConsultaSefaz->SetCaption(f("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
+
+    // 30. Item buttons.
+    if (ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != QLatin1String("METODO_C")) {
+        const bool semExpedir = Q_Item_Pedido->IsEmpty()
+                                || Q_Item_Pedido->FieldByName(QStringLiteral("EXPEDIDO"))->AsFloat() <= 0;
+        const bool refaturado = f("PEDIDO_REFATURADO")->AsInteger() == 1;
+        bool libera;
+        if (ValorConfiguracao(QStringLiteral("FORMA_FATURAMENTO")).toString() != QLatin1String("R"))
+            libera = !(f("CONDICAO_PEDIDO")->AsString() == QLatin1String("FATURADO") || refaturado);
+        else
+            libera = f("NUMERO_LACRE")->IsNull()
+                     || (f("MODO_EMBARQUE")->AsFloat() > 0 && f("SITUACAO_PED")->AsString() != QLatin1String("Faturado")
+                         && !refaturado);
+        B_Adiciona->SetEnabled(libera);
+        if (libera)
+            B_Altera->SetEnabled(true);
+        B_Exclui->SetEnabled(libera && semExpedir);
+    }
+
+    // 31. The representative behind the connected user.
+    auto rep = Consulta(QStringLiteral(
+        "SELECT E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.FANTASIA, R.VENDA_PADRAO\n"
+        "  FROM MIRVO_FIN.REPRESENTANTE R, MIRVO_VEN.ENTIDADE E, MIRVO_RH.FUNCIONARIO F\n"
+        " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND E.ID_ENTIDADE = F.ID_ENTIDADE AND F.USERNAME = session_user"));
+    rep->Open();
+    vRepresentanteDigitando = !rep->IsEmpty();
+    vTipoRepresentante.clear();
+    const bool aberto = f("CONDICAO_PEDIDO")->AsString() != QLatin1String("FATURADO")
+                        && f("CONDICAO_PEDIDO")->AsString() != QLatin1String("CANCELADO")
+                        && f("PEDIDO_REFATURADO")->AsInteger() != 1;
+    const bool porEquipe = vFiltro_digitacao_pedido == QLatin1String("E");
+    if (vRepresentanteDigitando) {
+        vTipoRepresentante = rep->FieldByName(QStringLiteral("TIPO_AGENTE"))->AsString();
+        if (Inserindo()) {
+            f("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(rep->FieldByName(QStringLiteral("CODIGO_ENTIDADE"))->Value());
+            f("CODIGO_REPRESENTANTE")->SetValue(rep->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value());
+            f("NOME_FANTASIA_REPRESENTANTE")->SetValue(rep->FieldByName(QStringLiteral("FANTASIA"))->Value());
+            f("FORMA_PEDIDO")->SetValue(rep->FieldByName(QStringLiteral("VENDA_PADRAO"))->Value());
+            if (f("CODIGO_EQUIPE_VENDA")->AsString().isEmpty() && porEquipe) {
+                const QString equipe = BuscaEquipeVendaUsuario(f("CODIGO_REPRESENTANTE")->AsFloat());
+                f("CODIGO_EQUIPE_VENDA")->SetValue(equipe.isEmpty() ? QVariant() : QVariant(equipe));
+                dbEquipeVendaExit(nullptr);
+            }
+        }
+        if (porEquipe && aberto) {
+            const bool escolhe = vTipoRepresentante == QLatin1String("S") || vTipoRepresentante == QLatin1String("G");
+            DBEdit1->SetReadOnly(!escolhe);
+            DBEdit1->SetColor(escolhe ? clWindow : clMenu);
+            b_representante->SetEnabled(escolhe);
+        }
+    } else {
+        if (Inserindo()) {
+            for (const char *c : {"CODIGO_ENTIDADE_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "CODIGO_REPRESENTANTE",
+                                  "FORMA_PEDIDO"})
+                f(c)->SetValue(QVariant());
+        }
+        if (aberto) {
+            DBEdit1->SetReadOnly(false);
+            DBEdit1->SetColor(clWindow);
+            b_representante->SetEnabled(true);
+        }
+    }
+
+    // 32-33.
+    TabFretes->SetTabVisible(true);
+    if (Editando()) {
+        EstadoCampo(DBEdit1, b_representante, false);
+        EstadoCampo(DBEdit4, B_Cliente, false);
+    } else {
+        EstadoCampo(DBEdit1, b_representante, true);
+        EstadoCampo(DBEdit4, B_Cliente, true);
+        if (porEquipe && vRepresentanteDigitando)
+            b_representante->SetEnabled(vTipoRepresentante == QLatin1String("S")
+                                        || vTipoRepresentante == QLatin1String("G"));
+    }
+
+    // 34-35.
+    B_Altera->SetEnabled(true);
+    try {
+        gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ());
+    } catch (const Exception &) {
+        gbConsultaSefaz->Hide();
+    }
+
+    // 36-37.
+    if (ServicosEditorPedido.AjustaPainelCredito)
+        ServicosEditorPedido.AjustaPainelCredito(*this);
+    Q_Item_Pedido->First();
+    v_codigo_pais_empresa = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")));
+    v_total_itens_nota = Numero(ValorConfiguracao(QStringLiteral("TOTAL_ITENS_NOTA")));
+
+    // 38. Return note.
+    const bool notaDevolucao = Editando() && !f("NOTA_DEVOLUCAO")->IsNull();
+    pnlNotaDevolucao->SetVisible(notaDevolucao);
+    NotaDevolucao_Ok = !notaDevolucao;
+
+    // 39. Orders generated by a transfer order are only shown.
+    {
+        auto q = Consulta(QStringLiteral(
+            "SELECT count(*) FROM MIRVO_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
+        q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
+        q->Open();
+        v_gerado_automatico_ordem_transferencia = q->Fields(0)->AsInteger() > 0;
+    }
+    if (v_gerado_automatico_ordem_transferencia) {
+        HabilitaControles(this, false);
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (auto *c = dynamic_cast<TControl *>(Components(i)))
+                if (dynamic_cast<TSpeedButton *>(c) || dynamic_cast<TDBEdit *>(c))
+                    c->SetEnabled(false);
+        B_Novo->SetEnabled(false);
+        B_Grava->SetEnabled(false);
+        B_Sair->SetEnabled(true);
+        MessageDlg(QStringLiteral("Pedido Gerado Automaticamente através do processo de Ordem de Transferência. "
+                                  "Somente é permitido visualizar os dados"),
+                   mtInformation, mbOK);
+    }
+
+    // 41-43. Price release.
+    vPERMITE_LIBERAR_PRECO_VENDA =
+        BuscaValorCampo(QStringLiteral("MIRVO_RH.FUNCIONARIO"), QStringLiteral("PERMITE_LIBERAR_PRECO_VENDA"),
+                        QStringLiteral("USERNAME"), UsuarioBanco())
+            .toString() == QLatin1String("1");
+    btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == QLatin1String("&Fechar")
+                                     && f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
+    btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
+
+    // 45. Store distribution.
+    tabDistribuicaoRede->SetTabVisible(f("DISTRIBUICAO_REDE")->AsInteger() == 1);
+
+    // 49. Credit request button.
+    {
+        auto q = Consulta(QStringLiteral(
+            "SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, A.SOLICITAR_CREDITO\n"
+            "  FROM MIRVO_VEN.PARAMETROS P JOIN MIRVO_VEN.PERMISSAO_ANALISE_CREDITO A ON A.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+            " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND A.USUARIO = session_user"));
+        q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaAtual());
+        q->Open();
+        const bool visivel = !q->IsEmpty() && q->Fields(0)->AsInteger() == 1;
+        const bool habilitado = !q->IsEmpty() && q->Fields(1)->AsInteger() == 1;
+        B_SolicitaCredito->SetVisible(visivel);
+        B_SolicitaCredito->SetEnabled(habilitado);
+        B_SolicitaCredito->SetHint(habilitado ? QStringLiteral("Criar Solicitação de Crédito")
+                                              : QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
+    }
+
+    // 50. Payment kind chosen by the system.
+    if (Numero(parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1)
+        EstadoCampo(DBEdit11, B_EspeciePagamento, false);
+
+    // 52-55.
+    if (Tab_LocalEntrega->TabVisible())
+        PageControl1->SetActivePage(Tab_LocalEntrega);
+    PageControl1->SetActivePage(Tab_Produto);
+    pnlSituacaoPagamento->SetVisible(f("TIPO_ESPECIE_COBRANCA")->AsString() == QLatin1String("CT"));
+    if (ServicosEditorPedido.AjustaPainelCredito)
+        ServicosEditorPedido.AjustaPainelCredito(*this);
+    vValidarCotaEstoqueComercial = f("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
+}
+
+// An existing order's payment kind must be one of the customer's, or, when it has none of its own,
+// one of the representative's.
+void TF_DigitacaoPedidoDetalhe::ConsultaFormaPagamentoAtivacao()
+{
+    const QVariant cliente = Campo(QStringLiteral("CODIGO_CLIENTE"))->Value();
+    const QVariant representante = Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
+    const QVariant especie = Campo(QStringLiteral("ID_ESPECIE_COBRANCA"))->Value();
+    // Nothing to check until the order names a customer and a kind.
+    if (cliente.isNull() || especie.isNull())
+        return;
+    auto q = Consulta(QStringLiteral(
+        "SELECT CASE WHEN EXISTS (SELECT 1 FROM MIRVO_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE)\n"
+        "            THEN (SELECT count(*) FROM MIRVO_FIN.ESPECIE_COBRANCA_CLIENTE\n"
+        "                   WHERE CODIGO_CLIENTE = :CLIENTE AND ID_ESPECIE_COBRANCA = :ESPECIE)\n"
+        "            ELSE (SELECT count(*) FROM MIRVO_FIN.ESPECIE_COBRANCA_REPRES\n"
+        "                   WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE AND ID_ESPECIE_COBRANCA = :ESPECIE) END"));
+    q->ParamByName(QStringLiteral("CLIENTE"))->SetValue(cliente);
+    q->ParamByName(QStringLiteral("REPRESENTANTE"))->SetValue(representante);
+    q->ParamByName(QStringLiteral("ESPECIE"))->SetValue(especie);
+    q->Open();
+    if (q->Fields(0)->AsInteger() > 0)
+        return;
+    MessageDlg(QStringLiteral("Essa Espécie Cobrança não é autorizada para este Cliente!"), mtError, mbOK);
+    DBEdit11->SetEnabled(true);
+    DBEdit11->SetReadOnly(false);
+    DBEdit11->SetColor(clWhite);
+    B_EspeciePagamento->SetEnabled(true);
+    FocaSePuder(DBEdit11);
+    Abort();
+}
+
+void TF_DigitacaoPedidoDetalhe::FormActivate(TObject *Sender)
+{
+    TF_DetailGrid5::FormActivate(Sender);
+    if (MainTable && !Inserindo()
+        && Numero(F_DigitacaoPedido->Q_Parametros->FieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA"))->Value()) == 0)
+        ConsultaFormaPagamentoAtivacao();
+}
+
+void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject *)
+{
+    FocaSePuder(PageControl1);
+    const bool semFaturamento = Campo(QStringLiteral("DATA_FATURAMENTO"))->IsNull();
+    MemoObservacaoPedido->SetEnabled(semFaturamento);
+    MemoObservacaoCorpoNota->SetEnabled(semFaturamento);
+}
+
+void TF_DigitacaoPedidoDetalhe::CheckBox1Click(TObject *)
+{
+    AdrockDBDateTimeEdit1->SetEnabled(CheckBox1->Checked());
+    if (MainTable && EmEdicao() && !CheckBox1->Checked())
+        Campo(QStringLiteral("DATA_ENTREGA"))->SetValue(QVariant());
+    if (ServicosEditorPedido.AtualizaCreditoCliente)
+        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+}
+
+namespace {
+// The checks of closing that stand in their own unit.
+void Roda(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &servico, TF_DigitacaoPedidoDetalhe &f)
+{
+    if (servico)
+        servico(f);
+}
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject *Sender)
+{
+    EstadoCampo(DBEdit1, b_representante, true);
+    EstadoCampo(DBEdit4, B_Cliente, true);
+    GravandoPedido = true;
+    Roda(ServicosEditorPedido.ValidaValorMinimoPedido, *this);
+    Roda(ServicosEditorPedido.ValidaPedidoCliente, *this);
+    FocaSePuder(Panel_EquipeVenda->Visible() ? static_cast<TWinControl *>(dbEquipeVenda) : DBEdit1);
+    Roda(ServicosEditorPedido.ValidaFecharAutomatico, *this);
+    if (Campo(QStringLiteral("SEQUENCIAL_ROMANEIO"))->IsNull()
+        && MessageDlg(QStringLiteral("Fechar o pedido?"), mtConfirmation, mbYesNo) == mrYes)
+        Roda(ServicosEditorPedido.FechaPedido, *this);
+    TF_DetailGrid5::B_NovoClick(Sender);
+    GravandoPedido = false;
+    vExecutouAtualizacaoLimiteCredCliente = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject *Sender)
+{
+    GravandoPedido = true;
+    Roda(ServicosEditorPedido.ValidaValorMinimoPedido, *this);
+    Roda(ServicosEditorPedido.ValidaPedidoCliente, *this);
+    Roda(ServicosEditorPedido.ValidaFecharAutomatico, *this);
+    if (Campo(QStringLiteral("SEQUENCIAL_ROMANEIO"))->IsNull()
+        && MessageDlg(QStringLiteral("Fechar o pedido?"), mtConfirmation, mbYesNo) == mrYes)
+        Roda(ServicosEditorPedido.FechaPedido, *this);
+    try {
+        TF_DetailGrid5::B_GravaClick(Sender);
+    } catch (...) {
+        GravandoPedido = false;
+        throw;
+    }
+    GravandoPedido = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject *Sender)
+{
+    GravandoPedido = false;
+    sair = true;
+    TF_DetailGrid5::B_SairClick(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject *, bool &CanClose)
+{
+    sair = true;
+    GravandoPedido = true;
+    if (MainTable && MainTable->Active() && Campo(QStringLiteral("FECHADO"))->AsInteger() == 1) {
+        CanClose = permiteFechar;
+        return;
+    }
+    Roda(ServicosEditorPedido.ValidaValorMinimoPedido, *this);
+    Roda(ServicosEditorPedido.ValidaPedidoCliente, *this);
+    CanClose = permiteFechar;
+}
+
+void TF_DigitacaoPedidoDetalhe::FormClose(TObject *Sender, TCloseAction &Action)
+{
+    if (exibeMensagem)
+        TF_DetailGrid5::FormClose(Sender, Action);
+    Roda(ServicosEditorPedido.ValidaFecharAutomatico, *this);
+    sair = true;
+    EstadoCampo(DBEdit1, b_representante, true);
+    EstadoCampo(DBEdit4, B_Cliente, true);
+}

@@ -1,0 +1,6 @@
+# The order header editor: frame and life cycle, customer, representative and sales team.
+target_sources(orders PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe.h
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Ciclo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Cliente.cpp)

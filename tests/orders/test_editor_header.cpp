@@ -1,0 +1,390 @@
+// The order header editor over the list: opening for New and Change, the customer, representative
+// and sales-team fields, saving through the list's checks, and the rounding helpers.
+#include "pedido_fixture.h"
+
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class EditorHeader : public PedidoTest {
+protected:
+    void SetUp() override
+    {
+        PedidoTest::SetUp();
+        RegistraEditorCabecalhoPedido();
+        // Customer 100 has one price table; the table of type UN offers condition 30D.
+        exec("insert into mirvo_fin.cliente_tabela_preco values (100, 50, 1);"
+             " update mirvo_ven.entidade set fantasia = 'AGENTE UM' where id_entidade = 20");
+        lista->Show();
+        Idle();
+        abreLista();
+    }
+    void TearDown() override
+    {
+        ServicosEditorPedido = {};
+        PedidoTest::TearDown();
+    }
+    // Runs the editor for a new order; the script must close it.
+    void novo(std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
+    {
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>(std::move(script));
+        Click(lista->B_Novo);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    }
+    void sai(TF_DigitacaoPedidoDetalhe &e)
+    {
+        if (RegistroAlterado(e.MainTable))
+            ui->messages.Answer(mrNo);
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed());
+    }
+    QString f(TF_DigitacaoPedidoDetalhe &e, const char *c) { return e.MainTable->FieldByName(c)->AsString(); }
+};
+
+TEST_F(EditorHeader, NewOrderOpensByRegionWithFreeCustomerAndAgent)
+{
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(F_DigitacaoPedidoDetalhe, &e);
+        EXPECT_EQ(lista->Editor, &e);
+        EXPECT_EQ(e.MainTable, lista->MainTable);
+        EXPECT_EQ(e.MainTable->State(), dsInsert);
+        EXPECT_EQ(e.vFiltro_digitacao_pedido, "R");
+        EXPECT_FALSE(e.Panel_EquipeVenda->Visible());
+        EXPECT_EQ(e.ActiveControl(), e.DBEdit1) << "the agent takes the first focus";
+        EXPECT_TRUE(e.DBEdit1->Enabled());
+        EXPECT_TRUE(e.DBEdit4->Enabled());
+        EXPECT_TRUE(e.B_Cliente->Enabled());
+        EXPECT_TRUE(e.b_representante->Enabled());
+        EXPECT_FALSE(e.TabSheet1->TabVisible()) << "no discounts tab on a new order";
+        EXPECT_FALSE(e.tabRemessaContaOrdem->TabVisible());
+        EXPECT_FALSE(e.Agente_OK);
+        EXPECT_FALSE(e.Cliente_OK);
+        EXPECT_TRUE(e.NotaDevolucao_Ok);
+        EXPECT_TRUE(e.DataEntrega_OK);
+        EXPECT_FALSE(e.pnlNotaDevolucao->Visible());
+        EXPECT_FALSE(e.vRepresentanteDigitando);
+        EXPECT_TRUE(e.gbObservacaoPedido->Visible());
+        EXPECT_FALSE(e.gbObservacaoCorpoNota->Visible());
+        EXPECT_EQ(e.gbObservacaoPedido->Width(), e.pnObervacao->Width() / 2);
+        sai(e);
+    });
+    EXPECT_EQ(lista->Editor, nullptr);
+    EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+}
+
+TEST_F(EditorHeader, TeamModeAndUserRepresentativeShapeTheFirstRows)
+{
+    exec("update mirvo_ven.parametros set filtro_digitacao_pedido = 'E', layout_exportacao_dados = 3,"
+         " ped_exibir_obs_corpo = 1, ped_exibir_obs_faturamento = 1;"
+         " update mirvo_rh.funcionario set id_entidade = 20 where username = 'ADMIN';"
+         " update mirvo_fin.representante set tipo_agente = 'V', venda_padrao = 'VD' where codigo_representante = 200;"
+         " insert into mirvo_ven.equipe_venda values (5, 'EQ5', 'EQUIPE CINCO');"
+         " insert into mirvo_ven.equipe_venda_membro values (5, 200);"
+         " insert into mirvo_ven.equipe_venda_usuario values (5, 'ADMIN', 0)");
+    lista->AbreParametros();
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.Panel_EquipeVenda->Visible());
+        EXPECT_EQ(e.ActiveControl(), e.dbEquipeVenda);
+        EXPECT_FALSE(e.DataEntrega_OK) << "layout 3: the delivery date is not yet valid";
+        EXPECT_TRUE(e.vRepresentanteDigitando);
+        EXPECT_EQ(e.vTipoRepresentante, "V");
+        EXPECT_EQ(f(e, "CODIGO_ENTIDADE_REPRESENTANTE"), "200");
+        EXPECT_EQ(f(e, "CODIGO_REPRESENTANTE"), "200");
+        EXPECT_EQ(f(e, "NOME_FANTASIA_REPRESENTANTE"), "AGENTE UM");
+        EXPECT_EQ(f(e, "FORMA_PEDIDO"), "VD");
+        EXPECT_EQ(f(e, "CODIGO_EQUIPE_VENDA"), "EQ5") << "the user's only team with that agent";
+        EXPECT_EQ(f(e, "ID_EQUIPE_VENDA"), "5");
+        EXPECT_EQ(f(e, "DESCRICAO_EQUIPE_VENDA"), "EQUIPE CINCO");
+        EXPECT_FALSE(e.b_representante->Enabled()) << "an agent of type V may not choose another";
+        EXPECT_TRUE(e.gbObservacaoFaturamento->Visible());
+        EXPECT_EQ(e.gbObservacaoPedido->Width(), e.pnObervacao->Width() / 4);
+        sai(e);
+    });
+
+    // A second team of the same user leaves the team for the user to choose.
+    exec("insert into mirvo_ven.equipe_venda values (6, 'EQ6', 'EQUIPE SEIS');"
+         " insert into mirvo_ven.equipe_venda_membro values (6, 200);"
+         " insert into mirvo_ven.equipe_venda_usuario values (6, 'ADMIN', 0);"
+         " update mirvo_fin.representante set tipo_agente = 'S' where codigo_representante = 200");
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(f(e, "CODIGO_EQUIPE_VENDA"), "");
+        EXPECT_EQ(e.BuscaEquipeVendaUsuario(0), "");
+        EXPECT_TRUE(e.b_representante->Enabled()) << "a supervisor agent chooses";
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, CustomerFillsTheCommercialDefaultsAndTheOrderSaves)
+{
+    exec("insert into mirvo_fin.especie_cobranca_cliente values (100, 40, 1)");
+    ServicosEditorPedido.AdicionaItem = [](TF_DigitacaoPedidoDetalhe &e) { e.B_Adiciona->SetCaption("aberto"); };
+    QString pedido;
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        Type(e.DBEdit1, "200");
+        Type(e.DBEdit4, "100");
+        Focus(e.DBEdit3);
+        EXPECT_TRUE(e.Agente_OK);
+        EXPECT_EQ(f(e, "CODIGO_REPRESENTANTE"), "200");
+        EXPECT_EQ(f(e, "NOME_FANTASIA_REPRESENTANTE"), "AGENTE UM");
+        EXPECT_EQ(f(e, "CODIGO_CLIENTE"), "100");
+        EXPECT_EQ(f(e, "NOME_CLIENTE"), "CLIENTE UM");
+        EXPECT_EQ(f(e, "SEQUENCIAL_REGIAO_VENDA"), "7");
+        EXPECT_EQ(f(e, "REGIAO_VENDA"), "CAPITAL");
+        EXPECT_EQ(f(e, "SEQUENCIAL_CATEGORIA_PEDIDO"), "1") << "the agent's default category";
+        EXPECT_EQ(f(e, "DESCRICAO_CATEGORIA"), "VENDA");
+        EXPECT_TRUE(e.Categoria_OK);
+        EXPECT_EQ(f(e, "NUMERO_TABELA"), "5");
+        EXPECT_EQ(f(e, "DESCRICAO_TABELA_PRECO"), "TABELA CINCO");
+        EXPECT_FALSE(e.DBEdit5->Enabled()) << "a single table is fixed";
+        EXPECT_EQ(f(e, "CODIGO_CONDICAO_PAGAMENTO"), "30D");
+        EXPECT_EQ(f(e, "SEQUENCIAL_CONDICAO_PAGAMENTO"), "30");
+        EXPECT_FALSE(e.DBEdit6->Enabled());
+        EXPECT_EQ(f(e, "ID_ESPECIE_COBRANCA"), "40");
+        EXPECT_EQ(f(e, "DESCRICAO_ESPECIE_COBRANCA"), "BOLETO");
+        EXPECT_EQ(f(e, "TIPO_ESPECIE_COBRANCA"), "CO");
+        EXPECT_EQ(f(e, "DESCR_VALOR_MIN_PARCELA"), "Não há");
+        EXPECT_EQ(e.especie_pagamento_cliente, 1);
+        EXPECT_TRUE(e.EspeciePagamento_OK);
+        EXPECT_EQ(e.B_Adiciona->Caption(), "aberto") << "every mark set: the first item opens";
+        pedido = f(e, "SEQUENCIAL_PEDIDO");
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(scalar("select codigo_cliente || ' ' || codigo_representante || ' ' || sequencial_categoria_pedido"
+                     " || ' ' || id_especie_cobranca || ' ' || sequencial_regiao_venda from mirvo_ven.pedido"
+                     " where sequencial_pedido = " + pedido.toStdString()),
+              "100 200 1 40 7");
+}
+
+TEST_F(EditorHeader, CustomerChecks)
+{
+    exec("insert into mirvo_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cep) values"
+         "  (11, 101, 'CLIENTE DOIS', 'S', '01001000'), (12, 102, 'CLIENTE TRES', 'S', '01001000'),"
+         "  (13, 103, 'CLIENTE QUATRO', 'N', '01001000'), (14, 104, 'CLIENTE CINCO', 'S', NULL);"
+         " insert into mirvo_fin.cliente (codigo_cliente, id_entidade, uf, cep, sequencial_regiao_venda,"
+         "   sequencial_situacao_cliente) values"
+         "  (101, 11, 'SP', '01001000', 7, 1), (102, 12, 'SP', '01001000', NULL, 1),"
+         "  (103, 13, 'SP', '01001000', 7, 1), (104, 14, 'SP', '01001000', 7, 1);"
+         " insert into mirvo_fin.cliente_representante values (101, 200, now(), 'X'), (102, 200, null, null),"
+         "  (103, 200, null, null), (104, 200, null, null)");
+    struct Caso {
+        const char *nome;
+        const char *modo;
+        const char *cliente;
+        const char *mensagem;
+        bool limpa;   // the customer field emptied
+    };
+    const Caso casos[] = {
+        {"deleted link, by team", "E", "101", "Este Cliente não é deste Representante!", false},
+        {"deleted link, by region", "R", "101",
+         "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!", true},
+        {"no region", "E", "102",
+         " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma "
+         "região \r na tela de seleção de pedidos.", false},
+        {"entity without CEP", "E", "104",
+         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!", false},
+        {"inactive", "E", "103",
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(std::string("update mirvo_ven.parametros set filtro_digitacao_pedido = '") + c.modo + "'");
+        lista->AbreParametros();
+        ui->messages.Clear();
+        novo([&](TF_DigitacaoPedidoDetalhe &e) {
+            e.MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(200);
+            e.MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetValue(200);
+            e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(QString(c.cliente).toInt());
+            EXPECT_THROW(e.DBEdit4Exit(e.DBEdit4), EAbort);
+            EXPECT_EQ(ultimaMensagem(), c.mensagem);
+            EXPECT_EQ(e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull(), c.limpa);
+            EXPECT_EQ(e.MainTable->State(), dsInsert);
+            // The refused customer keeps the editor from closing until it is fixed.
+            e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(QVariant());
+            sai(e);
+        });
+    }
+}
+
+TEST_F(EditorHeader, ClearingTheCustomerEmptiesItsColumnsOnly)
+{
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(100);
+        e.MainTable->FieldByName("NOME_CLIENTE")->SetValue("X");
+        e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(2);
+        e.v_UF_Cliente = "SP";
+        e.DBEdit4Exit(e.DBEdit4);
+        EXPECT_EQ(f(e, "CODIGO_CLIENTE"), "");
+        EXPECT_EQ(f(e, "NOME_CLIENTE"), "");
+        EXPECT_EQ(e.v_UF_Cliente, "");
+        EXPECT_EQ(f(e, "SEQUENCIAL_CATEGORIA_PEDIDO"), "2");
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, CustomerWithoutAgentFindsTheRegionAndItsOnlyAgent)
+{
+    exec("insert into mirvo_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cep) values"
+         "  (15, 105, 'SEM AGENTE', 'S', '01001000');"
+         " insert into mirvo_fin.cliente (codigo_cliente, id_entidade, uf, cep, sequencial_regiao_venda,"
+         "   sequencial_situacao_cliente) values (105, 15, 'EX', '01001000', 7, 1)");
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(105);
+        EXPECT_THROW(e.DBEdit4Exit(e.DBEdit4), EAbort);
+        EXPECT_EQ(ultimaMensagem(), "Não existe Representante relacionado com este cliente!");
+        EXPECT_EQ(f(e, "SEQUENCIAL_REGIAO_VENDA"), "7") << "the region was taken from the customer first";
+
+        // The linked customer: region and name found; the empty agent field is left to the user.
+        e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(100);
+        e.DBEdit4Exit(e.DBEdit4);
+        EXPECT_EQ(f(e, "CODIGO_CLIENTE"), "100");
+        EXPECT_EQ(f(e, "SEQUENCIAL_REGIAO_VENDA"), "7");
+        EXPECT_EQ(f(e, "CODIGO_ENTIDADE_REPRESENTANTE"), "");
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, AgentChecksByRegionAndTeam)
+{
+    exec("insert into mirvo_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa) values"
+         "  (21, 201, 'AGENTE DOIS', 'DOIS', 'S'), (22, 202, 'AGENTE TRES', 'TRES', 'N');"
+         " insert into mirvo_fin.representante (codigo_representante, id_entidade, nome_fantasia)"
+         "   values (201, 21, 'DOIS'), (202, 22, 'TRES');"
+         " insert into mirvo_fin.regiao_venda values (8, 'INTERIOR', 3);"
+         " insert into mirvo_fin.regiao_representante values (201, 8), (202, 7);"
+         " insert into mirvo_ven.equipe_venda values (5, 'EQ5', 'EQUIPE CINCO');"
+         " insert into mirvo_ven.equipe_venda_membro values (5, 200);"
+         " insert into mirvo_ven.equipe_venda_usuario values (5, 'ADMIN', 0)");
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        TField *rep = e.MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
+        // By region, the header in region 7: agent 201 is only in region 8, which no user has.
+        e.MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(7);
+        rep->SetValue(201);
+        EXPECT_THROW(e.DBEdit1Exit(nullptr), EAbort);
+        EXPECT_EQ(ultimaMensagem(), "Este representante não está relacionado com a região de venda ou \rnão há "
+                                    "permissões na região de venda para o usuário ! ");
+        e.MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(QVariant());
+        EXPECT_THROW(e.DBEdit1Exit(nullptr), EAbort);
+        EXPECT_EQ(ultimaMensagem(), "Este representante não está relacionado com pelo menos uma região de venda ou "
+                                    "\rnão há permissões nas regiões de venda para o usuário ! ");
+        // Agent 202 is in region 7 but its entity is inactive: its columns are written first.
+        rep->SetValue(202);
+        EXPECT_THROW(e.DBEdit1Exit(nullptr), EAbort);
+        EXPECT_EQ(ultimaMensagem(), "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                    "Entidades! ");
+        EXPECT_EQ(f(e, "CODIGO_REPRESENTANTE"), "202");
+        EXPECT_TRUE(e.Agente_OK);
+        // 0 is empty: no check, the columns are cleared.
+        rep->SetValue(0);
+        e.DBEdit1Exit(nullptr);
+        EXPECT_EQ(f(e, "CODIGO_REPRESENTANTE"), "");
+        EXPECT_FALSE(e.Agente_OK);
+
+        // By team: agent 201 is in none of the user's teams; agent 200 is, and fills the team.
+        e.vFiltro_digitacao_pedido = "E";
+        rep->SetValue(201);
+        EXPECT_THROW(e.DBEdit1Exit(nullptr), EAbort);
+        EXPECT_EQ(ultimaMensagem(), "Este representante não existe ou não está relacionado\rcom a Equipe de Venda "
+                                    "informada !");
+        rep->SetValue(200);
+        e.DBEdit1Exit(nullptr);
+        EXPECT_EQ(f(e, "CODIGO_EQUIPE_VENDA"), "EQ5");
+        EXPECT_EQ(f(e, "DESCRICAO_EQUIPE_VENDA"), "EQUIPE CINCO");
+        // Another team typed: agent 200 is not in it, and an unknown team clears id and description.
+        e.MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetValue("EQ'9");
+        e.dbEquipeVendaExit(nullptr);
+        EXPECT_EQ(f(e, "ID_EQUIPE_VENDA"), "");
+        EXPECT_EQ(f(e, "DESCRICAO_EQUIPE_VENDA"), "");
+        EXPECT_THROW(e.DBEdit1Exit(nullptr), EAbort);
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, ExistingOrderLocksCustomerAndAgentAndChecksThePaymentKind)
+{
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+         " codigo_representante, sequencial_regiao_venda, situacao, fechado, data_emissao, id_especie_cobranca,"
+         " sequencial_categoria_pedido, nota_devolucao) values (1, 1, 1, 100, 200, 7, 'A', 0, now(), 41, 1, 77)");
+    exec("delete from mirvo_fin.especie_cobranca_repres where id_especie_cobranca = 41");
+    abreLista();
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.MainTable->State(), dsEdit);
+        EXPECT_FALSE(e.DBEdit1->Enabled());
+        EXPECT_FALSE(e.b_representante->Enabled());
+        EXPECT_FALSE(e.DBEdit4->Enabled());
+        EXPECT_FALSE(e.B_Cliente->Enabled());
+        EXPECT_EQ(e.DBEdit4->Color(), clMenu);
+        EXPECT_TRUE(e.TabSheet1->TabVisible());
+        EXPECT_TRUE(e.pnlNotaDevolucao->Visible());
+        EXPECT_FALSE(e.NotaDevolucao_Ok);
+        EXPECT_EQ(e.Label20->Caption(), "Limite p/ Pedido");
+        // The kind 41 is not among the agent's (the customer has none of its own).
+        EXPECT_TRUE(ui->messages.Texts().contains("Essa Espécie Cobrança não é autorizada para este Cliente!"));
+        EXPECT_TRUE(e.DBEdit11->Enabled());
+        EXPECT_TRUE(e.B_EspeciePagamento->Enabled());
+        ui->messages.Clear();
+        e.MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(40);
+        e.FormActivate(&e);
+        EXPECT_EQ(ui->messages.Count(), 0);
+        sai(e);
+    });
+    Click(lista->B_Altera);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+}
+
+TEST_F(EditorHeader, AClosedOrderLeavesWithoutTheClosingChecks)
+{
+    int checks = 0;
+    ServicosEditorPedido.ValidaValorMinimoPedido = [&](TF_DigitacaoPedidoDetalhe &) { ++checks; };
+    ServicosEditorPedido.ValidaPedidoCliente = [&](TF_DigitacaoPedidoDetalhe &) { ++checks; };
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("FECHADO")->SetValue(1);
+        e.permiteFechar = false;
+        bool pode = true;
+        e.FormCloseQuery(&e, pode);
+        EXPECT_FALSE(pode);
+        EXPECT_EQ(checks, 0);
+        EXPECT_TRUE(e.sair);
+        e.MainTable->FieldByName("FECHADO")->SetValue(0);
+        e.permiteFechar = true;
+        e.FormCloseQuery(&e, pode);
+        EXPECT_TRUE(pode);
+        EXPECT_EQ(checks, 2);
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, OrderInALoadListIsNotAskedToClose)
+{
+    exec("insert into mirvo_ven.romaneio (sequencial_romaneio) values (900)");
+    int fechou = 0;
+    ServicosEditorPedido.FechaPedido = [&](TF_DigitacaoPedidoDetalhe &) { ++fechou; };
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->SetValue(900);
+        // The save is refused by the list's first check (no customer), after the question was skipped.
+        try {
+            Click(e.B_Grava);
+        } catch (...) {
+        }
+        EXPECT_FALSE(ui->messages.Texts().join("|").contains("Fechar o pedido?"));
+        EXPECT_EQ(fechou, 0);
+        sai(e);
+    });
+}
+
+TEST(EditorRounding, HalvesToEvenAndCutTowardsZero)
+{
+    EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.125), 0.12);
+    EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.375), 0.38);
+    EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(4, 1.23456), 1.2346);
+    EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, -0.125), -0.12);
+    EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::TruncaDecimais(4, -1.23456), -1.2345);
+    EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::TruncaDecimais(4, 1.23459), 1.2345);
+}
+
+} // namespace
