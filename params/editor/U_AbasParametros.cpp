@@ -118,6 +118,8 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.AdicionaRegras(RegrasCredito());
     abas.AdicionaPesquisas(PesquisasIcms());
     abas.Constroi(ControlesIcms());
+    abas.Constroi(ControlesFrete());
+    abas.AdicionaRegras(RegrasFrete());
     // The return-note box re-applies the abatement rule (same handler).
     abas.AoClicar(QStringLiteral("cbIncluirNotaDevRegEntrada"), [&abas] { abas.AplicaRegra(QStringLiteral("V1")); });
     // Controls that start disabled until their rule switches them on.
@@ -1827,6 +1829,53 @@ std::vector<TPesquisaSpec> PesquisasIcms()
                          QStringLiteral("Espécie Título"), QStringLiteral("CODIGO_ESPECIE_ANT"), QStringLiteral("DESCRICAO_ESPECIE_ANT"),
                          especies, 1, 2, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
     return v;
+}
+
+// ---- Frete ------------------------------------------------------------------------------------------
+
+std::vector<TControleSpec> ControlesFrete()
+{
+    const QString entradas = QStringLiteral("Frete|Entradas - CTRC|Notas de Entrada");
+    const QString receber = QStringLiteral("Frete|Saídas - CTRC|Título a Receber");
+    const QString obs = QStringLiteral("Frete|Observação");
+    const QString cte = QStringLiteral("Frete|CT-e");
+    const QString fechamento = QStringLiteral("Frete|Fechamento Frete de Venda");
+    // The pages in their order on screen, before their controls.
+    return {
+        TControleSpec{TTipoControle::Grupo, QStringLiteral("Frete|Entradas - CTRC|Títulos a Pagar"), QStringLiteral("lbTitulosPagarFrete"), {}, QString(), {}, {}, 1, {}},
+        Edit(entradas, QStringLiteral("edEspecieNotaFrete"), QStringLiteral("ESPECIE_NOTA_FRETE"), QStringLiteral("Espécie")),
+        Edit(entradas, QStringLiteral("edSerieNotaFrete"), QStringLiteral("SERIE_NOTA_FRETE"), QStringLiteral("Série")),
+        Edit(entradas, QStringLiteral("edObservacaoNotaFrete"), QStringLiteral("OBSERVACAO_NOTA_FRETE"), QStringLiteral("Observação")),
+        Check(receber, QStringLiteral("cbGerarReceberFreteTerceiro"), QStringLiteral("GERAR_RECEBER_FRETE_TERCEIRO"), QStringLiteral("Gerar Título Receber de Terceiros")),
+        Check(receber, QStringLiteral("cbCreditaIcmsFrete"), QStringLiteral("CREDITA_ICMS_FRETE"), QStringLiteral("Credita ICMS")),
+        Check(receber, QStringLiteral("cbIcmsPagoTomador"), QStringLiteral("ICMS_PAGO_TOMADOR"), QStringLiteral("ICMS pago pelo tomador do serviço")),
+        TControleSpec{TTipoControle::Grupo, QStringLiteral("Frete|Saídas - CTRC|Notas de Saída"), QStringLiteral("lbNotasSaidaFrete"), {}, QString(), {}, {}, 1, {}},
+        Edit(obs, QStringLiteral("edObservacaoCtrc"), QStringLiteral("OBSERVACAO_CTRC"), QString()),
+        Check(cte, QStringLiteral("cbUtilizaCte"), QStringLiteral("UTILIZA_CTE"), QStringLiteral("Conhecimento de Transporte Eletrônico")),
+        Edit(cte, QStringLiteral("edVersaoLayoutCte"), QStringLiteral("VERSAO_LAYOUT_CTE"), QStringLiteral("Versão XML")),
+        Edit(cte, QStringLiteral("edVersaoProcessoCte"), QStringLiteral("VERSAO_PROCESSO_CTE"), QStringLiteral("Versão Processo")),
+        Edit(cte, QStringLiteral("edModeloCte"), QStringLiteral("MODELO_CTE"), QStringLiteral("Modelo")),
+        Radio(cte, QStringLiteral("rgIdentificacaoAmbienteCte"), QStringLiteral("IDENTIFICACAO_AMBIENTE_CTE"), QStringLiteral("Identificação Ambiente"),
+              {QStringLiteral("1 - Produção"), QStringLiteral("2 - Homologação")}, {QStringLiteral("1"), QStringLiteral("2")}, 2),
+        Check(cte, QStringLiteral("cbImprimeDacteConferencia"), QStringLiteral("IMPRIME_DACTE_CONFERENCIA"), QStringLiteral("Imprime DACTE de Conferência")),
+        TControleSpec{TTipoControle::Grupo, cte, QStringLiteral("gbSerieFreteCte"), {}, QStringLiteral("Série Frete CT-e"), {}, {}, 1, {}},
+        Edit(cte, QStringLiteral("edSerieCte"), QStringLiteral("SERIE_CTE"), QStringLiteral("Série")),
+        Check(cte, QStringLiteral("cbObrigatorioMotoristaCte"), QStringLiteral("OBRIGATORIO_MOTORISTA_CTE"), QStringLiteral("Valida Campos Obrigatórios do Motorista")),
+        Check(cte, QStringLiteral("cbObrigatorioVeiculoCte"), QStringLiteral("OBRIGATORIO_VEICULO_CTE"), QStringLiteral("Valida Campos Obrigatórios do Veículo")),
+        Check(QStringLiteral("Frete"), QStringLiteral("cbControlaCtrcEmpresa"), QStringLiteral("CONTROLA_CTRC_EMPRESA"), QStringLiteral("Controle de CTRC por Empresa")),
+        Check(fechamento, QStringLiteral("cbFreteRpa"), QStringLiteral("FRETE_RPA"), QStringLiteral("Fechamento com RPA")),
+        Check(fechamento, QStringLiteral("cbPesoBrutoNotaFrete"), QStringLiteral("PESO_BRUTO_NOTA_FRETE"), QStringLiteral("Utiliza peso bruto da nota no cálculo do frete")),
+        Check(fechamento, QStringLiteral("cbValidaCanhotoFrete"), QStringLiteral("VALIDA_CANHOTO_FRETE"), QStringLiteral("Validar Recebimento de Canhoto no Fechamento do Frete")),
+        Check(fechamento, QStringLiteral("cbTaxaEntregaSetor"), QStringLiteral("TAXA_ENTREGA_SETOR"), QStringLiteral("Calcular Taxa Entrega por Setor")),
+    };
+}
+
+std::vector<TRegraSpec> RegrasFrete()
+{
+    return {{QStringLiteral("F1"), QStringLiteral("cbUtilizaCte"), TTipoRegra::Habilita,
+             {QStringLiteral("edVersaoLayoutCte"), QStringLiteral("edVersaoProcessoCte"), QStringLiteral("edModeloCte"),
+              QStringLiteral("rgIdentificacaoAmbienteCte"), QStringLiteral("cbImprimeDacteConferencia"), QStringLiteral("edSerieCte")},
+             {}, false}};
 }
 
 QStringList ColunasDescricao()

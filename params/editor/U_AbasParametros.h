@@ -63,6 +63,10 @@ QString RotinaBloqueioPadrao();
 std::vector<TControleSpec> ControlesIcms();
 std::vector<TPesquisaSpec> PesquisasIcms();
 
+// "Frete": its plain settings and the CT-e group (its lookup fields are not built yet).
+std::vector<TControleSpec> ControlesFrete();
+std::vector<TRegraSpec> RegrasFrete();
+
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.
 QStringList ColunasDescricao();

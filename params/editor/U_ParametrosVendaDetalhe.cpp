@@ -400,6 +400,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         DBLookupComboBox1->SetEnabled(false);
     }
     ShowPrimeiraPagina(QStringLiteral("Estoque"));
+    ShowPrimeiraPagina(QStringLiteral("Frete"));
+    abas_->AplicaRegra(QStringLiteral("F1"));
     TCF_DetailGridXE::FormShow(Sender);
 
     auto empresaNumero = [this]() -> QVariant {

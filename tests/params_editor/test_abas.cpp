@@ -490,4 +490,24 @@ TEST_F(Abas, IntegrationTollExpenseMultiCteSwitchAndDigitsOnlyCode)
     EXPECT_EQ(abas->Controle<TCustomEdit>("edSenhaSafeTrace")->PasswordChar(), QChar('*'));
 }
 
+TEST_F(Abas, FreightCteGroupFollowsItsSwitchAndWritesItsColumns)
+{
+    MostraPagina("Frete|CT-e");
+    abas->AplicaRegra("F1");
+    auto *serie = abas->Controle<TDBEdit>("edSerieCte");
+    EXPECT_FALSE(serie->Enabled());
+    Click(abas->Controle<TDBCheckBox>("cbUtilizaCte"));
+    EXPECT_TRUE(serie->Enabled());
+    Type(serie, "7");
+    SelectItem(abas->Controle<TDBRadioGroup>("rgIdentificacaoAmbienteCte"), 1);
+    MostraPagina("Frete|Fechamento Frete de Venda");
+    Click(abas->Controle<TDBCheckBox>("cbFreteRpa"));
+    Grava();
+    EXPECT_EQ(valor("utiliza_cte"), "1");
+    EXPECT_EQ(valor("serie_cte"), "7");
+    EXPECT_EQ(valor("identificacao_ambiente_cte"), "2");
+    EXPECT_EQ(valor("frete_rpa"), "1");
+    EXPECT_EQ(abas->PaginasDe("Frete")->Pages(0)->Caption(), "Entradas - CTRC");
+}
+
 }  // namespace
