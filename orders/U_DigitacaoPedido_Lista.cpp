@@ -753,6 +753,7 @@ void TF_DigitacaoPedido::MarcaPedidos(int alvo)
         return;
     const int linha = MainTable->RecNo();
     grd_Pedido->BeginUpdate();
+    MainTable->DisableControls();
     try {
         for (MainTable->First(); !MainTable->Eof(); MainTable->Next()) {
             TField *marca = MainTable->FieldByName(QStringLiteral("SELECIONA"));
@@ -768,11 +769,13 @@ void TF_DigitacaoPedido::MarcaPedidos(int alvo)
     } catch (...) {
         vSelecao = false;
         MainTable->SetRecNo(linha);
+        MainTable->EnableControls();
         grd_Pedido->EndUpdate();
         throw;
     }
     vSelecao = false;
     MainTable->SetRecNo(linha);
+    MainTable->EnableControls();
     grd_Pedido->EndUpdate();
 }
 
@@ -849,9 +852,11 @@ void TF_DigitacaoPedido::B_PrintClick(TObject *)
             dialogo = CriaDialogoImpressaoPedidos();
         bool marcado = false;
         const int linha = MainTable->RecNo();
+        MainTable->DisableControls();
         for (MainTable->First(); !MainTable->Eof() && !marcado; MainTable->Next())
             marcado = MainTable->FieldByName(QStringLiteral("SELECIONA"))->AsInteger() == 1;
         MainTable->SetRecNo(linha);
+        MainTable->EnableControls();
         if (marcado)
             GravaPedidosListados(true);
         else

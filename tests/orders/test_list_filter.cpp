@@ -4,6 +4,8 @@
 
 #include <RotinasBanco.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace ui::testing;
@@ -180,6 +182,63 @@ TEST_F(ListFilter, EnterOnAnOrderNumberOpensTheSingleMatch)
     int tab = 9;
     lista->Word_SearchKeyDown(lista->Word_Search, tab, 0);
     EXPECT_EQ(lista->MainTable->RecordCount(), 3) << "several orders: only the list";
+}
+
+TEST_F(ListFilter, SearchHelpersShowNamesAndPanels)
+{
+    lista->Word_Search->SetText("X");
+    lista->ComboOperador->SetItemIndex(0);
+    lista->ComboCampo->SetItemIndex(3);
+    lista->ComboCampoCloseUp(lista->ComboCampo);
+    EXPECT_TRUE(lista->Word_Search->Text().isEmpty());
+    EXPECT_EQ(lista->ComboOperador->Text(), "=");
+    EXPECT_TRUE(lista->pnPesqCliente->Visible());
+    EXPECT_FALSE(lista->pnPesqEquipeVendas->Visible());
+    lista->Word_Search->SetText("100");
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_EQ(lista->lbCliente->Caption(), "CLIENTE UM") << "trade name unless the company shows legal names";
+    exec("update mirvo_ven.parametros set tipo_nome_cliente = 'R'");
+    lista->Q_Empresa->Close();
+    lista->Q_Empresa->Open();
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_EQ(lista->lbCliente->Caption(), "CLIENTE UM LTDA");
+    EXPECT_EQ(lista->view_Pedido->ColumnByFieldName("NOME_CLIENTE")->Caption(), "Razão Social");
+
+    lista->ComboCampo->SetItemIndex(5);
+    lista->ComboCampoCloseUp(lista->ComboCampo);
+    EXPECT_TRUE(lista->lbCliente->Caption().isEmpty());
+    lista->Word_Search->SetText("12");
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_EQ(lista->lbEquipeVendas->Caption(), "EQUIPE");
+    lista->Word_Search->SetText("13");
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_TRUE(lista->lbEquipeVendas->Caption().isEmpty());
+
+    exec("insert into mirvo_fin.regiao_venda values (8, 'INTERIOR', 3)");
+    lista->ComboCampo->SetItemIndex(6);
+    lista->ComboCampoCloseUp(lista->ComboCampo);
+    lista->Word_Search->SetText("8");
+    lista->BuscaPermissaoUsuario();
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_EQ(lista->lbRegiaoVenda->Caption(), "INTERIOR") << "the user sees every region";
+    exec("update mirvo_rh.funcionario set visualizar_pedidos = '0' where username = 'ADMIN'");
+    lista->BuscaPermissaoUsuario();
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_TRUE(lista->lbRegiaoVenda->Caption().isEmpty()) << "not one of the user's regions";
+    lista->Word_Search->SetText("7");
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_EQ(lista->lbRegiaoVenda->Caption(), "CAPITAL");
+}
+
+TEST_F(ListFilter, ExportsTheOrderGrid)
+{
+    abreLista();
+    const QString arquivo = QString::fromStdString(erptest::outputDir()) + "/lista_pedidos.xlsx";
+    QFile::remove(arquivo);
+    ui->files.Answer(arquivo);
+    lista->btnExportaExcel->Click();
+    EXPECT_EQ(ultimaMensagem(), "Exportação do grid concluída.");
+    EXPECT_GT(QFileInfo(arquivo).size(), 0);
 }
 
 } // namespace
