@@ -18,14 +18,16 @@ protected:
         form->AdrockRadioGroup1->SetItemIndex(0);
         form->Q_SIF->SetSQLText("select 1234 as sif union select 5678 order by 1");
     }
-    // Q_Relatorio on the rows, with HORA_LACRE "06:15" on each.
+    // Q_Relatorio on the rows, with HORA_LACRE "06:15", NUMERO_VOLUMES (twice the quantity) and
+    // EMBALAGEM "PALETE" on each.
     void abreGuia(const std::vector<certtest::Linha> &rows)
     {
         abreRelatorio(rows);
         TQuery *q = form->Q_Relatorio;
         const QString sql = q->SQLText();
         q->Close();
-        q->SetSQLText("select t.*, '06:15'::text hora_lacre from (" + sql + ") t" +
+        q->SetSQLText("select t.*, '06:15'::text hora_lacre, t.quantidade * 2 numero_volumes,"
+                      " 'PALETE'::text embalagem from (" + sql + ") t" +
                       (rows.empty() ? QString() : QStringLiteral(" order by ordem")));
         q->Open();
     }
