@@ -303,7 +303,7 @@ void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
             rg->SetDataSource(fonte_);
             rg->SetDataField(c.Coluna);
             const int linhas = (int(c.Itens.size()) + std::max(1, c.Colunas) - 1) / std::max(1, c.Colunas);
-            const int h = 24 + 22 * linhas;
+            const int h = 32 + 26 * linhas;
             rg->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, h);
             porColuna_.insert(c.Coluna.toUpper(), rg);
             y += h + 4;

@@ -118,6 +118,8 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.AdicionaRegras(RegrasCredito());
     abas.AdicionaPesquisas(PesquisasIcms());
     abas.Constroi(ControlesIcms());
+    abas.Constroi(ControlesFaturamento());
+    LigaSeries(abas);
     abas.Constroi(ControlesFrete());
     abas.AdicionaRegras(RegrasFrete());
     // The return-note box re-applies the abatement rule (same handler).
@@ -1876,6 +1878,54 @@ std::vector<TRegraSpec> RegrasFrete()
              {QStringLiteral("edVersaoLayoutCte"), QStringLiteral("edVersaoProcessoCte"), QStringLiteral("edModeloCte"),
               QStringLiteral("rgIdentificacaoAmbienteCte"), QStringLiteral("cbImprimeDacteConferencia"), QStringLiteral("edSerieCte")},
              {}, false}};
+}
+
+// ---- Faturamento ------------------------------------------------------------------------------------
+
+std::vector<TControleSpec> ControlesFaturamento()
+{
+    const QString especie = QStringLiteral("Faturamento|Espécie / Série Notas Fiscais");
+    const QString obs = QStringLiteral("Faturamento|Observações Nota");
+    std::vector<TControleSpec> v{
+        Check(especie, QStringLiteral("cbControlaNumeracaoNota"), QStringLiteral("CONTROLA_NUMERACAO_NOTA"),
+              QStringLiteral("Ativa controle de numeração de notas por espécie e série")),
+    };
+    const struct {
+        const char *linha, *nome, *especie, *serie;
+    } linhas[] = {
+        {"Nota Saída", "", "ESPECIE", "SERIE"},
+        {"Nota Entrada / Matéria-Prima", "MateriaPrima", "ESPECIE_MATERIA_PRIMA", "SERIE_MATERIA_PRIMA"},
+        {"Devolução  Entrada Suprimentos", "DevolucaoEntrada", "ESPECIE_DEVOLUCAO_ENTRADA", "SERIE_DEVOLUCAO_ENTRADA"},
+        {"Devolução Entrada  Matéria-Prima", "DevMateriaPrima", "ESPECIE_DEV_MATERIA_PRIMA", "SERIE_DEV_MATERIA_PRIMA"},
+        {"Devolução Saída", "DevolucaoSaida", "ESPECIE_DEVOLUCAO_SAIDA", "SERIE_DEVOLUCAO_SAIDA"},
+        {"Nota  Serviço", "Nfse", "ESPECIE_NFSE", "SERIE_NFSE"},
+        {"NF-e Entrada Produtor Rural", "EntProdutorRural", "ESPECIE_NFE_ENT_PRODUTOR_RURAL", "SERIE_NFE_ENT_PRODUTOR_RURAL"},
+        {"NF-e Saída Produtor Rural", "SaiProdutorRural", "ESPECIE_NFE_SAI_PRODUTOR_RURAL", "SERIE_NFE_SAI_PRODUTOR_RURAL"},
+    };
+    for (const auto &l : linhas) {
+        const QString linha = QString::fromUtf8(l.linha);
+        v.push_back(Edit(especie, QStringLiteral("edEspecie") + QString::fromLatin1(l.nome), QString::fromLatin1(l.especie), linha + QStringLiteral(" - Espécie")));
+        v.push_back(Edit(especie, QStringLiteral("edSerie") + QString::fromLatin1(l.nome), QString::fromLatin1(l.serie), linha + QStringLiteral(" - Série")));
+    }
+    v.push_back(Edit(obs, QStringLiteral("edObservacaoNotaPauta"), QStringLiteral("OBSERVACAO_NOTA_PAUTA"), QStringLiteral("Observação para Notas na Pauta")));
+    v.push_back(TControleSpec{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação do Corpo da Nota"), {}, {}, 1, {}});
+    v.push_back(Edit(obs, QStringLiteral("edObservacaoLocalEntrega"), QStringLiteral("OBSERVACAO_LOCAL_ENTREGA"), QStringLiteral("Observação Local de Entrega")));
+    return v;
+}
+
+void LigaSeries(TConstrutorAbas &abas)
+{
+    for (const char *nome : {"edSerie", "edSerieMateriaPrima", "edSerieDevolucaoEntrada", "edSerieDevolucaoSaida", "edSerieNfse"}) {
+        auto *e = abas.Controle<TWinControl>(QString::fromLatin1(nome));
+        if (!e)
+            continue;
+        e->OnExit = [&abas](TObject *) {
+            auto *saida = abas.Controle<TCustomEdit>(QStringLiteral("edSerie"));
+            TDataSet *reg = abas.Registro();
+            if (saida && reg && reg->Active() && saida->Text().trimmed().isEmpty())
+                TConstrutorAbas::Grava(reg, QStringLiteral("SERIE"), QStringLiteral("-"));
+        };
+    }
 }
 
 QStringList ColunasDescricao()

@@ -67,6 +67,12 @@ std::vector<TPesquisaSpec> PesquisasIcms();
 std::vector<TControleSpec> ControlesFrete();
 std::vector<TRegraSpec> RegrasFrete();
 
+// "Faturamento": its species and series page and the invoice observations (the billing grid
+// and its other pages are not built yet). Leaving a series edit with an empty "Nota Saída"
+// series sets that series to "-".
+std::vector<TControleSpec> ControlesFaturamento();
+void LigaSeries(TConstrutorAbas &abas);
+
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.
 QStringList ColunasDescricao();

@@ -410,8 +410,9 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     };
     Q_Empresa->Close();
     Q_Empresa->Open();
-    if (MainTable->State() == dsInsert)
-        DBLookupComboBox1->SetKeyValue(EmpresaAtual());
+    // The combo shows the session's company for a new row, the row's own otherwise.
+    DBLookupComboBox1->SetKeyValue(MainTable->State() == dsInsert ? EmpresaAtual()
+                                                                  : MainTable->FieldByName(kCodigoEmpresa)->Value());
 
     Q_Certificado_Inspecao->Close();
     Q_Certificado_Inspecao->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());

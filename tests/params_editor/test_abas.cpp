@@ -510,4 +510,18 @@ TEST_F(Abas, FreightCteGroupFollowsItsSwitchAndWritesItsColumns)
     EXPECT_EQ(abas->PaginasDe("Frete")->Pages(0)->Caption(), "Entradas - CTRC");
 }
 
+TEST_F(Abas, EmptyOutgoingSeriesBecomesADashWhenAnySeriesIsLeft)
+{
+    MostraPagina("Faturamento|Espécie / Série Notas Fiscais");
+    Focus(abas->Controle<TWinControl>("edSerieMateriaPrima"));
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("SERIE")->AsString(), "-");
+    EXPECT_TRUE(MainTable->FieldByName("SERIE_MATERIA_PRIMA")->IsNull()) << "the one left stays empty";
+    Type(abas->Controle<TWinControl>("edEspecie"), "NFE");
+    Sai();
+    Grava();
+    EXPECT_EQ(valor("serie"), "-");
+    EXPECT_EQ(valor("especie"), "NFE");
+}
+
 }  // namespace

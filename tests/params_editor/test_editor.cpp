@@ -39,6 +39,8 @@ TEST_F(Editor, ExistingRowLocksTheCompanyAndFocusesTheExchangeLimit)
         EXPECT_EQ(f.FocusedControl(), f.Controle<TWinControl>("edPercentualLimiteTroca"));
         EXPECT_EQ(f.Abas().Grade("G2")->Query->RecordCount(), 1);
         EXPECT_EQ(f.Abas().PaginasDe("Pedido")->ActivePage()->Caption(), "Pedido WEB");
+        // For a person to look at.
+        EXPECT_FALSE(SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "params_editor_gerais").isEmpty());
         // Closing without changes asks nothing.
         Click(f.B_Sair);
     });
