@@ -181,6 +181,13 @@ public:
     static double Arredonda(unsigned char tipo, double valor);
     static double TruncaDecimais(unsigned char casas, double valor);
 
+    // Situation and control state.
+    bool PossuiPedidosDistribuicaoRede();
+    void HabilitaControlesPedido();
+    void atualizaSituacao();
+    void atualizaCorSituacaoPedido();
+    bool alterarPedido();
+
     double buscaEspecieCobrancaPadrao(double sequencialCondicaoPagamento, double codigoCategoria,
                                       double codigoCliente, double codigoEmpresa);
     void BuscaRegiaoVendaCliente();
@@ -204,12 +211,16 @@ private:
     void CopiaEspecie(const QVariant &id, const QString &descricao, const QString &tipo);
     void VerificaEnderecos();
     void FocoPrimeiroCampoPendente();
+    void TravaAgenteCliente();
     void RegioesRepresentanteNaClausula();
     void ConsultaFormaPagamentoAtivacao();
     QString CondicaoEquipe() const;
 };
 
 extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;
+
+// The status query of one order (SITUACAO_PED, SITUACAO_PEDIDO, CONDICAO_PEDIDO; :SEQUENCIAL_PEDIDO).
+extern const QString SqlBuscaSituacao;
 
 // Installs the editor as the one the order list creates.
 void RegistraEditorCabecalhoPedido();
@@ -227,5 +238,6 @@ struct TServicosEditorPedido {
     std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaFecharAutomatico;
     std::function<void(TF_DigitacaoPedidoDetalhe &)> FechaPedido;   // card link + close block
     std::function<void(TF_DigitacaoPedidoDetalhe &)> AdicionaItem;  // B_Adiciona
+    std::function<void(TF_DigitacaoPedidoDetalhe &)> HabilitaCondicaoPagamento;
 };
 extern TServicosEditorPedido ServicosEditorPedido;

@@ -238,16 +238,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
 
     // 32-33.
     TabFretes->SetTabVisible(true);
-    if (Editando()) {
-        EstadoCampo(DBEdit1, b_representante, false);
-        EstadoCampo(DBEdit4, B_Cliente, false);
-    } else {
-        EstadoCampo(DBEdit1, b_representante, true);
-        EstadoCampo(DBEdit4, B_Cliente, true);
-        if (porEquipe && vRepresentanteDigitando)
-            b_representante->SetEnabled(vTipoRepresentante == QLatin1String("S")
-                                        || vTipoRepresentante == QLatin1String("G"));
-    }
+    TravaAgenteCliente();
 
     // 34-35.
     B_Altera->SetEnabled(true);
@@ -303,6 +294,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     // 45. Store distribution.
     tabDistribuicaoRede->SetTabVisible(f("DISTRIBUICAO_REDE")->AsInteger() == 1);
 
+    // 46. Control state by the order's situation.
+    HabilitaControlesPedido();
+    atualizaCorSituacaoPedido();
+
     // 49. Credit request button.
     {
         auto q = Consulta(QStringLiteral(
@@ -331,6 +326,25 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     if (ServicosEditorPedido.AjustaPainelCredito)
         ServicosEditorPedido.AjustaPainelCredito(*this);
     vValidarCotaEstoqueComercial = f("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
+}
+
+// Customer and representative of a stored order are fixed; on a new order a representative
+// user in team mode keeps its own agent unless its type may choose another.
+void TF_DigitacaoPedidoDetalhe::TravaAgenteCliente()
+{
+    if (Editando()) {
+        EstadoCampo(DBEdit1, b_representante, false);
+        EstadoCampo(DBEdit4, B_Cliente, false);
+        return;
+    }
+    EstadoCampo(DBEdit1, b_representante, true);
+    EstadoCampo(DBEdit4, B_Cliente, true);
+    if (vFiltro_digitacao_pedido == QLatin1String("E") && vRepresentanteDigitando) {
+        const bool escolhe = vTipoRepresentante == QLatin1String("S") || vTipoRepresentante == QLatin1String("G");
+        DBEdit1->SetReadOnly(!escolhe);
+        DBEdit1->SetColor(escolhe ? clWindow : clMenu);
+        b_representante->SetEnabled(escolhe);
+    }
 }
 
 // An existing order's payment kind must be one of the customer's, or, when it has none of its own,

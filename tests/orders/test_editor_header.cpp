@@ -377,6 +377,56 @@ TEST_F(EditorHeader, OrderInALoadListIsNotAskedToClose)
     });
 }
 
+TEST_F(EditorHeader, SituationAndControlStateFollowTheOrder)
+{
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+         " codigo_representante, sequencial_regiao_venda, situacao, fechado, data_emissao, id_especie_cobranca,"
+         " sequencial_categoria_pedido, sequencial_tabela_preco) values"
+         "  (1, 1, 1, 100, 200, 7, 'E', 1, now(), 40, 1, 50),"
+         "  (2, 2, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50),"
+         "  (3, 3, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50);"
+         " update mirvo_ven.pedido set sequencial_pedido_origem = 2 where sequencial_pedido = 3;"
+         " update mirvo_fin.especie_cobranca_repres set pedido_minimo = 100 where id_especie_cobranca = 40;"
+         " insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, quantidade, valor_unitario,"
+         "   tipo_unidade_medida, expedido) values (11, 1, 10, 12.5, 'P', 0)");
+    abreLista();
+    struct Caso {
+        int pedido;
+        const char *caption;
+        bool fechar, grava, alterar;
+        const char *situacao;
+        TColor cor;
+    };
+    const Caso casos[] = {
+        {1, "&Reabrir", true, false, false, "Pendente", TColor(0xFF901E)},   // closed: 125.00 >= 100
+        {2, "&Fechar", true, true, true, "Incompleto", clRed},               // open, no items
+        {3, "&Fechar", false, true, false, "Incompleto", clRed},             // derived from order 2
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.pedido);
+        ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", c.pedido));
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->messages.Clear();
+            e.atualizaSituacao();
+            EXPECT_EQ(f(e, "SITUACAO_PED"), c.situacao);
+            EXPECT_EQ(e.txtSituacaoPedido->Caption(), c.situacao);
+            EXPECT_EQ(e.txtSituacaoPedido->Font()->Color(), c.cor);
+            EXPECT_EQ(e.B_FecharPedido->Caption(), c.caption);
+            EXPECT_EQ(e.B_FecharPedido->Enabled(), c.fechar);
+            EXPECT_EQ(e.B_Grava->Enabled(), c.grava);
+            EXPECT_TRUE(e.B_Sair->Enabled());
+            EXPECT_EQ(e.alterarPedido(), c.alterar);
+            EXPECT_FALSE(e.B_Cliente->Enabled()) << "a stored order keeps its customer";
+            if (RegistroAlterado(e.MainTable) && e.exibeMensagem)
+                ui->messages.Answer(mrNo);
+            Click(e.B_Sair);
+            EXPECT_TRUE(e.ModalClosed());
+        });
+        Click(lista->B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    }
+}
+
 TEST(EditorRounding, HalvesToEvenAndCutTowardsZero)
 {
     EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.125), 0.12);
