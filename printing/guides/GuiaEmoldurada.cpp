@@ -435,9 +435,9 @@ private:
         imp(b + 6, 90, campo("NUMERO_LACRE"));
         vias(b + 8, 70, true);
         const CelulasData x = DataEmCelulas(Hoje(), true);
-        imp(b + 10, 95, x.Dia);
-        imp(b + 10, 108, x.Mes);
-        imp(b + 10, 131, x.Ano);
+        imp(b + 10, 95, x.Dia, normal);
+        imp(b + 10, 108, x.Mes, normal);
+        imp(b + 10, 131, x.Ano, normal);
         reabreSif();
     }
 

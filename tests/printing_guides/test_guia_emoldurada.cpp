@@ -168,6 +168,8 @@ TEST_F(FramedGuideTest, KelbrinElevenItems)
     EXPECT_EQ(celula(2, 31, 34), "RODOVIARIO - ABC1234");
     EXPECT_EQ(celula(2, 34, 70), "03");
     EXPECT_EQ(celula(2, 36, 131), "26");
+    EXPECT_EQ(fonte(2, 36, 131), TFonte(normal));
+    EXPECT_EQ(fonte(2, 26, 77), TFonte(comp17));
     EXPECT_EQ(carimbo(3001), "G/77");
 }
 
