@@ -35,14 +35,6 @@ ALTER TABLE mirvo_fin.tipo_analise_credito
   ADD COLUMN IF NOT EXISTS descricao         varchar(60),
   ADD COLUMN IF NOT EXISTS supplier_logotipo bytea;
 
--- Open receivables of a customer: the financial debt.
-CREATE TABLE IF NOT EXISTS mirvo_fin.titulo_receber (id_titulo_receber numeric PRIMARY KEY);
-ALTER TABLE mirvo_fin.titulo_receber
-  ADD COLUMN IF NOT EXISTS codigo_cliente  numeric,
-  ADD COLUMN IF NOT EXISTS data_vencimento timestamp(0),
-  ADD COLUMN IF NOT EXISTS valor_saldo     numeric;
-CREATE INDEX IF NOT EXISTS titulo_receber_cliente_idx ON mirvo_fin.titulo_receber (codigo_cliente);
-
 -- Credit history replicated from the head office: the latest row (latest DATA_ATUALIZACAO, then
 -- highest id) is the customer's position.
 CREATE SEQUENCE IF NOT EXISTS mirvo_ven.sq_historico_limite_credito_rpl;
@@ -68,11 +60,15 @@ LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT limite_credito FROM mirvo_fin.cliente WHERE codigo_cliente = p_cliente), 0)
 $$;
 
--- PKG_CLIENTE.VALOR_DEBITO: open balance of the customer's receivables.
+-- PKG_CLIENTE.VALOR_DEBITO: the customer's receivables not yet settled.
+ALTER TABLE mirvo_fin.titulo_receber
+  ADD COLUMN IF NOT EXISTS codigo_cliente numeric,
+  ADD COLUMN IF NOT EXISTS valor          numeric,
+  ADD COLUMN IF NOT EXISTS data_baixa     timestamp(0);
 CREATE OR REPLACE FUNCTION mirvo_fin.pkg_cliente__valor_debito(p_cliente numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-  SELECT coalesce(sum(valor_saldo), 0) FROM mirvo_fin.titulo_receber
-   WHERE codigo_cliente = p_cliente AND coalesce(valor_saldo, 0) > 0
+  SELECT coalesce(sum(valor), 0) FROM mirvo_fin.titulo_receber
+   WHERE codigo_cliente = p_cliente AND data_baixa IS NULL
 $$;
 
 -- Value of one order line as the credit figures count it: shipped lines on what was shipped,
