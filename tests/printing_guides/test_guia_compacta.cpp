@@ -212,3 +212,60 @@ TEST_F(CompactGuideTest, SolvaroBeefNewPageAtEveryInvoice)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompactGuideTest, NimbrelObservationAtTheFootOfEveryFullPage)
+{
+    notasComposicao(15);   // 17 lines: products 11, 21 to 35 of order 101 and 11 of order 102
+    exec("delete from mirvo.clausula_in where chave = 0;"
+         "insert into mirvo.clausula_in (chave, numero) values (0, 101), (0, 102)");
+    form->Memo1->SetText("AB");   // two observation lines: 15 - 2 items a full page
+    ImprimeGuiaTransitoNimbrel(form);
+    ASSERT_EQ(paginas2(), 2);
+    EXPECT_EQ(cel2(1, 24, 5), "PRODUTO 31");
+    EXPECT_EQ(cel2(1, 25, 5), QString(126, QLatin1Char('*')));
+    EXPECT_EQ(cel2(1, 26, 5), "Obs:AB" + QString(120, QLatin1Char('X')));
+    EXPECT_EQ(cel2(1, 27, 76), "        310,000");   // 11 of both orders and 21 to 31
+    EXPECT_EQ(cel2(2, 12, 5), "PRODUTO 32");
+    EXPECT_EQ(cel2(2, 15, 5), "PRODUTO 35");
+    EXPECT_EQ(cel2(2, 16, 5), QString(126, QLatin1Char('*')));
+    EXPECT_EQ(cel2(2, 17, 5), "Obs:AB" + QString(120, QLatin1Char('X')));
+    EXPECT_EQ(cel2(2, 26, 5), QString(126, QLatin1Char('X')));
+    EXPECT_EQ(cel2(2, 27, 76), "         40,000");
+}
+
+TEST_F(CompactGuideTest, TransferEditsAndTheDesignedWidth)
+{
+    // Telmuro takes a ticked transfer edit only when it holds text; Dorvani whenever ticked.
+    form->CheckBox2->SetChecked(true);
+    form->edtRemetente->SetText("REMETENTE TRANSF");
+    abreGuia(linhas(1));
+    ImprimeGuiaTransitoTelmuro(form);
+    EXPECT_EQ(cel2(1, 28, 25), "TELMURO - S.I.F.: 2146");
+    EXPECT_EQ(cel2(1, 27, 90), "REMETENTE TRANSF");
+    EXPECT_EQ(cel2(1, 27, 31), "CAMPO GRANDE");
+
+    form->RDprint2->Abrir();
+    abreGuia(linhas(1));
+    ImprimeGuiaTransitoDorvani(form);
+    EXPECT_EQ(cel2(1, 28, 25), "");
+    EXPECT_EQ(cel2(1, 29, 35), "");
+    EXPECT_EQ(cel2(1, 35, 54), "");
+    EXPECT_EQ(cel2(1, 27, 90), "REMETENTE TRANSF");
+
+    // With printer B as the form designs it (92 columns) the cells beyond are dropped and reported.
+    form->CheckBox2->SetChecked(false);
+    form->RDprint2->TamanhoQteColunas = 92;
+    QStringList erros;
+    form->RDprint2->OnErro = [&](TRDprint *, const QString &m, int, int) { erros << m; };
+    form->RDprint2->Abrir();
+    abreGuia(linhas(1));
+    ImprimeGuiaTransitoDorvani(form);
+    EXPECT_EQ(cel2(1, 25, 90), "    10,00");
+    EXPECT_EQ(cel2(1, 25, 110), "<none>");
+    EXPECT_TRUE(erros.contains(QStringLiteral("Erro #09 - (POSIÇÃO INVÁLIDA) Linha 25, Coluna 110")));
+    EXPECT_TRUE(erros.contains(QStringLiteral("Erro #09 - (POSIÇÃO INVÁLIDA) Linha 35, Coluna 132")));
+}
+
+}  // namespace
