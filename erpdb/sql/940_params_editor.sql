@@ -259,3 +259,36 @@ END $$;
 
 -- ICMS tab: the supplier's situation.
 ALTER TABLE mirvo_mat.fornecedor ADD COLUMN IF NOT EXISTS situacao varchar(1);
+
+-- PKG_ALCADA_LIMITE_CREDITO.COPIAR_REGRAS_ANALISE_CREDITO: the company's credit-analysis rules
+-- (the three flags and the users allowed to request or approve limits) go to every company of
+-- its head-office and branch group.
+CREATE OR REPLACE FUNCTION mirvo_ven.pkg_alcada_limite_credito__copiar_regras_analise_credito(
+  p_codigo_empresa numeric, p_alcada_aprovar_avfinanceira integer,
+  p_aprovar_desbloqueio_inativos integer, p_aprovar_desbloq_inadimplente integer)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  v_empresa integer;
+BEGIN
+  FOR v_empresa IN
+    SELECT DISTINCT e FROM (
+      SELECT codigo_empresa_filial AS e FROM mirvo_fis.filial WHERE codigo_empresa = p_codigo_empresa
+      UNION SELECT codigo_empresa FROM mirvo_fis.filial WHERE codigo_empresa_filial = p_codigo_empresa
+      UNION SELECT f2.codigo_empresa_filial FROM mirvo_fis.filial f1
+              JOIN mirvo_fis.filial f2 ON f2.codigo_empresa = f1.codigo_empresa
+             WHERE f1.codigo_empresa_filial = p_codigo_empresa) g
+     WHERE e IS NOT NULL AND e <> p_codigo_empresa
+  LOOP
+    UPDATE mirvo_ven.parametros
+       SET alcada_aprovar_avfinanceira = p_alcada_aprovar_avfinanceira,
+           aprovar_desbloqueio_inativos = p_aprovar_desbloqueio_inativos,
+           aprovar_desbloq_inadimplente = p_aprovar_desbloq_inadimplente
+     WHERE codigo_empresa = v_empresa;
+    DELETE FROM mirvo_ven.permissao_analise_credito WHERE codigo_empresa = v_empresa;
+    INSERT INTO mirvo_ven.permissao_analise_credito
+           (id_permissao_credito, codigo_empresa, usuario, solicitar_credito, aprovar_credito)
+    SELECT nextval('mirvo_ven.sq_permissao_analise_credito'), v_empresa, usuario, solicitar_credito, aprovar_credito
+      FROM mirvo_ven.permissao_analise_credito
+     WHERE codigo_empresa = p_codigo_empresa;
+  END LOOP;
+END $$;

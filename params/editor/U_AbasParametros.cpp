@@ -116,6 +116,7 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.Constroi(ControlesCredito());
     abas.AdicionaGrades(GradesCredito());
     abas.AdicionaRegras(RegrasCredito());
+    abas.Constroi(ControlesAnaliseCredito());
     abas.AdicionaPesquisas(PesquisasIcms());
     abas.Constroi(ControlesIcms());
     abas.Constroi(ControlesFaturamento());
@@ -1555,7 +1556,6 @@ std::vector<TControleSpec> ControlesCredito()
         Hora(kCredMaior, QStringLiteral("edtHrExec"), QStringLiteral("DESC_HR_EXECUCAO_MAC"), QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO"), QStringLiteral("Horário Execução")),
         Check(kCredMaior, QStringLiteral("chkAtivarAcumuloMEC"), QStringLiteral("PROCESSA_MAIOR_EXPOSICAO"), QStringLiteral("Ativar Processamento do Maior Exposição Cliente")),
         Hora(kCredMaior, QStringLiteral("edtHrExecMEC"), QStringLiteral("DESC_HR_EXECUCAO_MEC"), QStringLiteral("HR_EXECUCAO_MAIOR_EXPOSICAO"), QStringLiteral("Horário Execução")),
-        grupo(kCredAnalise, QStringLiteral("lbAnaliseCredito"), QStringLiteral("Análise Crédito")),
         Check(kCredCobr, QStringLiteral("cbBoPermiteUsuarioExcluir"), QStringLiteral("BO_PERMITE_USUARIO_EXCLUIR"), QStringLiteral("Permitir exclusão pelo usuário que criou")),
         Check(kCredCobr, QStringLiteral("DBPermiteOutroExcluir"), QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR"), QStringLiteral("Permitir que outros usuários excluam comentários")),
         Check(kCredLemb, QStringLiteral("chkJob"), QStringLiteral("NOTIFICAR_TITULO_VENCENDO"), QStringLiteral("Notificar Automaticamente Clientes com Títulos Vencendo no Dia")),
@@ -1926,6 +1926,22 @@ void LigaSeries(TConstrutorAbas &abas)
                 TConstrutorAbas::Grava(reg, QStringLiteral("SERIE"), QStringLiteral("-"));
         };
     }
+}
+
+std::vector<TControleSpec> ControlesAnaliseCredito()
+{
+    const QStringList aprovacao{QStringLiteral("Não Aprovar"), QStringLiteral("Somente Vistar"), QStringLiteral("Necessita Aprovação")};
+    const QStringList codigos{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    return {
+        Check(kCredAnalise, QStringLiteral("cbAtivarControleAnaliseCredito"), QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO"),
+              QStringLiteral("Ativar Controle de Análise de Crédito")),
+        Radio(kCredAnalise, QStringLiteral("rgAlcadaAprovarAvFinanceira"), QStringLiteral("ALCADA_APROVAR_AVFINANCEIRA"), QStringLiteral("Alçadas para Aprovação"),
+              {QStringLiteral("Utiliza"), QStringLiteral("Não Utiliza")}, {QStringLiteral("1"), QStringLiteral("0")}, 2),
+        Radio(kCredAnalise, QStringLiteral("rgAprovarDesbloqInadimplente"), QStringLiteral("APROVAR_DESBLOQ_INADIMPLENTE"),
+              QStringLiteral("Desbloqueio Manual Inadimplentes"), aprovacao, codigos, 3),
+        Radio(kCredAnalise, QStringLiteral("rgAprovarDesbloqueioInativos"), QStringLiteral("APROVAR_DESBLOQUEIO_INATIVOS"),
+              QStringLiteral("Desbloqueio Manual Inativos"), aprovacao, codigos, 3),
+    };
 }
 
 QStringList ColunasDescricao()

@@ -73,6 +73,9 @@ std::vector<TRegraSpec> RegrasFrete();
 std::vector<TControleSpec> ControlesFaturamento();
 void LigaSeries(TConstrutorAbas &abas);
 
+// "Análise Crédito" of "Crédito e Cobrança": its switches (the users' list is the editor's).
+std::vector<TControleSpec> ControlesAnaliseCredito();
+
 // The record's display columns the lookup fields fill (not columns of the table): the list
 // query must provide them, and they are left out of the generated updates.
 QStringList ColunasDescricao();

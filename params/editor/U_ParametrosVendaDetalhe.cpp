@@ -238,6 +238,71 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
             c->SetEnabled(ligado);
     });
 
+    TTabSheet *analise = Aba(QStringLiteral("Crédito e Cobrança|Análise Crédito"));
+    Q_AnaliseCredito = new TFDQuery(this);
+    Q_AnaliseCredito->setObjectName(QStringLiteral("Q_AnaliseCredito"));
+    Q_AnaliseCredito->SetConnection(ConexaoModulo());
+    Q_AnaliseCredito->SetSQL({QStringLiteral("SELECT ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO, APROVAR_CREDITO"),
+                              QStringLiteral("  FROM MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
+                              QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                              QStringLiteral(" ORDER BY USUARIO")});
+    Q_AnaliseCredito->SetCachedUpdates(true);
+    upAnaliseCredito = new TUpdateSQL(this);
+    upAnaliseCredito->SetInsertSQL({QStringLiteral("INSERT INTO MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
+                                    QStringLiteral("  (ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO, APROVAR_CREDITO)"),
+                                    QStringLiteral("VALUES (:ID_PERMISSAO_CREDITO, :CODIGO_EMPRESA, :USUARIO, :SOLICITAR_CREDITO, :APROVAR_CREDITO)")});
+    upAnaliseCredito->SetModifySQL({QStringLiteral("UPDATE MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
+                                    QStringLiteral("   SET SOLICITAR_CREDITO = :SOLICITAR_CREDITO, APROVAR_CREDITO = :APROVAR_CREDITO"),
+                                    QStringLiteral(" WHERE ID_PERMISSAO_CREDITO = :OLD_ID_PERMISSAO_CREDITO")});
+    upAnaliseCredito->SetDeleteSQL({QStringLiteral("DELETE FROM MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
+                                    QStringLiteral(" WHERE ID_PERMISSAO_CREDITO = :OLD_ID_PERMISSAO_CREDITO")});
+    Q_AnaliseCredito->SetUpdateObject(upAnaliseCredito);
+    Q_AnaliseCredito->AfterInsert = [this](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("ID_PERMISSAO_CREDITO"))->SetValue(ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_PERMISSAO_ANALISE_CREDITO")));
+        ds->FieldByName(kCodigoEmpresa)->SetValue(MainTable->FieldByName(kCodigoEmpresa)->Value());
+        ds->FieldByName(QStringLiteral("SOLICITAR_CREDITO"))->SetValue(0);
+        ds->FieldByName(QStringLiteral("APROVAR_CREDITO"))->SetValue(0);
+    };
+    Q_AnaliseCredito->AfterPost = [](TDataSet *ds) {
+        ds->ApplyUpdates();
+        ds->CommitUpdates();
+    };
+    dsAnaliseCredito = new TDataSource(this);
+    dsAnaliseCredito->SetDataSet(Q_AnaliseCredito);
+    auto botao = [this](TWinControl *pai, const char *nome, const QString &titulo, int x, int y) {
+        auto *b = new TSpeedButton(this, pai);
+        b->SetName(QString::fromLatin1(nome));
+        b->SetCaption(titulo);
+        b->SetBounds(x, y, 100, 24);
+        return b;
+    };
+    btAdicionaAnaliseCredito = botao(analise, "btAdicionaAnaliseCredito", QStringLiteral("Adiciona"), 8, 250);
+    btAdicionaAnaliseCredito->OnClick = [this](TObject *) { AdicionaAnaliseCredito(); };
+    btExcluiAnaliseCredito = botao(analise, "btExcluiAnaliseCredito", QStringLiteral("Exclui"), 112, 250);
+    btExcluiAnaliseCredito->OnClick = [this](TObject *) { ExcluiAnaliseCredito(); };
+    btCopiarRegras = botao(analise, "btCopiarRegras", QStringLiteral("Copiar Regras"), 216, 250);
+    btCopiarRegras->OnClick = [this](TObject *) { CopiaRegrasAnaliseCredito(); };
+    grdAnaliseCredito = new TDBGrid(this, analise);
+    grdAnaliseCredito->SetName(QStringLiteral("grdAnaliseCredito"));
+    grdAnaliseCredito->SetDataSource(dsAnaliseCredito);
+    grdAnaliseCredito->SetBounds(8, 278, 500, 160);
+    grdAnaliseCredito->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 200)->SetReadOnly(true);
+    grdAnaliseCredito->AddColumn(QStringLiteral("SOLICITAR_CREDITO"), QStringLiteral("Solicitar"), 80)->SetCheckBox(true);
+    grdAnaliseCredito->AddColumn(QStringLiteral("APROVAR_CREDITO"), QStringLiteral("Aprovar"), 80)->SetCheckBox(true);
+    abas_->AoClicar(QStringLiteral("cbAtivarControleAnaliseCredito"), [this] {
+        HabilitaAnaliseCredito(Controle<TCheckBox>(QStringLiteral("cbAtivarControleAnaliseCredito"))->Checked());
+    });
+    Controle<TCustomRadioGroup>(QStringLiteral("rgAlcadaAprovarAvFinanceira"))->OnClick = [this](TObject *) {
+        ExibeAlcadasAprovacao(Controle<TCustomRadioGroup>(QStringLiteral("rgAlcadaAprovarAvFinanceira"))->ItemIndex() == 0 ? 1 : 0);
+    };
+    if (TPageControl *credito = abas_->PaginasDe(QStringLiteral("Crédito e Cobrança")))
+        credito->OnChange = [this, credito](TObject *) {
+            if (credito->ActivePage() != Aba(QStringLiteral("Crédito e Cobrança|Análise Crédito")))
+                return;
+            ExibeAlcadasAprovacao(ValorInteiro(QStringLiteral("ALCADA_APROVAR_AVFINANCEIRA")));
+            HabilitaAnaliseCredito(ValorInteiro(QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO")) == 1);
+        };
+
     TTabSheet *safe = Aba(QStringLiteral("Integração|Safe Trace - Garantia Procedência"));
     Q_ClientesSafeTrace = new TFDQuery(this);
     Q_ClientesSafeTrace->setObjectName(QStringLiteral("Q_ClientesSafeTrace"));
@@ -496,6 +561,9 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     HabilitaFormaExpedicao();
     if (auto *g = abas_->Grade(QStringLiteral("PG2")))
         abas_->AbreGrade(*g);
+    Q_AnaliseCredito->Close();
+    Q_AnaliseCredito->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());
+    Q_AnaliseCredito->Open();
     Q_ExcecaoPorAgenteVendas->Close();
     Q_ExcecaoPorAgenteVendas->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());
     Q_ExcecaoPorAgenteVendas->Open();
@@ -569,6 +637,107 @@ void TF_ParametrosVendaDetalhe::HabilitaMultiCTe(bool ligado)
         // A rule that cannot be applied leaves the fields usable.
         abas_->Aplica(TTipoRegra::Habilita, {QStringLiteral("edApiMultiCte"), QStringLiteral("edCodigoFilialMultiCte")}, true);
     }
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaAnaliseCredito(bool ligado)
+{
+    for (TControl *c : {static_cast<TControl *>(btAdicionaAnaliseCredito), static_cast<TControl *>(btExcluiAnaliseCredito),
+                        static_cast<TControl *>(grdAnaliseCredito), static_cast<TControl *>(btCopiarRegras)})
+        c->SetEnabled(ligado);
+    abas_->Aplica(TTipoRegra::Habilita,
+                  {QStringLiteral("rgAlcadaAprovarAvFinanceira"), QStringLiteral("rgAprovarDesbloqInadimplente"),
+                   QStringLiteral("rgAprovarDesbloqueioInativos")},
+                  ligado);
+}
+
+void TF_ParametrosVendaDetalhe::ExibeAlcadasAprovacao(int valor)
+{
+    if (TColumn *c = grdAnaliseCredito->ColumnByFieldName(QStringLiteral("APROVAR_CREDITO")))
+        c->SetVisible(valor != 1);
+}
+
+void TF_ParametrosVendaDetalhe::AdicionaAnaliseCredito()
+{
+    const QString empresa = QString::number(MainTable->FieldByName(kCodigoEmpresa)->AsFloat(), 'f', 0);
+    const QVariant usuario = abas_->Servicos().Pesquisa(
+        QStringLiteral("SELECT F.USERNAME Usuário\n"
+                       "  FROM MIRVO_RH.FUNCIONARIO F\n"
+                       " WHERE F.USERNAME IS NOT NULL\n"
+                       "   AND NOT EXISTS (SELECT 1 FROM MIRVO_VEN.PERMISSAO_ANALISE_CREDITO P\n"
+                       "                    WHERE P.USUARIO = F.USERNAME AND P.CODIGO_EMPRESA = %1)").arg(empresa),
+        1, 1, 1);
+    if (usuario.isNull())
+        return;
+    if (Q_AnaliseCredito->Lookup(QStringLiteral("USUARIO"), usuario, QStringLiteral("USUARIO")).isValid()) {
+        MessageDlg(QStringLiteral("Usuário Já Selecionado, Selecione Outro!"), mtWarning, mbOK);
+        Abort();
+    }
+    Q_AnaliseCredito->Insert();
+    Q_AnaliseCredito->FieldByName(QStringLiteral("USUARIO"))->SetValue(usuario);
+    Q_AnaliseCredito->Post();
+}
+
+void TF_ParametrosVendaDetalhe::ExcluiAnaliseCredito()
+{
+    if (!Q_AnaliseCredito->Active() || Q_AnaliseCredito->IsEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    TDatabase *db = ConexaoModulo();
+    const bool abriu = !db->InTransaction();
+    if (abriu)
+        db->StartTransaction();
+    try {
+        Q_AnaliseCredito->Delete();
+        Q_AnaliseCredito->ApplyUpdates();
+        if (db->InTransaction())
+            db->Commit();
+    } catch (...) {
+        if (db->InTransaction())
+            db->Rollback();
+        Q_AnaliseCredito->CancelUpdates();
+        throw;
+    }
+    Q_AnaliseCredito->CommitUpdates();
+}
+
+void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito()
+{
+    // The level lists are not part of this editor: the users' list decides.
+    if (!Q_AnaliseCredito->Active() || Q_AnaliseCredito->IsEmpty()) {
+        MessageDlg(QStringLiteral("Não existe parametrização para ser copiada."), mtWarning, mbOK);
+        return;
+    }
+    if (Editando()) {
+        Grava();
+        Altera();
+    }
+    if (Q_AnaliseCredito->State() == dsEdit || Q_AnaliseCredito->State() == dsInsert) {
+        Q_AnaliseCredito->Post();
+        Q_AnaliseCredito->Edit();
+    }
+    if (MessageDlg(QStringLiteral("Deseja copiar essas regras para todas as filiais relacionadas a essa empresa?"),
+                   mtConfirmation, mbYesNo) != mrYes)
+        return;
+    try {
+        TFDQuery q;
+        q.SetConnection(ConexaoModulo());
+        q.SetSQL({QStringLiteral("BEGIN"),
+                  QStringLiteral("  PERFORM MIRVO_VEN.PKG_ALCADA_LIMITE_CREDITO__COPIAR_REGRAS_ANALISE_CREDITO("),
+                  QStringLiteral("    :P_CODIGO_EMPRESA, :P_ALCADA_APROVAR_AVFINANCEIRA::integer,"),
+                  QStringLiteral("    :P_APROVAR_DESBLOQUEIO_INATIVOS::integer, :P_APROVAR_DESBLOQ_INADIMPLENTE::integer);"),
+                  QStringLiteral("  COMMIT;"),
+                  QStringLiteral("END;")});
+        q.ParamByName(QStringLiteral("P_CODIGO_EMPRESA"))->SetValue(MainTable->FieldByName(kCodigoEmpresa)->AsFloat());
+        q.ParamByName(QStringLiteral("P_ALCADA_APROVAR_AVFINANCEIRA"))->SetValue(ValorInteiro(QStringLiteral("ALCADA_APROVAR_AVFINANCEIRA")));
+        q.ParamByName(QStringLiteral("P_APROVAR_DESBLOQUEIO_INATIVOS"))->SetValue(ValorInteiro(QStringLiteral("APROVAR_DESBLOQUEIO_INATIVOS")));
+        q.ParamByName(QStringLiteral("P_APROVAR_DESBLOQ_INADIMPLENTE"))->SetValue(ValorInteiro(QStringLiteral("APROVAR_DESBLOQ_INADIMPLENTE")));
+        q.ExecSQL();
+    } catch (const Exception &e) {
+        MessageDlg(QStringLiteral("Erro ao realizar a copia.\r\n") + e.Message, mtError, mbOK);
+        return;
+    }
+    MessageDlg(QStringLiteral("Copia realizada com sucesso"), mtInformation, mbOK);
 }
 
 void TF_ParametrosVendaDetalhe::AdicionaExcecaoAgente()
@@ -893,7 +1062,9 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
         return;
     }
-    // 8. Pending agent days are posted (and so written).
+    // 8. Pending agent days and credit-analysis flags are posted (and so written).
+    if (Q_AnaliseCredito->State() == dsEdit || Q_AnaliseCredito->State() == dsInsert)
+        Q_AnaliseCredito->Post();
     if (Q_ExcecaoPorAgenteVendas->State() == dsEdit || Q_ExcecaoPorAgenteVendas->State() == dsInsert)
         Q_ExcecaoPorAgenteVendas->Post();
     // 9. The block observation goes into its cache and stays in edit.

@@ -53,6 +53,14 @@ public:
     TDBGrid *grdExcecaoAgente;
     TSpeedButton *btAddExcecaoAgente;
     TSpeedButton *btDelExcecaoAgente;
+    // Users who may request or approve credit limits ("Análise Crédito").
+    TFDQuery *Q_AnaliseCredito;
+    TUpdateSQL *upAnaliseCredito;
+    TDataSource *dsAnaliseCredito;
+    TDBGrid *grdAnaliseCredito;
+    TSpeedButton *btAdicionaAnaliseCredito;
+    TSpeedButton *btExcluiAnaliseCredito;
+    TSpeedButton *btCopiarRegras;
     // Safe Trace: the clients switched on (all companies) and their two buttons.
     TFDQuery *Q_ClientesSafeTrace;
     TDataSource *dsClientesSafeTrace;
@@ -89,6 +97,12 @@ public:
     void IncluiIcmsAntecipadoClick();
     // An empty "Rotina" gets the standard blocking routine.
     void PreencheRotina();
+    void AdicionaAnaliseCredito();
+    void ExcluiAnaliseCredito();
+    void CopiaRegrasAnaliseCredito();
+    void HabilitaAnaliseCredito(bool ligado);
+    // The level panel is not part of this editor: with levels in use the "Aprovar" column goes.
+    void ExibeAlcadasAprovacao(int valor);
     void AdicionaExcecaoAgente();
     void ExcluiExcecaoAgente();
     // Integration rules.

@@ -297,4 +297,42 @@ TEST_F(Editor, IcmsSupplierStAccountAndReceivableTitle)
     });
 }
 
+TEST_F(Editor, CreditAnalysisUsersAndCopyToBranches)
+{
+    exec(R"(
+        INSERT INTO mirvo_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (1, 2);
+        INSERT INTO mirvo_ven.parametros (codigo_empresa, imprime_etq_cliente_expedicao) VALUES (2, 'N');
+        UPDATE mirvo_ven.parametros SET ativar_controle_anali_credito = 1, alcada_aprovar_avfinanceira = 0,
+                                        aprovar_desbloq_inadimplente = 2 WHERE codigo_empresa = 1;
+    )");
+    MainTable->Close();
+    MainTable->Open();
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        SelectPage(f.PageControl1, f.Aba("Crédito e Cobrança"));
+        SelectPage(f.Abas().PaginasDe("Crédito e Cobrança"), f.Aba("Crédito e Cobrança|Análise Crédito"));
+        EXPECT_TRUE(f.btAdicionaAnaliseCredito->Enabled());
+        // Nothing to copy yet.
+        Click(f.btCopiarRegras);
+        EXPECT_EQ(ui->messages.Last().Text, "Não existe parametrização para ser copiada.");
+
+        ui->modals.Expect<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE &d) {
+            Type(d.Word_Search, "ANA");
+            PressKey(d.Word_Search, VK_RETURN);
+        });
+        Click(f.btAdicionaAnaliseCredito);
+        EXPECT_EQ(scalar("SELECT usuario || ':' || solicitar_credito || aprovar_credito FROM mirvo_ven.permissao_analise_credito WHERE codigo_empresa = 1"),
+                  "ANA:00");
+        ToggleCheck(f.grdAnaliseCredito, 0, 1);
+        EXPECT_EQ(scalar("SELECT solicitar_credito FROM mirvo_ven.permissao_analise_credito WHERE codigo_empresa = 1"), "1");
+
+        ui->messages.Answer(mrYes, "Deseja copiar essas regras");
+        Click(f.btCopiarRegras);
+        EXPECT_EQ(ui->messages.Last().Text, "Copia realizada com sucesso");
+        EXPECT_EQ(ui->messages.Last().Type, mtInformation);
+        Click(f.B_Sair);   // the record was saved before the copy: nothing to ask
+    });
+    EXPECT_EQ(scalar("SELECT usuario || ':' || solicitar_credito FROM mirvo_ven.permissao_analise_credito WHERE codigo_empresa = 2"), "ANA:1");
+    EXPECT_EQ(valor("aprovar_desbloq_inadimplente", 2), "2");
+}
+
 }  // namespace
