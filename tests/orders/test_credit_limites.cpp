@@ -127,6 +127,20 @@ TEST_F(Credito, CreditLimitNeedsBothBlocksAndIsNeverHitByCards)
     exec("UPDATE mirvo_fin.titulo_receber SET valor = 250 WHERE id_titulo_receber = 1");
     EXPECT_TRUE(credito->UltrapassouLimiteCredito(false, 700));
 
+    // An item caller records the available value on the item being saved.
+    TQuery itens;
+    itens.SetDatabaseName(QStringLiteral("Data_Base"));
+    itens.SetSQLText(QStringLiteral("SELECT * FROM MIRVO_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P"));
+    itens.SetCachedUpdates(true);   // as the editor keeps its items
+    itens.ParamByName(QStringLiteral("P"))->SetValue(seq);
+    itens.Open();
+    ed.itens = &itens;
+    EXPECT_FALSE(credito->UltrapassouLimiteCredito(true, 10));
+    EXPECT_EQ(itens.State(), dsEdit);
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("LIMITE_CREDITO_CLIENTE"))->AsFloat(), 650);
+    itens.Cancel();
+    ed.itens = nullptr;
+
     struct Caso {
         const char *nome, *sql;
     };
