@@ -250,3 +250,26 @@ TEST_F(FramedGuideTest, VarusiTorvenaClosingRunAndSifLabel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FramedGuideTest, TransferSplitWithEmptyEditsPrintsEmptyCells)
+{
+    abreParametros(0);
+    form->CheckBox2->SetChecked(true);
+    form->QuantidadeRegistros = 2;
+    form->ConsignatarioAnterior = "OUTRO";
+    form->DestinoAnterior = "OUTRA";
+    abreGuia(linhas(1));
+    ImprimeGuiaTransitoVarusi(form);
+    EXPECT_EQ(celula(1, 24, 31), "");
+    EXPECT_EQ(celula(1, 24, 95), "");
+    EXPECT_EQ(celula(1, 25, 28), "");
+    EXPECT_EQ(celula(1, 26, 39), "");
+    EXPECT_EQ(celula(1, 26, 97), "");
+    // The form's decision: both consignee and destination differ from the previous ones.
+    EXPECT_EQ(celula(1, 25, 98), "DIVERSOS");
+    EXPECT_EQ(celula(1, 27, 92), "DIVERSOS");
+}
+
+}  // namespace
