@@ -12,6 +12,7 @@
 #include <certificates/CertificadoCompacto.h>
 #include <certificates/CertificadoCompleto.h>
 #include <certificates/CertificadoEmoldurado.h>
+#include <guides/GuiaCompacta.h>
 #include <guides/GuiaCompleta.h>
 #include <guides/GuiaEmoldurada.h>
 #include <core/exceptions.h>
@@ -83,11 +84,18 @@ ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_xovra_alimentos, Imprim
 
 // Transit guides.
 ORDERDESK_AVULSO(ex_impressao_guia_transito_avulso_solvaro, ImprimeGuiaTransitoAvulsoSolvaro)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_nimbrel, ImprimeGuiaTransitoNimbrel)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_nimbrelnorte, ImprimeGuiaTransitoNimbrelNorte)
 ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_pelgato, ImprimeGuiaTransitoPelgato)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_solvarobeef, ImprimeGuiaTransitoSolvaroBeef)
 ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoKelbrin, ImprimeGuiaTransitoKelbrin)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_ulvedra, ImprimeGuiaTransitoUlvedra)
 ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_quenari, ImprimeGuiaTransitoQuenari)
 ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_quenari_ostreva, ImprimeGuiaTransitoQuenariOstreva)
 ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoQuenariCaldeo, ImprimeGuiaTransitoQuenariCaldeo)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_telmuro, ImprimeGuiaTransitoTelmuro)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_dorvani, ImprimeGuiaTransitoDorvani)
+ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_dorvani_para, ImprimeGuiaTransitoDorvaniPara)
 ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoVarusi, ImprimeGuiaTransitoVarusi)
 ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_varusi_torvena, ImprimeGuiaTransitoVarusiTorvena)
 ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_caldeo, ImprimeGuiaTransitoCaldeo)
