@@ -192,7 +192,7 @@ public:
                 const QString validade = Trim(Texto(R, QStringLiteral("PRODUCAO_VALIDADE_PRODUTO")));
                 if (!validade.isEmpty()) {
                     ++linha;
-                    imp(linha, 7, validade + RepeteCaractere(QLatin1Char('*'), int(150 - validade.size())));
+                    imp(linha, 7, validade + RepeteCaractere(QLatin1Char('*'), qMax(0, int(150 - validade.size()))));
                 }
             }
             totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
