@@ -1,5 +1,6 @@
 // Entry points of the orderdesk module library. A failure of DBSync or of the screen entry goes
-// back to the host as a C++ exception derived from std::exception.
+// back to the host as a C++ exception derived from std::exception; the print entries
+// (orderdesk_print.cpp) keep theirs and return a result instead.
 #include "module_export.h"
 #include "orderdesk_shell.h"
 

@@ -59,7 +59,7 @@ protected:
 
     // Runs erphost --print; its standard output, the text pages it previewed ("" when none) and
     // its exit code.
-    QString print(const QString &entry, int loadList, QString *pages, int *code)
+    QString print(const QString &entry, int loadList, QString *pages, int *code, const QStringList &extra = {})
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("pages.txt");
@@ -68,11 +68,11 @@ protected:
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
-        p.start(ERPHOST, {"--server", QString::fromStdString(db->serverName()), "--user", "ADMIN",
+        p.start(ERPHOST, QStringList{"--server", QString::fromStdString(db->serverName()), "--user", "ADMIN",
                           "--password", QString::fromStdString(erptest::settings().userPassword),
                           "--module-dir", MODULE_DIR, "--company", "1", "--print", entry,
                           "--load-list", QString::number(loadList), "--print-text", file,
-                          "--answer-dialogs"});
+                          "--answer-dialogs"} + extra);
         if (!p.waitForFinished(60000)) {
             p.kill();
             ADD_FAILURE() << "erphost did not finish";
@@ -144,6 +144,21 @@ TEST_F(HostPrintTest, ConsigneeAndDestinationPrintDiversosOnlyWhenTheyVaryWithin
     ASSERT_GE(lines.size(), 51) << pages.toStdString();
     EXPECT_EQ(lines[39].mid(105).trimmed(), "SUPERMERCADO ALFA LTDA");
     EXPECT_EQ(lines[43].mid(105).trimmed(), "DOURADOS - MS");
+}
+
+TEST_F(HostPrintTest, OnlyTheOrdersChosenArePrintedAndStamped)
+{
+    int code = -1;
+    QString pages;
+    const QString out = print("ex_impressao_certificado_sanitario_quenari", 900, &pages, &code, {"--orders", "102"});
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out.startsWith("ex_impressao_certificado_sanitario_quenari: printed, pages 1")) << out.toStdString();
+    const QStringList lines = pages.split('\n');
+    ASSERT_GE(lines.size(), 51) << pages.toStdString();
+    EXPECT_TRUE(lines[16].startsWith(row({{8, "FIGADO BOVINO"}}))) << lines[16].toStdString();
+    EXPECT_FALSE(pages.contains("CARNE BOVINA"));
+    EXPECT_EQ(stamp(3003), "C/900");
+    EXPECT_EQ(stamp(3001), "/");
 }
 
 TEST_F(HostPrintTest, ALoadListWithoutInvoicedProductsShowsTheMessageAndOutputsNothing)
