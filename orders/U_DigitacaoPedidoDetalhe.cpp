@@ -234,6 +234,14 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
     dbEquipeVenda->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit);
     dbEquipeVenda->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::dbEquipeVendaKeyDown);
     b_EquipeVenda->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_EquipeVendaClick);
+    DBEdit3->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit3Exit);
+    DBEdit5->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit5Exit);
+    DBEdit6->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit6Exit);
+    DBEdit11->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit11Exit);
+    for (TDBEdit *e : {DBEdit3, DBEdit5, DBEdit6, DBEdit11})
+        e->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::CampoComercialKeyDown);
+    B_CondicaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick);
+    B_EspeciePagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick);
     B_Adiciona->OnClick = [this](TObject *) {
         if (ServicosEditorPedido.AdicionaItem)
             ServicosEditorPedido.AdicionaItem(*this);

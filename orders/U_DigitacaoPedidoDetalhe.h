@@ -169,6 +169,17 @@ public:
     virtual void DBEdit4Exit(TObject *Sender);
     virtual void B_ClienteClick(TObject *Sender);
     bool ValidaTabelaPreco();
+    // category, price table, payment condition and payment kind
+    virtual void DBEdit3Exit(TObject *Sender);
+    virtual void DBEdit5Exit(TObject *Sender);
+    virtual void DBEdit6Exit(TObject *Sender);
+    virtual void DBEdit11Exit(TObject *Sender);
+    virtual void B_CondicaoPagamentoClick(TObject *Sender);
+    virtual void B_EspeciePagamentoClick(TObject *Sender);
+    // F3 in any of the four edits clicks its lookup button.
+    virtual void CampoComercialKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void HabilitaCondicaoPagamento();
+    double QuantidadeItensPedido(double seqPedido);
     // representative and sales team
     virtual void b_representanteClick(TObject *Sender);
     virtual void DBEdit1Exit(TObject *Sender);
@@ -212,6 +223,8 @@ private:
     void VerificaEnderecos();
     void FocoPrimeiroCampoPendente();
     void TravaAgenteCliente();
+    void IniciaItensAutomatico();
+    double ParametroLista(const char *nome) const;
     void RegioesRepresentanteNaClausula();
     void ConsultaFormaPagamentoAtivacao();
     QString CondicaoEquipe() const;
@@ -238,6 +251,5 @@ struct TServicosEditorPedido {
     std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaFecharAutomatico;
     std::function<void(TF_DigitacaoPedidoDetalhe &)> FechaPedido;   // card link + close block
     std::function<void(TF_DigitacaoPedidoDetalhe &)> AdicionaItem;  // B_Adiciona
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> HabilitaCondicaoPagamento;
 };
 extern TServicosEditorPedido ServicosEditorPedido;

@@ -199,7 +199,7 @@ void TF_DigitacaoPedidoDetalhe::CategoriaPadrao()
         && (Inserindo() || categoria->IsNull())) {
         categoria->SetValue(q->FieldByName(QStringLiteral("CODIGO"))->Value());
         Campo(QStringLiteral("DESCRICAO_CATEGORIA"))->SetValue(q->FieldByName(QStringLiteral("DESCRICAO"))->Value());
-        // The category field's own exit (price rules of the category) belongs to its unit.
+        DBEdit3Exit(DBEdit3);
     }
     Categoria_OK = Numero(categoria->Value()) != 0;
 }

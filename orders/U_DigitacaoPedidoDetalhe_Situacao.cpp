@@ -114,8 +114,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
             const bool secao = Inserindo();
             DBEdit9->SetEnabled(secao);
             DBEdit9->SetColor(secao ? clWindow : clMenu);
-            if (ServicosEditorPedido.HabilitaCondicaoPagamento)
-                ServicosEditorPedido.HabilitaCondicaoPagamento(*this);
+            HabilitaCondicaoPagamento();
             EstadoCampo(DBEdit5, B_TabelaPreco, !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty());
         } else {
             if (fechado) {

@@ -20,3 +20,4 @@ CREATE TABLE IF NOT EXISTS mirvo_pcp.ordem_transferencia (
 ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS categoria_default numeric;
 ALTER TABLE mirvo_ven.parametros ADD COLUMN IF NOT EXISTS id_especie_cobranca_padrao numeric;
 ALTER TABLE mirvo_ven.pedido ADD COLUMN IF NOT EXISTS data_criacao timestamp(0);
+ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS faturamento_produto_falta numeric;

@@ -427,6 +427,110 @@ TEST_F(EditorHeader, SituationAndControlStateFollowTheOrder)
     }
 }
 
+TEST_F(EditorHeader, CommercialFieldChecks)
+{
+    exec("insert into mirvo_ven.categoria_pedido (sequencial_categoria_pedido, descricao, ativa, faturamento_produto_falta)"
+         "   values (3, 'FALTAS', 'S', 1), (4, 'DE OUTRO', 'S', 0);"
+         " insert into mirvo_ven.categoria_pedido_representante values (3, 200, 0);"
+         " insert into mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco)"
+         "   values (60, 6, 'BLOQUEADA', 1, 'UN'), (70, 7, 'ALHEIA', 1, 'UN'), (80, 8, 'POR CONDICAO', 1, 'CA');"
+         " insert into mirvo_fin.cliente_tabela_preco values (100, 60, 0), (100, 80, 0);"
+         " insert into mirvo_ven.ocorrencia_tabela_preco values (60, '2024-01-01', 'L'), (60, '2024-02-01', 'B');"
+         " insert into mirvo_ven.condicao_pagamento values (31, '60D', '60 DIAS'), (32, 'AV', 'A VISTA');"
+         " insert into mirvo_ven.parcela_condicao values (31, 1, 60);"
+         " insert into mirvo_fin.condicao_situacao values (31, 1, NULL, 0), (32, 1, NULL, 0);"
+         " insert into mirvo_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas,"
+         "   valor_minimo_parcela) values (42, 'DEPOSITO', 'CA', 1, 1234.5);"
+         " insert into mirvo_fin.especie_cobranca_condicao values (41, 31)");
+    struct Caso {
+        const char *nome;
+        const char *campo;
+        QVariant valor;
+        const char *mensagem;   // "" = accepted
+    };
+    const Caso casos[] = {
+        {"category of nobody", "SEQUENCIAL_CATEGORIA_PEDIDO", 4,
+         "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou Representante, ou se está ativa!"},
+        {"category", "SEQUENCIAL_CATEGORIA_PEDIDO", 3, ""},
+        {"blocked table", "NUMERO_TABELA", 6, "Não é possível realizar esta operação com uma Tabela Bloqueada!"},
+        {"table of nobody", "NUMERO_TABELA", 7, "Essa Tabela de Preço não pertence ao Cliente ou ao Representante!"},
+        {"table", "NUMERO_TABELA", 5, ""},
+        {"condition not for the situation", "CODIGO_CONDICAO_PAGAMENTO", "XX",
+         "Esta Condição de Pagamento não é autorizada para este Cliente!"},
+        {"condition without instalments", "CODIGO_CONDICAO_PAGAMENTO", "AV",
+         "Esta Condição de Pagamento não é autorizada para este Cliente!"},
+        {"condition", "CODIGO_CONDICAO_PAGAMENTO", "60D", ""},
+        {"kind not for the condition", "ID_ESPECIE_COBRANCA", 40,
+         "Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!"},
+        {"kind not of the agent", "ID_ESPECIE_COBRANCA", 42, "Essa Espécie Cobrança não é deste Representante!"},
+        {"kind", "ID_ESPECIE_COBRANCA", 41, ""},
+    };
+    exec("delete from mirvo_fin.especie_cobranca_condicao; insert into mirvo_fin.especie_cobranca_condicao values (40, 30), (41, 31),"
+         " (42, 31)");
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        auto poeCampo = [&](const char *c, const QVariant &v) { e.MainTable->FieldByName(c)->SetValue(v); };
+        poeCampo("CODIGO_ENTIDADE_REPRESENTANTE", 200);
+        poeCampo("CODIGO_REPRESENTANTE", 200);
+        poeCampo("CODIGO_CLIENTE", 100);
+        poeCampo("CODIGO_ENTIDADE_CLIENTE", 100);
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.nome);
+            ui->messages.Clear();
+            poeCampo(c.campo, c.valor);
+            const QString campo = c.campo;
+            auto sai = [&] {
+                if (campo == "SEQUENCIAL_CATEGORIA_PEDIDO")
+                    e.DBEdit3Exit(e.DBEdit3);
+                else if (campo == "NUMERO_TABELA")
+                    e.DBEdit5Exit(e.DBEdit5);
+                else if (campo == "CODIGO_CONDICAO_PAGAMENTO")
+                    e.DBEdit6Exit(e.DBEdit6);
+                else
+                    e.DBEdit11Exit(e.DBEdit11);
+            };
+            if (*c.mensagem) {
+                EXPECT_THROW(sai(), EAbort);
+                EXPECT_EQ(ultimaMensagem(), c.mensagem);
+            } else {
+                EXPECT_NO_THROW(sai());
+                EXPECT_EQ(ui->messages.Count(), 0) << ultimaMensagem().toStdString();
+            }
+        }
+        EXPECT_EQ(f(e, "DESCRICAO_CATEGORIA"), "FALTAS");
+        EXPECT_TRUE(e.Categoria_OK);
+        EXPECT_TRUE(e.pnlNotaDevolucao->Visible()) << "the category bills missing products: a return note is due";
+        EXPECT_FALSE(e.NotaDevolucao_Ok);
+        EXPECT_EQ(f(e, "DESCRICAO_TABELA_PRECO"), "TABELA CINCO");
+        EXPECT_EQ(f(e, "TIPO_PRECO"), "UN");
+        EXPECT_TRUE(e.TabelaPreco_OK);
+        EXPECT_EQ(f(e, "SEQUENCIAL_CONDICAO_PAGAMENTO"), "31");
+        EXPECT_EQ(f(e, "DESCRICAO_CONDICAO_PAGAMENTO"), "60 DIAS");
+        EXPECT_TRUE(e.CondicaoPagamento_OK);
+        EXPECT_EQ(f(e, "DESCRICAO_ESPECIE_COBRANCA"), "CARTAO");
+        EXPECT_EQ(f(e, "TIPO_ESPECIE_COBRANCA"), "CT");
+        EXPECT_EQ(f(e, "DESCRICAO_CARTAO_SITUACAO"), "Aguardando geração do link.");
+        EXPECT_TRUE(e.pnlSituacaoPagamento->Visible());
+        EXPECT_TRUE(e.EspeciePagamento_OK);
+        // The instalment minimum of a kind that checks it.
+        exec("insert into mirvo_fin.especie_cobranca_repres values (200, 42, 0)");
+        poeCampo("ID_ESPECIE_COBRANCA", 42);
+        e.DBEdit11Exit(e.DBEdit11);
+        EXPECT_EQ(f(e, "DESCR_VALOR_MIN_PARCELA"), "1.234,50");
+
+        // The condition stays editable only while the order has no items.
+        e.HabilitaCondicaoPagamento();
+        EXPECT_TRUE(e.DBEdit6->Enabled());
+        exec("insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido) values (1, "
+             + f(e, "SEQUENCIAL_PEDIDO").toStdString() + ")");
+        e.HabilitaCondicaoPagamento();
+        EXPECT_FALSE(e.DBEdit6->Enabled());
+        EXPECT_EQ(e.DBEdit6->Color(), clMenu);
+        exec("delete from mirvo_ven.item_pedido");
+        poeCampo("CODIGO_ENTIDADE_CLIENTE", QVariant());
+        sai(e);
+    });
+}
+
 TEST(EditorRounding, HalvesToEvenAndCutTowardsZero)
 {
     EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.125), 0.12);
