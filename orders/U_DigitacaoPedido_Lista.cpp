@@ -650,9 +650,12 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet *DataSet)
     for (const char *nome : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
         if (TField *f = MainTable->FindField(QString::fromLatin1(nome)))
             f->SetDisplayFormat(QStringLiteral(",0.00"));
-    // A tick in "Imprime" is a mark of the screen only: the header checks stay out of its post.
-    if (TField *f = MainTable->FindField(QStringLiteral("SELECIONA")))
+    // A tick in "Imprime" is a mark of the screen only: the header checks stay out of its post,
+    // and it makes no pending change (a later apply must not write the marked orders back).
+    if (TField *f = MainTable->FindField(QStringLiteral("SELECIONA"))) {
         f->OnChange = [this](TField *) { vSelecao = true; };
+        f->SetInUpdate(false);
+    }
     AbreItens();
 }
 

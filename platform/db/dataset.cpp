@@ -901,13 +901,14 @@ void TDataSet::Post()
     const bool inserting = state_ == dsInsert;
     if (!cachedUpdates_) {
         // Written at once; a failure leaves the row in edit with its values.
-        writeChange(rec, inserting ? ukInsert : ukModify);
+        if (inserting || changesWrittenField(rec))
+            writeChange(rec, inserting ? ukInsert : ukModify);
         rec->old = rec->cur;
         rec->status = usUnmodified;
     } else if (inserting) {
         rec->status = usInserted;
         rec->seq = ++changeSeq_;
-    } else if (modified_ && rec->status == usUnmodified) {
+    } else if (modified_ && rec->status == usUnmodified && changesWrittenField(rec)) {
         rec->status = usModified;
         rec->seq = ++changeSeq_;
     }
@@ -1040,6 +1041,30 @@ void TDataSet::SetUpdateObject(TUpdateSQL *updateObject)
         previous->SetDataSet(nullptr);
     if (updateObject && updateObject->DataSet() != this)
         updateObject->SetDataSet(this);
+}
+
+bool TDataSet::changesWrittenField(const Record *rec) const
+{
+    // Only a post whose every change (since Edit) is in screen-only fields is left out; any other
+    // post, even one that changed nothing, is written as always.
+    bool changed = false;
+    for (const TField *f : fields_) {
+        if (f->FieldKind() != fkData || f->fieldNo < 0)
+            continue;
+        QVariant old;
+        if (state_ == dsEdit && size_t(f->fieldNo) < editBackup_.size())
+            old = editBackup_[size_t(f->fieldNo)];
+        else if (!rec->old.empty())
+            old = rec->old[size_t(f->fieldNo)];
+        else if (rec->src >= 0)
+            old = resultValue(rec->src, f);
+        if (!VarEquals(readValue(rec, f), old)) {
+            if (f->InUpdate())
+                return true;
+            changed = true;
+        }
+    }
+    return !changed;
 }
 
 bool TDataSet::hasUpdateStatement(TUpdateKind kind) const

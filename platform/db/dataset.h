@@ -181,6 +181,8 @@ private:
     Record *activeRecord() const;
     Record *rowAt(int index) const { return rows_[size_t(index)]; }
     QVariant readValue(const Record *rec, const TField *field) const;
+    // Whether the row differs from its old values in a field that is written (InUpdate).
+    bool changesWrittenField(const Record *rec) const;
     QVariant resultValue(int row, const TField *field) const;
     void materialise(Record *rec) const;
     void computeCalcFields(Record *rec) const;

@@ -51,6 +51,11 @@ public:
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool Required() const { return required_; }
     void SetRequired(bool required) { required_ = required; }
+    // Whether a change of this field is a change of the row to be written (the update object's
+    // statements). A screen-only mark kept in a column is not: a post that changed only such
+    // fields leaves the row unmodified, so nothing is written for it.
+    bool InUpdate() const { return inUpdate_; }
+    void SetInUpdate(bool inUpdate) { inUpdate_ = inUpdate; }
     int Tag = 0;
 
     // Value of the current record. Null is QVariant().
@@ -124,4 +129,5 @@ private:
     bool visible_ = true;
     bool readOnly_ = false;
     bool required_ = false;
+    bool inUpdate_ = true;
 };

@@ -91,9 +91,13 @@ void AbreConsultaItensGuiaNimbrel(TQuery *Q_Relatorio)
 
 namespace {
 
-// Inspection numbers of the plants whose layouts print them as fixed text.
-const QString sifTelmuro = QStringLiteral("2146");
-const QString sifUlvedra = QStringLiteral("3381");
+// Inspection numbers of the plants whose layouts print them as fixed text: deployment settings
+// (ERP_SIF_TELMURO, ERP_SIF_ULVEDRA), with the installation's numbers as defaults.
+QString sifPlanta(const char *variavel, const char *padrao)
+{
+    const QByteArray v = qgetenv(variavel);
+    return v.isEmpty() ? QString::fromLatin1(padrao) : QString::fromUtf8(v);
+}
 
 QString campo(TF_CertificadoInspecao *F, const char *nome) { return Texto(F->Q_Relatorio, QString::fromLatin1(nome)); }
 
@@ -652,7 +656,7 @@ private:
             if (desdobra(F->edtMarca))
                 marca = F->edtMarca->Text();
             else if (telmuro)
-                marca = QStringLiteral("TELMURO - S.I.F.: ") + sifTelmuro;
+                marca = QStringLiteral("TELMURO - S.I.F.: ") + sifPlanta("ERP_SIF_TELMURO", "2146");
             else
                 marca = campo(F, "NOME_FANTASIA") + QStringLiteral(" - S.I.F.: ") + campo(F, "SIF_EMPRESA");
             imp(28, 25, marca);
@@ -693,7 +697,7 @@ private:
         imp(42, 84, remetente, comp20);
         imp(44, 23, QStringLiteral("ULVEDRA"), comp20);
         imp(44, 88, diversos ? QStringLiteral("DIVERSOS") : consignatario, comp20);
-        imp(46, 33, QStringLiteral("S.I.F.: ") + sifUlvedra, comp20);
+        imp(46, 33, QStringLiteral("S.I.F.: ") + sifPlanta("ERP_SIF_ULVEDRA", "3381"), comp20);
         imp(46, 88, embarcador, comp20);
         imp(48, 26, campo(F, "MEIO_TRANSPORTE"), comp20);
         imp(48, 84, diversos ? QStringLiteral("DIVERSOS") : campo(F, "DESTINO"), comp20);

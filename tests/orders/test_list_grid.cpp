@@ -141,6 +141,7 @@ TEST_F(ListGrid, MarksStayInTheScreenAndChooseWhatPrints)
     for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
         marcados += campo("SELECIONA")->AsInteger();
     EXPECT_EQ(marcados, 1);
+    EXPECT_FALSE(lista->MainTable->UpdatesPending()) << "marks are no changes of the orders";
     lista->b_DesmarcarTodos->Click();
     for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
         EXPECT_EQ(campo("SELECIONA")->AsInteger(), 0);

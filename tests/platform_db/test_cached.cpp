@@ -30,6 +30,39 @@ TEST_F(DbLayerTest, EditsOfTwoRowsSendNothingUntilApplyUpdates)
     EXPECT_EQ(database->RoundTrips(), 4) << "nothing applied twice";
 }
 
+TEST_F(DbLayerTest, AChangeOfScreenOnlyFieldsAloneIsNotWritten)
+{
+    // A mark kept in a column (NOME here) must not make the row pending: applying the cache for
+    // another row's change would otherwise write this row back with the values it was read with.
+    auto c = cachedItems();
+    TQuery &q = *c.q;
+    q.Open();
+    q.FieldByName("NOME")->SetInUpdate(false);
+    q.Edit();
+    q.FieldByName("NOME")->SetAsString("marcado");
+    q.Post();
+    EXPECT_EQ(q.UpdateStatus(), usUnmodified);
+    EXPECT_FALSE(q.UpdatesPending());
+    exec("update t_item set valor = 99 where id = 1");   // someone else's change meanwhile
+    q.Next();
+    q.Edit();
+    q.FieldByName("VALOR")->SetAsFloat(45);
+    q.Post();
+    q.ApplyUpdates();
+    q.CommitUpdates();
+    EXPECT_EQ(s("select string_agg(id || '=' || nome || '/' || coalesce(valor::text, '-'), ','"
+                " order by id) from t_item"),
+              "1=Picanha/99.00,2=Alcatra/45.00,3=Maminha/-");
+
+    // A written field changed together with the mark: the row is written as usual.
+    q.First();
+    q.Edit();
+    q.FieldByName("NOME")->SetAsString("outro");
+    q.FieldByName("VALOR")->SetAsFloat(7);
+    q.Post();
+    EXPECT_EQ(q.UpdateStatus(), usModified);
+}
+
 TEST_F(DbLayerTest, OldParametersCarryTheValuesRead)
 {
     auto c = cachedItems();
