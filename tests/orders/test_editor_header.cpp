@@ -4,6 +4,7 @@
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <U_PesquisaGlobal5.h>
 
 using namespace ui::testing;
 
@@ -527,6 +528,58 @@ TEST_F(EditorHeader, CommercialFieldChecks)
         EXPECT_EQ(e.DBEdit6->Color(), clMenu);
         exec("delete from mirvo_ven.item_pedido");
         poeCampo("CODIGO_ENTIDADE_CLIENTE", QVariant());
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, LookupsListWhatTheFieldsAccept)
+{
+    ui->app().CreateForm(&F_PesquisaGlobal5);
+    exec("insert into mirvo_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cep) values"
+         "  (11, 101, 'OUTRA REGIAO', 'S', '01001000');"
+         " insert into mirvo_fin.cliente (codigo_cliente, id_entidade, uf, cep, sequencial_regiao_venda,"
+         "   sequencial_situacao_cliente) values (101, 11, 'SP', '01001000', 8, 1);"
+         " insert into mirvo_fin.cliente_representante values (101, 200, null, null);"
+         " insert into mirvo_ven.equipe_venda values (5, 'EQ5', 'EQUIPE CINCO');"
+         " insert into mirvo_ven.equipe_venda_membro values (5, 200);"
+         " insert into mirvo_ven.equipe_venda_usuario values (5, 'ADMIN', 0)");
+    // Each lookup: the rows offered, then Enter on the first.
+    auto escolhe = [&](int linhas) {
+        ui->modals.Expect<TF_PesquisaGlobal5>([linhas](TF_PesquisaGlobal5 &d) {
+            EXPECT_EQ(d.Query->RecordCount(), linhas) << d.Query->SQLText().toStdString();
+            if (d.Query->IsEmpty())
+                Click(d.B_Cancela);
+            else
+                PressKey(d.DBGrid1, VK_RETURN);
+        });
+    };
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        escolhe(1);   // agents of the user's regions
+        Click(e.b_representante);
+        EXPECT_EQ(f(e, "CODIGO_ENTIDADE_REPRESENTANTE"), "200");
+        EXPECT_EQ(f(e, "CODIGO_REPRESENTANTE"), "200");
+        e.MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(7);
+        escolhe(1);   // the agent's live customers in region 7 only
+        Click(e.B_Cliente);
+        EXPECT_EQ(f(e, "CODIGO_CLIENTE"), "100");
+        EXPECT_EQ(f(e, "NUMERO_TABELA"), "5");
+        EXPECT_FALSE(e.B_CondicaoPagamento->Enabled()) << "the only condition is fixed";
+        e.DBEdit6->SetEnabled(true);
+        e.B_CondicaoPagamento->SetEnabled(true);
+        escolhe(1);
+        Click(e.B_CondicaoPagamento);
+        EXPECT_EQ(f(e, "CODIGO_CONDICAO_PAGAMENTO"), "30D");
+        escolhe(2);   // the agent's two kinds
+        e.DBEdit11->SetEnabled(true);
+        e.B_EspeciePagamento->SetEnabled(true);
+        Click(e.B_EspeciePagamento);
+        EXPECT_EQ(f(e, "TIPO_ESPECIE_COBRANCA"), "CO");
+        e.vFiltro_digitacao_pedido = "E";
+        e.Panel_EquipeVenda->Show();
+        escolhe(1);
+        Click(e.b_EquipeVenda);
+        EXPECT_EQ(f(e, "DESCRICAO_EQUIPE_VENDA"), "EQUIPE CINCO");
+        e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(QVariant());
         sai(e);
     });
 }
