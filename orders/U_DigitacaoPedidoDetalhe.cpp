@@ -213,6 +213,21 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
                             btnLiberarPrecoVenda})
         b->SetWidth(76);
     DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 80);
+    pnlDescontoPromocional = Cria<TPanel>(this, TabSheet1, "pnlDescontoPromocional");
+    pnlDescontoPromocional->SetBounds(4, 4, 400, 28);
+    DBEditDescontoPromocional = CampoDb(this, pnlDescontoPromocional, "DBEditDescontoPromocional", DS_MainTable,
+                                        "DESCONTO_PROMOCIONAL", 150, 3, 70);
+    lblDescontoSuframa = Cria<TLabel>(this, pnlDescontoPromocional, "lblDescontoSuframa");
+    lblDescontoSuframa->SetCaption(QStringLiteral("* Desconto referênte ao Suframa"));
+    lblDescontoSuframa->SetBounds(230, 6, 170, 18);
+    pnlDescontoFinanceiro = Cria<TPanel>(this, TabSheet1, "pnlDescontoFinanceiro");
+    pnlDescontoFinanceiro->SetBounds(4, 34, 400, 28);
+    DBEditDescontoFinanceiro = CampoDb(this, pnlDescontoFinanceiro, "DBEditDescontoFinanceiro", DS_MainTable,
+                                       "DESCONTO_DUPLICATA", 150, 3, 70);
+    pnlDescontoEspecial = Cria<TPanel>(this, TabSheet1, "pnlDescontoEspecial");
+    pnlDescontoEspecial->SetBounds(4, 64, 400, 28);
+    DBEditDescontoEspecial = CampoDb(this, pnlDescontoEspecial, "DBEditDescontoEspecial", DS_MainTable,
+                                     "DESCONTO_ESPECIAL", 150, 3, 70);
     tabRemessaContaOrdemPanelSituacaoSEFAZ = Cria<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ");
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBounds(4, 40, 300, 28);
     lb_bairro_local_entrega = Cria<TLabel>(this, Tab_LocalEntrega, "lb_bairro_local_entrega");

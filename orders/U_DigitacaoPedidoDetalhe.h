@@ -97,6 +97,13 @@ public:
     TSpeedButton *btnCortarProdutoPedido;
     TSpeedButton *btnLiberarPrecoVenda;
     TDBEdit *DBEdit14;   // port of origin (export tab)
+    TPanel *pnlDescontoPromocional;
+    TDBEdit *DBEditDescontoPromocional;
+    TLabel *lblDescontoSuframa;   // "* Desconto referênte ao Suframa"
+    TPanel *pnlDescontoFinanceiro;
+    TDBEdit *DBEditDescontoFinanceiro;
+    TPanel *pnlDescontoEspecial;
+    TDBEdit *DBEditDescontoEspecial;
     TPanel *tabRemessaContaOrdemPanelSituacaoSEFAZ;
     TGroupBox *gbSituacaoCliente;
     TSpeedButton *B_SolicitaCredito;
@@ -192,6 +199,8 @@ public:
     static double Arredonda(unsigned char tipo, double valor);
     static double TruncaDecimais(unsigned char casas, double valor);
 
+    // The discounts tab by the representative, the customer and the discount conditions.
+    void Visualiza_Descontos();
     // Situation and control state.
     bool PossuiPedidosDistribuicaoRede();
     void HabilitaControlesPedido();

@@ -129,6 +129,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
 
     // 22. An existing order.
     if (Editando()) {
+        Visualiza_Descontos();
         vExigeInfQtdeAuxiliar = f("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
         Q_Cliente->Close();
         Q_Cliente->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))->SetValue(f("CODIGO_ENTIDADE_CLIENTE")->Value());

@@ -559,6 +559,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
                                         ? QStringLiteral("Limite p/ Dia")
                                         : QStringLiteral("Limite p/ Pedido"));
             }
+            Visualiza_Descontos();
             Cliente_OK = true;
             // 6.5 Region.
             if (!(regiao != 0 && vcodClienteAntigo == vcodClienteNovo))
@@ -589,6 +590,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
         }
     }
     // 8.
+    Visualiza_Descontos();
     if (vcodClienteAntigo != vcodClienteNovo)
         vExecutouAtualizacaoLimiteCredCliente = false;
     if (!cliente->AsString().trimmed().isEmpty() && ServicosEditorPedido.AtualizaCreditoCliente)
@@ -762,6 +764,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject *)
             Campo(QStringLiteral("CODIGO_EQUIPE_VENDA"))->SetValue(equipe.isEmpty() ? QVariant() : QVariant(equipe));
             dbEquipeVendaExit(nullptr);
         }
+        Visualiza_Descontos();
         // 4. A representative counts as validated when its entity exists; an inactive one is refused.
         Agente_OK = !Q_Entidade->IsEmpty();
         if (Agente_OK && EntidadeAtiva(Numero(idEntidade)) == 0) {
@@ -774,6 +777,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject *)
         for (const char *c : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
             if (EmEdicao())
                 Campo(QString::fromLatin1(c))->SetValue(QVariant());
+        Visualiza_Descontos();
         // An empty representative is not a valid one.
         Agente_OK = false;
     }

@@ -269,6 +269,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject *)
     }
     CondicaoPagamento_OK = true;
     IniciaItensAutomatico();
+    Visualiza_Descontos();
     if (ServicosEditorPedido.AtualizaCreditoCliente)
         ServicosEditorPedido.AtualizaCreditoCliente(*this);
 }

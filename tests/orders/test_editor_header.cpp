@@ -320,7 +320,7 @@ TEST_F(EditorHeader, ExistingOrderLocksCustomerAndAgentAndChecksThePaymentKind)
         EXPECT_FALSE(e.DBEdit4->Enabled());
         EXPECT_FALSE(e.B_Cliente->Enabled());
         EXPECT_EQ(e.DBEdit4->Color(), clMenu);
-        EXPECT_TRUE(e.TabSheet1->TabVisible());
+        EXPECT_FALSE(e.TabSheet1->TabVisible()) << "no discount applies to this agent and customer";
         EXPECT_TRUE(e.pnlNotaDevolucao->Visible());
         EXPECT_FALSE(e.NotaDevolucao_Ok);
         EXPECT_EQ(e.Label20->Caption(), "Limite p/ Pedido");
@@ -580,6 +580,52 @@ TEST_F(EditorHeader, LookupsListWhatTheFieldsAccept)
         Click(e.b_EquipeVenda);
         EXPECT_EQ(f(e, "DESCRICAO_EQUIPE_VENDA"), "EQUIPE CINCO");
         e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(QVariant());
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, DiscountsTabFollowsAgentCustomerAndConditions)
+{
+    exec("update mirvo_fin.representante set desconto_promocional = 1, desconto_concedido = 0, desconto_especial = 1;"
+         " insert into mirvo_ven.condicao_desconto_pedido (id_condicao_desconto_pedido, codigo_empresa,"
+         "   codigo_representante, desconto_financeiro, desconto_financeiro_ate, desconto_promocional_ate,"
+         "   desconto_especial_ate) values (1, 1, 200, 2, 5, 7, 9), (2, 1, NULL, 0, 1, 1, 1);"
+         " insert into mirvo_ven.item_grupo_icms values (1, 35, 1, 12)");
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        auto poeCampo = [&](const char *c, const QVariant &v) { e.MainTable->FieldByName(c)->SetValue(v); };
+        poeCampo("CODIGO_REPRESENTANTE", 200);
+        poeCampo("CODIGO_CLIENTE", 100);
+        poeCampo("SEQUENCIAL_CATEGORIA_PEDIDO", 1);
+        poeCampo("DESCONTO_ESPECIAL", 3);
+        e.Visualiza_Descontos();
+        EXPECT_TRUE(e.TabSheet1->TabVisible());
+        EXPECT_EQ(e.promocional_ate, 7) << "the agent's own condition wins over the company's";
+        EXPECT_EQ(e.financeiro_ate, 5);
+        EXPECT_EQ(e.especial_ate, 9);
+        EXPECT_TRUE(e.pnlDescontoPromocional->Visible());
+        EXPECT_FALSE(e.DBEditDescontoPromocional->ReadOnly());
+        EXPECT_TRUE(e.pnlDescontoFinanceiro->Visible()) << "a condition's financial discount shows the row";
+        EXPECT_TRUE(e.DBEditDescontoFinanceiro->ReadOnly());
+        EXPECT_EQ(f(e, "DESCONTO_DUPLICATA"), "2");
+        EXPECT_FALSE(e.pnlDescontoEspecial->Visible()) << "the customer does not permit special discounts";
+        EXPECT_EQ(f(e, "DESCONTO_ESPECIAL"), "0");
+
+        // A SUFRAMA registration valid on the issue date gives the promotional discount.
+        exec("update mirvo_fin.cliente set suframa = '123', data_validade_suframa = now() + interval '1 day'");
+        e.Visualiza_Descontos();
+        EXPECT_TRUE(e.lblDescontoSuframa->Visible());
+        EXPECT_TRUE(e.DBEditDescontoPromocional->ReadOnly());
+        EXPECT_EQ(f(e, "DESCONTO_PROMOCIONAL"), "12");
+        exec("update mirvo_fin.cliente set data_validade_suframa = now() - interval '10 days'");
+        e.Visualiza_Descontos();
+        EXPECT_FALSE(e.lblDescontoSuframa->Visible()) << "expired";
+
+        // Nothing applies: the tab goes.
+        exec("update mirvo_fin.representante set desconto_promocional = 0, desconto_especial = 0;"
+             " delete from mirvo_ven.condicao_desconto_pedido");
+        e.Visualiza_Descontos();
+        EXPECT_FALSE(e.TabSheet1->TabVisible());
+        EXPECT_EQ(e.financeiro_ate, 0);
         sai(e);
     });
 }

@@ -1,0 +1,105 @@
+// The header editor's discounts tab: which discount rows show and what the commercial discount
+// conditions write into them.
+#include "U_DigitacaoPedidoDetalhe.h"
+
+#include <RotinasBanco.h>
+#include <core/exceptions.h>
+
+#include <memory>
+
+void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    q->SetSQLText(QStringLiteral(
+        "SELECT coalesce(R.DESCONTO_PROMOCIONAL, 0) REP_PROMOCIONAL, coalesce(R.DESCONTO_CONCEDIDO, 0) REP_FINANCEIRO,\n"
+        "       coalesce(R.DESCONTO_ESPECIAL, 0) REP_ESPECIAL,\n"
+        "       coalesce(C.PERMITIR_DESCONTO_ESPECIAL, 0) PERMITIR_DESCONTO_ESPECIAL, C.SUFRAMA, C.DATA_VALIDADE_SUFRAMA,\n"
+        "       (SELECT max(G.DESCONTO_SUFRAMA) FROM MIRVO_VEN.ITEM_GRUPO_ICMS G\n"
+        "         WHERE G.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND G.DESTINO = EST.CODIGO_REGIAO_UF) DESCONTO_SUFRAMA,\n"
+        "       MIRVO_VEN.PKG_CONDICAO_DESCONTO__VALOR('DESCONTO_PROMOCIONAL', :EMPRESA, :REP, :CLI, :ESPECIE, :CONDICAO) DESCONTO_PROMOCIONAL,\n"
+        "       MIRVO_VEN.PKG_CONDICAO_DESCONTO__VALOR('DESCONTO_PROMOCIONAL_ATE', :EMPRESA, :REP, :CLI, :ESPECIE, :CONDICAO) DESCONTO_PROMOCIONAL_ATE,\n"
+        "       MIRVO_VEN.PKG_CONDICAO_DESCONTO__VALOR('DESCONTO_ESPECIAL', :EMPRESA, :REP, :CLI, :ESPECIE, :CONDICAO) DESCONTO_ESPECIAL,\n"
+        "       MIRVO_VEN.PKG_CONDICAO_DESCONTO__VALOR('DESCONTO_ESPECIAL_ATE', :EMPRESA, :REP, :CLI, :ESPECIE, :CONDICAO) DESCONTO_ESPECIAL_ATE,\n"
+        "       MIRVO_VEN.PKG_CONDICAO_DESCONTO__VALOR('DESCONTO_FINANCEIRO', :EMPRESA, :REP, :CLI, :ESPECIE, :CONDICAO) DESCONTO_FINANCEIRO,\n"
+        "       MIRVO_VEN.PKG_CONDICAO_DESCONTO__VALOR('DESCONTO_FINANCEIRO_ATE', :EMPRESA, :REP, :CLI, :ESPECIE, :CONDICAO) DESCONTO_FINANCEIRO_ATE\n"
+        "  FROM (SELECT 1) X\n"
+        "  LEFT JOIN MIRVO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = :REP\n"
+        "  LEFT JOIN MIRVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = :CLI\n"
+        "  LEFT JOIN MIRVO_MAT.ESTADO EST ON EST.UF = C.UF"));
+    auto v = [this](const char *c) { return Campo(QString::fromLatin1(c))->Value(); };
+    q->ParamByName(QStringLiteral("CATEGORIA"))->SetValue(v("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    q->ParamByName(QStringLiteral("EMPRESA"))->SetValue(v("CODIGO_EMPRESA"));
+    q->ParamByName(QStringLiteral("REP"))->SetValue(v("CODIGO_REPRESENTANTE"));
+    q->ParamByName(QStringLiteral("CLI"))->SetValue(v("CODIGO_CLIENTE"));
+    q->ParamByName(QStringLiteral("ESPECIE"))->SetValue(v("ID_ESPECIE_COBRANCA"));
+    q->ParamByName(QStringLiteral("CONDICAO"))->SetValue(v("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+    q->Open();
+    auto n = [&q](const char *c) { return q->FieldByName(QString::fromLatin1(c))->AsFloat(); };
+
+    const bool podeGravar = Campo(QStringLiteral("SITUACAO"))->AsString() != QLatin1String("F");
+    auto grava = [&](const char *coluna, double valor) {
+        if (!podeGravar)
+            return;
+        if (MainTable->State() != dsInsert && MainTable->State() != dsEdit)
+            MainTable->Edit();
+        Campo(QString::fromLatin1(coluna))->SetValue(valor);
+    };
+    promocional_ate = n("DESCONTO_PROMOCIONAL_ATE");
+    especial_ate = n("DESCONTO_ESPECIAL_ATE");
+    financeiro_ate = n("DESCONTO_FINANCEIRO_ATE");
+
+    const QDateTime emissao = Campo(QStringLiteral("DATA_EMISSAO"))->Value().toDateTime();
+    const QVariant validade = q->FieldByName(QStringLiteral("DATA_VALIDADE_SUFRAMA"))->Value();
+    const bool suframa = !q->FieldByName(QStringLiteral("SUFRAMA"))->AsString().trimmed().isEmpty()
+                         && !(emissao.isValid() && !validade.isNull() && emissao > validade.toDateTime());
+    const bool especialPossivel = n("PERMITIR_DESCONTO_ESPECIAL") == 1 && n("REP_ESPECIAL") == 1;
+    if (n("REP_PROMOCIONAL") != 1 && n("DESCONTO_PROMOCIONAL") <= 0 && n("REP_FINANCEIRO") != 1
+        && n("DESCONTO_FINANCEIRO") <= 0 && !suframa && !especialPossivel) {
+        TabSheet1->SetTabVisible(false);
+        return;
+    }
+    TabSheet1->SetTabVisible(true);
+
+    // Promotional row.
+    lblDescontoSuframa->SetVisible(suframa);
+    if (suframa) {
+        pnlDescontoPromocional->Show();
+        DBEditDescontoPromocional->SetReadOnly(true);
+        grava("DESCONTO_PROMOCIONAL", n("DESCONTO_SUFRAMA"));
+    } else if (n("REP_PROMOCIONAL") != 1) {
+        pnlDescontoPromocional->Hide();
+        grava("DESCONTO_PROMOCIONAL", 0);
+    } else {
+        pnlDescontoPromocional->Show();
+        DBEditDescontoPromocional->SetReadOnly(false);
+    }
+    if (n("DESCONTO_PROMOCIONAL") > 0) {
+        grava("DESCONTO_PROMOCIONAL", n("DESCONTO_PROMOCIONAL"));
+        pnlDescontoPromocional->Show();
+        DBEditDescontoPromocional->SetReadOnly(true);
+    }
+    // Financial row.
+    const bool financeiro = n("REP_FINANCEIRO") == 1;
+    pnlDescontoFinanceiro->SetVisible(financeiro);
+    DBEditDescontoFinanceiro->SetReadOnly(false);
+    if (!financeiro)
+        grava("DESCONTO_DUPLICATA", 0);
+    if (n("DESCONTO_FINANCEIRO") > 0) {
+        grava("DESCONTO_DUPLICATA", n("DESCONTO_FINANCEIRO"));
+        pnlDescontoFinanceiro->Show();
+        DBEditDescontoFinanceiro->SetReadOnly(true);
+    }
+    // Special row.
+    pnlDescontoEspecial->SetVisible(especialPossivel);
+    DBEditDescontoEspecial->SetReadOnly(false);
+    if (!especialPossivel)
+        grava("DESCONTO_ESPECIAL", 0);
+    if (n("DESCONTO_ESPECIAL") > 0) {
+        grava("DESCONTO_ESPECIAL", n("DESCONTO_ESPECIAL"));
+        pnlDescontoEspecial->Show();
+        DBEditDescontoEspecial->SetReadOnly(true);
+    }
+}
