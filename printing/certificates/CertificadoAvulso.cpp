@@ -160,9 +160,7 @@ private:
 
 void imprime(TF_CertificadoInspecaoAvulsa *&F, bool guia)
 {
-    if (!F)
-        throw Exception(QStringLiteral("Formulário do certificado não informado."));
-    Avulso(*F, guia).Executa();
+    Avulso(FormularioInformado(F), guia).Executa();
 }
 
 }  // namespace

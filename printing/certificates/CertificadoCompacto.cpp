@@ -387,9 +387,7 @@ private:
 
 void imprimeNimbrel(TF_CertificadoInspecao *&F, Nimbrel tipo)
 {
-    if (!F)
-        throw Exception(QStringLiteral("Formulário do certificado não informado."));
-    Compacto(*F, tipo).Executa();
+    Compacto(FormularioInformado(F), tipo).Executa();
 }
 
 }  // namespace

@@ -387,10 +387,9 @@ private:
 
 void imprime(TF_CertificadoInspecao *&F, Membro membro)
 {
-    if (!F)
-        throw Exception(QStringLiteral("Formulário do certificado não informado."));
+    TF_CertificadoInspecao &form = FormularioInformado(F);
     const Layout layout = layoutDe(membro);
-    Impressao(*F, layout).Executa();
+    Impressao(form, layout).Executa();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "../U_CertificadoInspecao.h"
 
+#include <core/exceptions.h>
+
 #include <QDateTime>
 #include <QString>
 
@@ -73,6 +75,15 @@ QString CelulaTransporte(const TF_CertificadoInspecao &form);
 // The SIF list: Q_SIF closed and reopened, each number (after a blank) at the row and the column
 // counted from MargemColuna, the next 5 columns further; MargemColuna is back when it returns.
 void ListaSIF(TF_CertificadoInspecao &form, TRDprint *printer, int linha, int coluna);
+// The form a layout's entry prints from; "Formulário do certificado não informado." without one.
+template <class Formulario>
+Formulario &FormularioInformado(Formulario *form)
+{
+    if (!form)
+        throw Exception(QStringLiteral("Formulário do certificado não informado."));
+    return *form;
+}
+
 // "calculo_faturamento" is "METODO_C".
 bool MetodoC();
 

@@ -316,9 +316,7 @@ private:
 
 void imprime(TF_CertificadoInspecao *&F, Dorvani tipo)
 {
-    if (!F)
-        throw Exception(QStringLiteral("Formulário do certificado não informado."));
-    Impressao(*F, tipo).Executa();
+    Impressao(FormularioInformado(F), tipo).Executa();
 }
 
 }  // namespace

@@ -396,9 +396,7 @@ private:
 
 void imprime(TF_CertificadoInspecao *&F, Moldura tipo)
 {
-    if (!F)
-        throw Exception(QStringLiteral("Formulário do certificado não informado."));
-    Corpo(*F, tipo).Executa();
+    Corpo(FormularioInformado(F), tipo).Executa();
 }
 
 }  // namespace
