@@ -7,9 +7,6 @@
 #include <core/exceptions.h>
 #include <core/formatting.h>
 
-#include <cmath>
-#include <memory>
-
 using namespace certificado;
 
 QString SqlComposicaoCertificado(bool comObservacao)
@@ -90,25 +87,6 @@ enum class Nimbrel { Nimbrel, Norte, Solvaro };
 
 const int primeiraLinha = 11;
 const int linhaCheia = 23;   // twelve rows from row 11 used
-
-// RAZAO_SOCIAL of company 3, "" when there is none.
-QString razaoSocialEmpresa3()
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL() << QStringLiteral("Select Razao_Social") << QStringLiteral("  from mirvo_fis.empresa")
-             << QStringLiteral(" where codigo_empresa = 3");
-    q->Open();
-    return q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("Razao_Social"))->AsString();
-}
-
-// A number as plain digits (no thousands separator).
-QString numeroSimples(double v)
-{
-    if (std::floor(v) == v && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
-}
 
 class Compacto {
 public:
@@ -243,16 +221,7 @@ private:
         consignatarioDaLinha();
         if (tipo == Nimbrel::Norte)
             return;
-        if (campo(QStringLiteral("REMETENTE")) == QLatin1String("MORVELU")) {
-            remetente = razaoSocialEmpresa3();
-            embarcador = QStringLiteral("FRIGORIFICO NIMBREL LTDA");
-        } else if (tipo == Nimbrel::Solvaro) {
-            remetente = NaoBranco(F.edit_remetente) ? F.edit_remetente->Text() : campo(QStringLiteral("REMETENTE"));
-            embarcador = NaoBranco(F.edit_embarcador) ? F.edit_embarcador->Text() : campo(QStringLiteral("EMBARCADOR"));
-        } else {
-            remetente = campo(QStringLiteral("REMETENTE"));
-            embarcador = campo(QStringLiteral("EMBARCADOR"));
-        }
+        RemetenteEmbarcadorNimbrel(F, tipo == Nimbrel::Solvaro, remetente, embarcador);
         if (tipo == Nimbrel::Solvaro)
             dataImpressao = F.DataEmissao() > 0 ? DataDeDias(F.DataEmissao()) : DataHoraServidor();
     }
@@ -295,7 +264,7 @@ private:
         const bool diversos = F.ConsignatarioDestinoDiversos;
         const bool desdobramento = tipo == Nimbrel::Nimbrel && F.CheckBox2->Checked();
 
-        imp(24, 22, trocaDeNota ? numeroSimples(notaLembrada) : l.Notas);
+        imp(24, 22, trocaDeNota ? NumeroSimples(notaLembrada) : l.Notas);
         imp(24, 52, F.edSerie->Text());
         imp(24, 76, CelulaPeso(totalPeso, 15));
         imp(24, tipo == Nimbrel::Norte ? 96 : 97, CelulaQuantidade(totalQuantidade, 10));

@@ -6,6 +6,7 @@
 #include <ui/dialogs.h>
 #include <ui/services.h>
 
+#include <cmath>
 #include <memory>
 
 namespace certificado {
@@ -242,6 +243,32 @@ void ListaSIF(TF_CertificadoInspecao &form, TRDprint *printer, int linha, int co
 bool MetodoC()
 {
     return ValorConfiguracao(QStringLiteral("calculo_faturamento")).toString() == QLatin1String("METODO_C");
+}
+
+void RemetenteEmbarcadorNimbrel(const TF_CertificadoInspecao &form, bool comEdicao, QString &remetente,
+                                QString &embarcador)
+{
+    const QString remetenteLinha = Texto(form.Q_Relatorio, QStringLiteral("REMETENTE"));
+    if (remetenteLinha != QLatin1String("MORVELU")) {
+        remetente = comEdicao && NaoBranco(form.edit_remetente) ? form.edit_remetente->Text() : remetenteLinha;
+        embarcador = comEdicao && NaoBranco(form.edit_embarcador) ? form.edit_embarcador->Text()
+                                                                  : Texto(form.Q_Relatorio, QStringLiteral("EMBARCADOR"));
+        return;
+    }
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL() << QStringLiteral("SELECT RAZAO_SOCIAL") << QStringLiteral("  FROM MIRVO_FIS.EMPRESA")
+             << QStringLiteral(" WHERE CODIGO_EMPRESA = 3");
+    q->Open();
+    remetente = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
+    embarcador = QStringLiteral("FRIGORIFICO NIMBREL LTDA");
+}
+
+QString NumeroSimples(double v)
+{
+    if (std::floor(v) == v && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
 }
 
 QString Texto(TDataSet *ds, const QString &campo)

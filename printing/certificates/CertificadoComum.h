@@ -84,6 +84,14 @@ Formulario &FormularioInformado(Formulario *form)
     return *form;
 }
 
+// Sender and shipper of the Nimbrel layouts: the plant "MORVELU" ships in the name of company 3
+// ("" when there is none) and of the Nimbrel packing house; any other sender prints REMETENTE and
+// EMBARCADOR of the current row of Q_Relatorio, or, with comEdicao, the non-blank edits instead.
+void RemetenteEmbarcadorNimbrel(const TF_CertificadoInspecao &form, bool comEdicao, QString &remetente,
+                                QString &embarcador);
+// A number as plain digits (no thousands separator), as the invoice number prints.
+QString NumeroSimples(double v);
+
 // "calculo_faturamento" is "METODO_C".
 bool MetodoC();
 

@@ -8,7 +8,6 @@
 #include <core/exceptions.h>
 #include <core/formatting.h>
 
-#include <cmath>
 #include <memory>
 
 using namespace certificado;
@@ -100,32 +99,6 @@ QString sifPlanta(const char *variavel, const char *padrao)
 }
 
 QString campo(TF_CertificadoInspecao *F, const char *nome) { return Texto(F->Q_Relatorio, QString::fromLatin1(nome)); }
-
-// Sender and shipper of Nimbrel and SolvaroBeef: the plant "MORVELU" ships in the name of
-// company 3 and of the Nimbrel packing house.
-void remetenteEmbarcador(TF_CertificadoInspecao *F, bool comEdicao, QString &remetente, QString &embarcador)
-{
-    if (campo(F, "REMETENTE") != QLatin1String("MORVELU")) {
-        remetente = comEdicao && NaoBranco(F->edit_remetente) ? F->edit_remetente->Text() : campo(F, "REMETENTE");
-        embarcador = comEdicao && NaoBranco(F->edit_embarcador) ? F->edit_embarcador->Text() : campo(F, "EMBARCADOR");
-        return;
-    }
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL() << QStringLiteral("SELECT RAZAO_SOCIAL") << QStringLiteral("  FROM MIRVO_FIS.EMPRESA")
-             << QStringLiteral(" WHERE CODIGO_EMPRESA = 3");
-    q->Open();
-    remetente = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
-    embarcador = QStringLiteral("FRIGORIFICO NIMBREL LTDA");
-}
-
-// A number as plain digits, as the invoice-change block prints the invoice.
-QString numeroTexto(double v)
-{
-    if (std::floor(v) == v && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
-}
 
 QString horaSempre(TF_CertificadoInspecao *F)
 {
@@ -242,7 +215,7 @@ private:
             consignatario = campo(F, "CONSIGNATARIO");
         }
         if (tipo != Nimbrel::Norte)
-            remetenteEmbarcador(F, tipo == Nimbrel::Nimbrel, remetente, embarcador);
+            RemetenteEmbarcadorNimbrel(*F, tipo == Nimbrel::Nimbrel, remetente, embarcador);
     }
 
     // "*" run, "Obs:" and the memo, in 126-column slices.
@@ -387,7 +360,7 @@ private:
     void blocoTrocaNota(double nota)
     {
         TF_CertificadoInspecao *F = ref;
-        imp(24, 22, numeroTexto(nota));
+        imp(24, 22, NumeroSimples(nota));
         imp(24, 52, F->edSerie->Text());
         imp(24, 76, CelulaPeso(totalPeso, 15));
         imp(24, 97, CelulaQuantidade(totalQuantidade, 10));
