@@ -249,6 +249,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
     dbEquipeVenda->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit);
     dbEquipeVenda->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::dbEquipeVendaKeyDown);
     b_EquipeVenda->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_EquipeVendaClick);
+    AdrockDBDateTimeEdit1->OnEnter = Handler(&TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter);
+    AdrockDBDateTimeEdit1->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit);
     DBEdit3->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit3Exit);
     DBEdit5->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit5Exit);
     DBEdit6->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit6Exit);

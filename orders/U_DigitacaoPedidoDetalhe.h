@@ -201,6 +201,12 @@ public:
 
     // The discounts tab by the representative, the customer and the discount conditions.
     void Visualiza_Descontos();
+    // Delivery date: the box enables the date; leaving the date validates it.
+    void HabilitaDataEntrega();
+    virtual void AdrockDBDateTimeEdit1Enter(TObject *Sender);
+    virtual void AdrockDBDateTimeEdit1Exit(TObject *Sender);
+    // Export and remittance tabs by the category (and a foreign customer).
+    void HabilitaRemessaPorContaOrdem();
     // Situation and control state.
     bool PossuiPedidosDistribuicaoRede();
     void HabilitaControlesPedido();

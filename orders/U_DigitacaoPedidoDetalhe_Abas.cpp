@@ -103,3 +103,83 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
         DBEditDescontoEspecial->SetReadOnly(true);
     }
 }
+
+// ---- delivery date -----------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::HabilitaDataEntrega()
+{
+    const bool marcada = CheckBox1->Checked();
+    AdrockDBDateTimeEdit1->SetEnabled(marcada);
+    AdrockDBDateTimeEdit1->SetColor(marcada ? clWindow : clMenu);
+    if (!marcada && MainTable && EmEdicao() && !Campo(QStringLiteral("DATA_ENTREGA"))->IsNull())
+        Campo(QStringLiteral("DATA_ENTREGA"))->SetValue(QVariant());
+}
+
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(TObject *)
+{
+    if (CheckBox1->Checked())
+        return;
+    AdrockDBDateTimeEdit1->SetEnabled(false);
+    if (EmEdicao())
+        Campo(QStringLiteral("DATA_ENTREGA"))->SetValue(QVariant());
+}
+
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject *)
+{
+    if (ServicosEditorPedido.AtualizaCreditoCliente)
+        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+    DataEntrega_OK = !Campo(QStringLiteral("DATA_ENTREGA"))->IsNull();
+    IniciaItensAutomatico();
+}
+
+// ---- export and remittance tabs ----------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::HabilitaRemessaPorContaOrdem()
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    q->SetSQLText(QStringLiteral(
+        "SELECT coalesce(GERAR_NOTA_REMESSA, 0) GERAR_NOTA_REMESSA, SUB_OPERACAO FROM MIRVO_VEN.CATEGORIA_PEDIDO\n"
+        " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"));
+    q->ParamByName(QStringLiteral("CATEGORIA"))->SetValue(Campo(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->Value());
+    q->Open();
+    auto limpa = [this](TField *campo) {
+        if (EmEdicao() && !campo->IsNull())
+            campo->SetValue(QVariant());
+    };
+    const bool estrangeiro = v_UF_Cliente == QLatin1String("EX") || vUf_Cliente == QLatin1String("EX");
+    if (q->IsEmpty()) {
+        Tab_Exp->SetTabVisible(false);
+        limpa(Campo(QStringLiteral("SEQUENCIAL_PORTO")));
+        return;
+    }
+    const bool exportacao = q->FieldByName(QStringLiteral("SUB_OPERACAO"))->AsString() == QLatin1String("EXP") || estrangeiro;
+    Tab_Exp->SetTabVisible(exportacao);
+    if (!exportacao)
+        limpa(Campo(QStringLiteral("SEQUENCIAL_PORTO")));
+    if (q->FieldByName(QStringLiteral("GERAR_NOTA_REMESSA"))->AsInteger() != 1) {
+        tabRemessaContaOrdem->SetTabVisible(false);
+        tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
+        limpa(Campo(QStringLiteral("CODIGO_CLIENTE_REMESSA")));
+        TQuery *obs = F_DigitacaoPedido->Q_Observacoes;
+        if (obs->Active()) {
+            TField *nota = obs->FieldByName(QStringLiteral("OBSERVACAO_NOTA_REMESSA"));
+            if (!nota->AsString().trimmed().isEmpty()) {
+                if (obs->State() != dsEdit && obs->State() != dsInsert)
+                    obs->Edit();
+                nota->SetValue(QVariant());
+            }
+        }
+        return;
+    }
+    tabRemessaContaOrdem->SetTabVisible(true);
+    auto b = std::make_unique<TQuery>();
+    b->SetDatabaseName(NomeBancoDados);
+    b->SetSQLText(QStringLiteral("SELECT count(*) FROM MIRVO_FIN.HISTORICO_BLOQUEIO_CLIENTE\n"
+                                 " WHERE CODIGO_CLIENTE = :CLIENTE AND TIPO_MOTIVO = 7"));
+    b->ParamByName(QStringLiteral("CLIENTE"))->SetValue(Campo(QStringLiteral("CODIGO_CLIENTE_REMESSA"))->Value());
+    b->Open();
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(b->Fields(0)->AsInteger() > 0);
+}

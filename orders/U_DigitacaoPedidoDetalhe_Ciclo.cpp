@@ -74,6 +74,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         Tab_Exp->SetTabVisible(vUf_Cliente == QLatin1String("EX"));
     }
 
+    // 10.
+    HabilitaRemessaPorContaOrdem();
+
     // 12. Cut buttons.
     const bool corte = Numero(parametro("CORTE_AUTOMATICO_PEDIDO")) != 0;
     for (TSpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
@@ -170,8 +173,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     }
 
     // 27-28. Delivery date and tax registry.
-    CheckBox1->SetChecked(!f("DATA_ENTREGA")->IsNull());
-    AdrockDBDateTimeEdit1->SetEnabled(CheckBox1->Checked());
+    {
+        // Setting the box runs its click handler; the show applies the state itself.
+        const TNotifyEvent clique = CheckBox1->OnClick;
+        CheckBox1->OnClick = nullptr;
+        CheckBox1->SetChecked(!f("DATA_ENTREGA")->IsNull());
+        CheckBox1->OnClick = clique;
+    }
+    HabilitaDataEntrega();
     btnHabilitaPedido->SetEnabled(f("SITUACAO_SINTEGRA")->AsString() == QLatin1String("N"));
     txtSituacaoConsultaSefaz->SetCaption(f("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
 
@@ -397,9 +406,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject *)
 
 void TF_DigitacaoPedidoDetalhe::CheckBox1Click(TObject *)
 {
-    AdrockDBDateTimeEdit1->SetEnabled(CheckBox1->Checked());
-    if (MainTable && EmEdicao() && !CheckBox1->Checked())
-        Campo(QStringLiteral("DATA_ENTREGA"))->SetValue(QVariant());
+    HabilitaDataEntrega();
     if (ServicosEditorPedido.AtualizaCreditoCliente)
         ServicosEditorPedido.AtualizaCreditoCliente(*this);
 }

@@ -57,6 +57,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject *)
         return;
     }
     if (Numero(categoria->Value()) != 0 && RegistroAlterado(MainTable)) {
+        HabilitaRemessaPorContaOrdem();
         Campo(QStringLiteral("DESCRICAO_CATEGORIA"))->SetValue(
             BuscaValorCampo(QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
                             QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), categoria->Value(),

@@ -21,3 +21,4 @@ ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS categoria_defaul
 ALTER TABLE mirvo_ven.parametros ADD COLUMN IF NOT EXISTS id_especie_cobranca_padrao numeric;
 ALTER TABLE mirvo_ven.pedido ADD COLUMN IF NOT EXISTS data_criacao timestamp(0);
 ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS faturamento_produto_falta numeric;
+ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS sub_operacao varchar(5);

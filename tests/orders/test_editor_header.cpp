@@ -630,6 +630,53 @@ TEST_F(EditorHeader, DiscountsTabFollowsAgentCustomerAndConditions)
     });
 }
 
+TEST_F(EditorHeader, DeliveryDateBoxAndCategoryTabs)
+{
+    exec("insert into mirvo_ven.categoria_pedido (sequencial_categoria_pedido, descricao, ativa, gerar_nota_remessa,"
+         "   sub_operacao) values (5, 'REMESSA', 'S', 1, NULL), (6, 'EXPORTACAO', 'S', 0, 'EXP');"
+         " insert into mirvo_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, tipo_motivo)"
+         "   values (1, 100, 7)");
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        // Delivery date: the box enables the date; unticking clears it; leaving the date validates it.
+        EXPECT_FALSE(e.CheckBox1->Checked());
+        EXPECT_FALSE(e.AdrockDBDateTimeEdit1->Enabled());
+        Click(e.CheckBox1);
+        EXPECT_TRUE(e.AdrockDBDateTimeEdit1->Enabled());
+        EXPECT_EQ(e.AdrockDBDateTimeEdit1->Color(), clWindow);
+        e.MainTable->FieldByName("DATA_ENTREGA")->SetValue(QDateTime(QDate(2030, 5, 3), QTime(0, 0)));
+        e.DataEntrega_OK = false;
+        e.AdrockDBDateTimeEdit1Exit(e.AdrockDBDateTimeEdit1);
+        EXPECT_TRUE(e.DataEntrega_OK);
+        Click(e.CheckBox1);
+        EXPECT_TRUE(e.MainTable->FieldByName("DATA_ENTREGA")->IsNull());
+        EXPECT_FALSE(e.AdrockDBDateTimeEdit1->Enabled());
+        EXPECT_EQ(e.AdrockDBDateTimeEdit1->Color(), clMenu);
+
+        // Category tabs: remittance with the blocked remittance customer, export, neither.
+        auto poeCampo = [&](const char *c, const QVariant &v) { e.MainTable->FieldByName(c)->SetValue(v); };
+        poeCampo("CODIGO_CLIENTE_REMESSA", 100);
+        poeCampo("SEQUENCIAL_PORTO", 3);
+        poeCampo("SEQUENCIAL_CATEGORIA_PEDIDO", 5);
+        e.HabilitaRemessaPorContaOrdem();
+        EXPECT_TRUE(e.tabRemessaContaOrdem->TabVisible());
+        EXPECT_TRUE(e.tabRemessaContaOrdemPanelSituacaoSEFAZ->Visible());
+        EXPECT_FALSE(e.Tab_Exp->TabVisible());
+        EXPECT_TRUE(e.MainTable->FieldByName("SEQUENCIAL_PORTO")->IsNull());
+        poeCampo("SEQUENCIAL_PORTO", 3);
+        poeCampo("SEQUENCIAL_CATEGORIA_PEDIDO", 6);
+        e.HabilitaRemessaPorContaOrdem();
+        EXPECT_TRUE(e.Tab_Exp->TabVisible());
+        EXPECT_EQ(f(e, "SEQUENCIAL_PORTO"), "3");
+        EXPECT_FALSE(e.tabRemessaContaOrdem->TabVisible());
+        EXPECT_TRUE(e.MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->IsNull());
+        poeCampo("SEQUENCIAL_CATEGORIA_PEDIDO", 99);   // not found: the export tab goes, the port too
+        e.HabilitaRemessaPorContaOrdem();
+        EXPECT_FALSE(e.Tab_Exp->TabVisible());
+        EXPECT_TRUE(e.MainTable->FieldByName("SEQUENCIAL_PORTO")->IsNull());
+        sai(e);
+    });
+}
+
 TEST(EditorRounding, HalvesToEvenAndCutTowardsZero)
 {
     EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.125), 0.12);
