@@ -10,6 +10,7 @@
 #include <ui/forms.h>
 
 #include <algorithm>
+#include <cstdio>
 
 void SincronizaSessaoHost(void *Handle)
 {
@@ -85,4 +86,21 @@ void LiberaTelasRestantes(const std::vector<TComponent *> &manter)
         if (!ainda.expired())
             tela->Free();
     }
+}
+
+void SaidaModulo::Falha(const std::exception &e)
+{
+    std::fprintf(stderr, "%s: LibExit: %s\n", modulo_, e.what());
+    ++falhas_;
+}
+
+void SaidaModulo::LiberaAplicacao(TApplication *&aplicacao)
+{
+    if (!aplicacao)
+        return;
+    Passo([&aplicacao] {
+        TApplication *app = aplicacao;
+        aplicacao = nullptr;
+        delete app;
+    });
 }

@@ -8,7 +8,9 @@
 #include <QDateTime>
 
 #include <cstdint>
+#include <exception>
 
+class TApplication;
 class TForm;
 
 // DBSync: installs the error dialog as the application's exception handler, makes the data
@@ -39,3 +41,31 @@ void LiberaObjeto(T *&variavel)
     if (objeto)
         objeto->Free();
 }
+
+// LibExit's steps: each one runs even when one before it failed; a failure is written to stderr
+// as "<module>: LibExit: <message>" and counted. Resultado() is 0 when none failed, else 1.
+class SaidaModulo {
+public:
+    explicit SaidaModulo(const char *modulo) : modulo_(modulo) {}
+
+    template <class F>
+    void Passo(F &&f)
+    {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            Falha(e);
+        }
+    }
+    // The last step: the application object the start procedure made, when it made one (a test
+    // or the host may bring its own, which stays).
+    void LiberaAplicacao(TApplication *&aplicacao);
+
+    int32_t Resultado() const { return falhas_ ? 1 : 0; }
+
+private:
+    void Falha(const std::exception &e);
+
+    const char *modulo_;
+    int32_t falhas_ = 0;
+};

@@ -58,35 +58,21 @@ void Ex_F_DigitacaoPedido(bool Modal)
 
 int32_t LibExit()
 {
-    int32_t falhas = 0;
-    auto passo = [&](auto &&f) {
-        try {
-            f();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "orderdesk: LibExit: %s\n", e.what());
-            ++falhas;
-        }
-    };
+    SaidaModulo saida("orderdesk");
     // Screens first, while everything they may use on their way out still exists.
-    passo([] {
+    saida.Passo([] {
         LiberaTelasRestantes({F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
                               F_PesquisaGlobalXE, F_Erro, DataModule_Library});
     });
-    passo([] { LiberaObjeto(F_PesquisaGlobal); });
-    passo([] { LiberaObjeto(F_PesquisaGlobal2); });
-    passo([] { LiberaObjeto(F_PesquisaGlobal5); });
-    passo([] { LiberaObjeto(F_PesquisaGlobalXE); });
-    passo([] { LiberaObjeto(F_Erro); });
-    passo([] { LiberaObjeto(DataModule_Library); });
+    saida.Passo([] { LiberaObjeto(F_PesquisaGlobal); });
+    saida.Passo([] { LiberaObjeto(F_PesquisaGlobal2); });
+    saida.Passo([] { LiberaObjeto(F_PesquisaGlobal5); });
+    saida.Passo([] { LiberaObjeto(F_PesquisaGlobalXE); });
+    saida.Passo([] { LiberaObjeto(F_Erro); });
+    saida.Passo([] { LiberaObjeto(DataModule_Library); });
     // The grid pack needs no finalisation either.
-    if (g_aplicacao) {
-        passo([] {
-            TApplication *app = g_aplicacao;
-            g_aplicacao = nullptr;
-            delete app;
-        });
-    }
-    return falhas ? 1 : 0;
+    saida.LiberaAplicacao(g_aplicacao);
+    return saida.Resultado();
 }
 
 }  // namespace orderdesk

@@ -10,7 +10,6 @@
 #include <db/query.h>
 #include <ui/application.h>
 
-#include <cstdio>
 
 namespace paramdesk {
 
@@ -61,27 +60,13 @@ void Ex_F_ParametrosVenda(bool Modal)
 
 int32_t LibExit()
 {
-    int32_t falhas = 0;
-    auto passo = [&](auto &&f) {
-        try {
-            f();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "paramdesk: LibExit: %s\n", e.what());
-            ++falhas;
-        }
-    };
+    SaidaModulo saida("paramdesk");
     // Screens first, while the session they use still exists; then the reverse of creation.
-    passo([] { LiberaTelasRestantes({Global_Library, F_PesquisaGlobalXE}); });
-    passo([] { LiberaObjeto(F_PesquisaGlobalXE); });
-    passo([] { LiberaObjeto(Global_Library); });
-    if (g_aplicacao) {
-        passo([] {
-            TApplication *app = g_aplicacao;
-            g_aplicacao = nullptr;
-            delete app;
-        });
-    }
-    return falhas ? 1 : 0;
+    saida.Passo([] { LiberaTelasRestantes({Global_Library, F_PesquisaGlobalXE}); });
+    saida.Passo([] { LiberaObjeto(F_PesquisaGlobalXE); });
+    saida.Passo([] { LiberaObjeto(Global_Library); });
+    saida.LiberaAplicacao(g_aplicacao);
+    return saida.Resultado();
 }
 
 }   // namespace paramdesk
