@@ -87,14 +87,7 @@ TCF_EntryGridXE::~TCF_EntryGridXE()
 
 bool TCF_EntryGridXE::LocalizaFiltro()
 {
-    for (TComponent *c : ComponentList()) {
-        if (auto *filtro = dynamic_cast<TFiltroComponenteXE *>(c)) {
-            LimparFiltro1->OnClick = filtro->OnLimpa;
-            Localizar1->OnClick = filtro->OnPesquisa;
-            return true;
-        }
-    }
-    return false;
+    return LigaFiltroXE(this, Localizar1, LimparFiltro1);
 }
 
 void TCF_EntryGridXE::FormCreate(TObject *)

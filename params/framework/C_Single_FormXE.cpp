@@ -32,10 +32,15 @@ void TCF_Single_FormXE::FormKeyPress(TObject *, QChar &Key)
 
 bool TCF_Single_FormXE::LocalizaFiltro()
 {
-    for (TComponent *c : ComponentList()) {
+    return LigaFiltroXE(this, Localizar1, LimparFiltro1);
+}
+
+bool LigaFiltroXE(TComponent *form, TMenuItem *localizar, TMenuItem *limpar)
+{
+    for (TComponent *c : form->ComponentList()) {
         if (auto *filtro = dynamic_cast<TFiltroComponenteXE *>(c)) {
-            LimparFiltro1->OnClick = filtro->OnLimpa;
-            Localizar1->OnClick = filtro->OnPesquisa;
+            limpar->OnClick = filtro->OnLimpa;
+            localizar->OnClick = filtro->OnPesquisa;
             return true;
         }
     }

@@ -29,3 +29,7 @@ public:
     TNotifyEvent OnPesquisa;
     TNotifyEvent OnLimpa;
 };
+
+// The first component the form owns that is a filter component wires limpar to its clear action
+// and localizar to its search action; false when the form owns none (nothing is wired).
+bool LigaFiltroXE(TComponent *form, TMenuItem *localizar, TMenuItem *limpar);
