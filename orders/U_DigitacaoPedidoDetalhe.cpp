@@ -91,6 +91,19 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
     Q_Entidade = consulta("Q_Entidade", QStringLiteral(
         "SELECT ID_ENTIDADE FROM MIRVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
     Q_LocalEntrega = consulta("Q_LocalEntrega", QString());
+    Q_ModalidadePadrao = consulta("Q_ModalidadePadrao", QStringLiteral(
+        "SELECT M.CODIGO_MODALIDADE_FRETE, substr(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120) DESCRICAO,\n"
+        "       CASE WHEN C.CODIGO_MODALIDADE_FRETE IS NOT NULL THEN\n"
+        "              CASE WHEN M.CODIGO_MODALIDADE_FRETE::text = C.CODIGO_MODALIDADE_FRETE::text THEN 1 ELSE 0 END\n"
+        "            WHEN M.CODIGO_MODALIDADE_FRETE::text = P.FRETE_PADRAO::text THEN 1 ELSE 0 END PADRAO,\n"
+        "       CASE WHEN M.CODIGO_MODALIDADE_FRETE::text = C.CODIGO_MODALIDADE_FRETE::text THEN coalesce(C.COBRAR_FRETE_VENDA, 0)\n"
+        "            ELSE 0 END COBRAR_FRETE_VENDA\n"
+        "  FROM MIRVO_FIS.MODALIDADE_FRETE_NFE M\n"
+        "  LEFT JOIN MIRVO_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "  LEFT JOIN MIRVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
+        " WHERE (M.CODIGO_MODALIDADE_FRETE NOT IN (3, 4)\n"
+        "        OR coalesce(substr(P.VERSAO_XML_NFE, 1, 1), '0') >= '4')\n"
+        " ORDER BY 3 DESC, 1"));
 
     // --- order line and header fields ---------------------------------------------------------
     B_FecharPedido = Botao(this, ToolBar1, "B_FecharPedido", QStringLiteral("&Fechar"), 0, 0);
@@ -213,6 +226,19 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
                             btnLiberarPrecoVenda})
         b->SetWidth(76);
     DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 80);
+    chkCobrarFrete = Cria<TCheckBox>(this, TabFretes, "chkCobrarFrete");
+    chkCobrarFrete->SetCaption(QStringLiteral("Cobrar Frete do Cliente"));
+    chkCobrarFrete->SetBounds(4, 36, 200, 20);
+    lblValorFrete = Cria<TLabel>(this, TabFretes, "lblValorFrete");
+    lblValorFrete->SetCaption(QStringLiteral("Valor Frete"));
+    lblValorFrete->SetBounds(4, 62, 80, 18);
+    edtValorFrete = CampoDb(this, TabFretes, "edtValorFrete", DS_MainTable, "VALOR_FRETE", 90, 60, 90);
+    chkCobrarFrete->OnClick = [this](TObject *) {
+        if (MainTable && EmEdicao()) {
+            Campo(QStringLiteral("COBRAR_FRETE_VENDA"))->SetValue(chkCobrarFrete->Checked() ? 1 : 0);
+            cxDBCheckBox1PropertiesChange(chkCobrarFrete);
+        }
+    };
     pnlDescontoPromocional = Cria<TPanel>(this, TabSheet1, "pnlDescontoPromocional");
     pnlDescontoPromocional->SetBounds(4, 4, 400, 28);
     DBEditDescontoPromocional = CampoDb(this, pnlDescontoPromocional, "DBEditDescontoPromocional", DS_MainTable,

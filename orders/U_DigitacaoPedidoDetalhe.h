@@ -49,6 +49,7 @@ public:
     TQuery *Q_Cliente;
     TQuery *Q_Entidade;
     TQuery *Q_LocalEntrega;
+    TQuery *Q_ModalidadePadrao;
 
     // --- controls -----------------------------------------------------------------------------
     TSpeedButton *B_FecharPedido;
@@ -97,6 +98,9 @@ public:
     TSpeedButton *btnCortarProdutoPedido;
     TSpeedButton *btnLiberarPrecoVenda;
     TDBEdit *DBEdit14;   // port of origin (export tab)
+    TCheckBox *chkCobrarFrete;   // "Cobrar Frete do Cliente"
+    TLabel *lblValorFrete;
+    TDBEdit *edtValorFrete;
     TPanel *pnlDescontoPromocional;
     TDBEdit *DBEditDescontoPromocional;
     TLabel *lblDescontoSuframa;   // "* Desconto referênte ao Suframa"
@@ -207,6 +211,10 @@ public:
     virtual void AdrockDBDateTimeEdit1Exit(TObject *Sender);
     // Export and remittance tabs by the category (and a foreign customer).
     void HabilitaRemessaPorContaOrdem();
+    // Freight: the default modality, the modality rule and the freight-charge rule.
+    void BuscaModalidadeFretePadrao();
+    virtual void dblkModalidadeFreteCloseUp(TObject *Sender);
+    virtual void cxDBCheckBox1PropertiesChange(TObject *Sender);
     // Situation and control state.
     bool PossuiPedidosDistribuicaoRede();
     void HabilitaControlesPedido();

@@ -183,3 +183,54 @@ void TF_DigitacaoPedidoDetalhe::HabilitaRemessaPorContaOrdem()
     b->Open();
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(b->Fields(0)->AsInteger() > 0);
 }
+
+// ---- freight -------------------------------------------------------------------------------------------
+
+// The modalities for the order's company and customer, the default first: the customer's own, else
+// the company's; modalities 3 and 4 only from invoice layout 4 on.
+void TF_DigitacaoPedidoDetalhe::BuscaModalidadeFretePadrao()
+{
+    Q_ModalidadePadrao->Close();
+    Q_ModalidadePadrao->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value());
+    Q_ModalidadePadrao->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value());
+    Q_ModalidadePadrao->Open();
+    if (!Inserindo() || Q_ModalidadePadrao->IsEmpty())
+        return;
+    Q_ModalidadePadrao->First();
+    Campo(QStringLiteral("CODIGO_MODALIDADE_FRETE"))
+        ->SetValue(Q_ModalidadePadrao->FieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE"))->Value());
+    dblkModalidadeFreteCloseUp(nullptr);
+    if (chkCobrarFrete->Enabled()) {
+        const bool cobrar = Q_ModalidadePadrao->FieldByName(QStringLiteral("COBRAR_FRETE_VENDA"))->AsInteger() == 1;
+        Campo(QStringLiteral("COBRAR_FRETE_VENDA"))->SetValue(cobrar ? 1 : 0);
+        chkCobrarFrete->SetChecked(cobrar);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject *)
+{
+    const double modalidade = Campo(QStringLiteral("CODIGO_MODALIDADE_FRETE"))->AsFloat();
+    if (modalidade != 0 && modalidade != 3) {
+        chkCobrarFrete->SetChecked(false);
+        if (EmEdicao())
+            Campo(QStringLiteral("COBRAR_FRETE_VENDA"))->SetValue(0);
+        chkCobrarFrete->SetEnabled(false);
+    } else if (Campo(QStringLiteral("FECHADO"))->AsInteger() == 0) {
+        chkCobrarFrete->SetEnabled(true);
+    }
+    cxDBCheckBox1PropertiesChange(nullptr);
+}
+
+void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(TObject *)
+{
+    if (Campo(QStringLiteral("COBRAR_FRETE_VENDA"))->AsInteger() != 1) {
+        edtValorFrete->SetReadOnly(true);
+        edtValorFrete->SetColor(clBtnFace);
+        TField *valor = Campo(QStringLiteral("VALOR_FRETE"));
+        if (EmEdicao() && valor->AsFloat() > 0)
+            valor->SetValue(0);
+    } else if (Campo(QStringLiteral("FECHADO"))->AsInteger() == 0) {
+        edtValorFrete->SetReadOnly(false);
+        edtValorFrete->SetColor(clWhite);
+    }
+}

@@ -184,6 +184,15 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     btnHabilitaPedido->SetEnabled(f("SITUACAO_SINTEGRA")->AsString() == QLatin1String("N"));
     txtSituacaoConsultaSefaz->SetCaption(f("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
 
+    // 29. Freight charge, for users who see freight.
+    for (TControl *c : std::initializer_list<TControl *>{chkCobrarFrete, lblValorFrete, edtValorFrete})
+        c->Hide();
+    if (Numero(parametro("UTILIZA_FRETE_PEDIDO")) == 1
+        && Numero(BuscaValorCampo(QStringLiteral("MIRVO_RH.FUNCIONARIO"), QStringLiteral("VISUALIZA_FRETE_PEDIDO"),
+                                  QStringLiteral("USERNAME"), UsuarioBanco())) == 1)
+        for (TControl *c : std::initializer_list<TControl *>{chkCobrarFrete, lblValorFrete, edtValorFrete})
+            c->Show();
+
     // 30. Item buttons.
     if (ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != QLatin1String("METODO_C")) {
         const bool semExpedir = Q_Item_Pedido->IsEmpty()
@@ -307,6 +316,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     // 46. Control state by the order's situation.
     HabilitaControlesPedido();
     atualizaCorSituacaoPedido();
+    BuscaModalidadeFretePadrao();
+    dblkModalidadeFreteCloseUp(nullptr);
 
     // 49. Credit request button.
     {

@@ -591,8 +591,10 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
     }
     // 8.
     Visualiza_Descontos();
-    if (vcodClienteAntigo != vcodClienteNovo)
+    if (vcodClienteAntigo != vcodClienteNovo) {
         vExecutouAtualizacaoLimiteCredCliente = false;
+        BuscaModalidadeFretePadrao();
+    }
     if (!cliente->AsString().trimmed().isEmpty() && ServicosEditorPedido.AtualizaCreditoCliente)
         ServicosEditorPedido.AtualizaCreditoCliente(*this);
     // 9. An inactive customer.

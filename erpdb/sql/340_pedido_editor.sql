@@ -22,3 +22,9 @@ ALTER TABLE mirvo_ven.parametros ADD COLUMN IF NOT EXISTS id_especie_cobranca_pa
 ALTER TABLE mirvo_ven.pedido ADD COLUMN IF NOT EXISTS data_criacao timestamp(0);
 ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS faturamento_produto_falta numeric;
 ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS sub_operacao varchar(5);
+
+-- Freight modalities of the electronic invoice.
+CREATE TABLE IF NOT EXISTS mirvo_fis.modalidade_frete_nfe (
+  codigo_modalidade_frete numeric PRIMARY KEY,
+  descricao               varchar(120));
+ALTER TABLE mirvo_ven.parametros ADD COLUMN IF NOT EXISTS versao_xml_nfe varchar(100);

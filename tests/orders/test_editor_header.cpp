@@ -33,7 +33,7 @@ protected:
     {
         ui->modals.Expect<TF_DigitacaoPedidoDetalhe>(std::move(script));
         Click(lista->B_Novo);
-        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
     }
     void sai(TF_DigitacaoPedidoDetalhe &e)
     {
@@ -673,6 +673,35 @@ TEST_F(EditorHeader, DeliveryDateBoxAndCategoryTabs)
         e.HabilitaRemessaPorContaOrdem();
         EXPECT_FALSE(e.Tab_Exp->TabVisible());
         EXPECT_TRUE(e.MainTable->FieldByName("SEQUENCIAL_PORTO")->IsNull());
+        sai(e);
+    });
+}
+
+TEST_F(EditorHeader, FreightModalityAndCharge)
+{
+    exec("insert into mirvo_fis.modalidade_frete_nfe values (0, 'EMITENTE'), (1, 'DESTINATARIO'), (3, 'PROPRIO');"
+         " update mirvo_fin.cliente set codigo_modalidade_frete = '0', cobrar_frete_venda = 1;"
+         " update mirvo_ven.parametros set utiliza_frete_pedido = 1;"
+         " update mirvo_rh.funcionario set visualiza_frete_pedido = 1 where username = 'ADMIN'");
+    lista->AbreParametros();
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.chkCobrarFrete->Visible()) << "the user sees freight";
+        e.MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(100);
+        e.BuscaModalidadeFretePadrao();
+        EXPECT_EQ(e.Q_ModalidadePadrao->RecordCount(), 2) << "modality 3 needs invoice layout 4";
+        EXPECT_EQ(f(e, "CODIGO_MODALIDADE_FRETE"), "0") << "the customer's own modality";
+        EXPECT_EQ(f(e, "COBRAR_FRETE_VENDA"), "1");
+        EXPECT_TRUE(e.chkCobrarFrete->Checked());
+        EXPECT_FALSE(e.edtValorFrete->ReadOnly());
+        e.MainTable->FieldByName("VALOR_FRETE")->SetValue(50);
+        e.MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->SetValue(1);
+        e.dblkModalidadeFreteCloseUp(nullptr);
+        EXPECT_FALSE(e.chkCobrarFrete->Checked());
+        EXPECT_FALSE(e.chkCobrarFrete->Enabled());
+        EXPECT_EQ(f(e, "COBRAR_FRETE_VENDA"), "0");
+        EXPECT_EQ(f(e, "VALOR_FRETE"), "0") << "freight not charged: no value";
+        EXPECT_TRUE(e.edtValorFrete->ReadOnly());
+        e.MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(QVariant());
         sai(e);
     });
 }
