@@ -443,7 +443,12 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject *Sender)
     if (Campo(QStringLiteral("SEQUENCIAL_ROMANEIO"))->IsNull()
         && MessageDlg(QStringLiteral("Fechar o pedido?"), mtConfirmation, mbYesNo) == mrYes)
         Roda(ServicosEditorPedido.FechaPedido, *this);
-    TF_DetailGrid5::B_NovoClick(Sender);
+    try {
+        TF_DetailGrid5::B_NovoClick(Sender);
+    } catch (...) {
+        GravandoPedido = false;
+        throw;
+    }
     GravandoPedido = false;
     vExecutouAtualizacaoLimiteCredCliente = false;
 }

@@ -706,6 +706,30 @@ TEST_F(EditorHeader, FreightModalityAndCharge)
     });
 }
 
+TEST_F(EditorHeader, SaveAndNewStartsTheNextOrder)
+{
+    exec("insert into mirvo_fin.especie_cobranca_cliente values (100, 40, 1)");
+    QString primeiro;
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        Type(e.DBEdit1, "200");
+        Type(e.DBEdit4, "100");
+        Focus(e.DBEdit3);
+        primeiro = f(e, "SEQUENCIAL_PEDIDO");
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Novo);
+        EXPECT_FALSE(e.GravandoPedido);
+        EXPECT_EQ(e.MainTable->State(), dsInsert) << "a fresh header";
+        EXPECT_NE(f(e, "SEQUENCIAL_PEDIDO"), primeiro);
+        EXPECT_EQ(f(e, "CODIGO_CLIENTE"), "");
+        EXPECT_FALSE(e.Cliente_OK) << "the marks start over";
+        EXPECT_TRUE(e.DBEdit4->Enabled());
+        EXPECT_EQ(e.ActiveControl(), e.DBEdit1);
+        sai(e);
+    });
+    EXPECT_EQ(scalar("select codigo_cliente from mirvo_ven.pedido where sequencial_pedido = " + primeiro.toStdString()),
+              "100");
+}
+
 TEST(EditorRounding, HalvesToEvenAndCutTowardsZero)
 {
     EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::Arredonda(2, 0.125), 0.12);
