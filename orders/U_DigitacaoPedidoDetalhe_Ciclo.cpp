@@ -1,6 +1,7 @@
 // The header editor's life cycle: creation, show, activation, tabs, save, save-and-new, exit and
 // close.
 #include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedidoDetalhe_Comum.h"
 
 #include <RotinasBanco.h>
 #include <core/exceptions.h>
@@ -10,15 +11,8 @@
 
 namespace {
 
-std::unique_ptr<TQuery> Consulta(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
-double Numero(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
+using detalhe_pedido::Consulta;
+using detalhe_pedido::Numero;
 
 }  // namespace
 

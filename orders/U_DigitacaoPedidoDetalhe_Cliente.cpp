@@ -1,6 +1,7 @@
 // The header editor's customer, representative and sales-team fields: lookups, exits and the
 // commercial defaults that follow from the customer.
 #include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedidoDetalhe_Comum.h"
 
 #include <RotinasBanco.h>
 #include <U_PesquisaGlobal5.h>
@@ -11,20 +12,8 @@
 
 namespace {
 
-std::unique_ptr<TQuery> Consulta(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
+using detalhe_pedido::Consulta;
+using detalhe_pedido::Numero;
 
 // Numbers placed into a lookup's statement come from the header's numeric columns.
 QString Literal(double v) { return QString::number(v, 'f', 0); }

@@ -1,6 +1,7 @@
 // The header editor's commercial fields: category, price table, payment condition and payment
 // kind (exit checks, the lookups of condition and kind, the condition's editability).
 #include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedidoDetalhe_Comum.h"
 
 #include <RotinasBanco.h>
 #include <U_PesquisaGlobal5.h>
@@ -13,20 +14,8 @@
 
 namespace {
 
-std::unique_ptr<TQuery> Consulta(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
+using detalhe_pedido::Consulta;
+using detalhe_pedido::Numero;
 
 bool Preenchido(const QVariant &v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
 

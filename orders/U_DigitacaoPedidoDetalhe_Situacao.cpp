@@ -1,6 +1,7 @@
 // The header editor's situation: the status query of an order, the situation text's colour, the
 // control state by the order's situation, and whether the order may still be changed.
 #include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedidoDetalhe_Comum.h"
 
 #include <RotinasBanco.h>
 #include <core/exceptions.h>
@@ -9,13 +10,7 @@
 
 namespace {
 
-std::unique_ptr<TQuery> Consulta(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
+using detalhe_pedido::Consulta;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 target_sources(orders PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe.h
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Comum.h
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Ciclo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Cliente.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Situacao.cpp
