@@ -34,7 +34,11 @@ using namespace pedido;
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwner)
 {
-    SetName(QStringLiteral("F_DigitacaoPedido"));
+    // Each call of the module's entry makes a new list; names must stay unique under the owner.
+    QString nome = QStringLiteral("F_DigitacaoPedido");
+    for (int n = 1; AOwner && AOwner->FindComponent(nome); ++n)
+        nome = QStringLiteral("F_DigitacaoPedido_%1").arg(n);
+    SetName(nome);
     SetCaption(QStringLiteral("Digitação Pedido Venda"));
 
     auto consulta = [this](const QString &nome, const QString &sql) {
