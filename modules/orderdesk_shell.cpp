@@ -1,7 +1,9 @@
 #include "orderdesk_shell.h"
 
 #include "ModuleShell.h"
-#include "U_DigitacaoPedido.h"
+
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
 
 #include <U_DataModule_Library.h>
 #include <U_Erro.h>
@@ -33,6 +35,7 @@ void InicializaModulo()
     Application->CreateForm(&F_Erro);
     Application->CreateForm(&DataModule_Library);
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    RegistraEditorCabecalhoPedido();
 }
 
 namespace {

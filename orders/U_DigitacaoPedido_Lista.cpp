@@ -92,6 +92,88 @@ TColor CorSituacaoPedido(const QString &situacao)
     return clDefault;
 }
 
+// ---- layout ------------------------------------------------------------------------------------
+
+namespace {
+TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &nome, const QString &texto, int left,
+               int top)
+{
+    auto *l = CriaControle<TLabel>(owner, parent, nome);
+    l->SetCaption(texto);
+    l->SetBounds(left, top, l->Widget()->sizeHint().width(), 16);
+    return l;
+}
+
+// Tool bar on top, the filter panel under it, the items of the focused order at the bottom and
+// the orders filling the rest.
+void DispoeLista(TF_DigitacaoPedido *f)
+{
+    f->SetWidth(1024);
+    f->SetHeight(680);
+
+    auto *pnFiltro = CriaControle<TPanel>(f, f, QStringLiteral("pnFiltro"));
+    pnFiltro->SetBevelOuter(bvNone);
+    pnFiltro->SetHeight(148);
+    pnFiltro->SetAlign(alTop);
+
+    // First row: company and the search field.
+    Rotulo(f, pnFiltro, QStringLiteral("lbEmpresa"), QStringLiteral("Empresa"), 8, 6);
+    f->ComboEmpresa->SetParent(pnFiltro);
+    f->ComboEmpresa->SetBounds(8, 22, 280, 24);
+    Rotulo(f, pnFiltro, QStringLiteral("lbPesquisa"), QStringLiteral("Pesquisar por"), 300, 6);
+    f->ComboCampo->SetParent(pnFiltro);
+    f->ComboCampo->SetBounds(300, 22, 140, 24);
+    f->ComboOperador->SetParent(pnFiltro);
+    f->ComboOperador->SetBounds(444, 22, 90, 24);
+    f->Word_Search->SetParent(pnFiltro);
+    f->Word_Search->SetBounds(538, 22, 170, 24);
+    // At most one of the search panels shows, beside the search text.
+    for (TPanel *p : {f->pnPesqCliente, f->pnPesqEquipeVendas, f->pnPesqRegiaoVenda}) {
+        p->SetParent(pnFiltro);
+        p->SetBevelOuter(bvNone);
+        p->SetBounds(712, 22, 300, 24);
+    }
+    for (TSpeedButton *b : {f->btnPesquisaCliente, f->btnPesqEquipeVendas, f->btnPesqRegiaoVenda})
+        b->SetBounds(0, 0, 26, 24);
+    for (TLabel *l : {f->lbCliente, f->lbEquipeVendas, f->lbRegiaoVenda})
+        l->SetBounds(32, 4, 268, 16);
+
+    // Second row: the period and the orders waiting for a price release.
+    f->lbPeriodo->SetParent(pnFiltro);
+    f->lbPeriodo->SetBounds(8, 50, f->lbPeriodo->Widget()->sizeHint().width(), 16);
+    f->ComboTipoData->SetParent(pnFiltro);
+    f->ComboTipoData->SetBounds(8, 66, 110, 24);
+    f->ComboPeriodo->SetParent(pnFiltro);
+    f->ComboPeriodo->SetBounds(122, 66, 166, 24);
+    f->pnData->SetParent(pnFiltro);
+    f->pnData->SetBevelOuter(bvNone);
+    f->pnData->SetBounds(300, 66, 234, 24);
+    f->Data->SetBounds(0, 0, 104, 24);
+    f->lb1->SetBounds(110, 4, 14, 16);
+    f->DataFinal->SetBounds(128, 0, 104, 24);
+    f->pnl_aguardando_liberacao_preco->SetParent(pnFiltro);
+    f->pnl_aguardando_liberacao_preco->SetBevelOuter(bvNone);
+    f->pnl_aguardando_liberacao_preco->SetBounds(538, 66, 380, 24);
+    f->cb_somente_aguardando_liberacao->SetBounds(0, 2, 380, 20);
+
+    // Third row: the situations, side by side.
+    f->gbSituacoes->SetParent(pnFiltro);
+    f->gbSituacoes->SetCaption(QStringLiteral("Situações"));
+    f->gbSituacoes->SetBounds(8, 94, 1008, 48);
+    int x = 10;
+    for (TCheckBox *c : {f->cbSituacoes, f->cbIncompletos, f->cbPendentes, f->cbAprovados, f->cbEmExpedicao,
+                         f->cbExpedidos, f->cbFaturados, f->cbCancelados, f->cbReprovados}) {
+        const int w = c->Widget()->sizeHint().width() + 2;
+        c->SetBounds(x, 22, w, 20);
+        x += w + 6;
+    }
+
+    f->grd_ItemPedido->SetHeight(170);
+    f->grd_ItemPedido->SetAlign(alBottom);
+    f->grd_Pedido->SetAlign(alClient);
+}
+} // namespace
+
 // ---- building the screen -----------------------------------------------------------------------
 
 void TF_DigitacaoPedido::CriaLista()
@@ -348,7 +430,10 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     b_Expandir->OnClick = [this](TObject *) { Expande(true); };
     b_Retrair->OnClick = [this](TObject *) { Expande(false); };
     btnExportaExcel->OnClick = [this](TObject *) { ExportaExcel(); };
+
+    DispoeLista(this);
 }
+
 
 // ---- company and filter panel ------------------------------------------------------------------
 
