@@ -32,7 +32,8 @@ TReportFont fonte(double size, bool bold = false)
 TReportLabel *rotulo(TReportBand *b, const QString &nome, int x, int y, int w, const QString &texto,
                      Qt::Alignment a = Qt::AlignLeft, double tamanho = 8)
 {
-    TReportLabel *l = b->addLabel(nome, x, y, w, kLinha - 4, texto);
+    // Left-aligned labels take the width of their text: none is cut.
+    TReportLabel *l = b->addLabel(nome, x, y, a == Qt::AlignLeft ? 0 : w, kLinha - 4, texto);
     l->font = fonte(tamanho, true);
     l->alignment = a;
     return l;
@@ -143,7 +144,7 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaVenda(TReport &r, bool modeloB)
     h->addShape(QStringLiteral("ppLinhaPedido"), 0, 0, w, 10, TReportShape::HorizontalLine);
     int y = 15;
     rotulo(h, QStringLiteral("lbNumero"), 0, y, 240, QStringLiteral("Número Pedido:"));
-    campo(h, QStringLiteral("NUMERO_PEDIDO"), 250, y, 300, QStringLiteral("0"))->font.bold = true;
+    campo(h, QStringLiteral("NUMERO_PEDIDO"), 270, y, 300, QStringLiteral("0"))->font.bold = true;
     rotulo(h, QStringLiteral("lbEmissao"), 600, y, 220, modeloB ? QStringLiteral("Emissão:") : QStringLiteral("Data Emissão:"));
     campo(h, QStringLiteral("DATA_EMISSAO"), 830, y, 200, QStringLiteral("dd/mm/yyyy"));
     rotulo(h, QStringLiteral("lbEntrega"), 1050, y, 220, QStringLiteral("Data Entrega:"));
@@ -173,19 +174,19 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaVenda(TReport &r, bool modeloB)
     rotulo(h, QStringLiteral("lbAgente"), 0, y, 240, QStringLiteral("Agente:"));
     campo(h, QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), 250, y, 750);
     rotulo(h, QStringLiteral("lbOrdem"), 1020, y, 280, modeloB ? QStringLiteral("Ordem Entrega:") : QStringLiteral("Ordem de Entrega:"));
-    campo(h, QStringLiteral("ORDEM_CARREGAMENTO"), 1310, y, 180, QStringLiteral("0"));
+    campo(h, QStringLiteral("ORDEM_CARREGAMENTO"), 1330, y, 150, QStringLiteral("0"));
     rotulo(h, QStringLiteral("lbRomaneio"), 1500, y, 160, QStringLiteral("Romaneio:"));
-    campo(h, QStringLiteral("SEQUENCIAL_ROMANEIO"), 1670, y, w - 1670, QStringLiteral("0"));
+    campo(h, QStringLiteral("SEQUENCIAL_ROMANEIO"), 1680, y, w - 1680, QStringLiteral("0"));
     y += kLinha;
     rotulo(h, QStringLiteral("lbCategoria"), 0, y, 240, QStringLiteral("Categoria:"));
     campo(h, QStringLiteral("DESCRICAO_CATEGORIA"), 250, y, 750);
     rotulo(h, QStringLiteral("lbTabela"), 1020, y, 280, modeloB ? QStringLiteral("Tabela de Preço:") : QStringLiteral("Tabela Preço:"));
-    campo(h, QStringLiteral("DESCRICAO_TABELA_PRECO"), 1310, y, w - 1310);
+    campo(h, QStringLiteral("DESCRICAO_TABELA_PRECO"), 1330, y, w - 1330);
     y += kLinha;
     rotulo(h, QStringLiteral("lbCondicao"), 0, y, 240, QStringLiteral("Condição Pgto:"));
     campo(h, QStringLiteral("DESCRICAO_CONDICAO_PAGAMENTO"), 250, y, 750);
     rotulo(h, QStringLiteral("lbEspecie"), 1020, y, 280, QStringLiteral("Espécie Pgto:"));
-    campo(h, QStringLiteral("DESCRICAO_ESPECIE_COBRANCA"), 1310, y, w - 1310);
+    campo(h, QStringLiteral("DESCRICAO_ESPECIE_COBRANCA"), 1330, y, w - 1330);
     h->height = y + kLinha + 10;
 
     // The items of the order, with its totals.
@@ -235,19 +236,19 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaVenda(TReport &r, bool modeloB)
         };
         const double fs = 6.5;
         const Coluna colunas[] = {
-            {"Item", "", 0, 60, QString(), false},
-            {"Produto", "COD_NOME_PRODUTO", 65, 400, QString(), false},
-            {"Quantidade", "QUANTIDADE", 470, 140, FormatoValor, true},
-            {"Un.", "TIPO_UNIDADE_MEDIDA_PRODUTO", 615, 55, QString(), false},
-            {"IPI (%)", "ALIQ_IPI", 675, 90, FormatoValor, true},
-            {"Valor Un.", "VALOR_UNITARIO", 770, 140, FormatoValor, true},
-            {"Total Produto", "VALOR_TOTAL", 915, 165, FormatoValor, true},
-            {"ICMS (%)", "ALIQ_ICMS", 1085, 100, FormatoValor, true},
-            {"Valor IPI", "VALOR_IPI", 1190, 130, FormatoValor, true},
-            {"Total Item", "TOTAL_ITEM", 1325, 165, FormatoValor, true},
-            {"Div", "PROBLEMA_CADASTRAL", 1495, 45, QString(), false},
-            {"Peso Bruto", "PESO_BRUTO", 1545, 175, FormatoPeso, true},
-            {"Peso Líquido", "PESO_LIQUIDO", 1725, w - 1725, FormatoPeso, true},
+            {"Item", "", 0, 55, QString(), false},
+            {"Produto", "COD_NOME_PRODUTO", 60, 320, QString(), false},
+            {"Quantidade", "QUANTIDADE", 385, 160, FormatoValor, true},
+            {"Un.", "TIPO_UNIDADE_MEDIDA_PRODUTO", 555, 50, QString(), false},
+            {"IPI (%)", "ALIQ_IPI", 610, 95, FormatoValor, true},
+            {"Valor Un.", "VALOR_UNITARIO", 710, 140, FormatoValor, true},
+            {"Total Produto", "VALOR_TOTAL", 855, 185, FormatoValor, true},
+            {"ICMS (%)", "ALIQ_ICMS", 1045, 115, FormatoValor, true},
+            {"Valor IPI", "VALOR_IPI", 1165, 135, FormatoValor, true},
+            {"Total Item", "TOTAL_ITEM", 1305, 165, FormatoValor, true},
+            {"Div", "PROBLEMA_CADASTRAL", 1480, 40, QString(), false},
+            {"Peso Bruto", "PESO_BRUTO", 1525, 185, FormatoPeso, true},
+            {"Peso Líquido", "PESO_LIQUIDO", 1715, w - 1715, FormatoPeso, true},
         };
         for (const Coluna &c : colunas) {
             const Qt::Alignment a = c.direita ? Qt::AlignRight : Qt::AlignLeft;
@@ -263,15 +264,15 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaVenda(TReport &r, bool modeloB)
         item->font = fonte(fs);
         item->displayFormat = QStringLiteral("00");
         const Coluna totais[] = {
-            {"", "VALOR_TOTAL", 915, 165, FormatoValor, true},
-            {"", "VALOR_IPI", 1190, 130, FormatoValor, true},
-            {"", "TOTAL_ITEM", 1325, 165, FormatoValor, true},
-            {"", "PESO_BRUTO", 1545, 175, FormatoPeso, true},
-            {"", "PESO_LIQUIDO", 1725, w - 1725, FormatoPeso, true},
+            {"", "VALOR_TOTAL", 855, 185, FormatoValor, true},
+            {"", "VALOR_IPI", 1165, 135, FormatoValor, true},
+            {"", "TOTAL_ITEM", 1305, 165, FormatoValor, true},
+            {"", "PESO_BRUTO", 1525, 185, FormatoPeso, true},
+            {"", "PESO_LIQUIDO", 1715, w - 1715, FormatoPeso, true},
         };
         for (const Coluna &c : totais)
             soma(t, QString::fromLatin1(c.campo), c.x, 10, c.w, c.formato)->font.size = fs;
-        rotulo(t, QStringLiteral("lbTotalProduto"), 700, 10, 210, QStringLiteral("Total Produto"), Qt::AlignRight, fs);
+        rotulo(t, QStringLiteral("lbTotalProduto"), 560, 10, 285, QStringLiteral("Total Produto"), Qt::AlignRight, fs);
     }
 
     // Observations and the divergence note after the items.
@@ -302,7 +303,7 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaDistribuicao(TReport &r)
     h->addShape(QStringLiteral("ppLinhaPedido"), 0, 0, w, 10, TReportShape::HorizontalLine);
     int y = 15;
     rotulo(h, QStringLiteral("lbNumero"), 0, y, 240, QStringLiteral("Número Pedido:"));
-    campo(h, QStringLiteral("NUMERO_PEDIDO"), 250, y, 300, QStringLiteral("0"))->font.bold = true;
+    campo(h, QStringLiteral("NUMERO_PEDIDO"), 270, y, 300, QStringLiteral("0"))->font.bold = true;
     rotulo(h, QStringLiteral("lbEmissao"), 600, y, 220, QStringLiteral("Data Emissão:"));
     campo(h, QStringLiteral("DATA_EMISSAO"), 830, y, 200, QStringLiteral("dd/mm/yyyy"));
     rotulo(h, QStringLiteral("lbEntrega"), 1050, y, 220, QStringLiteral("Data Entrega:"));
