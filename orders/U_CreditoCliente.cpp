@@ -7,9 +7,12 @@
 #include <db/dataset.h>
 #include <db/field.h>
 #include <db/query.h>
+#include <db/transaction.h>
 #include <ui/dialogs.h>
 
 #include <QThread>
+
+#include <optional>
 
 std::function<void(TComponent *, const QString &, const QVariant &)> TCreditoCliente::SolicitaAlteracaoLimiteCredito;
 
@@ -214,8 +217,11 @@ void TCreditoCliente::AtualizaCreditoCliente()
                 TDatabase *db = Q_Credito_Cliente->Database();
                 for (int tentativa = 0; tentativa < 3; ++tentativa) {
                     bool atualizou = false;
-                    if (db && !db->InTransaction())
-                        db->StartTransaction();
+                    // Each attempt ends the session's transaction, committed even after a
+                    // failed call: what the session wrote before stays written.
+                    std::optional<TTransactionScope> transacao;
+                    if (db)
+                        transacao.emplace(db, TTransactionScope::Session);
                     try {
                         auto proc = pedido::Consulta(
                             QStringLiteral("SELECT P_ATUALIZOU FROM MIRVO_VEN.ATUALIZA_HIST_CREDITO_CLIENTE("
@@ -228,8 +234,8 @@ void TCreditoCliente::AtualizaCreditoCliente()
                     } catch (const Exception &) {
                         QThread::msleep(static_cast<unsigned long>(PausaTentativaMs));
                     }
-                    if (db && db->InTransaction())
-                        db->Commit();
+                    if (transacao)
+                        transacao->Commit();
                     if (atualizou)
                         break;
                 }
