@@ -9,12 +9,7 @@
 
 #include <C_DataSetRowSource.h>
 
-#if __has_include(<core/editmask.h>)
 #include <core/editmask.h>
-#else
-// TEMP until the platform's edit masks land: unmasked.
-static QString FormatMaskText(const QString &, const QString &v) { return v; }
-#endif
 
 namespace {
 
