@@ -20,10 +20,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
-namespace {
-
-// A query on the module's database, freed when the routine leaves.
 std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql)
 {
     auto q = std::make_unique<TQuery>();
@@ -31,6 +29,17 @@ std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql)
     q->SetSQL(sql);
     return q;
 }
+
+std::unique_ptr<TQuery> NovaConsulta(const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    if (!sql.isEmpty())
+        q->SetSQLText(sql);
+    return q;
+}
+
+namespace {
 
 void ExigeIdentificador(const QString &nome, const QString &papel)
 {
@@ -157,6 +166,8 @@ QDateTime DataHoraServidor()
 
 QString ImportaParametrosSessao()
 {
+    // Logon is the moment to drop scratch rows left by sessions that ended without clearing them.
+    NovaConsulta({QStringLiteral("SELECT mirvo_sys.purga_sessoes_encerradas() FROM DUAL")})->Open();
     QString linhas;
     {
         auto q = NovaConsulta({QStringLiteral(
@@ -303,6 +314,32 @@ void GravaClausulaIn(int chave, const QVariant &valor)
         dados->SetAsDate(valor.toDate());
     else
         dados->SetValue(valor);
+    q->ExecSQL();
+}
+
+void GravaClausulaIn(int chave, const QList<double> &numeros)
+{
+    if (numeros.isEmpty())
+        return;
+    // One statement for the whole list: the keys travel as one array literal of plain numbers
+    // written by the program (never typed text), unnested by the server.
+    QString lista;
+    lista.reserve(numeros.size() * 12 + 2);
+    lista += QLatin1Char('{');
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        const double v = numeros.at(i);
+        if (!std::isfinite(v))
+            throw Exception(QStringLiteral("Tipo de dado inválido!"));
+        if (i)
+            lista += QLatin1Char(',');
+        lista += QString::number(v, 'g', 17);
+    }
+    lista += QLatin1Char('}');
+    auto q = NovaConsulta({QStringLiteral(
+        "INSERT INTO MIRVO.CLAUSULA_IN ( CHAVE , NUMERO ) "
+        "SELECT :CHAVE , UNNEST(CAST(:DADOS AS NUMERIC[]))")});
+    q->ParamByName(QStringLiteral("CHAVE"))->SetAsInteger(chave);
+    q->ParamByName(QStringLiteral("DADOS"))->SetAsString(lista);
     q->ExecSQL();
 }
 

@@ -139,7 +139,7 @@ QString THostCertificadoInspecao::SqlRelatorio()
         "            COALESCE(R.PLACA_VEICULO, '')) AS MEIO_TRANSPORTE,\n"
         "       R.PLACA_VEICULO,\n"
         "       CONCAT_WS('/', R.PLACA_VEICULO, R.PLACA_CARRETA, R.PLACA_CARRETA2) AS PLACAS,\n"
-        "       R.NUMERO_LACRE, TO_CHAR(R.DATA_SAIDA, 'HH24:MI:SS') AS HORA_LACRE,\n"
+        "       R.NUMERO_LACRE, TO_CHAR(R.DATA_SAIDA, 'HH24:MI') AS HORA_LACRE,\n"
         "       MAX(N.DATA_EMISSAO) AS DATA_EMISSAO, P.OBSERVACAO_CERTIFICADO,\n"
         "       SUM(I.QUANTIDADE) AS NUMERO_VOLUMES, MAX(PR.ESPECIE_VOLUME) AS EMBALAGEM,\n"
         "       COUNT(*) AS QTDE_ITEM_NOTA, ''::varchar AS PRODUCAO_VALIDADE_PRODUTO,\n"
@@ -172,14 +172,16 @@ int THostCertificadoInspecao::PreparaDocumento(int romaneio, const std::vector<i
     DBGrid2->ClearSelection();
     int listados = 0;
     int linha = 0;
+    QList<double> chaves;
     for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next(), ++linha) {
         const int pedido = Q_Pedidos->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger();
         if (!pedidos.empty() && std::find(pedidos.begin(), pedidos.end(), pedido) == pedidos.end())
             continue;
-        GravaClausulaIn(0, pedido);
+        chaves.append(pedido);
         DBGrid2->SelectRow(linha);
         ++listados;
     }
+    GravaClausulaIn(0, chaves);
     Q_Pedidos->First();
 
     Q_Empresa->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(empresa);
