@@ -13,6 +13,7 @@
 #include <core/core.h>
 #include <core/formatting.h>
 #include <db/database.h>
+#include <db/transaction.h>
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
@@ -31,9 +32,7 @@ using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
 
 std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
 {
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
+    auto q = NovaConsulta(sql);
     for (const auto &[nome, valor] : params)
         if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))
             p->SetValue(valor);
@@ -60,7 +59,7 @@ const QString TextoSelecione = QStringLiteral(
 const QString TextoMarchant = QStringLiteral(
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ");
 
-TQuery *NovaConsulta(TF_MontagemRomaneio *dono, const QString &nome, const QString &sql = QString())
+TQuery *ConsultaDaTela(TF_MontagemRomaneio *dono, const QString &nome, const QString &sql = QString())
 {
     auto *q = new TQuery(dono);
     q->setObjectName(nome);
@@ -89,38 +88,6 @@ TLabel *Rotulo(TComponent *dono, TWinControl *pai, const QString &nome, const QS
     l->SetBounds(x, y, l->Widget()->sizeHint().width(), 18);
     return l;
 }
-
-// A transaction on the module database for the scope: started when none is active, committed
-// by Commit, rolled back when the scope ends otherwise.
-class Transacao {
-public:
-    Transacao() : db_(TDatabase::FindDatabase(NomeBancoDados))
-    {
-        if (db_ && !db_->InTransaction()) {
-            db_->StartTransaction();
-            propria_ = true;
-        }
-    }
-    ~Transacao()
-    {
-        if (propria_ && db_ && db_->InTransaction())
-            db_->Rollback();
-    }
-    void Commit()
-    {
-        if (propria_ && db_ && db_->InTransaction())
-            db_->Commit();
-    }
-    void Rollback()
-    {
-        if (propria_ && db_ && db_->InTransaction())
-            db_->Rollback();
-    }
-
-private:
-    TDatabase *db_;
-    bool propria_ = false;
-};
 
 }  // namespace
 
@@ -241,28 +208,28 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     b_Desce->SetBounds(4, 192, 32, 28);
 
     // Datasets.
-    Q_Pedidos = NovaConsulta(this, QStringLiteral("Q_Pedidos"));
+    Q_Pedidos = ConsultaDaTela(this, QStringLiteral("Q_Pedidos"));
     DS_Pedidos = new TDataSource(this);
     DS_Pedidos->setObjectName(QStringLiteral("DS_Pedidos"));
     DS_Pedidos->SetDataSet(Q_Pedidos);
     const QString marcador = Marcador();
-    Q_PedidosEquipe = NovaConsulta(this, QStringLiteral("Q_PedidosEquipe"), SqlCandidatos({carregamento, false, false}));
-    Q_PedidosRegiao = NovaConsulta(this, QStringLiteral("Q_PedidosRegiao"), SqlCandidatos({carregamento, true, false}));
-    Q_PedidoEquipeFiltroData = NovaConsulta(this, QStringLiteral("Q_PedidoEquipeFiltroData"),
+    Q_PedidosEquipe = ConsultaDaTela(this, QStringLiteral("Q_PedidosEquipe"), SqlCandidatos({carregamento, false, false}));
+    Q_PedidosRegiao = ConsultaDaTela(this, QStringLiteral("Q_PedidosRegiao"), SqlCandidatos({carregamento, true, false}));
+    Q_PedidoEquipeFiltroData = ConsultaDaTela(this, QStringLiteral("Q_PedidoEquipeFiltroData"),
                                             SqlCandidatos({carregamento, false, true}));
-    Q_PedidoRegiaoFiltroData = NovaConsulta(this, QStringLiteral("Q_PedidoRegiaoFiltroData"),
+    Q_PedidoRegiaoFiltroData = ConsultaDaTela(this, QStringLiteral("Q_PedidoRegiaoFiltroData"),
                                             SqlCandidatos({carregamento, true, true}));
-    Q_Pedido_Romaneio = NovaConsulta(this, QStringLiteral("Q_Pedido_Romaneio"), SqlPedidosRomaneio(carregamento));
+    Q_Pedido_Romaneio = ConsultaDaTela(this, QStringLiteral("Q_Pedido_Romaneio"), SqlPedidosRomaneio(carregamento));
     DS_Pedido_Romaneio = new TDataSource(this);
     DS_Pedido_Romaneio->setObjectName(QStringLiteral("DS_Pedido_Romaneio"));
     DS_Pedido_Romaneio->SetDataSet(Q_Pedido_Romaneio);
-    Q_OrdemCarregamento = NovaConsulta(this, QStringLiteral("Q_OrdemCarregamento"),
+    Q_OrdemCarregamento = ConsultaDaTela(this, QStringLiteral("Q_OrdemCarregamento"),
                                        QStringLiteral("select ") + marcador
                                            + QStringLiteral(" max(ordem_carregamento) ordem_carregamento\n"
                                                             "  from mirvo_ven.pedido\n"
                                                             " where sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)"));
-    Q_Marchant = NovaConsulta(this, QStringLiteral("Q_Marchant"), SqlMarchant(marcador));
-    Q_VerificaRoteirizacao = NovaConsulta(this, QStringLiteral("Q_VerificaRoteirizacao"),
+    Q_Marchant = ConsultaDaTela(this, QStringLiteral("Q_Marchant"), SqlMarchant(marcador));
+    Q_VerificaRoteirizacao = ConsultaDaTela(this, QStringLiteral("Q_VerificaRoteirizacao"),
                                           SqlVerificaRoteirizacao(marcador));
 
     // Grids.
@@ -744,9 +711,7 @@ std::vector<double> TF_MontagemRomaneio::IncluiPedidoRomaneio(const QString &lis
     std::vector<double> incluidos;
     TF_DigitacaoPedido *tela = Lista();
     int proxima = primeiraOrdem;
-    auto update = std::make_unique<TQuery>();
-    update->SetDatabaseName(NomeBancoDados);
-    update->SetSQLText(QStringLiteral("update /*PRG# 0231*/ mirvo_ven.pedido set\n"
+    auto update = NovaConsulta(QStringLiteral("update /*PRG# 0231*/ mirvo_ven.pedido set\n"
                                       "       sequencial_romaneio = :sequencial_romaneio,\n"
                                       "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,\n"
                                       "       data_inclusao_romaneio = :data_inclusao_romaneio,\n"
@@ -1028,7 +993,7 @@ void TF_MontagemRomaneio::EnviaRomaneio()
     consulta->Free();
 
     {
-        Transacao transacao;
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
         auto parametro = Consulta(QStringLiteral(" select ") + Marcador()
                                       + QStringLiteral(" utiliza_ordem_entrega from mirvo_ven.parametros"
                                                        " where codigo_empresa = :codigo_empresa"),
@@ -1078,7 +1043,7 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent *AOwner) : TF_Mo
 {
     SetName(QStringLiteral("F_AdicionaPedidoRomaneio"));
     SetCaption(QStringLiteral("Adiciona Pedido ao Romaneio"));
-    Q_Inverte_Ordem = NovaConsulta(this, QStringLiteral("Q_Inverte_Ordem"),
+    Q_Inverte_Ordem = ConsultaDaTela(this, QStringLiteral("Q_Inverte_Ordem"),
                                    QStringLiteral("update /*PRG# 0231*/ mirvo_ven.pedido p set ordem_carregamento = v.nova\n"
                                                   "  from (select sequencial_pedido,\n"
                                                   "               row_number() over (order by ordem_carregamento desc,"

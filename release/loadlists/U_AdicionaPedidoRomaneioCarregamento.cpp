@@ -55,9 +55,7 @@ double TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCustoRomaneio(const QS
 {
     if (pedidos.empty())
         return 0;
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO\n"
+    auto q = NovaConsulta(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO\n"
                                  "  FROM MIRVO_VEN.CATEGORIA_PEDIDO C, MIRVO_VEN.PEDIDO P\n"
                                  " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
                                  "   AND P.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS numeric[]))\n"
@@ -221,9 +219,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::RenumeraAposRemocao()
 
 void TF_AdicionaPedidoRomaneioCarregamento::DissolveRomaneio()
 {
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(QStringLiteral("delete /*PRG# 6544*/ from mirvo_ven.romaneio r\n"
+    auto q = NovaConsulta(QStringLiteral("delete /*PRG# 6544*/ from mirvo_ven.romaneio r\n"
                                  " where not exists (select 1 from mirvo_ven.pedido where sequencial_romaneio = r.sequencial_romaneio)\n"
                                  "   and not exists (select 1 from mirvo_ven.item_romaneio where sequencial_romaneio = r.sequencial_romaneio)\n"
                                  "   and r.usuario_visto = session_user\n"

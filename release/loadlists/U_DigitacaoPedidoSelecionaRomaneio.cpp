@@ -84,9 +84,7 @@ void TF_DigitacaoPedidoSelecionaRomaneio::SpeedButton1Click(TObject *)
 void TF_DigitacaoPedidoSelecionaRomaneio::B_SairClick(TObject *)
 {
     const double numero = edtRomaneio->Value();
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(SqlRomaneios() + QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio"));
+    auto q = NovaConsulta(SqlRomaneios() + QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio"));
     q->ParamByName(QStringLiteral("sequencial_romaneio"))->SetValue(numero);
     q->Open();
     if (q->IsEmpty()) {

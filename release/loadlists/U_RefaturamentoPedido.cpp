@@ -4,19 +4,12 @@
 
 #include <core/core.h>
 #include <db/database.h>
+#include <db/transaction.h>
 #include <db/query.h>
 
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TQuery> Comando(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
 
 QString Mensagem(const std::exception &e)
 {
@@ -42,7 +35,7 @@ const QString SqlRelaciona = QStringLiteral(
 void Relaciona(double boletim, double pedido, double romaneio, bool comCommit)
 {
     try {
-        auto q = Comando(SqlRelaciona + (comCommit ? QStringLiteral("  COMMIT;\nEND;") : QStringLiteral("END;")));
+        auto q = NovaConsulta(SqlRelaciona + (comCommit ? QStringLiteral("  COMMIT;\nEND;") : QStringLiteral("END;")));
         q->ParamByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"))->SetValue(boletim);
         q->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->SetValue(romaneio);
         q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(pedido);
@@ -72,7 +65,7 @@ QVariant FormataPlaca(const QVariant &placa)
 
 double BuscaRomaneioBoletim(double boletim)
 {
-    auto q = Comando(QStringLiteral(
+    auto q = NovaConsulta(QStringLiteral(
         "SELECT B.SEQUENCIAL_ROMANEIO\n"
         "  FROM MIRVO_VEN.BOLETIM_PEDIDO_REFATURADO B\n"
         " WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV\n"
@@ -92,16 +85,13 @@ double BuscaRomaneioBoletim(double boletim)
 
 void GeraRomaneioRefaturamento(TContextoBoletim &contexto, double boletim, double pedido)
 {
-    TDatabase *db = TDatabase::FindDatabase(NomeBancoDados);
-    const bool propria = db && !db->InTransaction();
-    if (propria)
-        db->StartTransaction();
-    try {
+    TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+    {
         double romaneio = BuscaRomaneioBoletim(boletim);
         if (romaneio == 0) {
             try {
                 romaneio = ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_ROMANEIO"));
-                auto q = Comando(QStringLiteral(
+                auto q = NovaConsulta(QStringLiteral(
                     "INSERT /*PRG# 8339*/ INTO MIRVO_VEN.ROMANEIO\n"
                     "  (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA, USUARIO_VISTO,\n"
                     "   LIBERADO, EXPEDIDO, UF_PLACA, PLACA_VEICULO, PLACA_CARRETA, PLACA_CARRETA2, NUMERO_LACRE,\n"
@@ -135,7 +125,7 @@ void GeraRomaneioRefaturamento(TContextoBoletim &contexto, double boletim, doubl
         // The link, the list and the closed order commit together.
         Relaciona(boletim, pedido, romaneio, false);
         try {
-            auto q = Comando(QStringLiteral(
+            auto q = NovaConsulta(QStringLiteral(
                 "BEGIN\n"
                 "  UPDATE /*PRG# 8339*/ MIRVO_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
                 "  UPDATE MIRVO_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
@@ -147,12 +137,7 @@ void GeraRomaneioRefaturamento(TContextoBoletim &contexto, double boletim, doubl
         } catch (const std::exception &e) {
             throw Exception(QStringLiteral("Problemas ao Relacionar o Pedido com o Romaneio! \n") + Mensagem(e));
         }
-        if (propria)
-            db->Commit();
-    } catch (...) {
-        if (propria && db->InTransaction())
-            db->Rollback();
-        throw;
+        transacao.Commit();
     }
 }
 
@@ -164,7 +149,7 @@ void RelacionaPedidoBoletim(double boletim, double pedido, double romaneio)
 void DesfazRefaturamento(TContextoBoletim &contexto, double pedido)
 {
     const bool limpaPendencia = !contexto.PendenteVisivel();
-    auto q = Comando(QStringLiteral("BEGIN\n")
+    auto q = NovaConsulta(QStringLiteral("BEGIN\n")
                      + (limpaPendencia ? QStringLiteral("  UPDATE MIRVO_VEN.BOLETIM_OCORRENCIA_DEV SET PENDENTE_REFATURAMENTO = 0\n"
                                                         "   WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV;\n")
                                        : QString())
@@ -185,7 +170,7 @@ void DesfazRefaturamento(TContextoBoletim &contexto, double pedido)
 
 void PendenteRefaturamento(TContextoBoletim &contexto)
 {
-    auto q = Comando(QStringLiteral(
+    auto q = NovaConsulta(QStringLiteral(
         "SELECT PENDENTE_REFATURAMENTO,\n"
         "       CASE WHEN REFATURAMENTO = 1 THEN CASE WHEN PENDENTE_REFATURAMENTO = 0 THEN 'SIM' ELSE 'NÃO' END\n"
         "            WHEN REFATURAMENTO = 0 THEN 'NÃO' END DESC_RAFATURAMENTO\n"
