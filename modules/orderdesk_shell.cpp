@@ -5,6 +5,7 @@
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <RelatoriosPedido.h>
+#include <U_AdicionaPedidoRomaneio.h>
 
 #include <U_DataModule_Library.h>
 #include <U_Erro.h>
@@ -38,6 +39,7 @@ void InicializaModulo()
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     RegistraEditorCabecalhoPedido();
     RegistraRelatoriosPedido();
+    RegistraRomaneio();
 }
 
 namespace {
