@@ -217,6 +217,8 @@ TEST_F(Fechamento, LeavingBelowTheMinimum)
     ed.sair = ed.GravandoPedido = true;
     ui->messages.Answer(mrOk, "Deseja continuar digitando o pedido?");
     EXPECT_THROW(fechamento.ValidaValorMinimoPedido(), EAbort);
+    const std::map<TModalResult, QString> botoes{{mrOk, "Continuar digitando"}, {mrCancel, "Abandonar itens"}};
+    EXPECT_EQ(ui->messages.Last().ButtonCaptions, botoes);
     EXPECT_FALSE(ed.sair);
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + std::to_string(int(seq))), "1");
     // Cancel abandons the order: its items go, the header stays.
