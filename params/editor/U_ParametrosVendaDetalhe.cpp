@@ -9,6 +9,7 @@
 #include <U_PesquisaGlobalXE.h>
 
 #include <core/exceptions.h>
+#include <db/transaction.h>
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
@@ -289,6 +290,13 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     grdAnaliseCredito->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 200)->SetReadOnly(true);
     grdAnaliseCredito->AddColumn(QStringLiteral("SOLICITAR_CREDITO"), QStringLiteral("Solicitar"), 80)->SetCheckBox(true);
     grdAnaliseCredito->AddColumn(QStringLiteral("APROVAR_CREDITO"), QStringLiteral("Aprovar"), 80)->SetCheckBox(true);
+    alcadas_ = std::make_unique<TAlcadasCredito>(
+        this, analise, 446, [this]() -> TDataSet * { return MainTable; },
+        [this] {
+            Grava();
+            Altera();
+        },
+        abas_->Servicos());
     abas_->AoClicar(QStringLiteral("cbAtivarControleAnaliseCredito"), [this] {
         HabilitaAnaliseCredito(Controle<TCheckBox>(QStringLiteral("cbAtivarControleAnaliseCredito"))->Checked());
     });
@@ -644,6 +652,7 @@ void TF_ParametrosVendaDetalhe::HabilitaAnaliseCredito(bool ligado)
     for (TControl *c : {static_cast<TControl *>(btAdicionaAnaliseCredito), static_cast<TControl *>(btExcluiAnaliseCredito),
                         static_cast<TControl *>(grdAnaliseCredito), static_cast<TControl *>(btCopiarRegras)})
         c->SetEnabled(ligado);
+    alcadas_->Habilita(ligado);
     abas_->Aplica(TTipoRegra::Habilita,
                   {QStringLiteral("rgAlcadaAprovarAvFinanceira"), QStringLiteral("rgAprovarDesbloqInadimplente"),
                    QStringLiteral("rgAprovarDesbloqueioInativos")},
@@ -652,6 +661,7 @@ void TF_ParametrosVendaDetalhe::HabilitaAnaliseCredito(bool ligado)
 
 void TF_ParametrosVendaDetalhe::ExibeAlcadasAprovacao(int valor)
 {
+    alcadas_->Exibe(valor == 1);
     if (TColumn *c = grdAnaliseCredito->ColumnByFieldName(QStringLiteral("APROVAR_CREDITO")))
         c->SetVisible(valor != 1);
 }
@@ -683,18 +693,13 @@ void TF_ParametrosVendaDetalhe::ExcluiAnaliseCredito()
         return;
     if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYesNo) != mrYes)
         return;
-    TDatabase *db = ConexaoModulo();
-    const bool abriu = !db->InTransaction();
-    if (abriu)
-        db->StartTransaction();
     try {
+        // Like the record's own save, the delete ends the session's transaction.
+        TTransactionScope transacao(ConexaoModulo(), TTransactionScope::Session);
         Q_AnaliseCredito->Delete();
         Q_AnaliseCredito->ApplyUpdates();
-        if (db->InTransaction())
-            db->Commit();
+        transacao.Commit();
     } catch (...) {
-        if (db->InTransaction())
-            db->Rollback();
         Q_AnaliseCredito->CancelUpdates();
         throw;
     }
@@ -703,8 +708,9 @@ void TF_ParametrosVendaDetalhe::ExcluiAnaliseCredito()
 
 void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito()
 {
-    // The level lists are not part of this editor: the users' list decides.
-    if (!Q_AnaliseCredito->Active() || Q_AnaliseCredito->IsEmpty()) {
+    const bool semUsuarios = (!Q_AnaliseCredito->Active() || Q_AnaliseCredito->IsEmpty())
+                             && Q_AnaliseCredito->State() != dsInsert;
+    if (semUsuarios && alcadas_->SemAlcadas()) {
         MessageDlg(QStringLiteral("Não existe parametrização para ser copiada."), mtWarning, mbOK);
         return;
     }
@@ -716,6 +722,7 @@ void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito()
         Q_AnaliseCredito->Post();
         Q_AnaliseCredito->Edit();
     }
+    alcadas_->PostaEMantemEdicao();
     if (MessageDlg(QStringLiteral("Deseja copiar essas regras para todas as filiais relacionadas a essa empresa?"),
                    mtConfirmation, mbYesNo) != mrYes)
         return;
@@ -846,22 +853,15 @@ void TF_ParametrosVendaDetalhe::AdicionaUsuarioFormaExpedicao()
     TGradeUsuario *g = abas_->Grade(QStringLiteral("PG1"));
     if (!g)
         return;
-    TDatabase *db = ConexaoModulo();
-    const bool abriu = !db->InTransaction();
-    if (abriu)
-        db->StartTransaction();
+    TTransactionScope transacao(ConexaoModulo(), TTransactionScope::Own);
     try {
         abas_->GradeAdiciona(*g);
-        if (abriu && db->InTransaction())
-            db->Commit();
+        transacao.Commit();
     } catch (const EAbort &) {
-        if (abriu && db->InTransaction())
-            db->Rollback();
         throw;
     } catch (...) {
         // The add fails quietly: the list shows what the table holds.
-        if (abriu && db->InTransaction())
-            db->Rollback();
+        transacao.Rollback();
         g->Query->CancelUpdates();
         g->Query->Close();
         g->Query->Open();
@@ -1067,6 +1067,7 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         Q_AnaliseCredito->Post();
     if (Q_ExcecaoPorAgenteVendas->State() == dsEdit || Q_ExcecaoPorAgenteVendas->State() == dsInsert)
         Q_ExcecaoPorAgenteVendas->Post();
+    alcadas_->GravaPendentes();
     // 9. The block observation goes into its cache and stays in edit.
     TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
     if (obs && obs->State() == dsEdit) {
@@ -1077,14 +1078,12 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
     // 11. Then it is saved in a transaction of its own, after the record.
     TDatabase *db = ConexaoModulo();
     if (obs && obs->State() == dsEdit && !db->InTransaction()) {
-        db->StartTransaction();
         try {
+            TTransactionScope transacao(db, TTransactionScope::Own);
             obs->Post();
             obs->ApplyUpdates();
-            db->Commit();
+            transacao.Commit();
         } catch (...) {
-            if (db->InTransaction())
-                db->Rollback();
             obs->Edit();
             throw;
         }
