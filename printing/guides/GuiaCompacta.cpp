@@ -110,23 +110,51 @@ QString horaSempre(TF_CertificadoInspecao *F)
 // ---------------------------------------------------------------------------------------------
 // Nimbrel, NimbrelNorte, SolvaroBeef.
 
-enum class Nimbrel { Nimbrel, Norte, Solvaro };
+// Where the item rows come from: the guide's own item query (with the observation at the foot
+// of every full page), the composition of each selected order's invoices (a block at every
+// invoice), or the host's rows.
+enum class Itens { ConsultaPropria, ComposicaoPorNota, DoHost };
+
+// The observation after the items (host's rows and compositions): each memo line justified under
+// "OBS:" in normal pitch, or 126-column slices of the memo's text.
+enum class ObsMemo { Justificada, Fatiada };
+
+struct LayoutNimbrel {
+    int P;
+    int N;
+    Itens Origem;
+    std::array<int, 4> ColItem;
+    bool CapturaEdicoes;       // consignee edit, issue-date edit, the sender rule with edits
+    bool RemetenteNimbrel;     // the Nimbrel sender and shipper rule
+    int ColunaMemo;
+    ObsMemo Estilo;
+    int PreenchimentoX;        // " X" pairs after the memo's text
+    int LinhasMemo;            // lines of the memo kept
+    bool PreencheSoComTexto;   // an empty memo stays empty
+    bool RodapeNorte;          // the footer at rows 24 to 34, else at rows 27 to 39
+};
+
+const LayoutNimbrel nimbrel{12, 15, Itens::ConsultaPropria, {5, 76, 96, 115}, true, true, 5, ObsMemo::Fatiada,
+                            2016, 10, true, false};
+const LayoutNimbrel nimbrelNorte{11, 12, Itens::DoHost, {9, 76, 97, 110}, false, false, 9, ObsMemo::Justificada,
+                                 584, 8, false, true};
+const LayoutNimbrel solvaroBeef{12, 15, Itens::ComposicaoPorNota, {5, 76, 96, 115}, false, true, 5, ObsMemo::Fatiada,
+                                2016, 10, true, false};
 
 class CompactaNimbrel {
 public:
-    CompactaNimbrel(TF_CertificadoInspecao *&form, Nimbrel tipo) : ref(form), tipo(tipo)
+    CompactaNimbrel(TF_CertificadoInspecao *&form, const LayoutNimbrel &layout)
+        : ref(form), L(layout), P(layout.P), N(layout.N)
     {
-        P = tipo == Nimbrel::Norte ? 11 : 12;
-        N = tipo == Nimbrel::Norte ? 12 : 15;
     }
 
     void Executa()
     {
         TQuery *R = ref->Q_Relatorio;
-        if (tipo == Nimbrel::Nimbrel) {
+        if (L.Origem == Itens::ConsultaPropria) {
             montaObservacao();
             AbreConsultaItensGuiaNimbrel(R);
-        } else if (tipo == Nimbrel::Solvaro) {
+        } else if (L.Origem == Itens::ComposicaoPorNota) {
             listaPedidosSelecionados();
             R->Close();
             R->SQL().clear();
@@ -137,10 +165,11 @@ public:
         captura();
         linha = P;
         zeraTotais();
-        double notaAnterior = tipo == Nimbrel::Solvaro ? Numero(R, QStringLiteral("NOTAS")) : 0;
+        const bool porNota = L.Origem == Itens::ComposicaoPorNota;
+        double notaAnterior = porNota ? Numero(R, QStringLiteral("NOTAS")) : 0;
 
         while (!R->Eof()) {
-            if (tipo == Nimbrel::Solvaro && Numero(R, QStringLiteral("NOTAS")) != notaAnterior) {
+            if (porNota && Numero(R, QStringLiteral("NOTAS")) != notaAnterior) {
                 blocoTrocaNota(notaAnterior);
                 novaPagina();
                 notaAnterior = Numero(R, QStringLiteral("NOTAS"));
@@ -151,19 +180,15 @@ public:
                 rodape(true);
                 novaPagina();
             }
-            const int c0 = tipo == Nimbrel::Norte ? 9 : 5;
-            const int c1 = 76;
-            const int c2 = tipo == Nimbrel::Norte ? 97 : 96;
-            const int c3 = tipo == Nimbrel::Norte ? 110 : 115;
-            imp(linha, c0, campo(ref, "DESCRICAO"));
-            imp(linha, c1, CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
-            imp(linha, c2, CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9));
-            imp(linha, c3, campo(ref, "NATUREZA_VOLUME"));
+            imp(linha, L.ColItem[0], campo(ref, "DESCRICAO"));
+            imp(linha, L.ColItem[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
+            imp(linha, L.ColItem[2], CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9));
+            imp(linha, L.ColItem[3], campo(ref, "NATUREZA_VOLUME"));
             totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
             totalPeso += Numero(R, QStringLiteral("PESO"));
             destinoImpresso = campo(ref, "DESTINO");
             ++linha;
-            if (tipo == Nimbrel::Nimbrel && K > 0 && linha - P == N - K) {
+            if (L.Origem == Itens::ConsultaPropria && K > 0 && linha - P == N - K) {
                 while (O.size() > 1)
                     fatia();
                 montaObservacao();
@@ -172,7 +197,7 @@ public:
             ref->VerificaConsignatarioDestinoDiversos();
         }
 
-        if (tipo == Nimbrel::Nimbrel)
+        if (L.Origem == Itens::ConsultaPropria)
             finalNimbrel();
         else
             finalMemo();
@@ -214,14 +239,14 @@ private:
     void captura()
     {
         TF_CertificadoInspecao *F = ref;
-        if (tipo == Nimbrel::Nimbrel) {
+        if (L.CapturaEdicoes) {
             consignatario = NaoBranco(F->edit_consignatario) ? F->edit_consignatario->Text() : campo(F, "CONSIGNATARIO");
             data = F->DataEmissao() > 0 ? DataDeDias(F->DataEmissao()) : Hoje();
         } else {
             consignatario = campo(F, "CONSIGNATARIO");
         }
-        if (tipo != Nimbrel::Norte)
-            RemetenteEmbarcadorNimbrel(*F, tipo == Nimbrel::Nimbrel, remetente, embarcador);
+        if (L.RemetenteNimbrel)
+            RemetenteEmbarcadorNimbrel(*F, L.CapturaEdicoes, remetente, embarcador);
     }
 
     // "*" run, "Obs:" and the memo, in 126-column slices.
@@ -253,7 +278,7 @@ private:
     void finalMemo()
     {
         TMemo *memo = ref->Memo1;
-        const int col = tipo == Nimbrel::Norte ? 9 : 5;
+        const int col = L.ColunaMemo;
         if (memo->Lines()->Count() > 0 || linha - P < N) {
             if (linha - P == N) {
                 rodape(false);
@@ -262,13 +287,10 @@ private:
             if (linha != P)
                 imp(linha++, col, RepeteCaractere(QLatin1Char('*'), 74), normal);
         }
-        if (tipo == Nimbrel::Norte) {
-            memo->SetText(Trim(memo->Text()) + RepeteTexto(QStringLiteral(" X"), 584));
-            while (memo->Lines()->Count() > 8)
-                memo->Lines()->Delete(memo->Lines()->Count() - 1);
-        } else if (!memo->Text().isEmpty()) {
-            memo->SetText(Trim(memo->Text()) + RepeteTexto(QStringLiteral(" X"), 2016));
-            while (memo->Lines()->Count() > 10)
+        // The memo filled with " X" pairs down to its last kept line (given back after the print).
+        if (!L.PreencheSoComTexto || !memo->Text().isEmpty()) {
+            memo->SetText(Trim(memo->Text()) + RepeteTexto(QStringLiteral(" X"), L.PreenchimentoX));
+            while (memo->Lines()->Count() > L.LinhasMemo)
                 memo->Lines()->Delete(memo->Lines()->Count() - 1);
         }
         const int limite = 12;   // both close the page after 12 observation rows
@@ -279,7 +301,7 @@ private:
                 rodape(false);
                 novaPagina();
             }
-            if (tipo == Nimbrel::Norte) {
+            if (L.Estilo == ObsMemo::Justificada) {
                 if (k == 0 || linha == P)
                     imp(linha, 9, QStringLiteral("OBS:"), normal);
                 imp(linha, 9, QLatin1Char(' ') + JustificaTexto(memo->Lines()->Strings(k), 74), normal);
@@ -296,7 +318,7 @@ private:
 
     void rodape(bool noLaco)
     {
-        if (tipo == Nimbrel::Norte)
+        if (L.RodapeNorte)
             rodapeNorte(noLaco);
         else
             rodapeNimbrel();
@@ -305,7 +327,7 @@ private:
     void rodapeNimbrel()
     {
         TF_CertificadoInspecao *F = ref;
-        const bool nimbrel = tipo == Nimbrel::Nimbrel;
+        const bool nimbrel = L.CapturaEdicoes;
         const bool desdobramento = nimbrel && F->CheckBox2->Checked();
         imp(27, 18, campo(F, "NOTAS"));
         imp(27, 58, F->edSerie->Text());
@@ -388,7 +410,7 @@ private:
     }
 
     TF_CertificadoInspecao *&ref;
-    Nimbrel tipo;
+    const LayoutNimbrel &L;
     int P = 0;
     int N = 0;
     int linha = 0;
@@ -713,11 +735,11 @@ private:
 
 }  // namespace
 
-void ImprimeGuiaTransitoNimbrel(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Nimbrel).Executa(); }); }
+void ImprimeGuiaTransitoNimbrel(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, nimbrel).Executa(); }); }
 
-void ImprimeGuiaTransitoNimbrelNorte(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Norte).Executa(); }); }
+void ImprimeGuiaTransitoNimbrelNorte(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, nimbrelNorte).Executa(); }); }
 
-void ImprimeGuiaTransitoSolvaroBeef(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Solvaro).Executa(); }); }
+void ImprimeGuiaTransitoSolvaroBeef(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, solvaroBeef).Executa(); }); }
 
 void ImprimeGuiaTransitoTelmuro(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Telmuro).Executa(); }); }
 
