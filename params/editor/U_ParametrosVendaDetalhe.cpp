@@ -52,7 +52,9 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
 {
     SetName(QStringLiteral("F_ParametrosVendaDetalhe"));
     SetCaption(QStringLiteral("Detalhes Parâmetros Módulo de Vendas"));
-    SetBounds(0, 0, 800, 640);
+    // The base fixes a dialog's size; this editor's tabs need room and may be resized.
+    SetBorderStyle(bsSizeable);
+    SetBounds(0, 0, 960, 720);
 
     dsMainTable = new TDataSource(this);
     dsMainTable->setObjectName(QStringLiteral("dsMainTable"));
@@ -412,6 +414,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
 
     OnCloseQuery = Handler(&TF_ParametrosVendaDetalhe::FormCloseQuery);
     OnActivate = Handler(&TF_ParametrosVendaDetalhe::FormActivate);
+    abas_->TornaPaginasRolaveis();
 }
 
 TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() = default;
@@ -589,6 +592,7 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         define("VENCIMENTO_PROX_MES_FUNDEINFRA", 1);
         define("RECOLHIMENTO_FUNDEINFRA", QStringLiteral("A"));
     }
+    abas_->AjustaRolagem();
     vValidaObjetoCustoDaContaContabil = true;
 }
 
