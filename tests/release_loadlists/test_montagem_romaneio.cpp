@@ -104,6 +104,14 @@ TEST_F(MontagemRomaneio, OrdersPickedInTheListReplaceThePeriodAndOwnOrdersFilter
                       " AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ");
     f->FormShow(f);
     EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{1, 3})) << "no period, only the picked orders";
+    // The delivery-date filter lists the orders of the period outside the picked ones too;
+    // unticking it brings the picked set back.
+    Click(f->CHK_FiltroData);
+    f->EDT_DataFinal->SetDate(QDate::currentDate().addDays(1));
+    Click(f->B_Filtrar);
+    EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{2, 3}));
+    Click(f->CHK_FiltroData);
+    EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{1, 3}));
     f->Free();
     tela = nullptr;
 
