@@ -269,6 +269,30 @@ TEST_F(MontagemRomaneio, OverdueClientRefusedOrSupervisorWithoutRightLeavesTheOr
     ui->modals.Expect<TF_Login_Confirmacao>([](TF_Login_Confirmacao &d) { PressKey(&d, VK_ESCAPE); });
     Click(f->b_Adiciona);
     EXPECT_EQ(ordens(n), "2:1");
+
+    // A supervisor without the right is told so; with the right he lets the order in, and is
+    // recorded as the one who did.
+    database->SetParamValue("SERVER NAME", QString::fromStdString(db->serverName()));
+    auto supervisor = [](TF_Login_Confirmacao &d) {
+        d.Usuario->SetText(QString());
+        Type(d.Usuario, "SUPERVISOR");
+        Type(d.Senha, QString::fromStdString(erptest::settings().userPassword));
+        Click(d.B_OK);
+    };
+    seleciona(f->DBGrid1, {1});
+    ui->messages.Answer(mrYes, "possui título vencido desde");
+    ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+    Click(f->b_Adiciona);
+    EXPECT_EQ(ultimaMensagem(), "O usuário informado não possue permissão para incluir Cliente Inadimplente na "
+                                "Montagem de Romaneio!");
+    EXPECT_EQ(ordens(n), "2:1");
+    exec("update mirvo_rh.funcionario set permite_cliente_dev_romaneio = '1' where username = 'SUPERVISOR'");
+    seleciona(f->DBGrid1, {1});
+    ui->messages.Answer(mrYes, "possui título vencido desde");
+    ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+    Click(f->b_Adiciona);
+    EXPECT_EQ(ordens(n), "1:2,2:1");
+    EXPECT_EQ(scalar("select usuario_inclusao_romaneio from mirvo_ven.pedido where sequencial_pedido = 1"), "SUPERVISOR");
 }
 
 TEST_F(MontagemRomaneio, RemovingOrders)
