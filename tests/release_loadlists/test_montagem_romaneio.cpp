@@ -104,6 +104,14 @@ TEST_F(MontagemRomaneio, OrdersPickedInTheListReplaceThePeriodAndOwnOrdersFilter
                       " AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ");
     f->FormShow(f);
     EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{1, 3})) << "no period, only the picked orders";
+    // The delivery-date filter lists the orders of the period outside the picked ones too;
+    // unticking it brings the picked set back.
+    Click(f->CHK_FiltroData);
+    f->EDT_DataFinal->SetDate(QDate::currentDate().addDays(1));
+    Click(f->B_Filtrar);
+    EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{2, 3}));
+    Click(f->CHK_FiltroData);
+    EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{1, 3}));
     f->Free();
     tela = nullptr;
 
@@ -140,13 +148,14 @@ TEST_F(MontagemRomaneio, PickerContinuesAPickedListAndANewListIsNumberedByPositi
     ui->messages.Answer(mrNo, "Deseja gerar um novo romaneio? ");
     ui->modals.Expect<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio &p) {
         EXPECT_EQ(p.Caption(), "Selecione o Romaneio");
+        SaveScreenshot(&p, QString::fromStdString(erptest::outputDir()), "load_list_picker");
         Type(p.edtRomaneio, "999");
         Click(p.B_Sair);
         EXPECT_EQ(ultimaMensagem(), "Atenção! Romaneio não encontrado.");
         EXPECT_FALSE(p.ModalClosed());
         p.edtRomaneio->SetText(QString());
         Type(p.edtRomaneio, "500");
-        Click(p.B_Sair);
+        PressKey(&p, VK_RETURN);   // "C&onfirma"
     });
     Click(f->b_Adiciona);
     EXPECT_TRUE(f->existe_romaneio);
@@ -158,8 +167,16 @@ TEST_F(MontagemRomaneio, PickerContinuesAPickedListAndANewListIsNumberedByPositi
     f = abre<TF_AdicionaPedidoRomaneio>();
     seleciona(f->DBGrid1, {5});
     ui->messages.Answer(mrNo);
-    ui->modals.Expect<TF_DigitacaoPedidoSelecionaRomaneio>(
-        [&](TF_DigitacaoPedidoSelecionaRomaneio &p) { Click(p.SpeedButton3); });
+    ui->modals.Expect<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio &p) {
+        // The search offers the user's recent lists of his regions.
+        ui->modals.Expect<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5 &l) {
+            EXPECT_EQ(l.Query->RecordCount(), 1);
+            Click(l.B_OK);
+        });
+        Click(p.SpeedButton1);
+        EXPECT_EQ(p.edtRomaneio->Value(), 500);
+        Click(p.SpeedButton3);
+    });
     Click(f->b_Adiciona);
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido where sequencial_romaneio is not null"), "4");
     EXPECT_FALSE(f->b_enviar->Enabled());
@@ -203,9 +220,8 @@ TEST_F(MontagemRomaneio, MarchantOrdersGetAListOfTheirOwn)
 
     // One Marchant order alone gets its own list, which then takes nothing else.
     f = abre<TF_AdicionaPedidoRomaneio>();
-    seleciona(f->DBGrid1, {12});
     ui->messages.Answer(mrYes);
-    Click(f->b_Adiciona);
+    DoubleClickCell(f->DBGrid1, linhaDe(f->Q_Pedidos, 12), 0);
     const int m = ultimoRomaneio();
     EXPECT_NE(m, n);
     EXPECT_EQ(ordens(m), "12:1");
@@ -253,6 +269,30 @@ TEST_F(MontagemRomaneio, OverdueClientRefusedOrSupervisorWithoutRightLeavesTheOr
     ui->modals.Expect<TF_Login_Confirmacao>([](TF_Login_Confirmacao &d) { PressKey(&d, VK_ESCAPE); });
     Click(f->b_Adiciona);
     EXPECT_EQ(ordens(n), "2:1");
+
+    // A supervisor without the right is told so; with the right he lets the order in, and is
+    // recorded as the one who did.
+    database->SetParamValue("SERVER NAME", QString::fromStdString(db->serverName()));
+    auto supervisor = [](TF_Login_Confirmacao &d) {
+        d.Usuario->SetText(QString());
+        Type(d.Usuario, "SUPERVISOR");
+        Type(d.Senha, QString::fromStdString(erptest::settings().userPassword));
+        Click(d.B_OK);
+    };
+    seleciona(f->DBGrid1, {1});
+    ui->messages.Answer(mrYes, "possui título vencido desde");
+    ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+    Click(f->b_Adiciona);
+    EXPECT_EQ(ultimaMensagem(), "O usuário informado não possue permissão para incluir Cliente Inadimplente na "
+                                "Montagem de Romaneio!");
+    EXPECT_EQ(ordens(n), "2:1");
+    exec("update mirvo_rh.funcionario set permite_cliente_dev_romaneio = '1' where username = 'SUPERVISOR'");
+    seleciona(f->DBGrid1, {1});
+    ui->messages.Answer(mrYes, "possui título vencido desde");
+    ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+    Click(f->b_Adiciona);
+    EXPECT_EQ(ordens(n), "1:2,2:1");
+    EXPECT_EQ(scalar("select usuario_inclusao_romaneio from mirvo_ven.pedido where sequencial_pedido = 1"), "SUPERVISOR");
 }
 
 TEST_F(MontagemRomaneio, RemovingOrders)
