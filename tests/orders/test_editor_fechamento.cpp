@@ -273,6 +273,24 @@ TEST_F(EditorFechamento, RegistryReleaseThroughItsButton)
     EXPECT_EQ(scalar("select count(*) || ' ' || min(tipo_consulta) from mirvo_fin.ocorrencia_cliente"), "1 O");
 }
 
+TEST_F(EditorFechamento, RegistryLookupByTheCategory)
+{
+    exec("INSERT INTO mirvo_ven.categoria_pedido (sequencial_categoria_pedido, descricao, ativa) VALUES (0, 'PADRAO', 'S'),"
+         " (5, 'SEM MARCA', 'S'), (6, 'CONSULTA', 'S'), (7, 'SEM CONSULTA', 'S');"
+         " UPDATE mirvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0 WHERE sequencial_categoria_pedido IN (0, 7);"
+         " UPDATE mirvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 1 WHERE sequencial_categoria_pedido = 6");
+    const std::pair<int, bool> casos[] = {{0, true}, {5, true}, {6, true}, {7, false}, {99, false}};
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (const auto &[categoria, consulta] : casos) {
+            SCOPED_TRACE(categoria);
+            e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(categoria);
+            EXPECT_EQ(e.ativaConsultaSEFAZ(), consulta);
+        }
+        e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(1);
+        sai(e);
+    });
+}
+
 class EditorCredito : public EditorFechamento {
 protected:
     void SetUp() override
