@@ -447,30 +447,32 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridItensDBTableView1->SetDataSource(DS_Item_Pedido);
     cxGridItensDBTableView1->SetEditing(false);
     cxGridItensDBTableView1->SetFooter(true);
-    struct ColunaItem {
-        const char *nome, *campo, *caption;
-        int largura;
-    };
-    const ColunaItem colunasItens[] = {
-        {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
-        {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
-        {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
-        {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
-        {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
-        {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
-        {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
-        {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
-        {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
-        {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
-    };
-    for (const ColunaItem &c : colunasItens)
-        cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
-                                              QString::fromUtf8(c.caption), c.largura);
-    cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
-                                              skSum, QStringLiteral("###,###,##0.000"));
-    cxGridItensDBTableView1->AddFooterSummary(
-        cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
-        QStringLiteral("###,###,##0.00"));
+    if (!ServicosEditorPedido.PreparaItens) {
+        struct ColunaItem {
+            const char *nome, *campo, *caption;
+            int largura;
+        };
+        const ColunaItem colunasItens[] = {
+            {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
+            {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
+            {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
+            {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
+            {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
+            {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
+            {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
+            {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
+            {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
+            {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
+        };
+        for (const ColunaItem &c : colunasItens)
+            cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
+                                                  QString::fromUtf8(c.caption), c.largura);
+        cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
+                                                  skSum, QStringLiteral("###,###,##0.000"));
+        cxGridItensDBTableView1->AddFooterSummary(
+            cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
+            QStringLiteral("###,###,##0.00"));
+    }
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);
@@ -679,6 +681,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Fechamento = std::make_unique<TFechamentoPedido>(*this);
     Credito = std::make_unique<TCreditoCliente>(*this);
     DS_Credito_Cliente->SetDataSet(Credito->Q_Credito_Cliente);
+    if (ServicosEditorPedido.PreparaItens)
+        ServicosEditorPedido.PreparaItens(*this);
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

@@ -420,6 +420,9 @@ void RegistraEditorCabecalhoPedido();
 // alterarPedido, CodigoIndiceDolar and its public members.
 struct TServicosEditorPedido {
     using Passo = std::function<void(TF_DigitacaoPedidoDetalhe &)>;
+    // Once, when the editor is created: the item part sets up the item statement, its update
+    // object and events and the items grid's columns (without it the editor keeps its own).
+    Passo PreparaItens;
     Passo AdicionaItem;
     Passo AlteraItem;
     Passo ExcluiItem;
