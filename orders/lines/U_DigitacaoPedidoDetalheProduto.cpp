@@ -660,7 +660,8 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject *)
 
 void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem()
 {
-    if (!Codigo_Produto->Text().trimmed().isEmpty() && Codigo_Produto->Enabled() && Inserindo())
+    // Not again from the exit that the save-and-new itself runs.
+    if (!novoEmCurso_ && !Codigo_Produto->Text().trimmed().isEmpty() && Codigo_Produto->Enabled() && Inserindo())
         B_Novo->Click();
 }
 
@@ -693,6 +694,21 @@ void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem()
 }
 
 double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(TUnidadeItem) { return 0; }
+
+bool TF_DigitacaoPedidoDetalheProduto::AlteradoPeloUsuario() const
+{
+    for (int n = 0; n < MainTable->FieldCount(); ++n) {
+        TField *f = MainTable->Fields(n);
+        const QVariant novo = f->Value(), antigo = f->OldValue();
+        if (f->FieldName() == QLatin1String("TIPO_UNIDADE_MEDIDA")) {
+            if (TUnidadeItem::De(novo.toString()).Armazenado() != TUnidadeItem::De(antigo.toString()).Armazenado())
+                return true;
+        } else if (novo != antigo && !(novo.isNull() && antigo.isNull())) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // ---- save, save-and-new, leave ---------------------------------------------------------------
 
@@ -728,6 +744,11 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject *)
     }
     Codigo_Produto->SetEnabled(true);
     Valor_Total();
+    novoEmCurso_ = true;
+    struct Fim {
+        bool &flag;
+        ~Fim() { flag = false; }
+    } fim{novoEmCurso_};
     try {
         ExecutaOnExit();
         Grava();
@@ -762,8 +783,11 @@ void TF_DigitacaoPedidoDetalheProduto::Grava1Click(TObject *Sender)
 
 void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject *Sender, TCloseAction &Action)
 {
-    // A new line without a product holds only its defaults: nothing to ask about.
+    // A new line without a product holds only its defaults, and a line whose unit code was only
+    // turned to its stored form holds nothing typed: nothing to ask about.
     if (Inserindo() && Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull())
+        MainTable->Cancel();
+    else if (Alterando() && !AlteradoPeloUsuario())
         MainTable->Cancel();
     TF_DetailGrid5::FormClose(Sender, Action);
     if (Action == caNone)

@@ -102,6 +102,8 @@ private:
     void AvancaProximoItem();
     void HabilitaFormaExpedicao();
     double LidoDoBanco(const QString &sql);
+    bool AlteradoPeloUsuario() const;
+    bool novoEmCurso_ = false;
 };
 
 extern TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto;
