@@ -212,14 +212,14 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Panel_Secao->SetBounds(216, 102, 276, 26);
     rotulo(Panel_Secao, "lblSecao", QStringLiteral("Seção"), 4, 5);
     DBEdit9 = CampoDb(this, Panel_Secao, "DBEdit9", DS_MainTable, "ID_SECAO_COMERCIAL", 42, 2, 60);
-    Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
+    b_secao = Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
     texto(Panel_Secao, "DESCRICAO_SECAO_COMERCIAL", DS_MainTable, "DESCRICAO_SECAO_COMERCIAL", 132, 5, 140);
     pnlNotaDevolucao = Cria<TPanel>(this, cabecalho, "pnlNotaDevolucao");
     pnlNotaDevolucao->SetBevelOuter(bvNone);
     pnlNotaDevolucao->SetBounds(0, 128, 492, 50);
     rotulo(pnlNotaDevolucao, "lblNotaDevolucao", QStringLiteral("Chave Nota Devolução"), 6, 5);
     DBNotaDevolucao = CampoDb(this, pnlNotaDevolucao, "DBNotaDevolucao", DS_MainTable, "NOTA_DEVOLUCAO", 140, 2, 320);
-    Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
+    b_nota_dev = Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
     texto(pnlNotaDevolucao, "DESC_ENTRADA_DEV", DS_MainTable, "DESC_ENTRADA_DEV", 140, 28, 348);
 
     // --- commercial fields (right) -------------------------------------------------------------
@@ -634,8 +634,13 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     DBEdit12->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit12Exit);
     DBEdit14->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit14Exit);
     DBEdit15->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit15Exit);
-    for (TDBEdit *e : {DBEdit14, DBEdit15})
+    for (TDBEdit *e : {DBEdit14, DBEdit15, DBNotaDevolucao, DBEdit9})
         e->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::AbaKeyDown);
+    DBNotaDevolucao->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit);
+    DBEdit9->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit9Exit);
+    b_nota_dev->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_nota_devClick);
+    b_secao->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_secaoClick);
+    Q_Cliente->AfterOpen = [this](TDataSet *ds) { Q_ClienteAfterOpen(ds); };
     b_porto->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_portoClick);
     SpeedButton4->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::SpeedButton4Click);
     btnHabilitaPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick);
