@@ -101,7 +101,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     dbRgTipoUnidadeMedida->Values()->Add(QStringLiteral("P"));
     dbRgTipoUnidadeMedida->SetDataSource(DS_Item);
     dbRgTipoUnidadeMedida->SetDataField(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
-    dbRgTipoUnidadeMedida->SetBounds(8, 38, 200, 46);
+    dbRgTipoUnidadeMedida->SetBounds(8, 34, 200, 72);
     AdrockDBRadioGroup2 = Cria<TDBRadioGroup>(this, g, "AdrockDBRadioGroup2");
     AdrockDBRadioGroup2->SetCaption(QStringLiteral("Forma de Expedição"));
     AdrockDBRadioGroup2->Items()->Add(QStringLiteral("Leitor"));
@@ -110,42 +110,42 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     AdrockDBRadioGroup2->Values()->Add(QStringLiteral("B"));
     AdrockDBRadioGroup2->SetDataSource(DS_Item);
     AdrockDBRadioGroup2->SetDataField(QStringLiteral("MODO_EMBARQUE"));
-    AdrockDBRadioGroup2->SetBounds(220, 38, 200, 46);
-    Rotulo(this, g, "Label2", QStringLiteral("Quantidade"), 8, 96, 90);
-    DBEdit2 = campo(g, "DBEdit2", "QUANTIDADE", 110, 94, 100);
-    DBText5 = texto(g, "DBText5", "DESC_UNIDADE", 216, 96, 80);
+    AdrockDBRadioGroup2->SetBounds(220, 34, 200, 72);
+    Rotulo(this, g, "Label2", QStringLiteral("Quantidade"), 8, 114, 90);
+    DBEdit2 = campo(g, "DBEdit2", "QUANTIDADE", 110, 112, 100);
+    DBText5 = texto(g, "DBText5", "DESC_UNIDADE", 216, 114, 80);
     pnlRefaturamento = Cria<TPanel>(this, g, "pnlRefaturamento");
     pnlRefaturamento->SetBevelOuter(bvNone);
-    pnlRefaturamento->SetBounds(300, 90, 300, 28);
+    pnlRefaturamento->SetBounds(300, 108, 300, 28);
     Rotulo(this, pnlRefaturamento, "Label3", QStringLiteral("Qtde Expedida"), 4, 6, 90);
     edtQtdeExpedido = campo(pnlRefaturamento, "edtQtdeExpedido", "QUANTIDADE_EXPEDIDO", 100, 4, 100);
     pnlRefaturamento->Hide();
-    Rotulo(this, g, "Label4", QStringLiteral("Unitário"), 8, 126, 90);
-    DBEdit3 = campo(g, "DBEdit3", "VALOR_UNITARIO", 110, 124, 100);
-    DBEdit5 = campo(g, "DBEdit5", "DESCONTO", 300, 124, 60);
+    Rotulo(this, g, "Label4", QStringLiteral("Unitário"), 8, 144, 90);
+    DBEdit3 = campo(g, "DBEdit3", "VALOR_UNITARIO", 110, 142, 100);
+    DBEdit5 = campo(g, "DBEdit5", "DESCONTO", 300, 142, 60);
     DBEdit5->Hide();
-    Label9 = Rotulo(this, g, "Label9", QStringLiteral("Comissão"), 8, 156, 90);
-    DBEdit1 = campo(g, "DBEdit1", "COMISSAO", 110, 154, 60);
-    Label12 = Rotulo(this, g, "Label12", QStringLiteral("%"), 174, 156, 20);
+    Label9 = Rotulo(this, g, "Label9", QStringLiteral("Comissão"), 8, 174, 90);
+    DBEdit1 = campo(g, "DBEdit1", "COMISSAO", 110, 172, 60);
+    Label12 = Rotulo(this, g, "Label12", QStringLiteral("%"), 174, 174, 20);
     for (TControl *c : std::initializer_list<TControl *>{Label9, DBEdit1, Label12})
         c->Hide();
-    lbDescMedia = Rotulo(this, g, "lbDescMedia", QStringLiteral("Peso Médio :"), 8, 186, 100);
-    lbMedia = Rotulo(this, g, "lbMedia", QStringLiteral("0,000"), 110, 186, 100);
-    Rotulo(this, g, "Label5", QStringLiteral("Total do Item"), 300, 156, 100);
-    DBText3 = texto(g, "DBText3", "VALOR_TOTAL", 410, 156, 120);
-    Rotulo(this, g, "Label6", QStringLiteral("Total do Pedido"), 300, 186, 100);
-    DBText4 = texto(g, "DBText4", "VALOR_TOTAL_GERAL_PEDIDO", 410, 186, 120);
-    lb_descricao_preco = Rotulo(this, g, "lb_descricao_preco", QString(), 8, 216, 560);
+    lbDescMedia = Rotulo(this, g, "lbDescMedia", QStringLiteral("Peso Médio :"), 8, 204, 100);
+    lbMedia = Rotulo(this, g, "lbMedia", QStringLiteral("0,000"), 110, 204, 100);
+    Rotulo(this, g, "Label5", QStringLiteral("Total do Item"), 300, 174, 100);
+    DBText3 = texto(g, "DBText3", "VALOR_TOTAL", 410, 174, 120);
+    Rotulo(this, g, "Label6", QStringLiteral("Total do Pedido"), 300, 204, 100);
+    DBText4 = texto(g, "DBText4", "VALOR_TOTAL_GERAL_PEDIDO", 410, 204, 120);
+    lb_descricao_preco = Rotulo(this, g, "lb_descricao_preco", QString(), 8, 234, 560);
     pnlItemPedidoQtdeAuxiliar = Cria<TPanel>(this, g, "pnlItemPedidoQtdeAuxiliar");
     pnlItemPedidoQtdeAuxiliar->SetBevelOuter(bvNone);
-    pnlItemPedidoQtdeAuxiliar->SetBounds(4, 240, 400, 28);
+    pnlItemPedidoQtdeAuxiliar->SetBounds(4, 258, 400, 28);
     Rotulo(this, pnlItemPedidoQtdeAuxiliar, "Label7", QStringLiteral("Quantidade Auxiliar"), 4, 6, 100);
     DBEdit10 = campo(pnlItemPedidoQtdeAuxiliar, "DBEdit10", "QUANTIDADE_AUXILIAR", 106, 4, 100);
     DBText12 = texto(pnlItemPedidoQtdeAuxiliar, "DBText12", "DESC_UNIDADE_PRODUTO", 212, 6, 120);
     pnlItemPedidoQtdeAuxiliar->Hide();
     pnlProdutoCliente = Cria<TPanel>(this, g, "pnlProdutoCliente");
     pnlProdutoCliente->SetBevelOuter(bvNone);
-    pnlProdutoCliente->SetBounds(4, 270, 600, 28);
+    pnlProdutoCliente->SetBounds(4, 288, 600, 28);
     Rotulo(this, pnlProdutoCliente, "Label8", QStringLiteral("Item Pedido Cliente"), 4, 6, 100);
     edtItemPedidoCliente = campo(pnlProdutoCliente, "edtItemPedidoCliente", "CODIGO_ITEM_PEDIDO_CLIENTE", 106, 4, 80);
     Rotulo(this, pnlProdutoCliente, "Label10", QStringLiteral("Código Produto Cliente"), 200, 6, 120);
@@ -714,8 +714,16 @@ bool TF_DigitacaoPedidoDetalheProduto::AlteradoPeloUsuario() const
 
 void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
 {
-    if (Codigo_Produto->CanFocus())
-        Codigo_Produto->SetFocus();
+    // Leaving the price on the way must not save-and-start-another: this click saves and closes.
+    {
+        novoEmCurso_ = true;
+        struct Fim {
+            bool &flag;
+            ~Fim() { flag = false; }
+        } fim{novoEmCurso_};
+        if (Codigo_Produto->CanFocus())
+            Codigo_Produto->SetFocus();
+    }
     if (Gravou)
         return;
     if (Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull()) {
