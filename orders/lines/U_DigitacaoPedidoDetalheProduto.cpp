@@ -4,6 +4,7 @@
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <U_PesquisaGlobal5.h>
 #include <core/exceptions.h>
 #include <core/formatting.h>
 #include <ui/application.h>
@@ -162,10 +163,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
     Codigo_Produto->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit);
     Codigo_Produto->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown);
-    B_Produto->OnClick = [this](TObject *) {
-        if (B_Produto->Enabled() && Codigo_Produto->CanFocus())
-            Codigo_Produto->SetFocus();
-    };
+    B_Produto->OnClick = Handler(&TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick);
     dbRgTipoUnidadeMedida->OnClick = Handler(&TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick);
     dbRgTipoUnidadeMedida->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit);
     AdrockDBRadioGroup2->OnClick = [this](TObject *) {
@@ -343,6 +341,39 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject *)
 {
     Old_produto = Item("CODIGO_PRODUTO")->AsString();
     DBEdit3->SetEnabled(true);
+}
+
+// The products of the agent's lines that have a price on the line's table. The lookup wraps
+// the statement; the order's numbers stay bound parameters of its query.
+void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject *)
+{
+    if (!B_Produto->Enabled() || !F_PesquisaGlobal5)
+        return;
+    if (Codigo_Produto->CanFocus())
+        Codigo_Produto->SetFocus();
+    const QString sql = QStringLiteral(
+        "/*PRG# 271*/ SELECT substr(P.DESCRICAO, 1, 70) \"Descrição\", P.CODIGO_PRODUTO \"Código\"\n"
+        "  FROM MIRVO_VEN.PRODUTO P\n"
+        "  JOIN MIRVO_VEN.LINHA_REPRESENTANTE L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA\n"
+        "  JOIN MIRVO_VEN.ITEM_PRECO I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        " WHERE L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE\n"
+        "   AND I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO\n"
+        "   AND (CAST(:TIPO_PRECO AS varchar) IS DISTINCT FROM 'CO'\n"
+        "        OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO)\n"
+        " GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO");
+    TQuery *q = F_PesquisaGlobal5->Query;
+    q->Close();
+    q->SetSQLText(sql);
+    TField *tipoPreco = Cabecalho().MainTable->FindField(QStringLiteral("TIPO_PRECO"));
+    q->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetValue(Cab("CODIGO_REPRESENTANTE")->Value());
+    q->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(vSequencialTabelaPreco);
+    q->ParamByName(QStringLiteral("TIPO_PRECO"))->SetValue(tipoPreco ? tipoPreco->Value() : QVariant());
+    q->ParamByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->SetValue(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    Item("CODIGO_PRODUTO")->SetValue(escolha);
+    Codigo_ProdutoExit(Codigo_Produto);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown(TObject *, int &Key, TShiftState)

@@ -3,6 +3,7 @@
 #include "itens_fixture.h"
 
 #include <RotinasBanco.h>
+#include <U_PesquisaGlobal5.h>
 
 using namespace ui::testing;
 
@@ -233,6 +234,31 @@ TEST_F(ItemEditor, ProposedPriceAndItsLabel)
         });
         sai(e);
     });
+}
+
+TEST_F(ItemEditor, ProductLookupBindsTheOrdersNumbers)
+{
+    F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &pg) {
+                const QString texto = pg.Query->SQLText();
+                EXPECT_TRUE(texto.contains(":CODIGO_REPRESENTANTE")) << texto.toStdString();
+                EXPECT_FALSE(texto.contains("= 200")) << "no pasted representative";
+                EXPECT_FALSE(texto.contains("= 50")) << "no pasted table";
+                // The agent's line 3 on table 5: 1007 and 1008, not 1009 (line 4).
+                EXPECT_EQ(pg.Query->RecordCount(), 2);
+                ASSERT_TRUE(pg.Query->Locate("Código", 1007));
+                Click(pg.B_OK);
+            });
+            Click(i.B_Produto);
+            EXPECT_EQ(i.MainTable->FieldByName("NOME")->AsString(), "PICANHA KG");
+            i.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+    F_PesquisaGlobal5->Free();
 }
 
 TEST_F(ItemEditor, ItemButtonsFollowTheOrderAndTheLine)
