@@ -695,6 +695,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
     abas_->AjustaRolagem();
+    if (NO_Update)
+        BloqueiaEdicao();
     vValidaObjetoCustoDaContaContabil = true;
 }
 
@@ -1064,6 +1066,27 @@ void TF_ParametrosVendaDetalhe::PageControl1Change(TObject *)
 {
     if (PageControl1->ActivePage() == Aba(QStringLiteral("Expedição")))
         expedicao_->ExpandeTudo(true);
+}
+
+void TF_ParametrosVendaDetalhe::BloqueiaEdicao()
+{
+    // Without the update right nothing here may write: no bound control takes input, no grid
+    // is edited, and none of the buttons or menu items that write at once (user lists,
+    // levels, observations, stations) can be used; only leaving remains.
+    for (TComponent *c : ComponentList()) {
+        if (dynamic_cast<TDBEdit *>(c) || dynamic_cast<TDBCheckBox *>(c) || dynamic_cast<TDBRadioGroup *>(c)
+            || dynamic_cast<TDBLookupComboBox *>(c) || dynamic_cast<TDBMemo *>(c))
+            dynamic_cast<TControl *>(c)->SetEnabled(false);
+        else if (auto *g = dynamic_cast<TCustomDBGrid *>(c))
+            g->SetReadOnly(true);
+        else if (auto *b = dynamic_cast<TSpeedButton *>(c); b && b != B_Sair)
+            b->SetEnabled(false);
+        else if (auto *m = dynamic_cast<TMenuItem *>(c); m && m != Sair1)
+            m->SetEnabled(false);
+    }
+    for (TMenuItem *m : {alcadas_->miAdicionaAlcada, alcadas_->miModificaAlcada, alcadas_->miExcluiAlcada,
+                         alcadas_->miAdicionaUsuario, alcadas_->miExcluiUsuario})
+        m->SetEnabled(false);
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaDesabilitaSubNiveisExpedicao()

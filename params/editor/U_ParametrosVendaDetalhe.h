@@ -87,6 +87,8 @@ public:
     void ExcluiObservacaoCertificado();
     // The row rules of "Expedição" from the record (show and save-and-new).
     void HabilitaDesabilitaSubNiveisExpedicao();
+    // Without the update right: every editing control and every action that writes at once off.
+    void BloqueiaEdicao();
     // The exempt-products and the stations dialogs of "Expedição".
     void IncluiExcecoesExpedicao();
     void IncluiEstacoesExpedicao(bool caixaria);
