@@ -337,14 +337,12 @@ QString SqlCampanhaFIFO()
 
 QString SqlAtualizaEstoque()
 {
-    // One statement: the job is looked up and run; a missing job is an error the caller shows.
+    // One statement: the job is looked up and run; no row means there is no such job.
     return QString::fromUtf8(
-        "SELECT SYS.DBMS_IJOB__RUN(\n"
-        "         coalesce((SELECT J.JOB FROM DBA_JOBS J\n"
-        "                    WHERE upper(J.WHAT) LIKE '%MIRVO_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO%'\n"
-        "                    ORDER BY J.JOB LIMIT 1),\n"
-        "                  mirvo.raise_application_error(-20001, 'Job de atualização do estoque não encontrado')::numeric),\n"
-        "         TRUE)");
+        "SELECT SYS.DBMS_IJOB__RUN(J.JOB, TRUE) EXECUTADO\n"
+        "  FROM (SELECT J.JOB FROM DBA_JOBS J\n"
+        "         WHERE upper(J.WHAT) LIKE '%MIRVO_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO%'\n"
+        "         ORDER BY J.JOB LIMIT 1) J");
 }
 
 QString SqlUltimaAtualizacao()

@@ -23,7 +23,7 @@ QString SqlConsultaDetalhe();
 QString SqlAtualizaGrid();
 // "Nenhuma" and the company's campaigns. Parameters: codigo_empresa, data_entrega.
 QString SqlCampanhaFIFO();
-// Runs the automatic stock-update job now. Raises when there is no such job or it fails.
+// Runs the automatic stock-update job now: one row when it ran, none when there is no such job.
 QString SqlAtualizaEstoque();
 // LAST_DATE of the automatic stock-update job.
 QString SqlUltimaAtualizacao();

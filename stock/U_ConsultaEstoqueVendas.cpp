@@ -223,13 +223,13 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     grdFamiliaGrupo = CriaControle<TcxGrid>(this, this, QStringLiteral("grdFamiliaGrupo"));
     grdFamiliaGrupo->SetAlign(alTop);
     grdFamiliaGrupo->SetHeight(420);
-    DBTVConsulta = grdFamiliaGrupo->View();
+    DBTVConsulta = new TcxGridDBTableView(this, grdFamiliaGrupo);
     DBTVConsulta->SetName(QStringLiteral("DBTVConsulta"));
     DBTVConsulta->KeyFieldNames = QStringLiteral("SEQUENCIAL_PRODUTO;CODIGO_EMPRESA;ID_DISPONIBILIDADE_PRODUTO");
     grdFamiliaGrupo->SetKeyFieldNames(DBTVConsulta->KeyFieldNames);
     grdPedidos = CriaControle<TcxGrid>(this, this, QStringLiteral("grdPedidos"));
     grdPedidos->SetAlign(alClient);
-    DBTVConsultaDetalhe = grdPedidos->View();
+    DBTVConsultaDetalhe = new TcxGridDBTableView(this, grdPedidos);
     DBTVConsultaDetalhe->SetName(QStringLiteral("DBTVConsultaDetalhe"));
     DBTVConsultaDetalhe->KeyFieldNames = QStringLiteral("CHAVE");
     grdPedidos->SetKeyFieldNames(DBTVConsultaDetalhe->KeyFieldNames);
@@ -294,7 +294,9 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     TGridBand *b11 = g->AddBand(QString());
     auto coluna = [&](TcxGridDBTableView *view, TGridBand *band, const char *field, const QString &caption, int width,
                       const QString &format = QString()) {
-        TcxGridDBColumn *c = view->CreateColumn(QString::fromUtf8(field), QString::fromUtf8(field), caption, width);
+        // Column components are named after their view, field and band (the unit shows in many).
+        const QString nome = view->Name() + QString::fromUtf8(field) + QString::number(band->Index());
+        TcxGridDBColumn *c = view->CreateColumn(nome, QString::fromUtf8(field), caption, width);
         c->Column()->SetBand(band);
         if (!format.isEmpty())
             c->Column()->SetDisplayFormat(format);
@@ -724,7 +726,8 @@ void TF_ConsultaEstoqueVendas::Memo1KeyDown(TObject *, int &Key, TShiftState)
 void TF_ConsultaEstoqueVendas::SpeedButton1Click(TObject *)
 {
     Ocupacao ocupado(this);
-    NumEdit1->SetFocus();
+    if (NumEdit1->CanFocus())
+        NumEdit1->SetFocus();
     const QString sql = segmento_ == QLatin1String("R")
         ? QStringLiteral("SELECT 0 \"Código\", '< Todas >' \"Nome\"\n"
                          "UNION ALL\n"
@@ -762,7 +765,8 @@ void TF_ConsultaEstoqueVendas::NumEdit1Exit(TObject *)
                    mtInformation, mbOK);
     }
     l_DescVenda->SetCaption(QString());
-    NumEdit1->SetFocus();
+    if (NumEdit1->CanFocus())
+        NumEdit1->SetFocus();
 }
 
 void TF_ConsultaEstoqueVendas::cxDataEntregaExit(TObject *)
@@ -802,8 +806,9 @@ bool TF_ConsultaEstoqueVendas::ExecutaAtualizacaoEstoque()
     try {
         Q_AtualizaEstoque->Close();
         Q_AtualizaEstoque->Open();
+        const bool executou = !Q_AtualizaEstoque->IsEmpty();
         Q_AtualizaEstoque->Close();
-        return true;
+        return executou;
     } catch (const std::exception &) {
         return false;
     }
