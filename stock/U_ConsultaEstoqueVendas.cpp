@@ -162,7 +162,7 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
 
     Gb_Atualizacao = CriaControle<TGroupBox>(this, Pn_Topo, QStringLiteral("Gb_Atualizacao"));
     Gb_Atualizacao->SetCaption(QStringLiteral("Atualização Automática"));
-    Gb_Atualizacao->SetBounds(536, 2, 190, 50);
+    Gb_Atualizacao->SetBounds(536, 2, 270, 50);
     B_LigaTimer = CriaControle<TcxCheckBox>(this, Gb_Atualizacao, QStringLiteral("B_LigaTimer"));
     B_LigaTimer->SetCaption(QString());
     B_LigaTimer->SetBounds(8, 20, 24, 22);
@@ -176,12 +176,12 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     RG_BaseEstoque->Items()->Add(QStringLiteral("Estoque Físico"));
     RG_BaseEstoque->Items()->Add(QStringLiteral("Cota de Estoque"));
     RG_BaseEstoque->SetItemIndex(0);
-    RG_BaseEstoque->SetBounds(536, 54, 190, 54);
+    RG_BaseEstoque->SetBounds(536, 54, 270, 54);
     RG_BaseEstoque->SetColumns(2);
 
     PnlDataEntrega = CriaControle<TPanel>(this, Pn_Topo, QStringLiteral("PnlDataEntrega"));
     PnlDataEntrega->SetBevelOuter(bvNone);
-    PnlDataEntrega->SetBounds(732, 2, 300, 106);
+    PnlDataEntrega->SetBounds(812, 2, 300, 106);
     Lbl_DataEntrega = Rotulo(this, PnlDataEntrega, QStringLiteral("Lbl_DataEntrega"),
                              QStringLiteral("Entrega Programada até"), 4, 4);
     cxDataEntrega = CriaControle<TcxDateEdit>(this, PnlDataEntrega, QStringLiteral("cxDataEntrega"));
