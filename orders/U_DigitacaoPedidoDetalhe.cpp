@@ -109,6 +109,9 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY D.SEQUENCIAL_ITEM_PEDIDO"));
     DS_ItemDistribuicaoRede = new TDataSource(this);
     DS_ItemDistribuicaoRede->SetDataSet(Q_ItemDistribuicaoRede);
+    Q_HistoricoReentrega = consulta("Q_HistoricoReentrega", SqlHistoricoReentrega);
+    Q_ItemComissao = consulta("Q_ItemComissao", SqlItemComissao);
+    Q_ItemComissao->AfterOpen = [this](TDataSet *ds) { Q_ItemComissaoAfterOpen(ds); };
     Q_Cliente = consulta("Q_Cliente", QStringLiteral(
         "SELECT E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,\n"
         "       MIRVO_FIN.PKG_CLIENTE__RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,\n"
@@ -209,14 +212,14 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Panel_Secao->SetBounds(216, 102, 276, 26);
     rotulo(Panel_Secao, "lblSecao", QStringLiteral("Seção"), 4, 5);
     DBEdit9 = CampoDb(this, Panel_Secao, "DBEdit9", DS_MainTable, "ID_SECAO_COMERCIAL", 42, 2, 60);
-    Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
+    b_secao = Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
     texto(Panel_Secao, "DESCRICAO_SECAO_COMERCIAL", DS_MainTable, "DESCRICAO_SECAO_COMERCIAL", 132, 5, 140);
     pnlNotaDevolucao = Cria<TPanel>(this, cabecalho, "pnlNotaDevolucao");
     pnlNotaDevolucao->SetBevelOuter(bvNone);
     pnlNotaDevolucao->SetBounds(0, 128, 492, 50);
     rotulo(pnlNotaDevolucao, "lblNotaDevolucao", QStringLiteral("Chave Nota Devolução"), 6, 5);
     DBNotaDevolucao = CampoDb(this, pnlNotaDevolucao, "DBNotaDevolucao", DS_MainTable, "NOTA_DEVOLUCAO", 140, 2, 320);
-    Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
+    b_nota_dev = Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
     texto(pnlNotaDevolucao, "DESC_ENTRADA_DEV", DS_MainTable, "DESC_ENTRADA_DEV", 140, 28, 348);
 
     // --- commercial fields (right) -------------------------------------------------------------
@@ -241,9 +244,9 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         const Linha &l = linhas[i];
         const int y = 2 + i * 25;
         rotulo(Panel_Categoria_Tabela_Condi_Esp, l.rotulo, QString::fromUtf8(l.caption), 6, y + 3);
-        edits[i] = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, l.edit, DS_MainTable, l.coluna, 130, y, 60);
-        botoes[i] = Botao(this, Panel_Categoria_Tabela_Condi_Esp, l.botao, QStringLiteral("..."), 192, y);
-        texto(Panel_Categoria_Tabela_Condi_Esp, l.descricao, DS_MainTable, l.descricao, 220, y + 3, 276);
+        edits[i] = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, l.edit, DS_MainTable, l.coluna, 140, y, 60);
+        botoes[i] = Botao(this, Panel_Categoria_Tabela_Condi_Esp, l.botao, QStringLiteral("..."), 202, y);
+        texto(Panel_Categoria_Tabela_Condi_Esp, l.descricao, DS_MainTable, l.descricao, 230, y + 3, 266);
     }
     DBEdit3 = edits[0];
     DBEdit5 = edits[1];
@@ -269,59 +272,59 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     TPanel *direita = Cria<TPanel>(this, this, "Panel_Direita");
     direita->SetBevelOuter(bvNone);
     direita->SetAlign(alRight);
-    direita->SetWidth(236);
+    direita->SetWidth(290);
     gbSituacaoCliente = Cria<TGroupBox>(this, direita, "gbSituacaoCliente");
     gbSituacaoCliente->SetCaption(QStringLiteral("Situação do Cliente "));
-    gbSituacaoCliente->SetBounds(2, 2, 232, 280);
+    gbSituacaoCliente->SetBounds(2, 2, 286, 280);
     pnlSituacao = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacao");
     pnlSituacao->SetBevelOuter(bvNone);
     pnlSituacao->SetAlign(alTop);
     pnlSituacao->SetHeight(116);
     auto valor = [&](const char *nome, const char *coluna, int x, int y) {
-        TDBText *t = texto(pnlSituacao, nome, DS_Credito_Cliente, coluna, x, y, 62);
+        TDBText *t = texto(pnlSituacao, nome, DS_Credito_Cliente, coluna, x, y, 80);
         t->SetAlignment(taRightJustify);
         return t;
     };
-    TLabel *colCliente = rotulo(pnlSituacao, "lblColunaCliente", QStringLiteral("Cliente"), 98, 0, 62);
+    TLabel *colCliente = rotulo(pnlSituacao, "lblColunaCliente", QStringLiteral("Cliente"), 110, 0, 80);
     colCliente->SetAlignment(taRightJustify);
-    TLabel *colRede = rotulo(pnlSituacao, "lblColunaRede", QStringLiteral("Rede"), 162, 0, 62);
+    TLabel *colRede = rotulo(pnlSituacao, "lblColunaRede", QStringLiteral("Rede"), 192, 0, 80);
     colRede->SetAlignment(taRightJustify);
     Label20 = rotulo(pnlSituacao, "Label20", QStringLiteral("Limite p/ Pedido"), 4, 16);
-    VALOR_LIMITE_PEDIDO = valor("VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO", 98, 16);
-    VALOR_LIMITE_PEDIDO_REDE = valor("VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO_REDE", 162, 16);
+    VALOR_LIMITE_PEDIDO = valor("VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO", 110, 16);
+    VALOR_LIMITE_PEDIDO_REDE = valor("VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO_REDE", 192, 16);
     rotulo(pnlSituacao, "lblLimiteCredito", QStringLiteral("Limite Crédito"), 4, 32);
-    VALOR_CREDITO_TOTAL = valor("VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", 98, 32);
-    VALOR_CREDITO_TOTAL_REDE = valor("VALOR_CREDITO_TOTAL_REDE", "VALOR_CREDITO_TOTAL", 162, 32);
+    VALOR_CREDITO_TOTAL = valor("VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", 110, 32);
+    VALOR_CREDITO_TOTAL_REDE = valor("VALOR_CREDITO_TOTAL_REDE", "VALOR_CREDITO_TOTAL", 192, 32);
     rotulo(pnlSituacao, "lblTolerancia", QStringLiteral("Tolerância Categ."), 4, 48);
-    VALOR_TOLERANCIA_CTG = valor("VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", 98, 48);
-    VALOR_TOLERANCIA_CTG_REDE = valor("VALOR_TOLERANCIA_CTG_REDE", "VALOR_TOLERANCIA_CTG", 162, 48);
+    VALOR_TOLERANCIA_CTG = valor("VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", 110, 48);
+    VALOR_TOLERANCIA_CTG_REDE = valor("VALOR_TOLERANCIA_CTG_REDE", "VALOR_TOLERANCIA_CTG", 192, 48);
     rotulo(pnlSituacao, "lblDebito", QStringLiteral("Débito"), 4, 64);
-    VALOR_DEBITO_FINANCEIRO = valor("VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", 98, 64);
-    VALOR_DEBITO_FINANCEIRO_REDE = valor("VALOR_DEBITO_FINANCEIRO_REDE", "VALOR_DEBITO_FINANCEIRO", 162, 64);
+    VALOR_DEBITO_FINANCEIRO = valor("VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", 110, 64);
+    VALOR_DEBITO_FINANCEIRO_REDE = valor("VALOR_DEBITO_FINANCEIRO_REDE", "VALOR_DEBITO_FINANCEIRO", 192, 64);
     rotulo(pnlSituacao, "lblPedidosPendentes", QStringLiteral("Pedidos Pendentes"), 4, 80);
-    VALOR_DEBITO_PED_EXIBICAO = valor("VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", 98, 80);
-    VALOR_DEBITO_PED_EXIBICAO_REDE = valor("VALOR_DEBITO_PED_EXIBICAO_REDE", "VALOR_DEBITO_PED_EXIBICAO", 162, 80);
-    TLabel *saldo = rotulo(pnlSituacao, "lblSaldo", QStringLiteral("Saldo"), 4, 96);
+    VALOR_DEBITO_PED_EXIBICAO = valor("VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", 110, 80);
+    VALOR_DEBITO_PED_EXIBICAO_REDE = valor("VALOR_DEBITO_PED_EXIBICAO_REDE", "VALOR_DEBITO_PED_EXIBICAO", 192, 80);
+    TLabel *saldo = rotulo(pnlSituacao, "lblSaldo", QStringLiteral("Saldo"), 4, 96, 100);
     saldo->Font()->SetStyle({fsBold});
-    VALOR_DISPONIVEL_EXIBICAO = valor("VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", 98, 96);
-    VALOR_DISPONIVEL_EXIBICAO_REDE = valor("VALOR_DISPONIVEL_EXIBICAO_REDE", "VALOR_DISPONIVEL_EXIBICAO", 162, 96);
+    VALOR_DISPONIVEL_EXIBICAO = valor("VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", 110, 96);
+    VALOR_DISPONIVEL_EXIBICAO_REDE = valor("VALOR_DISPONIVEL_EXIBICAO_REDE", "VALOR_DISPONIVEL_EXIBICAO", 192, 96);
     for (TDBText *t : {VALOR_DISPONIVEL_EXIBICAO, VALOR_DISPONIVEL_EXIBICAO_REDE})
         t->Font()->SetStyle({fsBold});
-    TPanel *situacaoCliente = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacaoCliente");
+    TPanel *situacaoCliente = pnlSituacaoCliente = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacaoCliente");
     situacaoCliente->SetBevelOuter(bvNone);
     situacaoCliente->SetAlign(alTop);
     situacaoCliente->SetHeight(18);
     rotulo(situacaoCliente, "lblSituacaoCliente", QStringLiteral("Situação Cliente"), 4, 1);
-    DESCRICAO_SITUACAO = texto(situacaoCliente, "DESCRICAO_SITUACAO", DS_Credito_Cliente, "DESCRICAO_SITUACAO", 98, 1, 126);
+    DESCRICAO_SITUACAO = texto(situacaoCliente, "DESCRICAO_SITUACAO", DS_Credito_Cliente, "DESCRICAO_SITUACAO", 110, 1, 168);
     pnlVencimentos = Cria<TPanel>(this, gbSituacaoCliente, "pnlVencimentos");
     pnlVencimentos->SetBevelOuter(bvNone);
     pnlVencimentos->SetAlign(alTop);
     pnlVencimentos->SetHeight(61);
     rotulo(pnlVencimentos, "lblVencimentos", QStringLiteral("Vencimentos"), 4, 1);
-    VENCIMENTOS = texto(pnlVencimentos, "VENCIMENTOS", DS_Credito_Cliente, "VENCIMENTOS", 98, 1, 126);
+    VENCIMENTOS = texto(pnlVencimentos, "VENCIMENTOS", DS_Credito_Cliente, "VENCIMENTOS", 110, 1, 168);
     rotulo(pnlVencimentos, "lblMinimoParcela", QStringLiteral("Mínimo Parcela"), 4, 18);
     DESCR_VALOR_MIN_PARCELA = texto(pnlVencimentos, "DESCR_VALOR_MIN_PARCELA", DS_MainTable, "DESCR_VALOR_MIN_PARCELA",
-                                    98, 18, 126);
+                                    110, 18, 168);
     B_SolicitaCredito = Botao(this, pnlVencimentos, "B_SolicitaCredito", QStringLiteral("Solicitar &Crédito"), 4, 35);
     B_SolicitaCredito->SetBounds(4, 35, 130, 25);
     B_SolicitaCredito->SetHint(QStringLiteral("Criar Solicitação de Crédito"));
@@ -331,8 +334,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     pnlSituacaoPagamento->SetHeight(26);
     rotulo(pnlSituacaoPagamento, "lblSituacaoPagamento", QStringLiteral("Situação Pagamento"), 4, 5);
     DESCRICAO_CARTAO_SITUACAO = texto(pnlSituacaoPagamento, "DESCRICAO_CARTAO_SITUACAO", DS_MainTable,
-                                      "DESCRICAO_CARTAO_SITUACAO", 112, 5, 86);
-    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento", QStringLiteral("..."), 202, 2);
+                                      "DESCRICAO_CARTAO_SITUACAO", 114, 5, 136);
+    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento", QStringLiteral("..."), 254, 2);
     btnSituacaoPagamento->SetHint(QStringLiteral("Histórico de Transações do Pagamento"));
     pnlAtualizaCredito = Cria<TPanel>(this, gbSituacaoCliente, "pnlAtualizaCredito");
     pnlAtualizaCredito->SetBevelOuter(bvNone);
@@ -344,7 +347,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     dbObsAtualizacaoLimiteCredito->SetDataSource(DS_Credito_Cliente);
     dbObsAtualizacaoLimiteCredito->SetDataField(QStringLiteral("OBSERVACAO_ATUALIZACAO"));
     dbObsAtualizacaoLimiteCredito->SetReadOnly(true);
-    dbObsAtualizacaoLimiteCredito->SetBounds(30, 2, 194, 40);
+    dbObsAtualizacaoLimiteCredito->SetBounds(30, 2, 248, 40);
     pnlLogoAnaliseCredito = Cria<TPanel>(this, pnlAtualizaCredito, "pnlLogoAnaliseCredito");
     pnlLogoAnaliseCredito->SetBevelOuter(bvNone);
     pnlLogoAnaliseCredito->SetAlign(alClient);
@@ -356,10 +359,10 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     imgFoto->SetCenter(true);
     gbConsultaSefaz = Cria<TGroupBox>(this, direita, "gbConsultaSefaz");
     gbConsultaSefaz->SetCaption(QStringLiteral("Situação Cliente Sefaz"));
-    gbConsultaSefaz->SetBounds(2, 284, 232, 78);
+    gbConsultaSefaz->SetBounds(2, 284, 286, 78);
     txtSituacaoConsultaSefaz = Cria<TLabel>(this, gbConsultaSefaz, "txtSituacaoConsultaSefaz");
     txtSituacaoConsultaSefaz->SetAutoSize(false);
-    txtSituacaoConsultaSefaz->SetBounds(6, 20, 220, 18);
+    txtSituacaoConsultaSefaz->SetBounds(6, 20, 274, 18);
     txtSituacaoConsultaSefaz->Font()->SetStyle({fsBold});
     btnHabilitaPedido = Botao(this, gbConsultaSefaz, "btnHabilitaPedido", QStringLiteral("&Habilitar Pedido"), 6, 44);
     btnHabilitaPedido->SetWidth(130);
@@ -444,30 +447,32 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridItensDBTableView1->SetDataSource(DS_Item_Pedido);
     cxGridItensDBTableView1->SetEditing(false);
     cxGridItensDBTableView1->SetFooter(true);
-    struct ColunaItem {
-        const char *nome, *campo, *caption;
-        int largura;
-    };
-    const ColunaItem colunasItens[] = {
-        {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
-        {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
-        {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
-        {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
-        {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
-        {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
-        {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
-        {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
-        {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
-        {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
-    };
-    for (const ColunaItem &c : colunasItens)
-        cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
-                                              QString::fromUtf8(c.caption), c.largura);
-    cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
-                                              skSum, QStringLiteral("###,###,##0.000"));
-    cxGridItensDBTableView1->AddFooterSummary(
-        cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
-        QStringLiteral("###,###,##0.00"));
+    if (!ServicosEditorPedido.PreparaItens) {
+        struct ColunaItem {
+            const char *nome, *campo, *caption;
+            int largura;
+        };
+        const ColunaItem colunasItens[] = {
+            {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
+            {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
+            {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
+            {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
+            {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
+            {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
+            {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
+            {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
+            {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
+            {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
+        };
+        for (const ColunaItem &c : colunasItens)
+            cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
+                                                  QString::fromUtf8(c.caption), c.largura);
+        cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
+                                                  skSum, QStringLiteral("###,###,##0.000"));
+        cxGridItensDBTableView1->AddFooterSummary(
+            cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
+            QStringLiteral("###,###,##0.00"));
+    }
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);
@@ -485,8 +490,30 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     // Delivery: the place and the customer's purchase order; the redelivery history.
     TPageControl *entrega = Cria<TPageControl>(this, Tab_LocalEntrega, "PageControl2");
     entrega->SetAlign(alClient);
-    TTabSheet *local = Aba(this, entrega, "TbS_Local", QStringLiteral("Local"));
-    Aba(this, entrega, "TbS_HistoricoReentrega", QStringLiteral("Histórico Reentrega"));
+    TTabSheet *local = TbS_Local = Aba(this, entrega, "TbS_Local", QStringLiteral("Local"));
+    TbS_HistoricoReentrega = Aba(this, entrega, "TbS_HistoricoReentrega", QStringLiteral("Histórico Reentrega"));
+    auto grade = [this](TWinControl *pai, const char *nome, TQuery *q, TcxGridDBTableView *&view) {
+        auto *ds = new TDataSource(this);
+        ds->SetDataSet(q);
+        TcxGrid *g = Cria<TcxGrid>(this, pai, nome);
+        g->SetAlign(alClient);
+        view = new TcxGridDBTableView(this, g);
+        view->SetName(QString::fromLatin1(nome) + QStringLiteral("DBTableView1"));
+        view->SetDataSource(ds);
+        view->SetEditing(false);
+        return g;
+    };
+    cxGridHistoricoReentrega = grade(TbS_HistoricoReentrega, "cxGridHistoricoReentrega", Q_HistoricoReentrega,
+                                     cxGridHistoricoReentregaDBTableView1);
+    for (const auto &[campo, caption, largura] :
+         {std::tuple{"SEQUENCIAL_ROMANEIO", "Romaneio", 80}, std::tuple{"ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência", 110},
+          std::tuple{"MOTIVO", "Motivo", 200}, std::tuple{"OBSERVACAO", "Observação", 220},
+          std::tuple{"USUARIO", "Usuário", 90}, std::tuple{"DATA", "Data", 120}})
+        cxGridHistoricoReentregaDBTableView1->CreateColumn(QStringLiteral("colReentrega") + QString::fromLatin1(campo),
+                                                           QString::fromLatin1(campo), QString::fromUtf8(caption), largura);
+    cxGridHistoricoReentregaDBTableView1->ColumnByFieldName(QStringLiteral("DATA"))->Column()->SetDisplayFormat(
+        QStringLiteral("dd/mm/yyyy hh:nn"));
+    TbS_HistoricoReentrega->SetTabVisible(false);
     rotulo(local, "lblPedidoCliente", QStringLiteral("Pedido Cliente"), 6, 9);
     DBEdit12 = CampoDb(this, local, "DBEdit12", DS_MainTable, "PEDIDO_CLIENTE", 110, 6, 130);
     DBEdit12->SetMaxLength(15);
@@ -511,7 +538,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     // Export.
     rotulo(Tab_Exp, "lblPorto", QStringLiteral("Porto"), 6, 11);
     DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 70);
-    Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8);
+    b_porto = Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8);
     texto(Tab_Exp, "DESCRICAO_PORTO", DS_MainTable, "DESCRICAO_PORTO", 210, 11, 300);
 
     // Discounts.
@@ -535,13 +562,41 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
 
     // Remittance on behalf of a third party.
     rotulo(tabRemessaContaOrdem, "lblClienteRemessa", QStringLiteral("Cliente"), 6, 11);
-    CampoDb(this, tabRemessaContaOrdem, "DBEdit15", DS_MainTable, "CODIGO_CLIENTE_REMESSA", 110, 8, 70);
+    DBEdit15 = CampoDb(this, tabRemessaContaOrdem, "DBEdit15", DS_MainTable, "CODIGO_CLIENTE_REMESSA", 110, 8, 70);
+    SpeedButton4 = Botao(this, tabRemessaContaOrdem, "SpeedButton4", QStringLiteral("..."), 182, 8);
+    SpeedButton4->SetHint(QStringLiteral("Cliente Nota Remessa"));
     texto(tabRemessaContaOrdem, "RAZAO_CLIENTE_REMESSA", DS_MainTable, "RAZAO_CLIENTE_REMESSA", 210, 11, 300);
+    rotulo(tabRemessaContaOrdem, "lblObservacaoRemessa", QStringLiteral("Observação Nota Remessa"), 6, 76);
+    TDBMemo *obsRemessa = MemoObservacaoNotaRemessa = Cria<TDBMemo>(this, tabRemessaContaOrdem, "MemoObservacaoNotaRemessa");
+    obsRemessa->SetDataField(QStringLiteral("OBSERVACAO_NOTA_REMESSA"));
+    obsRemessa->SetBounds(6, 94, 500, 60);
     tabRemessaContaOrdemPanelSituacaoSEFAZ = Cria<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ");
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetCaption(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"));
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBounds(6, 40, 300, 28);
     tabRemessaContaOrdemPanelSituacaoSEFAZ->Font()->SetColor(clRed);
     tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
+
+    // Commission postings of the order, with the signed total in the footer.
+    cxGridComissao = grade(tabComissao, "cxGridComissao", Q_ItemComissao, cxGridComissaoDBTableView1);
+    for (const auto &[campo, caption, largura] :
+         {std::tuple{"DATA_CRIACAO", "Data Criação", 90}, std::tuple{"DATA_LIBERACAO", "Data Liberação", 90},
+          std::tuple{"NOME", "Espécie", 150}, std::tuple{"OPERACAO", "Operação", 65},
+          std::tuple{"DOCUMENTO", "Documento", 90}, std::tuple{"TITULO_LIBERACAO", "Título Liberação", 100},
+          std::tuple{"VALOR_BASE", "Valor Base", 95}, std::tuple{"ALIQUOTA", "Aliquota (%)", 80},
+          std::tuple{"VALOR_COMISSAO", "Valor Comissão", 100}})
+        cxGridComissaoDBTableView1->CreateColumn(QStringLiteral("colComissao") + QString::fromLatin1(campo),
+                                                 QString::fromLatin1(campo), QString::fromUtf8(caption), largura);
+    for (const char *c : {"DATA_CRIACAO", "DATA_LIBERACAO"})
+        cxGridComissaoDBTableView1->ColumnByFieldName(QString::fromLatin1(c))->Column()->SetDisplayFormat(
+            QStringLiteral("dd/mm/yyyy"));
+    cxGridComissaoDBTableView1->SetFooter(true);
+    TFooterItem *totalComissao = cxGridComissaoDBTableView1->AddFooterSummary(
+        cxGridComissaoDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_COMISSAO")), skNone);
+    totalComissao->OnGetText = [this](TFooterItem *, const QVariant &, QString &texto) {
+        texto = Q_ItemComissao->Active() && !Q_ItemComissao->IsEmpty()
+                    ? Q_ItemComissao->FieldByName(QStringLiteral("VALOR_COMISSAO_TOTAL"))->DisplayText()
+                    : QString();
+    };
 
     // Store distribution.
     cxGridDistribuicaoRede = Cria<TcxGrid>(this, tabDistribuicaoRede, "cxGridDistribuicaoRede");
@@ -576,6 +631,18 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     B_CondicaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick);
     B_EspeciePagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick);
     B_FecharPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick);
+    DBEdit12->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit12Exit);
+    DBEdit14->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit14Exit);
+    DBEdit15->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit15Exit);
+    for (TDBEdit *e : {DBEdit14, DBEdit15, DBNotaDevolucao, DBEdit9})
+        e->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::AbaKeyDown);
+    DBNotaDevolucao->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit);
+    DBEdit9->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit9Exit);
+    b_nota_dev->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_nota_devClick);
+    b_secao->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_secaoClick);
+    Q_Cliente->AfterOpen = [this](TDataSet *ds) { Q_ClienteAfterOpen(ds); };
+    b_porto->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_portoClick);
+    SpeedButton4->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::SpeedButton4Click);
     btnHabilitaPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick);
     btnSituacaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick);
     B_SolicitaCredito->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick);
@@ -614,6 +681,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Fechamento = std::make_unique<TFechamentoPedido>(*this);
     Credito = std::make_unique<TCreditoCliente>(*this);
     DS_Credito_Cliente->SetDataSet(Credito->Q_Credito_Cliente);
+    if (ServicosEditorPedido.PreparaItens)
+        ServicosEditorPedido.PreparaItens(*this);
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()
