@@ -89,7 +89,11 @@ private:
 
 TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Consult_Form5(AOwner)
 {
-    SetName(QStringLiteral("F_ConsultaEstoqueVendas"));
+    // Each call of the module's entry makes a new screen; names stay unique under the owner.
+    QString nome = QStringLiteral("F_ConsultaEstoqueVendas");
+    for (int n = 1; AOwner && AOwner->FindComponent(nome); ++n)
+        nome = QStringLiteral("F_ConsultaEstoqueVendas_%1").arg(n);
+    SetName(nome);
     SetCaption(QStringLiteral("Consulta de Estoque"));
     SetWindowState(wsMaximized);
     SetWidth(1280);
