@@ -8,7 +8,6 @@
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
-#include <QTimer>
 
 TF_Solicita_Alteracao_Limite_Credito *F_Solicita_Alteracao_Limite_Credito = nullptr;
 TF_Solicita_Alteracao_Limite_Credito_Detalhe *F_Solicita_Alteracao_Limite_Credito_Detalhe = nullptr;
@@ -17,9 +16,11 @@ const QString SqlSolicitacoesLimite = QStringLiteral(R"SQL(SELECT LS.ID_LIMITE_S
        LS.VALOR_SOLICITADO, LS.MOTIVO, LS.SITUACAO, LS.ORIGEM, LS.DATA_SITUACAO, LS.VALOR_APROVADO,
        LS.DATA_APROVACAO, LS.USUARIO_APROVACAO, LS.VALOR_ANTERIOR, LS.VALOR_RECOMENDADO, LS.OBSERVACAO,
        LS.SEQUENCIAL_SITUACAO_CLIENTE, LS.SITUACAO_APROVADA,
-       DECODE(LS.SITUACAO, 'P', 'Pendente', 'E', 'Em Avaliação', 'A', 'Aprovada', 'C', 'Recusada')::varchar(20) INFO_SITUACAO,
-       DECODE(LS.ORIGEM, 'MA', 'Manual', 'TE', 'Telemarketing', 'EN', 'Entidade Novo', 'ES', 'Entidade Solicitação',
-              'PD', 'Pedido Desktop', 'PW', 'Pedido Web', 'FC', 'Perfil Cliente')::varchar(30) ORIGEM_SOLICITACAO,
+       CASE LS.SITUACAO WHEN 'P' THEN 'Pendente' WHEN 'E' THEN 'Em Avaliação' WHEN 'A' THEN 'Aprovada'
+                        WHEN 'C' THEN 'Recusada' END::varchar(20) INFO_SITUACAO,
+       CASE LS.ORIGEM WHEN 'MA' THEN 'Manual' WHEN 'TE' THEN 'Telemarketing' WHEN 'EN' THEN 'Entidade Novo'
+                      WHEN 'ES' THEN 'Entidade Solicitação' WHEN 'PD' THEN 'Pedido Desktop' WHEN 'PW' THEN 'Pedido Web'
+                      WHEN 'FC' THEN 'Perfil Cliente' END::varchar(30) ORIGEM_SOLICITACAO,
        C.TIPO_PESSOA, C.CGC, C.RAZAO_SOCIAL, C.NOME_FANTAZIA
   FROM MIRVO_FIN.LIMITE_SOLICITACAO LS
   JOIN MIRVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = LS.CODIGO_CLIENTE
@@ -144,7 +145,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
                             Coluna{"colOrigem", "ORIGEM_SOLICITACAO", "Origem", 100, solicitacao},
                             Coluna{"colCodigoCliente", "CODIGO_CLIENTE", "Código Cliente", 90, solicitacao},
                             Coluna{"colRazaoSocial", "RAZAO_SOCIAL", "Razão Social", 200, solicitacao},
-                            Coluna{"colData", "DATA", "Data", 120, solicitacao},
+                            Coluna{"colData", "DATA", "Data", 135, solicitacao},
                             Coluna{"colUsuario", "USUARIO", "Usuário", 80, solicitacao},
                             Coluna{"colMotivo", "MOTIVO", "Motivo", 160, solicitacao},
                             Coluna{"colValor", "VALOR_SOLICITADO", "Valor", 90, solicitacao},
@@ -185,7 +186,7 @@ TF_Solicita_Alteracao_Limite_Credito::~TF_Solicita_Alteracao_Limite_Credito() = 
 void TF_Solicita_Alteracao_Limite_Credito::FormCreate(TObject *Sender)
 {
     TF_EntryGrid5::FormCreate(Sender);
-    TComponent::Create<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(Application, this);
+    TComponent::Create<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(this, this);
     edtDataInicial->SetDate(QDate::currentDate());
     edtDataFinal->SetDate(QDate::currentDate());
 }
@@ -216,7 +217,7 @@ void TF_Solicita_Alteracao_Limite_Credito::ValidaPermissaoSolicitacao()
     MessageDlg(erro, mtError, mbOK);
     // The close takes effect once the show has completed.
     std::weak_ptr<bool> vivo = AliveToken();
-    QTimer::singleShot(0, [this, vivo] {
+    Application->Post([this, vivo] {
         if (!vivo.expired())
             Close();
     });
@@ -288,6 +289,7 @@ void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert(TDataSet *)
     poe("SITUACAO", QStringLiteral("P"));
     poe("INFO_SITUACAO", QStringLiteral("Pendente"));
     poe("ORIGEM", QStringLiteral("MA"));
+    poe("ORIGEM_SOLICITACAO", QStringLiteral("Manual"));
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(TObject *)

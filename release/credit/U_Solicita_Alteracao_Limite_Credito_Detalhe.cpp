@@ -172,6 +172,8 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow(TObject *Sender)
     if (dadosCliente_ && MainTable->State() == dsInsert) {
         MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(dadosCliente_->first);
         MainTable->FieldByName(QStringLiteral("ORIGEM"))->SetValue(dadosCliente_->second);
+        if (dadosCliente_->second == QLatin1String("PD"))
+            MainTable->FieldByName(QStringLiteral("ORIGEM_SOLICITACAO"))->SetValue(QStringLiteral("Pedido Desktop"));
         DBE_CodigoExit(DBE_Codigo);
         for (TControl *c : std::initializer_list<TControl *>{B_Novo, DBE_Codigo, B_ProcuraCliente})
             c->SetEnabled(false);
@@ -194,7 +196,10 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow(TObject *Sender)
     const QVariant cliente = MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value();
     Q_Situacao_Cliente->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(cliente.isNull() ? 0.0 : cliente.toDouble());
     Q_Situacao_Cliente->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->SetValue(QVariant());
+    // The texts bind once the display formats are set, so they show formatted at once.
+    DS_Situacao_Cliente->SetDataSet(nullptr);
     Q_Situacao_Cliente->Open();
+    DS_Situacao_Cliente->SetDataSet(Q_Situacao_Cliente);
     DBT_Situacao->Font()->SetColor(MainTable->FieldByName(QStringLiteral("INFO_SITUACAO"))->AsString()
                                            == QLatin1String("Pendente") ? clRed : clNavy);
     ExibeLimitesRede();
