@@ -355,8 +355,8 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     coluna(DBTVConsultaDetalhe, p0, "CODIGO_CLIENTE", QStringLiteral("Cliente"), 60);
     coluna(DBTVConsultaDetalhe, p0, "RAZAO_SOCIAL_CLIENTE", QStringLiteral("Nome Fantasia"), 170)->SetHyperlink(true);
     coluna(DBTVConsultaDetalhe, p0, "CIDADE", QStringLiteral("Cidade Cliente"), 120);
-    coluna(DBTVConsultaDetalhe, p0, "DATA_EMISSAO", QStringLiteral("Emissão"), 76, QStringLiteral("dd/mm/yyyy"));
-    coluna(DBTVConsultaDetalhe, p0, "DATA_ENTREGA", QStringLiteral("Entrega"), 76, QStringLiteral("dd/mm/yyyy"));
+    coluna(DBTVConsultaDetalhe, p0, "DATA_EMISSAO", QStringLiteral("Emissão"), 86, QStringLiteral("dd/mm/yyyy"));
+    coluna(DBTVConsultaDetalhe, p0, "DATA_ENTREGA", QStringLiteral("Entrega"), 86, QStringLiteral("dd/mm/yyyy"));
     auto quantidades = [&](TGridBand *band, const char *peso, const char *caixa, bool soma) {
         TColumn *p = coluna(DBTVConsultaDetalhe, band, peso, QStringLiteral("Quantidade"), 84, FormatoPeso);
         coluna(DBTVConsultaDetalhe, band, "UNIDADE_MEDIDA", QStringLiteral("Und."), 36);
