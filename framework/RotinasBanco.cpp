@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -157,6 +158,8 @@ QDateTime DataHoraServidor()
 
 QString ImportaParametrosSessao()
 {
+    // Logon is the moment to drop scratch rows left by sessions that ended without clearing them.
+    NovaConsulta({QStringLiteral("SELECT mirvo_sys.purga_sessoes_encerradas() FROM DUAL")})->Open();
     QString linhas;
     {
         auto q = NovaConsulta({QStringLiteral(
@@ -303,6 +306,32 @@ void GravaClausulaIn(int chave, const QVariant &valor)
         dados->SetAsDate(valor.toDate());
     else
         dados->SetValue(valor);
+    q->ExecSQL();
+}
+
+void GravaClausulaIn(int chave, const QList<double> &numeros)
+{
+    if (numeros.isEmpty())
+        return;
+    // One statement for the whole list: the keys travel as one array literal of plain numbers
+    // written by the program (never typed text), unnested by the server.
+    QString lista;
+    lista.reserve(numeros.size() * 12 + 2);
+    lista += QLatin1Char('{');
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        const double v = numeros.at(i);
+        if (!std::isfinite(v))
+            throw Exception(QStringLiteral("Tipo de dado inválido!"));
+        if (i)
+            lista += QLatin1Char(',');
+        lista += QString::number(v, 'g', 17);
+    }
+    lista += QLatin1Char('}');
+    auto q = NovaConsulta({QStringLiteral(
+        "INSERT INTO MIRVO.CLAUSULA_IN ( CHAVE , NUMERO ) "
+        "SELECT :CHAVE , UNNEST(CAST(:DADOS AS NUMERIC[]))")});
+    q->ParamByName(QStringLiteral("CHAVE"))->SetAsInteger(chave);
+    q->ParamByName(QStringLiteral("DADOS"))->SetAsString(lista);
     q->ExecSQL();
 }
 

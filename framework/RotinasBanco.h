@@ -96,6 +96,9 @@ void LimpaClausulaIn(int chave);
 // dates in DATA, texts in CARACTER, each bound with its own type. Any other kind (a Boolean,
 // null ...) raises "Tipo de dado inválido!" and writes nothing. No commit.
 void GravaClausulaIn(int chave, const QVariant &valor);
+// Inserts every number of the list under the key in one statement (a list of any length costs
+// one round trip). A NaN or infinite value raises "Tipo de dado inválido!" and writes nothing.
+void GravaClausulaIn(int chave, const QList<double> &numeros);
 
 // ---- SQL text and text helpers -------------------------------------------------------------
 

@@ -172,14 +172,16 @@ int THostCertificadoInspecao::PreparaDocumento(int romaneio, const std::vector<i
     DBGrid2->ClearSelection();
     int listados = 0;
     int linha = 0;
+    QList<double> chaves;
     for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next(), ++linha) {
         const int pedido = Q_Pedidos->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger();
         if (!pedidos.empty() && std::find(pedidos.begin(), pedidos.end(), pedido) == pedidos.end())
             continue;
-        GravaClausulaIn(0, pedido);
+        chaves.append(pedido);
         DBGrid2->SelectRow(linha);
         ++listados;
     }
+    GravaClausulaIn(0, chaves);
     Q_Pedidos->First();
 
     Q_Empresa->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(empresa);

@@ -752,14 +752,17 @@ void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
     MainTable->DisableControls();
     const int linha = MainTable->RecNo();
     try {
+        QList<double> pedidos;
+        pedidos.reserve(MainTable->RecordCount());
         for (MainTable->First(); !MainTable->Eof(); MainTable->Next()) {
             const QVariant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
             if (VarIsNull(pedido))
                 continue;
             if (somenteMarcados && MainTable->FieldByName(QStringLiteral("SELECIONA"))->AsInteger() != 1)
                 continue;
-            GravaClausulaIn(2, pedido.toDouble());
+            pedidos.append(pedido.toDouble());
         }
+        GravaClausulaIn(2, pedidos);
     } catch (...) {
         MainTable->SetRecNo(linha);
         MainTable->EnableControls();

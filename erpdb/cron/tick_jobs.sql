@@ -9,3 +9,6 @@
 CREATE EXTENSION IF NOT EXISTS pg_cron;
 SELECT cron.schedule_in_database('erp_jobs_' || :'erp_db', '* * * * *',
                                  'CALL mirvo_sys.job_executa_devidos()', :'erp_db');
+-- Scratch rows of sessions that ended without clearing them.
+SELECT cron.schedule_in_database('erp_purga_' || :'erp_db', '*/10 * * * *',
+                                 'SELECT mirvo_sys.purga_sessoes_encerradas()', :'erp_db');

@@ -30,13 +30,15 @@ LANGUAGE sql STABLE AS $$ SELECT oid::integer FROM pg_roles WHERE rolname = sess
 
 -- An identifier of this database session, stable across transactions. It is kept in a session
 -- setting; were it first set in a transaction that rolls back, the rows written with it would
--- be gone as well, so a fresh one is harmless.
+-- be gone as well, so a fresh one is harmless. It begins with the server process number, so
+-- rows of sessions that have ended can be told apart and purged. STABLE lets the planner use
+-- the (sid, ...) indexes of the session-private tables.
 CREATE FUNCTION mirvo_sys.session_id() RETURNS text
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql STABLE AS $$
 DECLARE v text := current_setting('mirvo.session_id', true);
 BEGIN
   IF v IS NULL OR v = '' THEN
-    v := gen_random_uuid()::text;
+    v := pg_backend_pid()::text || ':' || gen_random_uuid()::text;
     PERFORM set_config('mirvo.session_id', v, false);
   END IF;
   RETURN v;

@@ -16,6 +16,12 @@ struct TFormatSettings {
     QChar TimeSeparator = QLatin1Char(':');
     QChar DecimalSeparator = QLatin1Char(',');
     QChar ThousandSeparator = QLatin1Char('.');
+    // Currency text: the symbol, where it stands (0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"), where
+    // it stands with the minus (0 "($1)" ... 9 "-$ 1" ... 15 "(1 $)") and the default decimals.
+    QString CurrencyString = QStringLiteral("R$");
+    int CurrencyFormat = 2;
+    int NegCurrFormat = 9;
+    int CurrencyDecimals = 2;
     QString TimeAMString = QStringLiteral("AM");
     QString TimePMString = QStringLiteral("PM");
     QStringList ShortMonthNames;

@@ -260,6 +260,9 @@ void TDatabase::ensureSessionSettings()
     const char *style = PQparameterStatus(conn_, "DateStyle");
     if (!style || qstrncmp(style, "ISO", 3) != 0)
         PQclear(executePlain("SET DateStyle = 'ISO, DMY'", false));
+    // Screens run short interactive queries: JIT compilation would cost seconds on a large
+    // estimate where the query itself takes milliseconds.
+    PQclear(executePlain("SET jit = off", false));
 }
 
 bool TDatabase::InTransaction() const

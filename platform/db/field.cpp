@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 
+#include <core/editmask.h>
 #include <core/exceptions.h>
 #include <core/formatting.h>
 #include <core/variant.h>
@@ -264,6 +265,10 @@ QString TField::DisplayText() const
     }
     if (dataType_ == ftMemo)
         return AsString();
+    // A text with an edit mask shows its literals (a CNPJ stored as digits reads
+    // "12.345.678/0001-95").
+    if (dataType_ == ftString && !editMask_.isEmpty() && !IsNull())
+        return FormatMaskText(editMask_, AsString());
     return formatValue(this, Value(), displayFormat_);
 }
 

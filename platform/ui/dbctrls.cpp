@@ -163,7 +163,15 @@ TDBEdit::TDBEdit(TComponent *AOwner, TWinControl *AParent)
     : TDBTextControl<TCustomEdit>(AOwner, AParent)
 {
     LinkTextControl(dataLink_, [this] { DataChange(); }, [this] { SyncReadOnly(); },
-                    [this] { Field()->SetText(QLineEdit::text()); });
+                    [this] {
+                        const QString value = Text();
+                        // A mask with required positions takes all of them or none.
+                        if (IsMasked() && !value.isEmpty() && !Mask().IsComplete(EditText()))
+                            throw EConvertError(QStringLiteral(
+                                "Valor de entrada inválido. Use a tecla Esc para abandonar as "
+                                "alterações."));
+                        Field()->SetText(value);
+                    });
     SyncReadOnly();
 }
 
@@ -182,17 +190,44 @@ void TDBEdit::DataChange()
             setAlignment(a | Qt::AlignVCenter);
         if (f->DataType() == ftString && f->Size() > 0 && f->Size() != MaxLength())
             SetMaxLength(f->Size());
-        // An unchanged text keeps the caret and selection (the dataset entering edit state
-        // re-announces the record).
-        const QString text = Focused() ? f->Text() : f->DisplayText();
-        if (text != QLineEdit::text())
-            setText(text);
+        const QString mask = f->EditMask().isEmpty() ? controlMask_ : f->EditMask();
+        if (mask != EditMask())
+            TCustomEdit::SetEditMask(mask);
+        ShowField(Focused());
     } else if (!QLineEdit::text().isEmpty()) {
         setText(QString());
     }
     setModified(false);
     loading_ = false;
     SyncReadOnly();
+}
+
+void TDBEdit::ShowField(bool editing)
+{
+    TField *f = Field();
+    // An unchanged text keeps the caret and selection (the dataset entering edit state
+    // re-announces the record).
+    if (IsMasked()) {
+        const QString shown = Mask().ShownText(MaskedFieldText());
+        if (shown != QLineEdit::displayText())
+            setText(shown);
+        return;
+    }
+    const QString text = editing ? f->Text() : f->DisplayText();
+    if (text != QLineEdit::text())
+        setText(text);
+}
+
+QString TDBEdit::MaskedFieldText() const
+{
+    return Field()->Text();
+}
+
+void TDBEdit::SetEditMask(const QString &mask)
+{
+    controlMask_ = mask;
+    if (!Field() || Field()->EditMask().isEmpty())
+        TCustomEdit::SetEditMask(mask);
 }
 
 void TDBEdit::KeyPress(QChar &Key)
@@ -222,7 +257,7 @@ void TDBEdit::DoEnter()
     // The edit text (EditFormat) while focused, the display text otherwise.
     if (Field() && !dataLink_.IsModified()) {
         loading_ = true;
-        setText(Field()->Text());
+        ShowField(true);
         setModified(false);
         loading_ = false;
     }
@@ -241,7 +276,7 @@ void TDBEdit::DoExit()
     }
     if (Field() && !dataLink_.IsModified()) {
         loading_ = true;
-        setText(Field()->DisplayText());
+        ShowField(false);
         setModified(false);
         loading_ = false;
     }
@@ -607,12 +642,26 @@ void TDBLookupComboBox::Select()
 
 // ---- TDBDateEdit ----------------------------------------------------------------------------
 
-TDBDateEdit::TDBDateEdit(TComponent *AOwner, TWinControl *AParent) : TDBEdit(AOwner, AParent) {}
+TDBDateEdit::TDBDateEdit(TComponent *AOwner, TWinControl *AParent) : TDBEdit(AOwner, AParent)
+{
+    SetEditMask(ShortDateEditMask());
+}
 
 QDate TDBDateEdit::Date() const
 {
     QDate d;
-    if (TryStrToDate(QLineEdit::text().trimmed(), d))
+    if (TryStrToDate(Text().trimmed(), d))
         return d;
     return QDate();
+}
+
+QString TDBDateEdit::MaskedFieldText() const
+{
+    TField *f = Field();
+    if (f->IsNull())
+        return QString();
+    const TFieldType t = f->DataType();
+    if (t == ftDate || t == ftDateTime)
+        return DateToStr(f->AsDateTime());
+    return f->Text();
 }

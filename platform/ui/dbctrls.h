@@ -117,9 +117,17 @@ public:
     void KeyPress(QChar &Key) override;
     void DoEnter() override;
     void DoExit() override;
+    // The mask of the control; the field's edit mask, when it has one, takes its place.
+    void SetEditMask(const QString &mask) override;
 
 protected:
     void DataChange();
+    // Shows the field: its edit text while focused, its display text otherwise (the masked
+    // text with its blanks under a mask).
+    void ShowField(bool editing);
+    // The field's value as the mask takes it.
+    virtual QString MaskedFieldText() const;
+    QString controlMask_;
 };
 
 class TDBMemo : public TDBTextControl<TCustomMemo> {
@@ -252,10 +260,14 @@ private:
     bool loading_ = false;
 };
 
+// Date edit typed through the date mask; emptying it stores null.
 class TDBDateEdit : public TDBEdit {
 public:
     explicit TDBDateEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
     QDate Date() const;
+
+protected:
+    QString MaskedFieldText() const override;
 };
 
 #undef ERP_DB_CONTROL_MEMBERS

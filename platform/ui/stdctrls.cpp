@@ -507,20 +507,46 @@ void TCustomEdit::DoEnter()
 
 void TCustomEdit::SetTextValue(const QString &text)
 {
-    setText(ApplyCharCase(text));
+    if (IsMasked())
+        setText(mask_.ShownText(ApplyCharCase(text)));
+    else
+        setText(ApplyCharCase(text));
+}
+
+QString TCustomEdit::GetText() const
+{
+    if (IsMasked())
+        return mask_.StoredValue(QLineEdit::displayText());
+    return QLineEdit::text();
+}
+
+void TCustomEdit::SetEditMask(const QString &mask)
+{
+    if (mask == editMask_)
+        return;
+    const QString value = GetText();
+    editMask_ = mask;
+    mask_ = TEditMask(mask);
+    setInputMask(mask_.QtInputMask());
+    if (IsMasked())
+        setText(mask_.ShownText(value));
+    else
+        setText(value);
 }
 
 TEdit::TEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent) {}
 
+TMaskEdit::TMaskEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent) {}
+
 TDateEdit::TDateEdit(TComponent *AOwner, TWinControl *AParent) : TCustomEdit(AOwner, AParent)
 {
-    SetMaxLength(10);
+    SetEditMask(ShortDateEditMask());
 }
 
 QDate TDateEdit::Date() const
 {
     QDate d;
-    if (TryStrToDate(QLineEdit::text().trimmed(), d))
+    if (TryStrToDate(GetText().trimmed(), d))
         return d;
     return QDate();
 }

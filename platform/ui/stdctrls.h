@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls.h"
+#include <core/editmask.h>
 #include "tstrings.h"
 
 #include <QCheckBox>
@@ -273,6 +274,15 @@ public:
     void SetAlignment(TAlignment alignment);
     bool Modified() const { return isModified(); }
     void SetModified(bool modified) { setModified(modified); }
+    // Edit mask ("mask;save;blank", see core/editmask.h): the box shows the literals and a blank
+    // character per empty position; Text is the value to store (literals only when the mask
+    // saves them, "" when no position is filled); EditText is what the box shows.
+    QString EditMask() const { return editMask_; }
+    virtual void SetEditMask(const QString &mask);
+    bool IsMasked() const { return !mask_.IsEmpty(); }
+    const TEditMask &Mask() const { return mask_; }
+    QString EditText() const { return QLineEdit::displayText(); }
+    void SetEditText(const QString &text) { setText(text); }
 
     int SelStart() const;
     void SetSelStart(int start);
@@ -295,7 +305,7 @@ public:
     void DoEnter() override;
 
 protected:
-    QString GetText() const override { return QLineEdit::text(); }
+    QString GetText() const override;
     void SetTextValue(const QString &text) override;
     QString ApplyCharCase(const QString &text) const;
     // Pushes the read-only state into the widget (data-aware edits add the dataset's state).
@@ -307,6 +317,8 @@ private:
     TEditCharCase charCase_ = ecNormal;
     QChar passwordChar_;
     bool autoSelect_ = true;
+    QString editMask_;
+    TEditMask mask_;
 };
 
 class TEdit : public TCustomEdit {
@@ -314,8 +326,15 @@ public:
     explicit TEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
 };
 
-// Date edit: the text "dd/mm/yyyy" of the module's short date format; Date() is null (invalid)
-// while the text holds no valid date.
+// An edit box with an edit mask (SetEditMask).
+class TMaskEdit : public TCustomEdit {
+public:
+    explicit TMaskEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
+};
+
+// Date edit, typed through the mask of the module's short date format ("!99/99/9999;1;_" for
+// "dd/mm/yyyy"); Date() is null (invalid) while the text holds no valid date, so an emptied
+// edit reads null.
 class TDateEdit : public TCustomEdit {
 public:
     explicit TDateEdit(TComponent *AOwner, TWinControl *AParent = nullptr);

@@ -200,10 +200,12 @@ private:
         LimpaClausulaIn(0);
         TQuery *P = F.Q_Pedidos;
         const int posicao = P->RecNo();
+        QList<double> pedidos;
         for (int linha : F.DBGrid2->SelectedRows()) {
             P->SetRecNo(linha + 1);
-            GravaClausulaIn(0, QVariant(P->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()));
+            pedidos.append(P->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
         }
+        GravaClausulaIn(0, pedidos);
         if (posicao > 0)
             P->SetRecNo(posicao);
     }

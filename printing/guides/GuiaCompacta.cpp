@@ -197,10 +197,12 @@ private:
         LimpaClausulaIn(0);
         TQuery *Q = ref->Q_Pedidos;
         const int posicao = Q->RecNo();
+        QList<double> pedidos;
         for (int r : ref->DBGrid2->SelectedRows()) {
             Q->SetRecNo(r + 1);
-            GravaClausulaIn(0, QVariant(Q->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()));
+            pedidos.append(Q->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
         }
+        GravaClausulaIn(0, pedidos);
         if (posicao > 0)
             Q->SetRecNo(posicao);
     }

@@ -2,6 +2,9 @@
 // the record-changed check.
 #include "routines_fixture.h"
 
+#include <QThread>
+#include <cmath>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -267,6 +270,62 @@ TEST_F(RoutinesTest, KeyListRowsGoToTheColumnOfTheirKind)
     EXPECT_EQ(scalar("select count(*) || '/' || min(chave) from mirvo.clausula_in"), "1/3");
     PGconn *other = db->connect("VENDEDOR");
     EXPECT_EQ(erptest::scalar(other, "select count(*) from mirvo.clausula_in"), "0");
+}
+
+TEST_F(RoutinesTest, KeyListOfAnyLengthIsOneStatement)
+{
+    QList<double> pedidos;
+    for (int i = 1; i <= 1000; ++i)
+        pedidos.append(i * 10.0);
+    pedidos.append(123456789012.0);
+    LimpaClausulaIn(2);
+    database->ResetRoundTrips();
+    GravaClausulaIn(2, pedidos);
+    EXPECT_EQ(database->RoundTrips(), 1);
+    EXPECT_EQ(scalar("select count(*) || '/' || sum(numero) || '/' || max(numero)"
+                     " from mirvo.clausula_in where chave = 2"),
+              "1001/123461794012/123456789012");
+
+    // An empty list writes nothing and costs nothing; an unreadable number writes nothing.
+    database->ResetRoundTrips();
+    GravaClausulaIn(3, QList<double>{});
+    EXPECT_EQ(database->RoundTrips(), 0);
+    for (double bad : {std::nan(""), HUGE_VAL})
+        EXPECT_EQ(errorOf([&] { GravaClausulaIn(3, QList<double>{1.0, bad}); }), "Tipo de dado inválido!");
+    EXPECT_EQ(scalar("select count(*) from mirvo.clausula_in where chave = 3"), "0");
+}
+
+TEST_F(RoutinesTest, ScratchRowsOfEndedSessionsArePurgedAtLogonAndTheKeyIndexIsUsed)
+{
+    PGconn *ended = db->connect("VENDEDOR");
+    erptest::exec(ended, "insert into mirvo.clausula_in (chave, numero) values (2, 1), (2, 2)");
+    erptest::exec(ended, "insert into mirvo.mirvo_session (name, n_value, c_value) values ('X', 1, 'y')");
+    const std::string endedSid = erptest::scalar(ended, "select mirvo_sys.session_id()");
+    db->close(ended);
+    PGconn *alive = db->connect("VENDEDOR");
+    erptest::exec(alive, "insert into mirvo.clausula_in (chave, numero) values (2, 3)");
+    GravaClausulaIn(2, 4);
+
+    // The server forgets an ended backend a moment after the logon closes.
+    for (int i = 0; i < 100 && superScalar("select count(*) from pg_stat_activity where pid = "
+                                           + endedSid.substr(0, endedSid.find(':'))) != "0"; ++i)
+        QThread::msleep(20);
+    ImportaParametrosSessao();
+    EXPECT_EQ(superScalar("select count(*) from mirvo.clausula_in_data where sid = '" + endedSid + "'"), "0");
+    EXPECT_EQ(superScalar("select count(*) from mirvo.mirvo_session_data where sid = '" + endedSid + "'"), "0");
+    EXPECT_EQ(erptest::scalar(alive, "select string_agg(numero::text, ',') from mirvo.clausula_in"), "3");
+    EXPECT_EQ(scalar("select string_agg(numero::text, ',') from mirvo.clausula_in"), "4");
+
+    // The session filter can drive the (sid, chave) index: a plant's scratch table holds many
+    // sessions' rows, and a scan of all of them for each use would not do.
+    exec("set enable_seqscan = off");
+    std::string plano;
+    PGresult *r = PQexec(conn, "explain select numero from mirvo.clausula_in where chave = 2");
+    for (int i = 0; i < PQntuples(r); ++i)
+        plano += std::string(PQgetvalue(r, i, 0)) + ' ';
+    PQclear(r);
+    EXPECT_NE(plano.find("Index Cond"), std::string::npos) << plano;
+    EXPECT_NE(plano.find("sid"), std::string::npos) << plano;
 }
 
 TEST_F(RoutinesTest, SqlTextReplacedLineByLineAndQueryClosed)
