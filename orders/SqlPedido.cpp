@@ -2,8 +2,16 @@
 #include "U_DigitacaoPedido.h"
 
 // Orders of the selected company that the user may see, in two blocks (without and with a
-// sales team); the outer layers add the derived columns and the status model.
+// sales team); the outer layers add the derived columns and the status model, and the totals of
+// the rows listed. The period, the search and the visibility rules stand inside the two blocks,
+// where the indexes on the order's dates, number and customer serve them; the fence (OFFSET 0)
+// keeps the per-order reads from being repeated in each status expression that uses them.
 const QString SqlListaPedidos = QStringLiteral(R"SQL(/*PRG# 0263*/
+SELECT W.*,
+       sum(W.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,
+       sum(W.PESO) OVER () TOTAL_PESO,
+       count(*) OVER () TOTAL_PEDIDO
+FROM (
 SELECT Z.* FROM (
 SELECT Y.*,
        CASE
@@ -27,10 +35,7 @@ SELECT Y.*,
             WHEN Y.NOTA_SAIDA > 0 OR Y.V_PEDIDO_PLATAFORMA = 1
                  OR (Y.DESCONTO_ESPECIAL = 100 AND Y.SITUACAO = 'F') THEN 'FATURADO'
             WHEN Y.SEQUENCIAL_ROMANEIO IS NULL THEN 'ABERTO'
-            ELSE 'EXPEDIDO' END CONDICAO_PEDIDO,
-       sum(Y.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,
-       sum(Y.PESO) OVER () TOTAL_PESO,
-       count(*) OVER () TOTAL_PEDIDO
+            ELSE 'EXPEDIDO' END CONDICAO_PEDIDO
 FROM (
 SELECT X.*,
        X.VALOR_TOTAL VALOR_TOTAL_GRID,
@@ -171,6 +176,7 @@ FROM (
      /*FILTRO_PEDIDO*/
      /*FILTRO_ROMANEIO*/
      /*FILTRO_DATA*/
+     /*FILTRO*/
   UNION ALL
   SELECT PEDIDO.SEQUENCIAL_PEDIDO
     FROM MIRVO_VEN.PEDIDO PEDIDO
@@ -184,6 +190,7 @@ FROM (
      /*FILTRO_PEDIDO*/
      /*FILTRO_ROMANEIO*/
      /*FILTRO_DATA*/
+     /*FILTRO*/
 ) L
 JOIN MIRVO_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = L.SEQUENCIAL_PEDIDO
 CROSS JOIN MIRVO.CONFIG_MIRVO CFG
@@ -236,11 +243,11 @@ LEFT JOIN LATERAL (
     FROM MIRVO_VEN.ITEM_PEDIDO I
     LEFT JOIN MIRVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
    WHERE I.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) ITENS ON true
-) X ) Y ) Z
+OFFSET 0) X ) Y ) Z
 WHERE (:SOMENTE_AGUARDANDO_LIBERACAO = 0 OR Z.QTDE_AGUARDANDO_LIBERACAO > 0)
-/*FILTRO*/
 /*FILTRO_SITUACAO*/
-ORDER BY Z.NUMERO_PEDIDO DESC)SQL");
+) W
+ORDER BY W.NUMERO_PEDIDO DESC)SQL");
 
 const QString SqlInsertPedido = QStringLiteral(R"SQL(/*PRG# 0263*/
 INSERT INTO MIRVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO,

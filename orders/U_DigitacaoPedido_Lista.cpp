@@ -33,12 +33,15 @@ struct ColunaBusca {
 };
 const ColunaBusca ColunasBusca[] = {
     {"PEDIDO.NUMERO_PEDIDO", "/*FILTRO_PEDIDO*/", true},
-    {"Z.SEQUENCIAL_CATEGORIA_PEDIDO", "/*FILTRO*/", true},
+    {"PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO", "/*FILTRO*/", true},
     {"ROMANEIO.SEQUENCIAL_ROMANEIO", "/*FILTRO_ROMANEIO*/", true},
-    {"Z.CODIGO_CLIENTE", "/*FILTRO*/", true},
-    {"Z.CGC_CLIENTE", "/*FILTRO*/", false},
-    {"Z.CODIGO_EQUIPE_VENDA", "/*FILTRO*/", false},
-    {"Z.SEQUENCIAL_REGIAO_VENDA", "/*FILTRO*/", true},
+    {"PEDIDO.CODIGO_CLIENTE", "/*FILTRO*/", true},
+    {"(SELECT CLI_B.CGC FROM MIRVO_FIN.CLIENTE CLI_B WHERE CLI_B.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE)",
+     "/*FILTRO*/", false},
+    {"coalesce((SELECT EQP_B.CODIGO_EQUIPE_VENDA FROM MIRVO_VEN.EQUIPE_VENDA EQP_B"
+     " WHERE EQP_B.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA), '')",
+     "/*FILTRO*/", false},
+    {"PEDIDO.SEQUENCIAL_REGIAO_VENDA", "/*FILTRO*/", true},
 };
 
 // The eight status boxes' texts in the order the status list is built.
@@ -690,10 +693,15 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
     const QDate hoje = DataHoraServidor().date();
     const auto [inicio, fim] = PeriodoFiltroPedidos(ComboPeriodo->ItemIndex(), hoje, Data->Date(), DataFinal->Date());
     if (!BuscaPorNumero()) {
+        // One range per date kind, each on a plain column, so the index on that date serves it
+        // (the server folds away the kind not chosen, as TIPO_DATA is known when it plans).
         SubstituiTextoSQL(MainTable, QStringLiteral("/*FILTRO_DATA*/"),
-                          QStringLiteral(" AND CAST(CASE WHEN CAST(:TIPO_DATA AS integer) = 0 THEN PEDIDO.DATA_EMISSAO"
-                                         " ELSE PEDIDO.DATA_FATURAMENTO END AS date)"
-                                         " BETWEEN CAST(:DATA AS date) AND CAST(:DATA_FINAL AS date)"));
+                          QStringLiteral(" AND ((CAST(:TIPO_DATA AS integer) = 0"
+                                         " AND PEDIDO.DATA_EMISSAO >= CAST(:DATA AS date)"
+                                         " AND PEDIDO.DATA_EMISSAO < CAST(:DATA_FINAL AS date) + 1)"
+                                         " OR (CAST(:TIPO_DATA AS integer) <> 0"
+                                         " AND PEDIDO.DATA_FATURAMENTO >= CAST(:DATA AS date)"
+                                         " AND PEDIDO.DATA_FATURAMENTO < CAST(:DATA_FINAL AS date) + 1))"));
         QStringList situacoes;
         TCheckBox *caixas[] = {cbIncompletos, cbPendentes, cbExpedidos, cbEmExpedicao,
                                cbAprovados, cbCancelados, cbFaturados, cbReprovados};

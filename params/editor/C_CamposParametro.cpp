@@ -436,6 +436,22 @@ void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
             y += kPasso;
             break;
         }
+        case TTipoControle::Texto: {
+            auto *l = new TLabel(form_, pai);
+            Registra(l, QStringLiteral("lb") + c.Nome);
+            l->SetCaption(c.Titulo);
+            l->SetBounds(kMargem, y + 3, 200, kAltura);
+            auto *t = new TDBText(form_, pai);
+            Registra(t, c.Nome);
+            t->SetDataSource(fonte_);
+            t->SetDataField(c.Coluna);
+            QFont f = t->font();
+            f.setBold(true);
+            t->setFont(f);
+            t->SetBounds(kMargem + 210, y + 3, kLarguraPagina - 230, kAltura);
+            y += kPasso;
+            break;
+        }
         case TTipoControle::Grupo: {
             auto *l = new TLabel(form_, pai);
             Registra(l, c.Nome);

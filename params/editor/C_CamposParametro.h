@@ -103,6 +103,7 @@ enum class TTipoControle {
     Lista,       // TDBLookupComboBox over a fixed list: Valores the codes, Itens the texts
     Hora,        // "HH:MM" edit on a display column; Valores[0] the day-fraction column it sets;
                  // Colunas 1 refuses hours above 23 and minutes above 59, 0 takes any text
+    Texto,       // a caption and a bold read-only text showing a column (never typed)
 };
 
 struct TControleSpec {

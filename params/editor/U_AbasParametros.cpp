@@ -1,5 +1,7 @@
 #include "U_AbasParametros.h"
 
+#include "U_AbaPreCadastro.h"
+
 #include <db/dataset.h>
 #include <db/field.h>
 #include <db/query.h>
@@ -112,6 +114,9 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.AdicionaPesquisas(PesquisasIntegracao());
     abas.Constroi(ControlesIntegracao());
     abas.AdicionaRegras(RegrasIntegracao());
+    abas.AdicionaPesquisas(PesquisasPreCadastro());
+    abas.Constroi(ControlesPreCadastro());
+    LigaPreCadastro(abas);
     abas.AdicionaPesquisas(PesquisasCredito());
     abas.Constroi(ControlesCredito());
     abas.AdicionaGrades(GradesCredito());
@@ -1946,7 +1951,7 @@ std::vector<TControleSpec> ControlesAnaliseCredito()
 
 QStringList ColunasDescricao()
 {
-    return {QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
+    return ColunasDescricaoPreCadastro() + QStringList{QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), QStringLiteral("DESCRICAO_ALMOXARIFADO"),
             QStringLiteral("NUMERO_TABELA"), QStringLiteral("DESC_TABELA_PRECO"),
             QStringLiteral("DESC_CATEGORIA_TRANSF"), QStringLiteral("DESCRICAO_CATEGORIA_ENTRADA"),
             QStringLiteral("DESC_TRANSPORTADORA_TRANSF"), QStringLiteral("DESC_ESPECIE_COBRANCA_PADRAO"),

@@ -298,6 +298,13 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     grdAnaliseCredito->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 200)->SetReadOnly(true);
     grdAnaliseCredito->AddColumn(QStringLiteral("SOLICITAR_CREDITO"), QStringLiteral("Solicitar"), 80)->SetCheckBox(true);
     grdAnaliseCredito->AddColumn(QStringLiteral("APROVAR_CREDITO"), QStringLiteral("Aprovar"), 80)->SetCheckBox(true);
+    alcadas_ = std::make_unique<TAlcadasCredito>(
+        this, analise, 446, [this]() -> TDataSet * { return MainTable; },
+        [this] {
+            Grava();
+            Altera();
+        },
+        abas_->Servicos());
     abas_->AoClicar(QStringLiteral("cbAtivarControleAnaliseCredito"), [this] {
         HabilitaAnaliseCredito(Controle<TCheckBox>(QStringLiteral("cbAtivarControleAnaliseCredito"))->Checked());
     });
@@ -653,6 +660,7 @@ void TF_ParametrosVendaDetalhe::HabilitaAnaliseCredito(bool ligado)
     for (TControl *c : {static_cast<TControl *>(btAdicionaAnaliseCredito), static_cast<TControl *>(btExcluiAnaliseCredito),
                         static_cast<TControl *>(grdAnaliseCredito), static_cast<TControl *>(btCopiarRegras)})
         c->SetEnabled(ligado);
+    alcadas_->Habilita(ligado);
     abas_->Aplica(TTipoRegra::Habilita,
                   {QStringLiteral("rgAlcadaAprovarAvFinanceira"), QStringLiteral("rgAprovarDesbloqInadimplente"),
                    QStringLiteral("rgAprovarDesbloqueioInativos")},
@@ -661,6 +669,7 @@ void TF_ParametrosVendaDetalhe::HabilitaAnaliseCredito(bool ligado)
 
 void TF_ParametrosVendaDetalhe::ExibeAlcadasAprovacao(int valor)
 {
+    alcadas_->Exibe(valor == 1);
     if (TColumn *c = grdAnaliseCredito->ColumnByFieldName(QStringLiteral("APROVAR_CREDITO")))
         c->SetVisible(valor != 1);
 }
@@ -712,8 +721,9 @@ void TF_ParametrosVendaDetalhe::ExcluiAnaliseCredito()
 
 void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito()
 {
-    // The level lists are not part of this editor: the users' list decides.
-    if (!Q_AnaliseCredito->Active() || Q_AnaliseCredito->IsEmpty()) {
+    const bool semUsuarios = (!Q_AnaliseCredito->Active() || Q_AnaliseCredito->IsEmpty())
+                             && Q_AnaliseCredito->State() != dsInsert;
+    if (semUsuarios && alcadas_->SemAlcadas()) {
         MessageDlg(QStringLiteral("Não existe parametrização para ser copiada."), mtWarning, mbOK);
         return;
     }
@@ -725,6 +735,7 @@ void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito()
         Q_AnaliseCredito->Post();
         Q_AnaliseCredito->Edit();
     }
+    alcadas_->PostaEMantemEdicao();
     if (MessageDlg(QStringLiteral("Deseja copiar essas regras para todas as filiais relacionadas a essa empresa?"),
                    mtConfirmation, mbYesNo) != mrYes)
         return;
@@ -1082,6 +1093,7 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         Q_AnaliseCredito->Post();
     if (Q_ExcecaoPorAgenteVendas->State() == dsEdit || Q_ExcecaoPorAgenteVendas->State() == dsInsert)
         Q_ExcecaoPorAgenteVendas->Post();
+    alcadas_->GravaPendentes();
     // 9. The block observation goes into its cache and stays in edit.
     TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
     if (obs && obs->State() == dsEdit) {

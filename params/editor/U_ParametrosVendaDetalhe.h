@@ -6,6 +6,7 @@
 #pragma once
 
 #include "C_CamposParametro.h"
+#include "U_AlcadasCredito.h"
 
 #include <C_DetailGridXE.h>
 #include <FireDAC.h>
@@ -61,6 +62,8 @@ public:
     TSpeedButton *btAdicionaAnaliseCredito;
     TSpeedButton *btExcluiAnaliseCredito;
     TSpeedButton *btCopiarRegras;
+    // Approval levels and their users (panel "Alçadas Para Aprovação").
+    TAlcadasCredito &Alcadas() { return *alcadas_; }
     // Safe Trace: the clients switched on (all companies) and their two buttons.
     TFDQuery *Q_ClientesSafeTrace;
     TDataSource *dsClientesSafeTrace;
@@ -138,6 +141,7 @@ private:
     bool vValidaObjetoCustoDaContaContabil = false;
     int planoContasUnificado_ = 0;
     std::unique_ptr<TConstrutorAbas> abas_;
+    std::unique_ptr<TAlcadasCredito> alcadas_;
 };
 
 // Makes the module's list create this editor for its operations (the module calls it at start).

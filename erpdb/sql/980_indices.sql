@@ -1,0 +1,17 @@
+-- Indexes a real plant's schema has for what the screens filter and join on: the order list's
+-- periods (issue, billing and delivery dates per company), the invoice and the per-order reads
+-- of the list, the visibility rules by region and sales team.
+CREATE INDEX IF NOT EXISTS pedido_empresa_emissao_idx ON mirvo_ven.pedido (codigo_empresa, data_emissao);
+CREATE INDEX IF NOT EXISTS pedido_empresa_faturamento_idx ON mirvo_ven.pedido (codigo_empresa, data_faturamento);
+CREATE INDEX IF NOT EXISTS pedido_empresa_entrega_idx ON mirvo_ven.pedido (codigo_empresa, data_entrega);
+CREATE INDEX IF NOT EXISTS pedido_empresa_cliente_idx ON mirvo_ven.pedido (codigo_empresa, codigo_cliente);
+CREATE INDEX IF NOT EXISTS pedido_equipe_idx ON mirvo_ven.pedido (id_equipe_venda) WHERE id_equipe_venda IS NOT NULL;
+CREATE INDEX IF NOT EXISTS nota_saida_pedido_idx ON mirvo_mat.nota_saida (sequencial_pedido);
+CREATE INDEX IF NOT EXISTS nota_fiscal_nota_idx ON mirvo_nfe.nota_fiscal (sequencial_nota);
+CREATE INDEX IF NOT EXISTS item_distribuicao_pedido_pedido_idx ON mirvo_ven.item_distribuicao_pedido (sequencial_pedido);
+CREATE INDEX IF NOT EXISTS boletim_pedido_refaturado_pedido_idx ON mirvo_ven.boletim_pedido_refaturado (sequencial_pedido);
+CREATE INDEX IF NOT EXISTS container_pedido_idx ON mirvo_ven.container (sequencial_pedido);
+CREATE INDEX IF NOT EXISTS especie_cobranca_repres_idx ON mirvo_fin.especie_cobranca_repres (codigo_representante, id_especie_cobranca);
+CREATE INDEX IF NOT EXISTS especie_cobranca_cliente_idx ON mirvo_fin.especie_cobranca_cliente (codigo_cliente);
+CREATE INDEX IF NOT EXISTS regiao_usuario_idx ON mirvo_fin.regiao_usuario (usuario, sequencial_regiao_venda);
+CREATE INDEX IF NOT EXISTS equipe_venda_usuario_idx ON mirvo_ven.equipe_venda_usuario (username, id_equipe_venda);
