@@ -1,5 +1,8 @@
 #include "U_CertificadoInspecao.h"
 
+#include "certificates/CertificadoComum.h"
+#include "certificates/ImpressaoProtegida.h"
+
 #include <RotinasBanco.h>
 
 TAdrockDateTimeEdit::TAdrockDateTimeEdit(TComponent *AOwner, TWinControl *AParent)
@@ -103,9 +106,8 @@ TF_CertificadoInspecao::~TF_CertificadoInspecao() = default;
 void TF_CertificadoInspecao::VerificaConsignatarioDestinoDiversos()
 {
     // Under the "METODO_C" billing method the values the framed bodies handed over are the
-    // baseline; otherwise whatever the caller left in the *Anterior fields.
-    if (ValorConfiguracao(QStringLiteral("calculo_faturamento")).toString() ==
-        QLatin1String("METODO_C")) {
+    // baseline; otherwise whatever the print started from (its first item row).
+    if (certificado::MetodoC()) {
         ConsignatarioAnterior = UltimoConsignatario;
         DestinoAnterior = UltimoDestino;
     }
@@ -113,8 +115,9 @@ void TF_CertificadoInspecao::VerificaConsignatarioDestinoDiversos()
     DestinoAtual = Q_Relatorio->FieldByName(QStringLiteral("DESTINO"))->AsString();
     if (DiversosVerificado)
         return;
-    ConsignatarioDestinoDiversos = ConsignatarioAnterior != ConsignatarioAtual &&
-                                   DestinoAnterior != DestinoAtual && QuantidadeRegistros > 1;
+    // Decided once, over every item row of the print: comparing two neighbouring rows only
+    // could pair one customer's consignee with another's destination.
+    ConsignatarioDestinoDiversos = QuantidadeRegistros > 1 && certificado::ConsignatarioEDestinoVariam(Q_Relatorio);
     DiversosVerificado = true;
 }
 

@@ -1,6 +1,7 @@
 #include "CertificadoAvulso.h"
 
 #include "CertificadoComum.h"
+#include "ImpressaoProtegida.h"
 
 #include <RotinasTexto.h>
 #include <core/exceptions.h>
@@ -160,7 +161,8 @@ private:
 
 void imprime(TF_CertificadoInspecaoAvulsa *&F, bool guia)
 {
-    Avulso(FormularioInformado(F), guia).Executa();
+    TF_CertificadoInspecaoAvulsa &form = FormularioInformado(F);
+    ExecutaImpressao(form, [&] { Avulso(form, guia).Executa(); });
 }
 
 }  // namespace

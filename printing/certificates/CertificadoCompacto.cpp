@@ -1,6 +1,7 @@
 #include "CertificadoCompacto.h"
 
 #include "CertificadoComum.h"
+#include "ImpressaoProtegida.h"
 
 #include <RotinasBanco.h>
 #include <RotinasTexto.h>
@@ -77,7 +78,7 @@ QString SqlComposicaoCertificado(bool comObservacao)
         sql += QStringLiteral(", PED.OBSERVACAO_CERTIFICADO");
     sql += QStringLiteral(
         ",\n                  PROD.SIF, C.QUANTIDADE, C.PERCENTUAL, C.DESCRICAO) TMP\n"
-        " ORDER BY NOTAS, CODIGO_PRODUTO");
+        " ORDER BY NOTAS, CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_PEDIDO, QUANTIDADE, PESO");
     return sql;
 }
 
@@ -108,8 +109,10 @@ public:
             montaObservacaoSolvaro(true);
         i = primeiraLinha;
         zeraTotais();
-        if (tipo != Nimbrel::Nimbrel)
+        if (tipo != Nimbrel::Nimbrel) {
             notaLembrada = Numero(R, QStringLiteral("NOTAS"));
+            decideDiversosDaNota();
+        }
 
         while (!R->Eof()) {
             if (tipo != Nimbrel::Nimbrel && Numero(R, QStringLiteral("NOTAS")) != notaLembrada)
@@ -239,8 +242,19 @@ private:
         notaLembrada = Numero(R, QStringLiteral("NOTAS"));
         itensNota = 0;
         consignatarioDaLinha();
+        decideDiversosDaNota();
         if (tipo == Nimbrel::Solvaro)
             montaObservacaoSolvaro(true);
+    }
+
+    // One certificate per invoice: "DIVERSOS" when both consignee and destination vary among the
+    // rows of that invoice.
+    void decideDiversosDaNota()
+    {
+        F.ConsignatarioDestinoDiversos =
+            F.QuantidadeRegistros > 1 &&
+            ConsignatarioEDestinoVariam(R, QStringLiteral("NOTAS"), QVariant(campo(QStringLiteral("NOTAS"))));
+        F.DiversosVerificado = true;
     }
 
     void quebraPagina(bool extraNorte)
@@ -300,7 +314,8 @@ private:
     {
         const QString texto = F.Memo1->Text();
         const int tamanho = int(Trim(texto).size());
-        const int limites[3] = {1, 126, 253};
+        // A third slice holds characters 253 on: a text of 253 characters needs it.
+        const int limites[3] = {1, 126, 252};
         for (int k = 0; k < 3; ++k) {
             if (tamanho <= limites[k])
                 break;
@@ -358,7 +373,8 @@ private:
 
 void imprimeNimbrel(TF_CertificadoInspecao *&F, Nimbrel tipo)
 {
-    Compacto(FormularioInformado(F), tipo).Executa();
+    TF_CertificadoInspecao &form = FormularioInformado(F);
+    ExecutaImpressao(form, [&] { Compacto(form, tipo).Executa(); });
 }
 
 }  // namespace

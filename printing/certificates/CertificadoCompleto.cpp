@@ -1,6 +1,7 @@
 #include "CertificadoCompleto.h"
 
 #include "CertificadoComum.h"
+#include "ImpressaoProtegida.h"
 
 #include <RotinasTexto.h>
 #include <core/exceptions.h>
@@ -172,12 +173,14 @@ public:
         // Documents of more than N - b items print the observation once, below item N - b on
         // the first page; it is not built again for the last page.
         bool observacaoAntecipada = false;
+        // Every printed row's batches are stamped, all in one statement after the item loop
+        // (inside the print's own unit of work, so a failure leaves none of them).
+        QStringList itens;
         while (!R->Eof()) {
             ++c;
-            AtualizaLoteEntradaDocumentoLinha(F.TipoDocumento(), F.NumeroDocumento,
-                                              Inteiro(R, QStringLiteral("SEQUENCIAL_PEDIDO")),
-                                              Inteiro(R, QStringLiteral("SEQUENCIAL_PRODUTO")),
-                                              L.MarcadorFor, L.MarcadorUpdate);
+            const QString item = ItemLoteEntrada(R);
+            if (!itens.contains(item))
+                itens << item;
             if (i - P == N) {
                 blocoDados(Bloco::QuebraItens);
                 i = P;
@@ -197,6 +200,7 @@ public:
                 observacaoAntecipada = true;
             }
         }
+        AtualizaLoteEntradaItens(F.TipoDocumento(), F.NumeroDocumento, itens, L.MarcadorFor, L.MarcadorUpdate);
         if (c != N - b && !observacaoAntecipada)
             T = observacao();
 
@@ -389,7 +393,7 @@ void imprime(TF_CertificadoInspecao *&F, Membro membro)
 {
     TF_CertificadoInspecao &form = FormularioInformado(F);
     const Layout layout = layoutDe(membro);
-    Impressao(form, layout).Executa();
+    ExecutaImpressao(form, [&] { Impressao(form, layout).Executa(); });
 }
 
 }  // namespace

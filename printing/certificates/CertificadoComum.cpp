@@ -1,5 +1,7 @@
 #include "CertificadoComum.h"
 
+#include "ImpressaoProtegida.h"
+
 #include <RotinasBanco.h>
 #include <RotinasTexto.h>
 #include <core/formatting.h>
@@ -131,6 +133,8 @@ QString loteEntradaBloco(const QString &marcadorFor, const QString &marcadorUpda
 
 }  // namespace
 
+// Over all products of the document: one edible product gives the edible geometry, whatever
+// order the server returns the rows in.
 QString SqlProdutoComestivelPedido()
 {
     return QStringLiteral(
@@ -138,7 +142,8 @@ QString SqlProdutoComestivelPedido()
         "  FROM MIRVO_MAT.NOTA_SAIDA NOTA, MIRVO_VEN.ITEM_SAIDA_PRODUTO ITEM, MIRVO_VEN.PRODUTO PROD\n"
         " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA\n"
         "   AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO\n"
-        "   AND NOTA.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+        "   AND NOTA.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+        " ORDER BY COMESTIVEL DESC");
 }
 
 QString SqlProdutoComestivelDocumento(const QString &marcador)
@@ -149,7 +154,8 @@ QString SqlProdutoComestivelDocumento(const QString &marcador)
                "  FROM MIRVO_MAT.NOTA_SAIDA NOTA, MIRVO_VEN.ITEM_SAIDA_PRODUTO ITEM, MIRVO_VEN.PRODUTO PROD\n"
                " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA\n"
                "   AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO\n"
-               "   AND NOTA.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 0)");
+               "   AND NOTA.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 0)\n"
+               " ORDER BY COMESTIVEL DESC");
 }
 
 bool VerificaProdutoComestivelPedido(int sequencialPedido)
@@ -205,6 +211,50 @@ void AtualizaLoteEntradaDocumento(const QString &tipoDocumento, int numeroDocume
     q->ExecSQL();
 }
 
+QString SqlLoteEntradaItens(const QString &marcadorFor, const QString &marcadorUpdate)
+{
+    const QString update = marcadorUpdate.isEmpty() ? QStringLiteral("UPDATE MIRVO_PCP.LOTE_ENTRADA")
+                                                    : QStringLiteral("UPDATE ") + marcadorUpdate +
+                                                          QStringLiteral(" MIRVO_PCP.LOTE_ENTRADA");
+    const QString select = marcadorFor.isEmpty() ? QStringLiteral("SELECT") : QStringLiteral("SELECT ") + marcadorFor;
+    return update + QStringLiteral(
+                        "\n"
+                        "   SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,\n"
+                        "       NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO\n"
+                        " WHERE ID_LOTE_ENTRADA IN (") +
+           select +
+           QStringLiteral(" LE.ID_LOTE_ENTRADA\n"
+                          "          FROM MIRVO_FIS.EMPRESA E, MIRVO_VEN.PEDIDO P,\n"
+                          "               MIRVO_VEN.ITEM_PEDIDO IP, MIRVO_VEN.ITEM_PEDIDO_LOTE IPL,\n"
+                          "               MIRVO_PCP.LOTE_ENTRADA LE\n"
+                          "         WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+                          "           AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n"
+                          "           AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
+                          "           AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE\n"
+                          "           AND E.SIF::text = LE.CODIGO_SIF\n"
+                          "           AND (IP.SEQUENCIAL_PEDIDO, IP.SEQUENCIAL_PRODUTO) IN\n"
+                          "               (SELECT SPLIT_PART(K, ':', 1)::numeric, SPLIT_PART(K, ':', 2)::numeric\n"
+                          "                  FROM UNNEST(STRING_TO_ARRAY(:ITENS, ',')) K))");
+}
+
+void AtualizaLoteEntradaItens(const QString &tipoDocumento, int numeroDocumento, const QStringList &itens,
+                              const QString &marcadorFor, const QString &marcadorUpdate)
+{
+    if (itens.isEmpty())
+        return;
+    auto q = novaQuery(SqlLoteEntradaItens(marcadorFor, marcadorUpdate));
+    q->ParamByName(QStringLiteral("TIPO_DOCUMENTO"))->SetAsString(tipoDocumento);
+    q->ParamByName(QStringLiteral("NUMERO_DOCUMENTO"))->SetAsInteger(numeroDocumento);
+    q->ParamByName(QStringLiteral("ITENS"))->SetAsString(itens.join(QLatin1Char(',')));
+    q->ExecSQL();
+}
+
+QString ItemLoteEntrada(TDataSet *relatorio)
+{
+    return QString::number(Inteiro(relatorio, QStringLiteral("SEQUENCIAL_PEDIDO"))) + QLatin1Char(':') +
+           QString::number(Inteiro(relatorio, QStringLiteral("SEQUENCIAL_PRODUTO")));
+}
+
 QString CelulaEstabelecimentoOrigem(const TF_CertificadoInspecao &form)
 {
     const QString estabelecimento = Texto(form.Q_Relatorio, QStringLiteral("ESTABELECIMENTO_ORIGEM"));
@@ -242,7 +292,9 @@ void ListaSIF(TF_CertificadoInspecao &form, TRDprint *printer, int linha, int co
 
 bool MetodoC()
 {
-    return ValorConfiguracao(QStringLiteral("calculo_faturamento")).toString() == QLatin1String("METODO_C");
+    return LidoUmaVezPorImpressao([] {
+        return ValorConfiguracao(QStringLiteral("calculo_faturamento")).toString() == QLatin1String("METODO_C");
+    });
 }
 
 void RemetenteEmbarcadorNimbrel(const TF_CertificadoInspecao &form, bool comEdicao, QString &remetente,

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace certificado {
 
@@ -67,6 +68,13 @@ void AtualizaLoteEntradaDocumentoLinha(const QString &tipoDocumento, int numeroD
                                        const QString &marcadorUpdate = QString());
 void AtualizaLoteEntradaDocumento(const QString &tipoDocumento, int numeroDocumento,
                                   const QString &marcadorFor);
+// The row form for every printed item row at once: one statement over the order and product
+// pairs ("pedido:produto"), with the same markers; nothing runs for an empty list.
+QString SqlLoteEntradaItens(const QString &marcadorFor, const QString &marcadorUpdate = QString());
+void AtualizaLoteEntradaItens(const QString &tipoDocumento, int numeroDocumento, const QStringList &itens,
+                              const QString &marcadorFor, const QString &marcadorUpdate = QString());
+// "pedido:produto" of the current row of Q_Relatorio, for the list above.
+QString ItemLoteEntrada(TDataSet *relatorio);
 
 // Page-frame cells: the origin establishment (ESTABELECIMENTO_ORIGEM, else MARCA " - S.I.F " SIF)
 // and the transport ("RODOVIARIO - " PLACA_VEICULO) of the current row of Q_Relatorio.

@@ -2,6 +2,7 @@
 #include "CertificadoCompacto.h"
 
 #include "CertificadoComum.h"
+#include "ImpressaoProtegida.h"
 
 #include <RotinasBanco.h>
 #include <RotinasTexto.h>
@@ -208,7 +209,7 @@ private:
             linhaObservacao(T.mid(0, largura));
         if (L > largura)
             linhaObservacao(T.mid(largura, largura));
-        if (L > 2 * largura + 1) {
+        if (L > 2 * largura) {   // the third slice starts at character 2 * largura + 1
             linhaObservacao(T.mid(2 * largura, largura), Bloco::QuebraTerceiraLinha);
             if (tipo == Dorvani::Para) {
                 impF(i, 4, CelulaTemperatura(F));
@@ -316,7 +317,8 @@ private:
 
 void imprime(TF_CertificadoInspecao *&F, Dorvani tipo)
 {
-    Impressao(FormularioInformado(F), tipo).Executa();
+    TF_CertificadoInspecao &form = FormularioInformado(F);
+    ExecutaImpressao(form, [&] { Impressao(form, tipo).Executa(); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "CertificadoEmoldurado.h"
 
 #include "CertificadoComum.h"
+#include "ImpressaoProtegida.h"
 
 #include <RotinasTexto.h>
 #include <core/exceptions.h>
@@ -232,7 +233,8 @@ private:
         }
         const QString texto = F.Memo1->Text();
         const int tamanho = int(Trim(texto).size());
-        const int limites[3] = {1, 126, 253};
+        // A third slice holds characters 253 on: a text of 253 characters needs it.
+        const int limites[3] = {1, 126, 252};
         for (int k = 0; k < 3 && tamanho > limites[k]; ++k) {
             if (paginaCheia())
                 quebraPagina(false);
@@ -243,6 +245,9 @@ private:
 
     void moldura()
     {
+        // The frame prints the totals of its own page, also of a page of observation lines only.
+        F.TotalQuantidade = totalQuantidade;
+        F.TotalPeso = totalPeso;
         switch (tipo) {
         case Moldura::Fenzolo:
             F.ImprimeMolduraCertificadoFenzolo();
@@ -396,7 +401,8 @@ private:
 
 void imprime(TF_CertificadoInspecao *&F, Moldura tipo)
 {
-    Corpo(FormularioInformado(F), tipo).Executa();
+    TF_CertificadoInspecao &form = FormularioInformado(F);
+    ExecutaImpressao(form, [&] { Corpo(form, tipo).Executa(); });
 }
 
 }  // namespace
@@ -414,9 +420,10 @@ void TF_CertificadoInspecao::ImprimeMolduraCertificadoFenzolo()
     };
     auto campo = [&](const QString &nome) { return Texto(R, nome); };
 
+    // Every frame prints the totals its body handed over for this page, in both modes.
+    TotalQuantidadeAnterior = TotalQuantidade;
+    TotalPesoAnterior = TotalPeso;
     if (modoC) {
-        TotalQuantidadeAnterior = TotalQuantidade;
-        TotalPesoAnterior = TotalPeso;
         imp(22, 80, QStringLiteral("Totais"));
         imp(22, 88, CelulaPeso(TotalPesoAnterior, 15));
         imp(22, 107, CelulaQuantidade(TotalQuantidadeAnterior, 12));

@@ -1,6 +1,7 @@
 #include "GuiaCompacta.h"
 
 #include "../certificates/CertificadoComum.h"
+#include "../certificates/ImpressaoProtegida.h"
 #include "../certificates/CertificadoCompacto.h"
 
 #include <RotinasBanco.h>
@@ -77,7 +78,7 @@ QString SqlItensGuiaNimbrel()
         "                  ROMANEIO.NUMERO_LACRE, ROMANEIO.DATA_SAIDA, ROMANEIO.CODIGO_VEICULO, ROMANEIO.PLACA_VEICULO,\n"
         "                  NOTA.DATA_EMISSAO, PED.SEQUENCIAL_PEDIDO,\n"
         "                  C.QUANTIDADE, C.PERCENTUAL, C.DESCRICAO) TMP\n"
-        " ORDER BY CODIGO_PRODUTO");
+        " ORDER BY CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_PEDIDO, QUANTIDADE, PESO");
 }
 
 void AbreConsultaItensGuiaNimbrel(TQuery *Q_Relatorio)
@@ -143,6 +144,8 @@ public:
                 blocoTrocaNota(notaAnterior);
                 novaPagina();
                 notaAnterior = Numero(R, QStringLiteral("NOTAS"));
+                // The next invoice's block takes its own consignee.
+                consignatario = campo(ref, "CONSIGNATARIO");
             }
             if (linha - P == N) {
                 rodape(true);
@@ -158,6 +161,7 @@ public:
             imp(linha, c3, campo(ref, "NATUREZA_VOLUME"));
             totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
             totalPeso += Numero(R, QStringLiteral("PESO"));
+            destinoImpresso = campo(ref, "DESTINO");
             ++linha;
             if (tipo == Nimbrel::Nimbrel && K > 0 && linha - P == N - K) {
                 while (O.size() > 1)
@@ -270,7 +274,8 @@ private:
         const int limite = 12;   // both close the page after 12 observation rows
         int posicao = 1;
         for (int k = 0; k < memo->Lines()->Count(); ++k) {
-            if (linha - P == limite) {
+            // Observation lines never run into the footer: past the limit they go on a new page.
+            if (linha - P >= limite) {
                 rodape(false);
                 novaPagina();
             }
@@ -371,7 +376,8 @@ private:
         imp(27, 86, consignatario);
         imp(28, 86, embarcador);
         imp(29, 29, campo(F, "MEIO_TRANSPORTE"));
-        imp(29, 86, campo(F, "DESTINO"));
+        // The invoice being closed: its own destination, not the next one's row.
+        imp(29, 86, destinoImpresso);
         imp(30, 30, horaSempre(F));
         imp(30, 86, campo(F, "NUMERO_LACRE"));
         imp(31, 61, CelulaVias(*F, true));
@@ -393,6 +399,7 @@ private:
     QString consignatario;
     QString remetente;
     QString embarcador;
+    QString destinoImpresso;
     QDateTime data;
 };
 
@@ -706,16 +713,16 @@ private:
 
 }  // namespace
 
-void ImprimeGuiaTransitoNimbrel(TF_CertificadoInspecao *&F) { CompactaNimbrel(F, Nimbrel::Nimbrel).Executa(); }
+void ImprimeGuiaTransitoNimbrel(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Nimbrel).Executa(); }); }
 
-void ImprimeGuiaTransitoNimbrelNorte(TF_CertificadoInspecao *&F) { CompactaNimbrel(F, Nimbrel::Norte).Executa(); }
+void ImprimeGuiaTransitoNimbrelNorte(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Norte).Executa(); }); }
 
-void ImprimeGuiaTransitoSolvaroBeef(TF_CertificadoInspecao *&F) { CompactaNimbrel(F, Nimbrel::Solvaro).Executa(); }
+void ImprimeGuiaTransitoSolvaroBeef(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Solvaro).Executa(); }); }
 
-void ImprimeGuiaTransitoTelmuro(TF_CertificadoInspecao *&F) { CompactaTemp(F, Temp::Telmuro).Executa(); }
+void ImprimeGuiaTransitoTelmuro(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Telmuro).Executa(); }); }
 
-void ImprimeGuiaTransitoDorvani(TF_CertificadoInspecao *&F) { CompactaTemp(F, Temp::Dorvani).Executa(); }
+void ImprimeGuiaTransitoDorvani(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Dorvani).Executa(); }); }
 
-void ImprimeGuiaTransitoDorvaniPara(TF_CertificadoInspecao *&F) { CompactaTemp(F, Temp::Para).Executa(); }
+void ImprimeGuiaTransitoDorvaniPara(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Para).Executa(); }); }
 
-void ImprimeGuiaTransitoUlvedra(TF_CertificadoInspecao *&F) { CompactaTemp(F, Temp::Ulvedra).Executa(); }
+void ImprimeGuiaTransitoUlvedra(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Ulvedra).Executa(); }); }

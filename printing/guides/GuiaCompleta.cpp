@@ -1,6 +1,7 @@
 #include "GuiaCompleta.h"
 
 #include "../certificates/CertificadoComum.h"
+#include "../certificates/ImpressaoProtegida.h"
 
 #include <RotinasBanco.h>
 #include <RotinasTexto.h>
@@ -115,14 +116,14 @@ public:
         const int B = int((O.size() + L.W - 1) / L.W);
         const int E = P + N - 1 - B;
 
-        if (!R->IsEmpty())
-            AtualizaLoteEntradaDocumentoLinha(F.TipoDocumento(), F.NumeroDocumento,
-                                              Inteiro(R, QStringLiteral("SEQUENCIAL_PEDIDO")),
-                                              Inteiro(R, QStringLiteral("SEQUENCIAL_PRODUTO")), L.Marcador,
-                                              L.Marcador);
-
+        // Every product printed is stamped, in one statement after the item loop.
+        QStringList itens;
+        bool observacaoAntecipada = false;
         while (!R->Eof()) {
             ++c;
+            const QString item = ItemLoteEntrada(R);
+            if (!itens.contains(item))
+                itens << item;
             if (c + B > N && linha == P + N) {
                 rodape(false);
                 linha = P;
@@ -135,14 +136,19 @@ public:
             R->Next();
             ++linha;
             ref->VerificaConsignatarioDestinoDiversos();
-            if (c == N - B && !O.isEmpty())
+            if (c == N - B && !O.isEmpty()) {
                 for (int k = 0; k < B; ++k)
                     fatiaObservacao(linha++, O);
+                observacaoAntecipada = true;
+            }
         }
+        AtualizaLoteEntradaItens(F.TipoDocumento(), F.NumeroDocumento, itens, L.Marcador, L.Marcador);
 
         if (c != N - B) {
-            // The last page carries the observation again, built from the last item row.
-            O = observacao();
+            // The last page carries the observation, built from the last item row, unless it
+            // was already printed below item N - B of the first page.
+            if (!observacaoAntecipada)
+                O = observacao();
             while (!O.isEmpty() || linha < P + N) {
                 if (linha == P + N) {
                     rodape(false);
@@ -287,10 +293,10 @@ private:
 
 }  // namespace
 
-void ImprimeGuiaTransitoQuenari(TF_CertificadoInspecao *&F) { Completa(F, Guia::Quenari).Executa(); }
+void ImprimeGuiaTransitoQuenari(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { Completa(F, Guia::Quenari).Executa(); }); }
 
-void ImprimeGuiaTransitoQuenariOstreva(TF_CertificadoInspecao *&F) { Completa(F, Guia::QuenariOstreva).Executa(); }
+void ImprimeGuiaTransitoQuenariOstreva(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { Completa(F, Guia::QuenariOstreva).Executa(); }); }
 
-void ImprimeGuiaTransitoQuenariCaldeo(TF_CertificadoInspecao *&F) { Completa(F, Guia::QuenariCaldeo).Executa(); }
+void ImprimeGuiaTransitoQuenariCaldeo(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { Completa(F, Guia::QuenariCaldeo).Executa(); }); }
 
-void ImprimeGuiaTransitoPelgato(TF_CertificadoInspecao *&F) { Completa(F, Guia::Pelgato).Executa(); }
+void ImprimeGuiaTransitoPelgato(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { Completa(F, Guia::Pelgato).Executa(); }); }

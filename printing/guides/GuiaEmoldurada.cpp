@@ -1,6 +1,7 @@
 #include "GuiaEmoldurada.h"
 
 #include "../certificates/CertificadoComum.h"
+#include "../certificates/ImpressaoProtegida.h"
 
 #include <RotinasTexto.h>
 #include <core/exceptions.h>
@@ -45,9 +46,9 @@ public:
                                                                : Texto(R, QStringLiteral("CONSIGNATARIO"));
         destino = Texto(R, QStringLiteral("DESTINO"));
 
-        QString memoGuardado;
+        // Caldeo prints the order's observation after the user's; the print gives the memo back
+        // as it found it.
         if (tipo == ComMoldura::Caldeo) {
-            memoGuardado = JuntaLinhas(ref->Memo1->Text());
             const QString obs = Texto(R, QStringLiteral("OBSERVACAO_CERTIFICADO"));
             if (!Trim(obs).isEmpty())
                 ref->Memo1->SetText(Trim(Trim(ref->Memo1->Text()) + QLatin1Char(' ') + obs));
@@ -59,7 +60,7 @@ public:
         linha = P;
         zeraTotais();
         int itens = 0;
-        const bool quebra = tipo != ComMoldura::Caldeo;   // Caldeo's item area never breaks
+        const bool quebra = true;   // every body breaks its pages and repeats the frame
         while (!R->Eof()) {
             if (quebra && cheia())
                 fechaPagina();
@@ -102,8 +103,6 @@ public:
         }
 
         moldura();
-        if (tipo == ComMoldura::Caldeo)
-            ref->Memo1->SetText(JuntaLinhas(memoGuardado));
     }
 
 private:
@@ -120,6 +119,9 @@ private:
     void moldura()
     {
         TF_CertificadoInspecao &F = *ref;
+        // The frame prints the totals of its own page, also of a page of observation lines only.
+        F.TotalQuantidade = totalQuantidade;
+        F.TotalPeso = totalPeso;
         if (tipo == ComMoldura::Caldeo) {
             F.ImprimeMolduraGuiaCaldeo();
             return;
@@ -599,21 +601,21 @@ private:
 
 }  // namespace
 
-void ImprimeGuiaTransitoVarusi(TF_CertificadoInspecao *&F) { CorpoMolduraForm(F, ComMoldura::Varusi).Executa(); }
+void ImprimeGuiaTransitoVarusi(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, ComMoldura::Varusi).Executa(); }); }
 
-void ImprimeGuiaTransitoFenzolo(TF_CertificadoInspecao *&F) { CorpoMolduraForm(F, ComMoldura::Fenzolo).Executa(); }
+void ImprimeGuiaTransitoFenzolo(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, ComMoldura::Fenzolo).Executa(); }); }
 
-void ImprimeGuiaTransitoCaldeo(TF_CertificadoInspecao *&F) { CorpoMolduraForm(F, ComMoldura::Caldeo).Executa(); }
+void ImprimeGuiaTransitoCaldeo(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, ComMoldura::Caldeo).Executa(); }); }
 
-void ImprimeGuiaTransitoKelbrin(TF_CertificadoInspecao *&F) { CorpoAninhado(F, Aninhada::Kelbrin).Executa(); }
+void ImprimeGuiaTransitoKelbrin(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Kelbrin).Executa(); }); }
 
 void ImprimeGuiaTransitoVarusiTorvena(TF_CertificadoInspecao *&F)
 {
-    CorpoAninhado(F, Aninhada::VarusiTorvena).Executa();
+    ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::VarusiTorvena).Executa(); });
 }
 
-void ImprimeGuiaTransitoMarobi(TF_CertificadoInspecao *&F) { CorpoAninhado(F, Aninhada::Marobi).Executa(); }
+void ImprimeGuiaTransitoMarobi(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Marobi).Executa(); }); }
 
-void ImprimeGuiaTransitoOrquim(TF_CertificadoInspecao *&F) { CorpoAninhado(F, Aninhada::Orquim).Executa(); }
+void ImprimeGuiaTransitoOrquim(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Orquim).Executa(); }); }
 
-void ImprimeGuiaTransitoXovraAlimentos(TF_CertificadoInspecao *&F) { CorpoAninhado(F, Aninhada::Xovra).Executa(); }
+void ImprimeGuiaTransitoXovraAlimentos(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Xovra).Executa(); }); }

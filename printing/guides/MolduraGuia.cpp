@@ -69,10 +69,9 @@ void molduraVarusiFenzolo(TF_CertificadoInspecao &F, const Geometria &g)
     auto imp = [&](int l, int c, const QString &t, TFonte f = comp17) { F.RDprint1->ImpF(l, M + c, t, f, clNone); };
     const bool desdobramento = F.CheckBox2->Checked();
 
-    if (MetodoC()) {
-        F.TotalQuantidadeAnterior = F.TotalQuantidade;
-        F.TotalPesoAnterior = F.TotalPeso;
-    }
+    // Every frame prints the totals its body handed over for this page, whatever the method.
+    F.TotalQuantidadeAnterior = F.TotalQuantidade;
+    F.TotalPesoAnterior = F.TotalPeso;
     imp(g.NotasL, 25, notas(F));
     imp(g.NotasL, g.SerieC, F.edSerie->Text());
     imp(g.NotasL, 71, CelulaPeso(F.TotalPesoAnterior, 15));
@@ -139,6 +138,8 @@ void TF_CertificadoInspecao::ImprimeMolduraGuiaFenzolo() { molduraVarusiFenzolo(
 void TF_CertificadoInspecao::ImprimeMolduraGuiaDadosCertificado()
 {
     TQuery *R = Q_Relatorio;
+    TotalQuantidadeAnterior = TotalQuantidade;
+    TotalPesoAnterior = TotalPeso;
     const int M = MargemColuna;
     auto imp = [&](int l, int c, const QString &t, TFonte f = comp17) { RDprint1->ImpF(l, M + c, t, f, clNone); };
     imp(22, 25, notas(*this));
@@ -172,6 +173,8 @@ void TF_CertificadoInspecao::ImprimeMolduraGuiaDadosCertificado()
 void TF_CertificadoInspecao::ImprimeMolduraGuiaCaldeo()
 {
     TQuery *R = Q_Relatorio;
+    TotalQuantidadeAnterior = TotalQuantidade;
+    TotalPesoAnterior = TotalPeso;
     const int M = MargemColuna;
     auto imp = [&](int l, int c, const QString &t, TFonte f = comp17) { RDprint1->ImpF(l, M + c, t, f, clNone); };
     imp(27, 26, notas(*this));

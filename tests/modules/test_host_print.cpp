@@ -4,6 +4,7 @@
 #include "support/erp_test_db.h"
 #include "support/erp_test_qstring.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -286,6 +287,92 @@ TEST_F(HostPrintTest, EveryEntryPrintsItsOwnLayoutOnItsPrinterObject)
             EXPECT_FALSE(bodies.contains(text)) << "same page as an earlier entry";
         bodies << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo database as scripts/erpdb --demo builds it (scale 1), in this test's own clone.
+class HostDemoPrintTest : public HostPrintTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+    }
+};
+
+TEST_F(HostDemoPrintTest, EveryEntryPrintsTheDemoLoadLists)
+{
+    const char *const all[] = {
+        "ex_impressao_certificado_sanitario_avulso_solvaro", "ex_impressao_certificado_sanitario_nimbrel", "ex_impressao_certificado_sanitario_nimbrelnorte",
+        "ex_impressao_certificado_sanitario_solvaro", "ex_impressao_certificado_sanitario_kelbrin",
+        "ex_impressao_certificado_sanitario_quenari", "ex_impressao_certificado_sanitario_quenari_ostreva",
+        "ex_impressao_certificado_sanitario_quenari_balquim", "ex_ImpressaoCertificadoSanitarioQuenariCaldeo",
+        "ex_impressao_certificado_sanitario_dorvani", "ex_impressao_certificado_sanitario_dorvani_para",
+        "ex_impressao_certificado_sanitario_trelbo", "ex_impressao_certificado_sanitario_sirmeta",
+        "ex_impressao_certificado_sanitario_marobi", "ex_impressao_certificado_sanitario_olvenca",
+        "ex_impressao_certificado_sanitario_fenzolo", "ex_impressao_certificado_sanitario_orquim",
+        "ex_impressao_certificado_sanitario_xovra_alimentos", "ex_impressao_guia_transito_avulso_solvaro",
+        "ex_impressao_guia_transito_nimbrel", "ex_impressao_guia_transito_nimbrelnorte",
+        "ex_impressao_guia_transito_pelgato", "ex_impressao_guia_transito_solvarobeef",
+        "ex_ImpressaoGuiaTransitoKelbrin", "ex_impressao_guia_transito_ulvedra",
+        "ex_impressao_guia_transito_quenari", "ex_impressao_guia_transito_quenari_ostreva",
+        "ex_ImpressaoGuiaTransitoQuenariCaldeo", "ex_impressao_guia_transito_telmuro",
+        "ex_impressao_guia_transito_dorvani", "ex_impressao_guia_transito_dorvani_para",
+        "ex_ImpressaoGuiaTransitoVarusi", "ex_impressao_guia_transito_varusi_torvena",
+        "ex_impressao_guia_transito_caldeo", "ex_impressao_guia_transito_marobi",
+        "ex_impressao_guia_transito_fenzolo", "ex_impressao_guia_transito_orquim",
+        "ex_impressao_guia_transito_xovra_alimentos",
+    };
+    for (const char *entry : all) {
+        SCOPED_TRACE(entry);
+        int code = -1;
+        QString pages;
+        const QString out = print(entry, 101, &pages, &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(out.startsWith(QString("%1: printed, pages ").arg(entry))) << out.toStdString();
+        EXPECT_TRUE(pages.contains("CARNE BOVINA")) << pages.left(300).toStdString();
+    }
+    // Each order's batches of the plant carry the document; the other plant's batch does not.
+    EXPECT_EQ(scalar("select count(*) from mirvo_pcp.lote_entrada le join mirvo_ven.item_pedido_lote ipl"
+                     " on ipl.id_item_pedido_lote = le.id_item_pedido_lote join mirvo_ven.item_pedido ip"
+                     " on ip.sequencial_item_pedido = ipl.sequencial_item_pedido"
+                     " where ip.sequencial_pedido between 800001 and 800003 and le.numero_documento is null"),
+              "1");
+}
+
+TEST_F(HostDemoPrintTest, TheDemoListsShowPagingDiversosInedibleAndComponents)
+{
+    int code = -1;
+    QString pages;
+    // Three customers in three cities: consignee and destination "DIVERSOS"; the seal time as
+    // the form shows it, hours and minutes.
+    print("ex_impressao_guia_transito_caldeo", 101, &pages, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(pages.contains("DIVERSOS"));
+    EXPECT_TRUE(pages.contains("09:15")) << pages.toStdString();
+    EXPECT_FALSE(pages.contains("09:15:00"));
+    // 25 products break the pages.
+    const QString out = print("ex_impressao_certificado_sanitario_quenari", 104, &pages, &code);
+    EXPECT_TRUE(out.startsWith("ex_impressao_certificado_sanitario_quenari: printed, pages 2")) << out.toStdString();
+    // Inedible products only.
+    print("ex_impressao_certificado_sanitario_kelbrin", 102, &pages, &code);
+    EXPECT_TRUE(pages.contains("SEBO BOVINO INDUSTRIAL"));
+    // The order without an invoice prints nothing of its own.
+    print("ex_impressao_certificado_sanitario_quenari", 103, &pages, &code);
+    EXPECT_TRUE(pages.contains("MUSCULO") || pages.contains("PATINHO")) << pages.toStdString();
+    EXPECT_FALSE(pages.contains("ACEM"));
+    // Three invoices: one certificate each; the kit prints as its components.
+    print("ex_impressao_certificado_sanitario_nimbrelnorte", 105, &pages, &code);
+    EXPECT_EQ(pages.count("=== RDprint2"), 3);
+    EXPECT_TRUE(pages.contains("LINGUICA TOSCANA"));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(CompactTest, ThreeSliceObservation)
         {"x", {}},
         {QString(126, 'a'), {a126}},
         {a126 + "b", {a126, "b"}},
-        {a126 + a126 + "c", {a126, a126}},               // 253: the 253rd is not printed
+        {a126 + a126 + "c", {a126, a126, "c"}},          // 253: printed whole
         {a126 + a126 + "cd", {a126, a126, "cd"}},
         {"  " + QString(127, 'a'), {QString(124, 'a'), "aaa"}},   // slices count the blanks
     };
@@ -251,19 +251,30 @@ TEST_F(CompactTest, SolvaroObservationBlocks)
     EXPECT_EQ(row2(2, 19), linha({{9, QString(126, '*')}}));
 }
 
-TEST_F(CompactTest, SolvaroConsigneeFlagBeforeTheEdit)
+TEST_F(CompactTest, SolvaroConsigneeEditAndOneCertificatePerCustomer)
 {
     notasComposicao();
     exec("delete from mirvo.clausula_in where chave = 0; insert into mirvo.clausula_in (chave, numero) values (0, 101)");
     form->edit_consignatario->SetText("CONSIGNATARIO DIGITADO");
     ImprimeCertificadoSanitarioSolvaro(form);
     EXPECT_EQ(row2(1, 27), linha({{86, "CONSIGNATARIO DIGITADO"}}));
+
+    // Two invoices to two customers in two cities: each certificate is one invoice's, with its
+    // own consignee and destination, never "DIVERSOS" (nor what an earlier print decided).
+    exec("insert into mirvo_fin.cliente (codigo_cliente, razao_social, cidade, uf) values (2, 'ATACADO BETA', 'CUIABA', 'MT');"
+         "update mirvo_mat.nota_saida set codigo_cliente = 2 where sequencial_nota_saida = 502;"
+         "insert into mirvo.clausula_in (chave, numero) values (0, 102)");
     novoJob();
+    form->edit_consignatario->SetText("");
+    form->QuantidadeRegistros = 2;
     form->DiversosVerificado = true;
     form->ConsignatarioDestinoDiversos = true;
     ImprimeCertificadoSanitarioSolvaro(form);
-    EXPECT_EQ(row2(1, 27), linha({{86, "DIVERSOS"}}));
-    EXPECT_EQ(row2(1, 29), linha({{29, "TRUCK BAU REFRIGERADO PLACA: DEF5678"}, {86, "DIVERSOS"}}));
+    ASSERT_EQ(form->RDprint2->QuantidadePaginas(), 2);
+    EXPECT_EQ(row2(1, 27), linha({{86, "SUPERMERCADO ALFA LTDA"}}));
+    EXPECT_EQ(row2(1, 29), linha({{29, "TRUCK BAU REFRIGERADO PLACA: DEF5678"}, {86, "DOURADOS - MS"}}));
+    EXPECT_EQ(row2(2, 27), linha({{86, "ATACADO BETA"}}));
+    EXPECT_EQ(row2(2, 29), linha({{29, "TRUCK BAU REFRIGERADO PLACA: DEF5678"}, {86, "CUIABA - MT"}}));
 }
 
 TEST_F(CompactTest, DorvaniPagingTotalsAndObservation)

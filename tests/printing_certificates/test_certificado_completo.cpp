@@ -224,17 +224,25 @@ TEST_F(FullTest, NoProductsAbortsBeforeAnyCellOrStamp)
     EXPECT_EQ(scalar("select count(*) from mirvo_pcp.lote_entrada where tipo_documento is not null"), "0");
 }
 
-TEST_F(FullTest, DesignWidthDropsTheFarCells)
+TEST_F(FullTest, ACellOutsideThePageEndsThePrintWithItsMessage)
 {
-    // On the form's design width (136 columns) the year at column 150 is refused and reported;
-    // everything else prints.
+    // On the form's design width (136 columns) the year at column 150 does not fit: the print
+    // ends with the refusal's message instead of a page with a hole, and the host's own handler
+    // is back afterwards.
     form->RDprint1->TamanhoQteColunas = 136;
     QStringList erros;
     form->RDprint1->OnErro = [&](TRDprint *, const QString &m, int, int) { erros << m; };
     abreRelatorio(linhas(1));
-    ImprimeCertificadoSanitarioQuenari(form);
-    EXPECT_EQ(erros, QStringList({MensagemPosicaoInvalida(50, 150)}));
-    EXPECT_EQ(row(1, 50), linha({{64, "             CAMPO GRANDE - MS"}, {101, "10"}, {115, "Fevereiro"}}));
+    try {
+        ImprimeCertificadoSanitarioQuenari(form);
+        ADD_FAILURE() << "the print went on";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message.contains(MensagemPosicaoInvalida(50, 150))) << e.Message.toStdString();
+    }
+    EXPECT_EQ(carimbo(3001), "/");   // and what it stamped is rolled back
+    ASSERT_TRUE(form->RDprint1->OnErro);
+    form->RDprint1->ImpF(1, 137, "X", comp17);
+    EXPECT_EQ(erros, QStringList({MensagemPosicaoInvalida(1, 137)}));
 }
 
 TEST_F(FullTest, BalquimChoices)

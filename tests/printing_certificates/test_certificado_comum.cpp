@@ -2,6 +2,8 @@
 // DIVERSOS decision, the edible check and the entry-batch stamp.
 #include "cert_fixture.h"
 
+#include <certificates/CertificadoCompleto.h>
+
 #include <certificates/CertificadoComum.h>
 
 using namespace certtest;
@@ -49,44 +51,71 @@ TEST_F(CertTest, TextAndNumberCells)
     EXPECT_EQ(Hoje().date(), QDate(2026, 3, 5));   // the module's clock
 }
 
-TEST_F(CertTest, DiversosIsDecidedOnceOnTheSecondRow)
+TEST_F(CertTest, DiversosIsDecidedOnceOverEveryRow)
 {
     Linha a;
     Linha b;
     b.consignatario = "ATACADO BETA";
     b.destino = "CORUMBA - MS";
+    Linha c = a;
+    c.destino = "CORUMBA - MS";   // same customer, another city: only the destination varies
     struct Case {
         const char *metodo;
         int registros;
-        QString anterior;   // consignee and destination the caller leaves, or the hand-over
+        std::vector<Linha> rows;
         bool diversos;
     };
     const Case cases[] = {
-        {"METODO_A", 2, "", true},                       // baseline left empty by the caller
-        {"METODO_A", 1, "", false},                      // one record never varies
-        {"METODO_C", 2, "", true},
-        {"METODO_A", 2, "SUPERMERCADO ALFA LTDA", false},   // destination matches below
+        {"METODO_A", 2, {a, b}, true},
+        {"METODO_C", 2, {a, b}, true},
+        {"METODO_A", 1, {a, b}, false},       // one record never varies
+        {"METODO_A", 3, {a, a, b}, true},     // the second row equals the first: still decided over all
+        {"METODO_A", 2, {a, c}, false},       // both must vary
+        {"METODO_A", 2, {a, a}, false},
     };
-    for (const Case &c : cases) {
-        exec(std::string("update mirvo.config_mirvo set calculo_faturamento = '") + c.metodo + "'");
-        abreRelatorio({a, b});
+    for (const Case &k : cases) {
+        exec(std::string("update mirvo.config_mirvo set calculo_faturamento = '") + k.metodo + "'");
+        abreRelatorio(k.rows);
         form->DiversosVerificado = false;
-        form->QuantidadeRegistros = c.registros;
-        form->ConsignatarioAnterior = c.anterior;
-        form->DestinoAnterior = c.anterior.isEmpty() ? QString() : QString("CORUMBA - MS");
-        form->UltimoConsignatario = c.anterior;
-        form->UltimoDestino = form->DestinoAnterior;
+        form->QuantidadeRegistros = k.registros;
+        form->ConsignatarioAnterior = "LEFT BY THE HOST";   // no longer a baseline
         form->Q_Relatorio->Next();
         form->VerificaConsignatarioDestinoDiversos();
-        EXPECT_EQ(form->ConsignatarioDestinoDiversos, c.diversos) << c.metodo << c.registros;
+        EXPECT_EQ(form->ConsignatarioDestinoDiversos, k.diversos) << k.metodo << k.registros << k.rows.size();
         EXPECT_TRUE(form->DiversosVerificado);
-        EXPECT_EQ(form->ConsignatarioAtual, QString("ATACADO BETA"));
-        // Later calls follow the row but keep the decision.
-        form->Q_Relatorio->First();
+        EXPECT_EQ(form->Q_Relatorio->RecNo(), 2);   // the cursor stays on its row
+        EXPECT_EQ(form->ConsignatarioAtual, k.rows[1].consignatario);
+        // Later calls follow the row but keep the decision, also at the end of the rows.
+        while (!form->Q_Relatorio->Eof())
+            form->Q_Relatorio->Next();
         form->VerificaConsignatarioDestinoDiversos();
-        EXPECT_EQ(form->ConsignatarioAtual, QString("SUPERMERCADO ALFA LTDA"));
-        EXPECT_EQ(form->ConsignatarioDestinoDiversos, c.diversos);
+        EXPECT_TRUE(form->Q_Relatorio->Eof());
+        EXPECT_EQ(form->ConsignatarioAtual, k.rows.back().consignatario);
+        EXPECT_EQ(form->ConsignatarioDestinoDiversos, k.diversos);
     }
+}
+
+TEST_F(CertTest, AThreeCustomerListNeverMixesOneCustomersConsigneeWithAnothersDestination)
+{
+    // Rows 1 and 2 share a customer: the old decision on the second row printed the first
+    // customer's consignee with the last one's destination.
+    Linha a;
+    Linha b;
+    b.consignatario = "ATACADO BETA";
+    b.destino = "CORUMBA - MS";
+    Linha c;
+    c.consignatario = "MERCEARIA GAMA";
+    c.destino = "CUIABA - MT";
+    form->RDprint1->TamanhoQteColunas = 160;
+    form->QuantidadeRegistros = 3;
+    // The host's baseline: the first row.
+    form->DiversosVerificado = false;
+    form->ConsignatarioAnterior = a.consignatario;
+    form->DestinoAnterior = a.destino;
+    abreRelatorio({a, a, b, c});
+    ImprimeCertificadoSanitarioQuenari(form);
+    EXPECT_EQ(row(1, 39).mid(105), "DIVERSOS");
+    EXPECT_EQ(row(1, 43).mid(105), "DIVERSOS");
 }
 
 TEST_F(CertTest, EdibleCheckAndNoProducts)

@@ -125,9 +125,9 @@ TEST_F(FramedTest, FenzoloFrameInBothModes)
     EXPECT_EQ(row(1, 12), linha({{20, "ITEM 1"}, {98, "      1.234,500"}, {117, "       10,00"}, {137, "CAIXAS"}}));
     EXPECT_EQ(row(1, 21).mid(139), QString("FINALIZADO"));
     EXPECT_FALSE(pagina(1).join("\n").contains("CONTINUA"));
-    // Mode N: the caller's *Anterior totals and consignee, frame columns from MargemColuna.
-    EXPECT_EQ(row(1, 23), linha({{32, "1001 a 1003"}, {62, "1"}, {79, "          0,000"}, {99, "      0,00"}, {115, "0 GRAUS"}}));
-    EXPECT_EQ(row(1, 27), linha({{35, "QUENARI"}}));
+    // Mode N: the page's totals too, frame columns from MargemColuna.
+    EXPECT_EQ(row(1, 23), linha({{32, "1001 a 1003"}, {62, "1"}, {79, "     12.345,000"}, {99, "    100,00"}, {115, "0 GRAUS"}}));
+    EXPECT_EQ(row(1, 27), linha({{35, "QUENARI"}, {105, "SUPERMERCADO ALFA LTDA"}}));
     EXPECT_EQ(row(1, 28), linha({{54, " 1234 5678"}}));
     EXPECT_EQ(form->MargemColuna, 2);
     EXPECT_EQ(row(1, 29), linha({{37, "CARRETA PLACA: ABC1234"}, {98, "DOURADOS - MS"}}));

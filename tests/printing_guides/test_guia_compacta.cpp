@@ -70,8 +70,8 @@ TEST_F(CompactGuideTest, ObservationPagingOfTheTemperatureLayouts)
     const Case cases[] = {
         {"Telmuro", ImprimeGuiaTransitoTelmuro, 14, 10, 6, 12, 24, "  A\r\nB "},
         {"Dorvani", ImprimeGuiaTransitoDorvani, 15, 10, 6, 12, 25, "  A\r\nB "},
-        {"DorvaniPara", ImprimeGuiaTransitoDorvaniPara, 15, 14, 4, 10, 30, "A\r\nB"},
-        {"Ulvedra", ImprimeGuiaTransitoUlvedra, 19, 19, 4, 8, 39, "A\r\nB"},
+        {"DorvaniPara", ImprimeGuiaTransitoDorvaniPara, 15, 14, 4, 10, 30, "  A\r\nB "},
+        {"Ulvedra", ImprimeGuiaTransitoUlvedra, 19, 19, 4, 8, 39, "  A\r\nB "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nome);
@@ -95,11 +95,12 @@ TEST_F(CompactGuideTest, UlvedraDiversosBillingDateAndFlagsCleared)
 {
     exec("insert into mirvo_ven.data_faturamento_empresa values (1, '2026-03-02')");
     form->QuantidadeRegistros = 2;
-    form->ConsignatarioAnterior = "A";
-    form->DestinoAnterior = "B";
     Linha modelo;
     modelo.lacre = "";
-    abreGuia(linhas(2, modelo));
+    std::vector<Linha> rows = linhas(2, modelo);
+    rows[1].consignatario = "A";
+    rows[1].destino = "B";
+    abreGuia(rows);
     ImprimeGuiaTransitoUlvedra(form);
     EXPECT_EQ(form->RDprint2->TamanhoQteLPP, Oito);
     EXPECT_EQ(form->RDprint2->TamanhoQteLinhas, 68);
@@ -181,8 +182,8 @@ TEST_F(CompactGuideTest, NimbrelNorteTwelveItemsAndTheFilledMemo)
         if (c.Texto == "OBS:")
             rotulos << QStringLiteral("%1/%2").arg(c.Linha).arg(c.Coluna);
     EXPECT_EQ(rotulos, QStringList{"13/9"});
-    // The memo keeps the fill: " X" pairs after the (empty) user text.
-    EXPECT_TRUE(form->Memo1->Text().startsWith(" X X X"));
+    // The " X" fill is printed, never left in the user's memo.
+    EXPECT_EQ(form->Memo1->Text(), QString());
     EXPECT_EQ(cel2(2, 24, 96), "     10,00");
     EXPECT_EQ(cel2(2, 31, 61), "03");
     EXPECT_EQ(cel2(2, 34, 128), "26");
@@ -254,18 +255,78 @@ TEST_F(CompactGuideTest, TransferEditsAndTheDesignedWidth)
     EXPECT_EQ(cel2(1, 35, 54), "");
     EXPECT_EQ(cel2(1, 27, 90), "REMETENTE TRANSF");
 
-    // With printer B as the form designs it (92 columns) the cells beyond are dropped and reported.
+    // With printer B as the form designs it (92 columns) the first cell beyond ends the print
+    // with its message.
     form->CheckBox2->SetChecked(false);
     form->RDprint2->TamanhoQteColunas = 92;
-    QStringList erros;
-    form->RDprint2->OnErro = [&](TRDprint *, const QString &m, int, int) { erros << m; };
     form->RDprint2->Abrir();
     abreGuia(linhas(1));
-    ImprimeGuiaTransitoDorvani(form);
-    EXPECT_EQ(cel2(1, 25, 90), "    10,00");
-    EXPECT_EQ(cel2(1, 25, 110), "<none>");
-    EXPECT_TRUE(erros.contains(QStringLiteral("Erro #09 - (POSIÇÃO INVÁLIDA) Linha 25, Coluna 110")));
-    EXPECT_TRUE(erros.contains(QStringLiteral("Erro #09 - (POSIÇÃO INVÁLIDA) Linha 35, Coluna 132")));
+    try {
+        ImprimeGuiaTransitoDorvani(form);
+        ADD_FAILURE() << "the print went on";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message, QStringLiteral("A impressão não cabe na página: Erro #09 - (POSIÇÃO INVÁLIDA) Linha 15, Coluna 110"));
+    }
+    EXPECT_FALSE(form->RDprint2->OnErro);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompactGuideTest, SolvaroBeefEachInvoiceBlockHasItsOwnConsigneeAndDestination)
+{
+    notasComposicao();
+    exec("insert into mirvo_fin.cliente (codigo_cliente, razao_social, cidade, uf) values (2, 'ATACADO BETA', 'CUIABA', 'MT');"
+         "update mirvo_mat.nota_saida set codigo_cliente = 2 where sequencial_nota_saida = 502");
+    form->DBGrid2->SelectRow(0);
+    form->DBGrid2->SelectRow(1);
+    ImprimeGuiaTransitoSolvaroBeef(form);
+    ASSERT_EQ(paginas2(), 2);
+    // The block of invoice 7001, printed when the rows reach invoice 7002.
+    EXPECT_EQ(cel2(1, 24, 22), "7001");
+    EXPECT_EQ(cel2(1, 27, 86), "SUPERMERCADO ALFA LTDA");
+    EXPECT_EQ(cel2(1, 29, 86), "DOURADOS - MS");
+    // The last block: invoice 7002's customer.
+    EXPECT_EQ(cel2(2, 27, 18), "7002");
+    EXPECT_EQ(cel2(2, 31, 84), "ATACADO BETA");
+    EXPECT_EQ(cel2(2, 34, 84), "CUIABA - MT");
+}
+
+TEST_F(CompactGuideTest, SolvaroBeefObservationNeverRunsIntoTheFooter)
+{
+    notasComposicao(13);   // invoice 7001: fourteen rows, down to row 25
+    exec("delete from mirvo.clausula_in where chave = 0");
+    form->DBGrid2->SelectRow(0);
+    form->Memo1->SetText("ATENCAO");
+    ImprimeGuiaTransitoSolvaroBeef(form);
+    ASSERT_EQ(paginas2(), 2);
+    EXPECT_EQ(cel2(1, 25, 5), "PRODUTO 33");
+    for (int r = 26; r <= 40; ++r)
+        for (const TRDCelula &c : form->RDprint2->Pagina(1).Celulas)
+            if (c.Linha == r)
+                EXPECT_FALSE(c.Texto.contains("OBS") || c.Texto.contains("ATENCAO")) << r << "/" << c.Coluna;
+    EXPECT_EQ(cel2(2, 12, 5), "OBS:");
+    EXPECT_TRUE(cel2(2, 12, 9).startsWith("ATENCAO"));
+    EXPECT_EQ(cel2(2, 27, 76), "          0,000");   // the observation page's own totals
+    EXPECT_EQ(form->Memo1->Text(), "ATENCAO");
+}
+
+TEST_F(CompactGuideTest, TelmuroGivesTheMemoBackAfterAFailure)
+{
+    form->Memo1->SetText("  A\r\nB ");
+    const QString memo = form->Memo1->Text();
+    Linha modelo;
+    modelo.observacao = "CERT";
+    abreGuia(linhas(1, modelo));
+    TQuery *q = form->Q_Relatorio;
+    const QString sql = q->SQLText();
+    q->Close();
+    q->SetSQLText("select x.consignatario, x.destino, x.observacao_certificado, x.codigo_empresa, x.data_emissao,"
+                  " x.descricao from (" + sql + ") x");   // no PESO: the item row fails
+    q->Open();
+    EXPECT_ANY_THROW(ImprimeGuiaTransitoTelmuro(form));
+    EXPECT_EQ(form->Memo1->Text(), memo);
 }
 
 }  // namespace

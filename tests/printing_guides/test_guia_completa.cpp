@@ -89,23 +89,26 @@ TEST_F(FullGuideTest, ObservationOnFirstAndLastPage)
     EXPECT_EQ(row(2, 20).left(14), linha({{8, "ITEM 20"}}));
     EXPECT_EQ(row(2, 21), linha({{8, xs}}));
     EXPECT_EQ(row(2, 32), linha({{8, xs}}));
-    EXPECT_EQ(row(2, 33), linha({{8, QString(120, QLatin1Char('A'))}}));
-    EXPECT_EQ(row(2, 34), linha({{8, QString(10, QLatin1Char('A'))}}));
+    // Printed once, below item 16: the last page keeps its observation rows empty.
+    EXPECT_EQ(row(2, 33), QString());
+    EXPECT_EQ(row(2, 34), QString());
+    int vezes = 0;
+    for (int p = 1; p <= 2; ++p)
+        vezes += pagina(p).join("\n").count(QString(120, QLatin1Char('A')));
+    EXPECT_EQ(vezes, 1);
     EXPECT_TRUE(row(2, 36).contains("      4.938,000             40,00")) << row(2, 36).toStdString();
 }
 
-TEST_F(FullGuideTest, OneLineObservationWith35ItemsOpensAThirdPage)
+TEST_F(FullGuideTest, OneLineObservationWith35ItemsIsPrintedOnce)
 {
     form->Memo1->SetText("OBS");
     abreRelatorio(linhas(35));
     ImprimeGuiaTransitoQuenari(form);
-    ASSERT_EQ(form->RDprint1->QuantidadePaginas(), 3);
+    // The observation follows item 17 on the first page; no page of its own repeats it.
+    ASSERT_EQ(form->RDprint1->QuantidadePaginas(), 2);
     EXPECT_EQ(row(1, 34), linha({{8, "OBS"}}));
     EXPECT_EQ(row(2, 34).left(15), "       ITEM 35 ");
-    EXPECT_EQ(row(3, 17), linha({{8, xs}}));
-    EXPECT_EQ(row(3, 33), linha({{8, xs}}));
-    EXPECT_EQ(row(3, 34), linha({{8, "OBS"}}));
-    EXPECT_TRUE(row(3, 36).contains("          0,000              0,00")) << row(3, 36).toStdString();
+    EXPECT_FALSE(pagina(2).join("\n").contains("OBS"));
 }
 
 TEST_F(FullGuideTest, InedibleGeometryAndVariants)
@@ -159,9 +162,6 @@ TEST_F(FullGuideTest, PelgatoSetsThePageAndTakesTheRowsIssueDate)
 
 TEST_F(FullGuideTest, FooterOverridesAndDiversos)
 {
-    form->RDprint1->TamanhoQteColunas = 136;   // the form's design: the year cell is dropped
-    QStringList erros;
-    form->RDprint1->OnErro = [&](TRDprint *, const QString &m, int, int) { erros << m; };
     form->edit_consignatario->SetText("   ");
     form->edit_remetente->SetText("REMETENTE X");
     form->edit_notas->SetText("  ");
@@ -171,9 +171,10 @@ TEST_F(FullGuideTest, FooterOverridesAndDiversos)
     form->EdtSIF->SetText("9999");
     form->AdrockRadioGroup1->SetItemIndex(1);
     form->QuantidadeRegistros = 2;
-    form->ConsignatarioAnterior = "OUTRO";
-    form->DestinoAnterior = "OUTRA";
-    abreRelatorio(linhas(1));
+    Linha outro;
+    outro.consignatario = "OUTRO";
+    outro.destino = "OUTRA";
+    abreRelatorio({Linha(), outro});
     ImprimeGuiaTransitoQuenari(form);
 
     EXPECT_EQ(row(1, 36).left(31), QString(31, QLatin1Char(' ')));   // edit_notas blanks win
@@ -184,8 +185,7 @@ TEST_F(FullGuideTest, FooterOverridesAndDiversos)
     EXPECT_EQ(row(1, 44).mid(106), "DIVERSOS");
     EXPECT_EQ(row(1, 47), linha({{107, "L-778"}}));
     EXPECT_EQ(row(1, 49), QString());
-    EXPECT_FALSE(row(1, 51).contains("2026"));
-    EXPECT_EQ(erros, QStringList{"Erro #09 - (POSIÇÃO INVÁLIDA) Linha 51, Coluna 148"});
+    EXPECT_TRUE(row(1, 51).contains("2026"));
     EXPECT_EQ(carimbo(3001), "C/77");
 }
 
@@ -198,6 +198,25 @@ TEST_F(FullGuideTest, NoInvoicedProductAbortsBeforeAnyCell)
     EXPECT_EQ(form->RDprint1->Pagina(1).Celulas.size(), 0u);
     EXPECT_EQ(ui->messages.Texts(), QStringList{"Não há produtos para imprimir!"});
     EXPECT_EQ(carimbo(3001), "/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FullGuideTest, EveryPrintedProductIsStamped)
+{
+    std::vector<Linha> rows = linhas(3);
+    rows[1].pedido = 102;   // batch 3003
+    rows[2].pedido = 103;
+    rows[2].produto = 12;   // batch 3004
+    form->AdrockRadioGroup1->SetItemIndex(0);
+    abreRelatorio(rows);
+    ImprimeGuiaTransitoQuenari(form);
+    EXPECT_EQ(carimbo(3001), "G/77");
+    EXPECT_EQ(carimbo(3003), "G/77");
+    EXPECT_EQ(carimbo(3004), "G/77");
+    EXPECT_EQ(carimbo(3002), "/");   // another plant's batch
 }
 
 }  // namespace

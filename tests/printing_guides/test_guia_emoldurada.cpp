@@ -30,10 +30,11 @@ TEST_F(FramedGuideTest, VarusiPageIsExact)
     put(12, {{10, "ITEM 2"}, {68, "      1.234,500"}, {92, "    10,00"}, {108, "CAIXAS"}});
     put(13, {{8, run('*', 73)}});
     put(14, {{6, "OBS :"}, {12, "CARGA RESFRIADA"}});
-    // Outside METODO_C the frame prints the totals and the consignee the host left in the form.
-    put(23, {{25, "1001 a 1003"}, {55, "1"}, {71, "          0,000"}, {92, "     0,00"}, {107, "-1 C"}});
+    // Outside METODO_C too the frame prints its page's totals, and the consignee of the print's
+    // first row whatever the host left in the form.
+    put(23, {{25, "1001 a 1003"}, {55, "1"}, {71, "      2.469,000"}, {92, "    20,00"}, {107, "-1 C"}});
     put(24, {{31, "CAMPO GRANDE"}, {95, "FRIGORIFICO QUENARI"}});
-    put(25, {{28, "QUENARI"}, {98, "CLIENTE ANTERIOR"}});
+    put(25, {{28, "QUENARI"}, {98, "SUPERMERCADO ALFA LTDA"}});
     put(26, {{45, "S.I.F."}, {51, "1234"}, {56, "5678"}, {97, "TRANSPORTES RIO"}});
     put(27, {{30, "CARRETA PLACA: ABC1234"}, {92, "DOURADOS - MS"}});
     put(28, {{40, "14:30:00"}, {96, "L-778"}});
@@ -71,7 +72,7 @@ TEST_F(FramedGuideTest, VarusiMetodoCTwelveItemsAndALine)
     EXPECT_EQ(row(2, 11), linha({{6, "OBS :"}, {12, "LINHA UNICA"}}));
     // Both frames show the totals the form held after the twelfth item.
     EXPECT_EQ(celula(1, 23, 73), "     14.814,000");
-    EXPECT_EQ(celula(2, 23, 73), "     14.814,000");
+    EXPECT_EQ(celula(2, 23, 73), "          0,000");   // a page of observation lines only
     EXPECT_EQ(celula(1, 26, 41), "QUENARI - S.I.F 1234");
     EXPECT_EQ(celula(1, 26, 54), ",1234");
     EXPECT_EQ(celula(1, 26, 59), ",5678");
@@ -92,7 +93,7 @@ TEST_F(FramedGuideTest, VarusiWithCertificateDataFrame)
     abreGuia(linhas(1));
     ImprimeGuiaTransitoVarusi(form);
     EXPECT_EQ(celula(1, 26, 31), "FENZOLO");
-    EXPECT_EQ(celula(1, 26, 95), "CLIENTE ANTERIOR");
+    EXPECT_EQ(celula(1, 26, 95), "SUPERMERCADO ALFA LTDA");   // the print's first row, not the form's leftover
     EXPECT_EQ(celula(1, 28, 31), "FENZOLO - S.I.F 1234");
     EXPECT_EQ(celula(1, 30, 40), "06:15");
     EXPECT_EQ(celula(1, 31, 96), "L-778 / S.I.F 1234");
@@ -115,23 +116,29 @@ TEST_F(FramedGuideTest, FenzoloTenItemsBreakAfterNine)
     EXPECT_EQ(celula(1, 28, 58), " 1234");
 }
 
-TEST_F(FramedGuideTest, CaldeoNeverBreaksAndGivesTheMemoBack)
+TEST_F(FramedGuideTest, CaldeoBreaksItsPagesRepeatsTheFrameAndGivesTheMemoBack)
 {
     form->Memo1->SetText("PRIMEIRA\r\nSEGUNDA");
-    form->TotalPesoAnterior = 1.5;
+    const QString memo = form->Memo1->Text();
+    form->TotalPesoAnterior = 1.5;   // a stale total the frame must not print
     Linha modelo;
     modelo.observacao = "CERTIFICADO";
     abreGuia(linhas(20, modelo));
     ImprimeGuiaTransitoCaldeo(form);
-    ASSERT_EQ(form->RDprint1->QuantidadePaginas(), 1);
+    // Nine items a page from row 15, each page with its frame and its own totals.
+    ASSERT_EQ(form->RDprint1->QuantidadePaginas(), 3);
     for (int k = 1; k <= 20; ++k)
-        EXPECT_EQ(celula(1, 14 + k, 7), item(k));
-    EXPECT_EQ(celula(1, 35, 6), run('*', 73));
-    EXPECT_EQ(row(1, 36), linha({{6, "OBS :"}, {12, "PRIMEIRA"}}));
-    EXPECT_EQ(row(1, 37), linha({{12, "SEGUNDA CERTIFICADO"}}));
-    EXPECT_EQ(celula(1, 27, 80), "          1,500");
+        EXPECT_EQ(celula(1 + (k - 1) / 9, 15 + (k - 1) % 9, 7), item(k)) << k;
+    EXPECT_EQ(celula(1, 27, 80), "     11.110,500");
+    EXPECT_EQ(celula(2, 27, 80), "     11.110,500");
+    EXPECT_EQ(celula(3, 27, 80), "      2.469,000");
+    EXPECT_EQ(celula(3, 27, 101), "    20,00");
     EXPECT_EQ(celula(1, 40, 143), "26");
-    EXPECT_EQ(form->Memo1->Text(), "PRIMEIRA SEGUNDA");
+    EXPECT_EQ(celula(3, 40, 143), "26");
+    EXPECT_EQ(celula(3, 17, 6), run('*', 73));
+    EXPECT_EQ(row(3, 18), linha({{6, "OBS :"}, {12, "PRIMEIRA"}}));
+    EXPECT_EQ(row(3, 19), linha({{12, "SEGUNDA CERTIFICADO"}}));
+    EXPECT_EQ(form->Memo1->Text(), memo);   // as the user typed it, line break included
 }
 
 TEST_F(FramedGuideTest, EmptyItemsPrintOneFrameAndStampNothing)
@@ -258,16 +265,17 @@ TEST_F(FramedGuideTest, TransferSplitWithEmptyEditsPrintsEmptyCells)
     abreParametros(0);
     form->CheckBox2->SetChecked(true);
     form->QuantidadeRegistros = 2;
-    form->ConsignatarioAnterior = "OUTRO";
-    form->DestinoAnterior = "OUTRA";
-    abreGuia(linhas(1));
+    Linha outro;
+    outro.consignatario = "OUTRO";
+    outro.destino = "OUTRA";
+    abreGuia({Linha(), outro});
     ImprimeGuiaTransitoVarusi(form);
     EXPECT_EQ(celula(1, 24, 31), "");
     EXPECT_EQ(celula(1, 24, 95), "");
     EXPECT_EQ(celula(1, 25, 28), "");
     EXPECT_EQ(celula(1, 26, 39), "");
     EXPECT_EQ(celula(1, 26, 97), "");
-    // The form's decision: both consignee and destination differ from the previous ones.
+    // The form's decision: both consignee and destination vary over the rows.
     EXPECT_EQ(celula(1, 25, 98), "DIVERSOS");
     EXPECT_EQ(celula(1, 27, 92), "DIVERSOS");
 }
