@@ -5,6 +5,7 @@
 #include "RotinasBanco.h"
 #include "SqlClausulas.h"
 
+#include <db/transaction.h>
 #include <ui/application.h>
 #include <ui/dbctrls.h>
 #include <ui/dbgrids.h>
@@ -12,48 +13,22 @@
 
 namespace {
 
-// The transaction of one save or delete. Opens one when the session has none; Commit commits
-// the session's transaction that is active then (also one that was open before: the protocol
-// commits the session). Left without Commit, it rolls back whatever transaction is active,
-// whoever started it, so a failed save never leaves half-written rows behind.
-class TransacaoProtocolo {
+// The transaction of one save or delete: the session's, so the save protocol commits the
+// session's transaction (also one open before), and a failed save rolls it back.
+class TransacaoProtocolo : public TTransactionScope {
 public:
-    explicit TransacaoProtocolo(TDatabase *database) : database_(database)
+    explicit TransacaoProtocolo(TDatabase *database)
+        : TTransactionScope(ComBanco(database), TTransactionScope::Session)
     {
-        if (!database_)
-            throw EDatabaseError(QStringLiteral("A consulta do registro não tem banco de dados"));
-        if (!database_->InTransaction()) {
-            database_->StartTransaction();
-            opened_ = true;
-        }
     }
-    ~TransacaoProtocolo()
-    {
-        if (done_)
-            return;
-        try {
-            if (database_->InTransaction())
-                database_->Rollback();
-        } catch (...) {
-            // The original failure is the one the caller must see.
-        }
-    }
-    TransacaoProtocolo(const TransacaoProtocolo &) = delete;
-    TransacaoProtocolo &operator=(const TransacaoProtocolo &) = delete;
-
-    void Commit()
-    {
-        if (database_->InTransaction())
-            database_->Commit();
-        done_ = true;
-    }
-    // Whether this save opened the transaction (otherwise it joined the session's).
-    bool Opened() const { return opened_; }
 
 private:
-    TDatabase *database_;
-    bool opened_ = false;
-    bool done_ = false;
+    static TDatabase *ComBanco(TDatabase *database)
+    {
+        if (!database)
+            throw EDatabaseError(QStringLiteral("A consulta do registro não tem banco de dados"));
+        return database;
+    }
 };
 
 // Changes posted to the cache and not yet written. The layer counts an unposted edit too; here

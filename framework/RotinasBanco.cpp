@@ -22,9 +22,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// A query on the module's database, freed when the routine leaves.
 std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql)
 {
     auto q = std::make_unique<TQuery>();
@@ -32,6 +29,17 @@ std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql)
     q->SetSQL(sql);
     return q;
 }
+
+std::unique_ptr<TQuery> NovaConsulta(const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(NomeBancoDados);
+    if (!sql.isEmpty())
+        q->SetSQLText(sql);
+    return q;
+}
+
+namespace {
 
 void ExigeIdentificador(const QString &nome, const QString &papel)
 {

@@ -37,6 +37,12 @@ public:
 // Name of the module's database, the one every query of the module names.
 inline const QString NomeBancoDados = QStringLiteral("Data_Base");
 
+// A new query on the module's database holding the statement (lines, or text split at line
+// breaks), nothing bound and not opened; the caller owns it. Every one-off statement of the
+// modules starts here.
+std::unique_ptr<TQuery> NovaConsulta(const QString &sql = QString());
+std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql);
+
 // True for "NAME" or "SCHEMA.NAME" made of letters, digits, '_' and '$', not starting with a
 // digit or '$'.
 bool IdentificadorValido(const QString &nome);

@@ -22,9 +22,7 @@ using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
 // executed.
 inline std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
 {
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(MarcadorPedido + QLatin1Char('\n') + sql);
+    auto q = NovaConsulta(MarcadorPedido + QLatin1Char('\n') + sql);
     // A value the statement does not name (a condition left out) is not bound.
     for (const auto &[nome, valor] : params)
         if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))

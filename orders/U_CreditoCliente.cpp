@@ -7,24 +7,18 @@
 #include <db/dataset.h>
 #include <db/field.h>
 #include <db/query.h>
+#include <db/transaction.h>
 #include <ui/dialogs.h>
 
 #include <QThread>
+
+#include <optional>
 
 std::function<void(TComponent *, const QString &, const QVariant &)> TCreditoCliente::SolicitaAlteracaoLimiteCredito;
 
 namespace {
 
 const QString MarcadorCredito = QStringLiteral("/*PRG# 0263*/");
-
-TQuery *NovaConsulta(const QString &sql = QString())
-{
-    auto *q = new TQuery();
-    q->SetDatabaseName(NomeBancoDados);
-    if (!sql.isEmpty())
-        q->SetSQLText(sql);
-    return q;
-}
 
 double Valor(TDataSet *ds, const char *nome)
 {
@@ -119,21 +113,21 @@ TCreditoCliente::TCreditoCliente(TEditorCreditoCliente &editor) : e(editor)
         "\nSELECT C.CODIGO_CLIENTE, C.CGC, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO,\n"
         "       COALESCE(C.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) AS IGNORAR_LIMITE_CREDITO_MATRIZ\n"
         "  FROM MIRVO_VEN.ENTIDADE E JOIN MIRVO_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
-        " WHERE E.CODIGO_ENTIDADE = CAST(:CODIGO_ENTIDADE AS NUMERIC)"));
-    Q_Credito_Cliente = NovaConsulta();
+        " WHERE E.CODIGO_ENTIDADE = CAST(:CODIGO_ENTIDADE AS NUMERIC)")).release();
+    Q_Credito_Cliente = NovaConsulta().release();
     Q_ValidaBotaoSolicitaCredito = NovaConsulta(MarcadorCredito + QStringLiteral(
         "\nSELECT P.ATIVAR_CONTROLE_ANALI_CREDITO,\n"
         "       (SELECT AC.SOLICITAR_CREDITO FROM MIRVO_VEN.PERMISSAO_ANALISE_CREDITO AC\n"
         "         WHERE AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = session_user LIMIT 1) AS SOLICITAR_CREDITO\n"
-        "  FROM MIRVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS NUMERIC)"));
+        "  FROM MIRVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS NUMERIC)")).release();
     Q_LogoAnaliseCredito = NovaConsulta(MarcadorCredito + QStringLiteral(
         "\nSELECT T.ID_TIPO_ANALISE_CREDITO, T.SUPPLIER_LOGOTIPO\n"
         "  FROM MIRVO_FIN.TIPO_ANALISE_CREDITO T\n"
         " WHERE T.ID_TIPO_ANALISE_CREDITO = CAST(:FORMA_ANALISE_CREDITO AS NUMERIC)\n"
-        "   AND CAST(:FORMA_ANALISE_CREDITO AS NUMERIC) = 2"));
+        "   AND CAST(:FORMA_ANALISE_CREDITO AS NUMERIC) = 2")).release();
     Q_Categoria = NovaConsulta(MarcadorCredito + QStringLiteral(
         "\nSELECT BLOQUEIO_POR_LIMITE, TOLERANCIA FROM MIRVO_VEN.CATEGORIA_PEDIDO\n"
-        " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = CAST(:SEQUENCIAL_CATEGORIA_PEDIDO AS NUMERIC)"));
+        " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = CAST(:SEQUENCIAL_CATEGORIA_PEDIDO AS NUMERIC)")).release();
     // The customer's (or, with a chain limit, the chain's) other orders of the issue day.
     Q_Pedidos_Dia = NovaConsulta(MarcadorCredito + QStringLiteral(
         "\nSELECT COALESCE(SUM(ROUND(MIRVO_VEN.PKG_ITEM_PEDIDO__CALCULAR_VALOR_TOTAL(I.EXPEDIDO,\n"
@@ -150,7 +144,7 @@ TCreditoCliente::TCreditoCliente(TEditorCreditoCliente &editor) : e(editor)
         "     OR (CAST(:LIMITE_REDE AS NUMERIC) > 0 AND P.CODIGO_CLIENTE IN (\n"
         "          SELECT F.CODIGO_CLIENTE FROM MIRVO_FIN.CLIENTE F, MIRVO_FIN.CLIENTE X\n"
         "           WHERE X.CODIGO_CLIENTE = CAST(:P_CODIGO_CLIENTE AS NUMERIC)\n"
-        "             AND ((F.CGC_MATRIZ = X.CGC_MATRIZ AND F.CGC <> X.CGC_MATRIZ) OR F.CGC = X.CGC_MATRIZ))))"));
+        "             AND ((F.CGC_MATRIZ = X.CGC_MATRIZ AND F.CGC <> X.CGC_MATRIZ) OR F.CGC = X.CGC_MATRIZ))))")).release();
 }
 
 TCreditoCliente::~TCreditoCliente()
@@ -214,8 +208,11 @@ void TCreditoCliente::AtualizaCreditoCliente()
                 TDatabase *db = Q_Credito_Cliente->Database();
                 for (int tentativa = 0; tentativa < 3; ++tentativa) {
                     bool atualizou = false;
-                    if (db && !db->InTransaction())
-                        db->StartTransaction();
+                    // Each attempt ends the session's transaction, committed even after a
+                    // failed call: what the session wrote before stays written.
+                    std::optional<TTransactionScope> transacao;
+                    if (db)
+                        transacao.emplace(db, TTransactionScope::Session);
                     try {
                         auto proc = pedido::Consulta(
                             QStringLiteral("SELECT P_ATUALIZOU FROM MIRVO_VEN.ATUALIZA_HIST_CREDITO_CLIENTE("
@@ -228,8 +225,8 @@ void TCreditoCliente::AtualizaCreditoCliente()
                     } catch (const Exception &) {
                         QThread::msleep(static_cast<unsigned long>(PausaTentativaMs));
                     }
-                    if (db && db->InTransaction())
-                        db->Commit();
+                    if (transacao)
+                        transacao->Commit();
                     if (atualizou)
                         break;
                 }

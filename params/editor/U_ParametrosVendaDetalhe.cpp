@@ -10,6 +10,7 @@
 #include <U_PesquisaGlobalXE.h>
 
 #include <core/exceptions.h>
+#include <db/transaction.h>
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
@@ -701,18 +702,13 @@ void TF_ParametrosVendaDetalhe::ExcluiAnaliseCredito()
         return;
     if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYesNo) != mrYes)
         return;
-    TDatabase *db = ConexaoModulo();
-    const bool abriu = !db->InTransaction();
-    if (abriu)
-        db->StartTransaction();
     try {
+        // Like the record's own save, the delete ends the session's transaction.
+        TTransactionScope transacao(ConexaoModulo(), TTransactionScope::Session);
         Q_AnaliseCredito->Delete();
         Q_AnaliseCredito->ApplyUpdates();
-        if (db->InTransaction())
-            db->Commit();
+        transacao.Commit();
     } catch (...) {
-        if (db->InTransaction())
-            db->Rollback();
         Q_AnaliseCredito->CancelUpdates();
         RelancaFalhaGravacao();
     }
@@ -872,22 +868,15 @@ void TF_ParametrosVendaDetalhe::AdicionaUsuarioFormaExpedicao()
     TGradeUsuario *g = abas_->Grade(QStringLiteral("PG1"));
     if (!g)
         return;
-    TDatabase *db = ConexaoModulo();
-    const bool abriu = !db->InTransaction();
-    if (abriu)
-        db->StartTransaction();
+    TTransactionScope transacao(ConexaoModulo(), TTransactionScope::Own);
     try {
         abas_->GradeAdiciona(*g);
-        if (abriu && db->InTransaction())
-            db->Commit();
+        transacao.Commit();
     } catch (const EAbort &) {
-        if (abriu && db->InTransaction())
-            db->Rollback();
         throw;
     } catch (...) {
         // The add fails quietly: the list shows what the table holds.
-        if (abriu && db->InTransaction())
-            db->Rollback();
+        transacao.Rollback();
         g->Query->CancelUpdates();
         g->Query->Close();
         g->Query->Open();
@@ -1104,14 +1093,12 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
     // 11. Then it is saved in a transaction of its own, after the record.
     TDatabase *db = ConexaoModulo();
     if (obs && obs->State() == dsEdit && !db->InTransaction()) {
-        db->StartTransaction();
         try {
+            TTransactionScope transacao(db, TTransactionScope::Own);
             obs->Post();
             obs->ApplyUpdates();
-            db->Commit();
+            transacao.Commit();
         } catch (...) {
-            if (db->InTransaction())
-                db->Rollback();
             obs->Edit();
             throw;
         }

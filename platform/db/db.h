@@ -7,4 +7,5 @@
 #include "field.h"
 #include "params.h"
 #include "query.h"
+#include "transaction.h"
 #include "types.h"

@@ -17,14 +17,6 @@ TF_ExpedicaoNovoConsultaClienteSefaz *F_ExpedicaoNovoConsultaClienteSefaz = null
 
 namespace {
 
-std::unique_ptr<TQuery> consulta(const char *sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQL(QString::fromUtf8(sql).split(QLatin1Char('\n')));
-    return q;
-}
-
 TColor corDe(const QColor &c)
 {
     return RGBColor(c.red(), c.green(), c.blue());
@@ -130,7 +122,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(double r
 
 bool TF_ExpedicaoNovoConsultaClienteSefaz::RomaneioExigeConsulta(double romaneio)
 {
-    auto q = consulta(
+    auto q = NovaConsulta(
         "/*PRG #9001*/\n"
         "SELECT SUM(NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1)) QTDE\n"
         "  FROM MIRVO_VEN.PEDIDO P\n"
@@ -151,7 +143,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::AtualizaSituacaoSefazPedido(double pe
                                                                        int tipoConsulta,
                                                                        QChar situacao)
 {
-    auto q = consulta(
+    auto q = NovaConsulta(
         "/*PRG #9001*/\n"
         "UPDATE MIRVO_VEN.PEDIDO\n"
         "   SET SITUACAO_SEFAZ_EXPEDICAO = CASE WHEN :TIPO_CONSULTA = 1 THEN :SITUACAO\n"
@@ -173,7 +165,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio(double romaneio)
     // The report repaints while the check runs, but no click or key reaches any screen.
     TBloqueioEntrada bloqueio;
 
-    auto lista = consulta(
+    auto lista = NovaConsulta(
         "/*PRG #9001*/\n"
         "SELECT SEQUENCIAL_PEDIDO, TIPO_CONSULTA, CODIGO_EMPRESA, CODIGO_CLIENTE, CGC, UF,\n"
         "       NOME_FANTASIA, TIPO_PESSOA\n"
@@ -279,7 +271,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio(double romaneio)
 
 bool TF_ExpedicaoNovoConsultaClienteSefaz::validarPedidosSemConsulta()
 {
-    auto q = consulta(
+    auto q = NovaConsulta(
         "SELECT COALESCE(TRIM(LIBERA_PEDIDO_SEM_SINTEGRA::TEXT), '0') LIBERA\n"
         "  FROM MIRVO_RH.FUNCIONARIO\n"
         " WHERE USERNAME = TRIM(SESSION_USER)");

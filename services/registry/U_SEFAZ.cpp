@@ -7,18 +7,6 @@
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<TQuery> consulta(const char *sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(QString::fromUtf8(sql));
-    return q;
-}
-
-}  // namespace
-
 TF_SEFAZ::TF_SEFAZ(TComponent *AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("F_SEFAZ"));
@@ -68,7 +56,7 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const QString &CNPJ, const QStr
 
 bool TF_SEFAZ::LeParametros(registry::RelaySettings &s)
 {
-    auto q = consulta(
+    auto q = NovaConsulta(
         "SELECT P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_USUARIO, P.EDOC_SENHA, E.CGC\n"
         "  FROM MIRVO_NFE.PARAMETROS P\n"
         "  JOIN MIRVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
@@ -87,7 +75,7 @@ bool TF_SEFAZ::LeParametros(registry::RelaySettings &s)
 
 QString TF_SEFAZ::LeCache(const QString &cnpj, const QString &uf)
 {
-    auto q = consulta(
+    auto q = NovaConsulta(
         "SELECT XML FROM MIRVO.CACHE_CADASTRO\n"
         " WHERE CNPJ = :CNPJ AND UF = :UF AND DATA >= SYSDATE() - INTERVAL '1 day'\n"
         " ORDER BY DATA DESC");
@@ -99,7 +87,7 @@ QString TF_SEFAZ::LeCache(const QString &cnpj, const QString &uf)
 
 void TF_SEFAZ::GravaCache(const QString &cnpj, const QString &uf, const QString &xml)
 {
-    auto q = consulta(
+    auto q = NovaConsulta(
         "BEGIN\n"
         "  DELETE FROM MIRVO.CACHE_CADASTRO WHERE DATA <= DATE_TRUNC('day', SYSDATE()) - INTERVAL '2 days';\n"
         "  DELETE FROM MIRVO.CACHE_CADASTRO WHERE CNPJ = :CNPJ AND UF = :UF;\n"
@@ -115,7 +103,7 @@ void TF_SEFAZ::PreencheCadastro(TXMLCadastro &r, const QString &answer)
 {
     registry::ParsedAnswer p = registry::ParseAnswer(answer);
     if (p.needsCityLookup) {
-        auto q = consulta(
+        auto q = NovaConsulta(
             "SELECT DESCRICAO FROM MIRVO_FIN.CIDADE\n"
             " WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO_MUNICIPIO AND UF = :UF");
         q->ParamByName(QStringLiteral("CODIGO_MUNICIPIO"))->SetAsString(p.cityCode);
@@ -171,7 +159,7 @@ TXMLCadastro TF_SEFAZ::ConsultaCadastroEDoc(const QString &cnpj, const QString &
 
 QString TF_SEFAZ::InscricaoEstadualCadastrada(const QString &cnpj)
 {
-    auto q = consulta(
+    auto q = NovaConsulta(
         "SELECT MIRVO.SO_NUMERO(INSCRICAO_ESTADUAL) INSCRICAO_ESTADUAL\n"
         "  FROM MIRVO_FIN.CLIENTE\n"
         " WHERE MIRVO.SO_NUMERO(CGC) = MIRVO.SO_NUMERO(:CNPJ)\n"
