@@ -248,6 +248,87 @@ void THostCertificadoInspecaoAvulsa::PreparaChamada()
     Q_Certificado_Avulsa->First();
 }
 
+// ---- the fields of the print form -------------------------------------------------------------
+
+bool CamposImpressao::Define(const QString &nome, const QString &valor)
+{
+    QString *campo = nullptr;
+    if (nome == QLatin1String("serie")) campo = &serie;
+    else if (nome == QLatin1String("vias")) campo = &vias;
+    else if (nome == QLatin1String("hora-lacre")) campo = &horaLacre;
+    else if (nome == QLatin1String("graus")) campo = &graus;
+    else if (nome == QLatin1String("unidade")) campo = &unidadeGraus;
+    else if (nome == QLatin1String("notas")) campo = &notas;
+    else if (nome == QLatin1String("consignatario")) campo = &consignatario;
+    else if (nome == QLatin1String("destino")) campo = &destino;
+    else if (nome == QLatin1String("remetente")) campo = &remetente;
+    else if (nome == QLatin1String("embarcador")) campo = &embarcador;
+    else if (nome == QLatin1String("sif")) campo = &sif;
+    else if (nome == QLatin1String("obs-geral")) campo = &observacaoGeral;
+    else if (nome == QLatin1String("memo")) campo = &memo;
+    else if (nome == QLatin1String("data-emissao")) campo = &dataEmissao;
+    if (!campo)
+        return false;
+    if (campo == &vias && !valor.isEmpty()) {
+        bool ok = false;
+        valor.toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    if (campo == &horaLacre && !valor.isEmpty() && !QTime::fromString(valor, QStringLiteral("HH:mm")).isValid())
+        return false;
+    if (campo == &dataEmissao && !valor.isEmpty() && !QDate::fromString(valor, QStringLiteral("dd/MM/yyyy")).isValid())
+        return false;
+    *campo = valor;
+    return true;
+}
+
+void CamposImpressao::Aplica(TF_CertificadoInspecao &form) const
+{
+    auto texto = [](TCustomEdit *edit, const QString &valor) {
+        if (!valor.isEmpty())
+            edit->SetText(valor);
+    };
+    texto(form.edSerie, serie);
+    if (!vias.isEmpty())
+        form.edVias->SetValue(vias.toInt());
+    if (!horaLacre.isEmpty())
+        form.AdrockDateTimeEdit3->SetTime(QTime::fromString(horaLacre, QStringLiteral("HH:mm")));
+    texto(form.edGrau1, graus);
+    texto(form.edGrau2, unidadeGraus);
+    texto(form.edit_notas, notas);
+    texto(form.edit_consignatario, consignatario);
+    texto(form.edit_destino, destino);
+    texto(form.edit_remetente, remetente);
+    texto(form.edit_embarcador, embarcador);
+    texto(form.EdtSIF, sif);
+    texto(form.edObsGeral, observacaoGeral.toUpper());
+    if (!memo.isEmpty())
+        form.Memo1->SetText(memo);
+    if (!dataEmissao.isEmpty())
+        form.edit_data_emissao->SetDate(QDate::fromString(dataEmissao, QStringLiteral("dd/MM/yyyy")));
+}
+
+void CamposImpressao::Aplica(TF_CertificadoInspecaoAvulsa &form) const
+{
+    auto texto = [](TCustomEdit *edit, const QString &valor) {
+        if (!valor.isEmpty())
+            edit->SetText(valor);
+    };
+    texto(form.Edit9, serie);
+    texto(form.Edit7, vias.isEmpty() ? QString() : QStringLiteral("%1").arg(vias.toInt(), 2, 10, QLatin1Char('0')));
+    texto(form.Edit5, horaLacre.isEmpty() ? QString() : horaLacre + QStringLiteral(":00"));
+    texto(form.Edit10, graus);
+    texto(form.Edit11, unidadeGraus);
+    texto(form.Edit8, notas);
+    texto(form.Edit2, consignatario);
+    texto(form.Edit4, destino);
+    texto(form.Edit13, remetente);
+    texto(form.Edit15, embarcador);
+    if (!memo.isEmpty())
+        form.Memo1->SetText(memo);
+}
+
 // ---- print run --------------------------------------------------------------------------------
 
 AmbienteImpressao::AmbienteImpressao(void *conexao)
@@ -300,7 +381,7 @@ ResultadoImpressaoHost Chama(void *entrada, Form *form, TRDprint *printer, const
 ResultadoImpressaoHost AmbienteImpressao::Imprime(const std::function<void *(const char *)> &symbol,
                                                   const QString &exportacao, int romaneio,
                                                   const std::vector<int> &pedidos, int empresa,
-                                                  bool preview)
+                                                  bool preview, const CamposImpressao &campos)
 {
     ResultadoImpressaoHost r;
     const EntradaImpressao *entrada = EntradaImpressaoPorNome(exportacao);
@@ -314,6 +395,7 @@ ResultadoImpressaoHost AmbienteImpressao::Imprime(const std::function<void *(con
         if (entrada->impressora == ImpressoraCertificado::Avulsa) {
             std::unique_ptr<THostCertificadoInspecaoAvulsa> form(new THostCertificadoInspecaoAvulsa(nullptr));
             form->PreparaDocumento(empresa);
+            campos.Aplica(*form);
             form->PreparaChamada();
             r = Chama(funcao, static_cast<TF_CertificadoInspecaoAvulsa *>(form.get()), form->RDprint1,
                       titulo, preview);
@@ -326,6 +408,7 @@ ResultadoImpressaoHost AmbienteImpressao::Imprime(const std::function<void *(con
             form->AdrockRadioGroup1->SetItemIndex(exportacao.contains(QLatin1String("Guia")) ||
                                                           exportacao.contains(QLatin1String("guia"))
                                                       ? 0 : 1);
+            campos.Aplica(*form);
             form->PreparaChamada(romaneio);
             TRDprint *printer = entrada->impressora == ImpressoraCertificado::RDprint2 ? form->RDprint2
                                                                                        : form->RDprint1;

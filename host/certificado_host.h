@@ -62,6 +62,32 @@ public:
 void GeometriaRDprint1(TRDprint *printer);
 void GeometriaRDprint2(TRDprint *printer);
 
+// What the user fills in on the host's print form before printing: the fields the entries read.
+// An empty text leaves the form's design value (no series, no copies, temperature "0 GRAUS").
+struct CamposImpressao {
+    QString serie;
+    QString vias;
+    QString horaLacre;        // "HH:MM" as the form shows it
+    QString graus;
+    QString unidadeGraus;
+    QString notas;
+    QString consignatario;
+    QString destino;
+    QString remetente;
+    QString embarcador;
+    QString sif;
+    QString observacaoGeral;
+    QString memo;             // "Observações Corpo"
+    QString dataEmissao;      // "dd/MM/yyyy"
+
+    // Sets one field by its name on the command line (serie, vias, hora-lacre, graus, unidade,
+    // notas, consignatario, destino, remetente, embarcador, sif, obs-geral, memo, data-emissao);
+    // false for a name it does not know or a value the field cannot take.
+    bool Define(const QString &nome, const QString &valor);
+    void Aplica(TF_CertificadoInspecao &form) const;
+    void Aplica(TF_CertificadoInspecaoAvulsa &form) const;
+};
+
 // The result of one print run.
 struct ResultadoImpressaoHost {
     enum Situacao { Impressa, Interrompida, Falhou, NaoExecutada } situacao = NaoExecutada;
@@ -79,7 +105,8 @@ public:
     // symbol: resolves an exported name of orderdesk (nullptr when absent).
     ResultadoImpressaoHost Imprime(const std::function<void *(const char *)> &symbol,
                                    const QString &exportacao, int romaneio,
-                                   const std::vector<int> &pedidos, int empresa, bool preview);
+                                   const std::vector<int> &pedidos, int empresa, bool preview,
+                                   const CamposImpressao &campos = {});
 
 private:
     TApplication *aplicacao_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -172,12 +173,42 @@ Launcher::Launcher(const Settings &settings, PGconn *conn) : settings_(settings)
     grid->addWidget(printLoadList_, 4, 1);
     auto *printButton = new QPushButton(QStringLiteral("Imprimir"), central);
     connect(printButton, &QPushButton::clicked, this, [this] {
-        print(printEntry_->currentData().toString(), printLoadList_->text().trimmed().toInt(), {}, true);
+        print(printEntry_->currentData().toString(), printLoadList_->text().trimmed().toInt(), {}, true,
+              printFields());
     });
     grid->addWidget(printButton, 4, 2);
+    // The print form's own fields: what the layouts print besides the load list's rows.
+    auto *campos = new QGroupBox(QStringLiteral("Dados do certificado"), central);
+    auto *form = new QGridLayout(campos);
+    const std::pair<const char *, const char *> edits[] = {
+        {"serie", "Série"}, {"vias", "Vias"}, {"hora-lacre", "Hora do lacre (HH:MM)"},
+        {"data-emissao", "Data de emissão (dd/mm/aaaa)"}, {"graus", "Temperatura"}, {"unidade", "Unidade"},
+        {"notas", "Notas fiscais"}, {"sif", "S.I.F."}, {"consignatario", "Consignatário"}, {"destino", "Destino"},
+        {"remetente", "Remetente"}, {"embarcador", "Embarcador"}, {"obs-geral", "Observação geral"},
+    };
+    int k = 0;
+    for (const auto &[nome, rotulo] : edits) {
+        auto *edit = new QLineEdit(campos);
+        edit->setObjectName(QString::fromLatin1(nome));
+        // The form's design values, printed while the field stays empty.
+        const QString padrao = QString::fromLatin1(nome) == QLatin1String("graus")     ? QStringLiteral("0")
+                               : QString::fromLatin1(nome) == QLatin1String("unidade") ? QStringLiteral("GRAUS")
+                                                                                       : QString();
+        edit->setPlaceholderText(padrao);
+        form->addWidget(new QLabel(QString::fromUtf8(rotulo), campos), k / 2, (k % 2) * 2);
+        form->addWidget(edit, k / 2, (k % 2) * 2 + 1);
+        printFields_.emplace_back(QString::fromLatin1(nome), edit);
+        ++k;
+    }
+    const int linhaMemo = (k + 1) / 2;
+    form->addWidget(new QLabel(QStringLiteral("Observações corpo"), campos), linhaMemo, 0);
+    printMemo_ = new QPlainTextEdit(campos);
+    printMemo_->setFixedHeight(60);
+    form->addWidget(printMemo_, linhaMemo, 1, 1, 3);
+    grid->addWidget(campos, 5, 0, 1, 3);
     status_ = new QLabel(central);
     status_->setWordWrap(true);
-    grid->addWidget(status_, 5, 0, 1, 3);
+    grid->addWidget(status_, 6, 0, 1, 3);
     setCentralWidget(central);
     status(QString::fromStdString("Usuário " + settings_.user + ", empresa " +
                                   std::to_string(settings_.company)));
@@ -248,8 +279,18 @@ QString Launcher::open(const std::string &name, bool modal)
     return failure;
 }
 
+CamposImpressao Launcher::printFields() const
+{
+    CamposImpressao c;
+    for (const auto &[nome, edit] : printFields_)
+        c.Define(nome, edit->text().trimmed());
+    c.memo = printMemo_->toPlainText();
+    return c;
+}
+
 ResultadoImpressaoHost Launcher::print(const QString &exportacao, int romaneio,
-                                       const std::vector<int> &pedidos, bool preview)
+                                       const std::vector<int> &pedidos, bool preview,
+                                       const CamposImpressao &campos)
 {
     ResultadoImpressaoHost r;
     auto &m = module("orderdesk");
@@ -262,7 +303,7 @@ ResultadoImpressaoHost Launcher::print(const QString &exportacao, int romaneio,
             if (!printing_)
                 printing_ = std::make_unique<AmbienteImpressao>(conn_);
             r = printing_->Imprime([&m](const char *name) { return m.symbol(name); }, exportacao,
-                                   romaneio, pedidos, settings_.company, preview);
+                                   romaneio, pedidos, settings_.company, preview, campos);
         } catch (const std::exception &e) {
             r.mensagem = QStringLiteral("orderdesk: ") + QString::fromUtf8(e.what());
         }

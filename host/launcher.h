@@ -5,6 +5,8 @@
 
 #include <libpq-fe.h>
 
+#include "certificado_host.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -15,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace host {
 
@@ -94,7 +97,9 @@ public:
     // orderdesk is loaded and handed the session first when needed. The outcome is also shown in
     // the status line.
     ResultadoImpressaoHost print(const QString &exportacao, int romaneio, const std::vector<int> &pedidos,
-                                 bool preview);
+                                 bool preview, const CamposImpressao &campos = {});
+    // The fields of the print form as the user filled them in.
+    CamposImpressao printFields() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -109,6 +114,8 @@ private:
     QLabel *status_ = nullptr;
     QComboBox *printEntry_ = nullptr;
     QLineEdit *printLoadList_ = nullptr;
+    std::vector<std::pair<QString, QLineEdit *>> printFields_;   // command-line name, edit
+    QPlainTextEdit *printMemo_ = nullptr;
     std::unique_ptr<AmbienteImpressao> printing_;
 };
 

@@ -2,7 +2,8 @@
 //   erphost [--server TEXT] [--user NAME] [--password PWD] [--company N] [--language N]
 //           [--module-dir DIR] [--open MODULE|none] [--check-modules] [--check-session]
 //           [--screenshot FILE]
-//           [--print ENTRY --load-list N [--orders N,N...] [--print-text FILE] [--answer-dialogs]]
+//           [--print ENTRY --load-list N [--orders N,N...] [--field NAME=VALUE ...] [--print-text FILE]
+//            [--answer-dialogs]]
 // At start the host opens the screen of --open (orderdesk unless told otherwise) in a window of
 // its own. --check-modules loads each library and shuts it down; --check-session logs on, hands
 // the session over to the --open module, opens its screen, shuts the module down and reports
@@ -10,6 +11,9 @@
 // --print logs on, prints the load list's document through orderdesk's print entry ENTRY and
 // previews it (into FILE as text pages with --print-text), reports the outcome on standard output
 // and shuts the module down; --answer-dialogs answers the messages shown meanwhile and reports them.
+// --field fills a field of the print form as a user would (serie, vias, hora-lacre, graus, unidade,
+// notas, consignatario, destino, remetente, embarcador, sif, obs-geral, memo, data-emissao; "\n" in
+// the memo breaks the line).
 // Settings not given as arguments come from ERP_SERVER, ERP_USER, ERP_PASSWORD, ERP_COMPANY,
 // ERP_LANGUAGE and ERP_MODULE_DIR.
 #include "launcher.h"
@@ -98,6 +102,7 @@ int main(int argc, char **argv)
     std::string printEntry, printText, printOrders;
     int loadList = 0;
     bool answerDialogs = false;
+    host::CamposImpressao printFields;
     for (int i = 1; i < argc; ++i) {
         auto next = [&](const char *opt) -> std::string {
             if (i + 1 >= argc) {
@@ -121,6 +126,18 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--orders")) printOrders = next("--orders");
         else if (!std::strcmp(argv[i], "--print-text")) printText = next("--print-text");
         else if (!std::strcmp(argv[i], "--answer-dialogs")) answerDialogs = true;
+        else if (!std::strcmp(argv[i], "--field")) {
+            const QString field = QString::fromLocal8Bit(next("--field").c_str());
+            const qsizetype eq = field.indexOf(QLatin1Char('='));
+            const QString name = field.left(eq);
+            QString value = eq < 0 ? QString() : field.mid(eq + 1);
+            if (name == QLatin1String("memo"))
+                value.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+            if (eq < 0 || !printFields.Define(name, value)) {
+                std::cerr << "erphost: bad --field " << field.toStdString() << "\n";
+                return 2;
+            }
+        }
         else {
             std::cerr << "erphost: unknown option " << argv[i] << "\n";
             return 2;
@@ -174,7 +191,7 @@ int main(int argc, char **argv)
         }
         host::Launcher launcher(s, conn);
         const host::ResultadoImpressaoHost r =
-            launcher.print(QString::fromStdString(printEntry), loadList, parseOrders(printOrders), true);
+            launcher.print(QString::fromStdString(printEntry), loadList, parseOrders(printOrders), true, printFields);
         std::cout << printEntry << ": ";
         switch (r.situacao) {
         case host::ResultadoImpressaoHost::Impressa: std::cout << "printed, pages " << r.paginas; break;
@@ -206,7 +223,7 @@ int main(int argc, char **argv)
         // The host ends when its own window closes, whatever module windows are still open.
         app.setQuitOnLastWindowClosed(false);
         host::Launcher launcher(s, conn);
-        launcher.resize(520, 180);
+        launcher.resize(760, 460);
         launcher.show();
         if (openModule != "none")
             QTimer::singleShot(0, &launcher, [&] { launcher.open(openModule, false); });

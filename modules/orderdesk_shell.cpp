@@ -4,6 +4,7 @@
 
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <U_AdicionaPedidoRomaneio.h>
 
 #include <U_DataModule_Library.h>
 #include <U_Erro.h>
@@ -36,6 +37,7 @@ void InicializaModulo()
     Application->CreateForm(&DataModule_Library);
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     RegistraEditorCabecalhoPedido();
+    RegistraRomaneio();
 }
 
 namespace {

@@ -359,6 +359,17 @@ TEST_F(HostDemoPrintTest, TheDemoListsShowPagingDiversosInedibleAndComponents)
     EXPECT_TRUE(pages.contains("DIVERSOS"));
     EXPECT_TRUE(pages.contains("09:15")) << pages.toStdString();
     EXPECT_FALSE(pages.contains("09:15:00"));
+    // What the user fills in on the host's print form reaches the page.
+    print("ex_impressao_guia_transito_caldeo", 101, &pages, &code,
+          {"--field", "serie=3", "--field", "vias=2", "--field", "hora-lacre=07:40", "--field",
+           "memo=LINHA UM\\nLINHA DOIS", "--field", "consignatario=CLIENTE DIGITADO", "--field",
+           "notas=NF 70001 a 70003"});
+    EXPECT_EQ(code, 0);
+    for (const char *texto : {"NF 70001 a 70003", "CLIENTE DIGITADO", "07:40", "LINHA UM", "LINHA DOIS", " 02"})
+        EXPECT_TRUE(pages.contains(texto)) << texto << "\n" << pages.toStdString();
+    print("ex_impressao_guia_transito_caldeo", 101, &pages, &code, {"--field", "vias=duas"});
+    EXPECT_EQ(code, 2);
+
     // 25 products break the pages.
     const QString out = print("ex_impressao_certificado_sanitario_quenari", 104, &pages, &code);
     EXPECT_TRUE(out.startsWith("ex_impressao_certificado_sanitario_quenari: printed, pages 2")) << out.toStdString();

@@ -1,0 +1,1256 @@
+#include "U_AdicionaPedidoRomaneio.h"
+
+#include "SqlRomaneio.h"
+#include "U_AdicionaPedidoRomaneioCarregamento.h"
+#include "U_DigitacaoPedidoSelecionaRomaneio.h"
+
+#include <RotinasBanco.h>
+#include <SqlClausulas.h>
+#include <U_DigitacaoPedido.h>
+#include <U_ExpedicaoNovoConsultaClienteSefaz.h>
+#include <U_PesquisaGlobal5.h>
+
+#include <core/core.h>
+#include <core/formatting.h>
+#include <db/database.h>
+#include <db/transaction.h>
+#include <ui/application.h>
+#include <ui/dialogs.h>
+
+#include <QDate>
+
+#include <algorithm>
+#include <memory>
+
+using namespace romaneio;
+
+TF_AdicionaPedidoRomaneio *F_AdicionaPedidoRomaneio = nullptr;
+
+namespace {
+
+using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
+
+std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
+{
+    auto q = NovaConsulta(sql);
+    for (const auto &[nome, valor] : params)
+        if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))
+            p->SetValue(valor);
+    if (executa)
+        q->ExecSQL();
+    else
+        q->Open();
+    return q;
+}
+
+[[noreturn]] void Recusa(const QString &texto, TMsgDlgType tipo)
+{
+    MessageDlg(texto, tipo, mbOK);
+    Abort();
+}
+
+QString NumeroTexto(double n)
+{
+    return QString::number(n, 'f', 0);
+}
+
+const QString TextoSelecione = QStringLiteral(
+    "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !");
+const QString TextoMarchant = QStringLiteral(
+    " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ");
+
+TQuery *ConsultaDaTela(TF_MontagemRomaneio *dono, const QString &nome, const QString &sql = QString())
+{
+    auto *q = new TQuery(dono);
+    q->setObjectName(nome);
+    q->SetDatabaseName(NomeBancoDados);
+    if (!sql.isEmpty())
+        q->SetSQLText(sql);
+    return q;
+}
+
+TSpeedButton *Botao(TComponent *dono, TWinControl *pai, const QString &nome, const QString &texto,
+                    const QString &dica = QString())
+{
+    auto *b = CriaControle<TSpeedButton>(dono, pai, nome);
+    b->SetCaption(texto);
+    if (!dica.isEmpty()) {
+        b->SetHint(dica);
+        b->SetShowHint(true);
+    }
+    return b;
+}
+
+TLabel *Rotulo(TComponent *dono, TWinControl *pai, const QString &nome, const QString &texto, int x, int y)
+{
+    auto *l = CriaControle<TLabel>(dono, pai, nome);
+    l->SetCaption(texto);
+    l->SetBounds(x, y, l->Widget()->sizeHint().width(), 18);
+    return l;
+}
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------------------
+
+TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
+    : TF_Single_Form5(AOwner), carregamento_(carregamento)
+{
+    SetWidth(1200);
+    SetHeight(700);
+    ToolBar1->SetButtonWidth(120);
+
+    b_enviar = CriaBotao(this, ToolBar1, carregamento ? QStringLiteral("b_Enviar") : QStringLiteral("b_enviar"),
+                         QStringLiteral("&Enviar Expedição"), QStringLiteral("Envia o romaneio para a expedição"));
+    b_Romaneio = CriaBotao(this, ToolBar1, QStringLiteral("b_Romaneio"), QStringLiteral("Romaneio"),
+                           QStringLiteral("Abre um romaneio ainda não enviado"));
+    b_enviar->SetEnabled(false);
+    b_Romaneio->SetEnabled(false);
+
+    // Top: filters, client-name switch, observation.
+    pnTopo = CriaControle<TPanel>(this, this, QStringLiteral("pnTopo"));
+    pnTopo->SetAlign(alTop);
+    pnTopo->SetHeight(72);
+    pnTopo->SetBevelOuter(bvNone);
+    int x = 8;
+    if (!carregamento) {
+        chkMeusPedidos = CriaControle<TCheckBox>(this, pnTopo, QStringLiteral("chkMeusPedidos"));
+        chkMeusPedidos->SetCaption(QStringLiteral("Visualizar Somente  meus Pedidos"));
+        chkMeusPedidos->SetBounds(x, 6, chkMeusPedidos->Widget()->sizeHint().width() + 4, 20);
+        x += chkMeusPedidos->Width() + 12;
+    }
+    CHK_FiltroData = CriaControle<TCheckBox>(this, pnTopo, QStringLiteral("CHK_FiltroData"));
+    CHK_FiltroData->SetCaption(QStringLiteral("Data Entrega"));
+    CHK_FiltroData->SetBounds(x, 6, CHK_FiltroData->Widget()->sizeHint().width() + 4, 20);
+    x += CHK_FiltroData->Width() + 6;
+    EDT_DataInicial = CriaControle<TDateEdit>(this, pnTopo, QStringLiteral("EDT_DataInicial"));
+    EDT_DataInicial->SetBounds(x, 4, 100, 24);
+    x += 104;
+    lblA = Rotulo(this, pnTopo, QStringLiteral("lblA"), QStringLiteral("a"), x, 8);
+    x += lblA->Width() + 4;
+    EDT_DataFinal = CriaControle<TDateEdit>(this, pnTopo, QStringLiteral("EDT_DataFinal"));
+    EDT_DataFinal->SetBounds(x, 4, 100, 24);
+    x += 104;
+    B_Filtrar = Botao(this, pnTopo, QStringLiteral("B_Filtrar"), QStringLiteral("Filtrar"),
+                      QStringLiteral("Filtra os pedidos pela data de entrega"));
+    B_Filtrar->SetBounds(x, 4, 60, 24);
+    x += 72;
+    lblIdentificar = Rotulo(this, pnTopo, QStringLiteral("lblIdentificar"), QStringLiteral("Identificar clientes por"),
+                            x, 8);
+    x += lblIdentificar->Width() + 6;
+    rdgNomeSocialRazaoSocial = CriaControle<TRadioGroup>(this, pnTopo, QStringLiteral("rdgNomeSocialRazaoSocial"));
+    rdgNomeSocialRazaoSocial->Items()->Add(QStringLiteral("Nome Fantasia"));
+    rdgNomeSocialRazaoSocial->Items()->Add(QStringLiteral("Razão Social"));
+    rdgNomeSocialRazaoSocial->SetColumns(2);
+    rdgNomeSocialRazaoSocial->SetItemIndex(0);
+    rdgNomeSocialRazaoSocial->SetBounds(x, 0, 260, 40);
+    Label1 = Rotulo(this, pnTopo, QStringLiteral("Label1"), QStringLiteral("Observações"), 8, 48);
+    Edit1 = CriaControle<TEdit>(this, pnTopo, QStringLiteral("Edit1"));
+    Edit1->SetBounds(90, 44, 400, 24);
+
+    // Bottom: count and weight of the list.
+    pnRodape = CriaControle<TPanel>(this, this, QStringLiteral("pnRodape"));
+    pnRodape->SetAlign(alBottom);
+    pnRodape->SetHeight(28);
+    pnRodape->SetBevelOuter(bvNone);
+    Label2 = Rotulo(this, pnRodape, QStringLiteral("Label2"), QStringLiteral("Quantidade Pedidos"), 8, 6);
+    Label4 = Rotulo(this, pnRodape, QStringLiteral("Label4"), QStringLiteral("0"), Label2->Width() + 16, 6);
+    Label4->SetWidth(80);
+    Label3 = Rotulo(this, pnRodape, QStringLiteral("Label3"), QStringLiteral("Peso"), Label4->Left() + 96, 6);
+    Label5 = Rotulo(this, pnRodape, QStringLiteral("Label5"), QStringLiteral("0.000"), Label3->Left() + Label3->Width() + 8,
+                    6);
+    Label5->SetWidth(200);
+
+    // Centre: the two boxes with their buttons.
+    pnCentro = CriaControle<TPanel>(this, this, QStringLiteral("pnCentro"));
+    pnCentro->SetAlign(alClient);
+    pnCentro->SetBevelOuter(bvNone);
+    gbPedidos = CriaControle<TGroupBox>(this, pnCentro, QStringLiteral("gbPedidos"));
+    gbPedidos->SetCaption(QStringLiteral("Pedidos"));
+    gbPedidos->SetAlign(alLeft);
+    DBGrid1 = CriaControle<TDBGrid>(this, gbPedidos, QStringLiteral("DBGrid1"));
+    DBGrid1->SetAlign(alClient);
+    DBGrid1->SetHint(TextoSelecione);
+    DBGrid1->SetShowHint(true);
+    pnBotoes = CriaControle<TPanel>(this, pnCentro, QStringLiteral("pnBotoes"));
+    pnBotoes->SetAlign(alLeft);
+    pnBotoes->SetWidth(48);
+    pnBotoes->SetBevelOuter(bvNone);
+    b_Adiciona_Todos = Botao(this, pnBotoes, QStringLiteral("b_Adiciona_Todos"), QStringLiteral(">>"),
+                             QStringLiteral("Adiciona todos os pedidos"));
+    b_Adiciona = Botao(this, pnBotoes, QStringLiteral("b_Adiciona"), QStringLiteral(">"),
+                       QStringLiteral("Adiciona os pedidos selecionados"));
+    b_Remove_Todos = Botao(this, pnBotoes, QStringLiteral("b_Remove_Todos"), QStringLiteral("<<"),
+                           QStringLiteral("Remove todos os pedidos"));
+    b_Remove = Botao(this, pnBotoes, QStringLiteral("b_Remove"), QStringLiteral("<"),
+                     QStringLiteral("Remove os pedidos selecionados"));
+    int y = 120;
+    for (TSpeedButton *b : {b_Adiciona_Todos, b_Adiciona, b_Remove_Todos, b_Remove}) {
+        b->SetBounds(6, y, 36, 28);
+        y += 36;
+    }
+    b_Remove_Todos->SetEnabled(false);
+    b_Remove->SetEnabled(false);
+    gbRomaneio = CriaControle<TGroupBox>(this, pnCentro, QStringLiteral("gbRomaneio"));
+    gbRomaneio->SetCaption(QStringLiteral("Romaneio"));
+    gbRomaneio->SetAlign(alLeft);
+    DBGrid2 = CriaControle<TDBGrid>(this, gbRomaneio, QStringLiteral("DBGrid2"));
+    DBGrid2->SetAlign(alClient);
+    pnOrdem = CriaControle<TPanel>(this, pnCentro, QStringLiteral("pnOrdem"));
+    pnOrdem->SetAlign(alLeft);
+    pnOrdem->SetWidth(40);
+    pnOrdem->SetBevelOuter(bvNone);
+    b_Sobe = Botao(this, pnOrdem, QStringLiteral("b_Sobe"), QStringLiteral("▲"),
+                   QStringLiteral("Carrega o pedido antes"));
+    b_Desce = Botao(this, pnOrdem, QStringLiteral("b_Desce"), QStringLiteral("▼"),
+                    QStringLiteral("Carrega o pedido depois"));
+    b_Sobe->SetBounds(4, 156, 32, 28);
+    b_Desce->SetBounds(4, 192, 32, 28);
+
+    // Datasets.
+    Q_Pedidos = ConsultaDaTela(this, QStringLiteral("Q_Pedidos"));
+    DS_Pedidos = new TDataSource(this);
+    DS_Pedidos->setObjectName(QStringLiteral("DS_Pedidos"));
+    DS_Pedidos->SetDataSet(Q_Pedidos);
+    const QString marcador = Marcador();
+    Q_PedidosEquipe = ConsultaDaTela(this, QStringLiteral("Q_PedidosEquipe"), SqlCandidatos({carregamento, false, false}));
+    Q_PedidosRegiao = ConsultaDaTela(this, QStringLiteral("Q_PedidosRegiao"), SqlCandidatos({carregamento, true, false}));
+    Q_PedidoEquipeFiltroData = ConsultaDaTela(this, QStringLiteral("Q_PedidoEquipeFiltroData"),
+                                            SqlCandidatos({carregamento, false, true}));
+    Q_PedidoRegiaoFiltroData = ConsultaDaTela(this, QStringLiteral("Q_PedidoRegiaoFiltroData"),
+                                            SqlCandidatos({carregamento, true, true}));
+    Q_Pedido_Romaneio = ConsultaDaTela(this, QStringLiteral("Q_Pedido_Romaneio"), SqlPedidosRomaneio(carregamento));
+    DS_Pedido_Romaneio = new TDataSource(this);
+    DS_Pedido_Romaneio->setObjectName(QStringLiteral("DS_Pedido_Romaneio"));
+    DS_Pedido_Romaneio->SetDataSet(Q_Pedido_Romaneio);
+    Q_OrdemCarregamento = ConsultaDaTela(this, QStringLiteral("Q_OrdemCarregamento"),
+                                       QStringLiteral("select ") + marcador
+                                           + QStringLiteral(" max(ordem_carregamento) ordem_carregamento\n"
+                                                            "  from mirvo_ven.pedido\n"
+                                                            " where sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)"));
+    Q_Marchant = ConsultaDaTela(this, QStringLiteral("Q_Marchant"), SqlMarchant(marcador));
+    Q_VerificaRoteirizacao = ConsultaDaTela(this, QStringLiteral("Q_VerificaRoteirizacao"),
+                                          SqlVerificaRoteirizacao(marcador));
+
+    // Grids.
+    auto prepara = [](TDBGrid *g, TDataSource *ds) {
+        g->SetDataSource(ds);
+        g->SetReadOnly(true);
+        g->SetOptions(g->Options() | dgMultiSelect | dgRowSelect);
+    };
+    prepara(DBGrid1, DS_Pedidos);
+    prepara(DBGrid2, DS_Pedido_Romaneio);
+    auto coluna = [](TDBGrid *g, const char *campo, const char *titulo, int largura, const QString &formato = QString()) {
+        TColumn *c = g->AddColumn(QString::fromLatin1(campo), QString::fromUtf8(titulo), largura);
+        if (!formato.isEmpty())
+            c->SetDisplayFormat(formato);
+        return c;
+    };
+    const QString data = QStringLiteral("dd/mm/yyyy");
+    const int larguraData = 88;
+    const QString valor = QStringLiteral(",0.00");
+    const QString peso = QStringLiteral("###,###0.000");
+    if (!carregamento) {
+        coluna(DBGrid1, "NUMERO_PEDIDO", "Pedido", 64);
+        coluna(DBGrid1, "DATA_EMISSAO", "Emissão", larguraData, data);
+        coluna(DBGrid1, "DATA_ENTREGA", "Entrega", larguraData, data);
+    } else {
+        coluna(DBGrid1, "NUMERO_PEDIDO", "Pedido", 64);
+        coluna(DBGrid1, "DATA_ENTREGA", "Entrega", larguraData, data);
+        coluna(DBGrid1, "DATA_EMISSAO", "Emissão", larguraData, data);
+    }
+    coluna(DBGrid1, "VALOR_TOTAL", "Valor", 84, valor);
+    coluna(DBGrid1, "CODIGO_CLIENTE", "Código", 56);
+    coluna(DBGrid1, "FANTASIA", "Nome Fantasia Cliente", 170);
+    coluna(DBGrid1, "LOCAL_ENTREGA", "Local de Entrega", 200);
+    coluna(DBGrid1, carregamento ? "FRETE" : "CODIGO_MODALIDADE_FRETE", "Frete", 44);
+    coluna(DBGrid1, "CEP", "CEP", 70);
+    coluna(DBGrid1, "CIDADE", "Cidade", 120);
+    coluna(DBGrid1, "UF", "UF", 30);
+    coluna(DBGrid1, "BAIRRO", "Bairro", 110);
+    if (!carregamento)
+        coluna(DBGrid1, "DESCRICAO_COMPOSICAO", "Tipo Comissão", 90);
+    coluna(DBGrid1, "DATA_ENTREGA", "Previsão Embarque", 116, data);
+    coluna(DBGrid1, "PESO_TOTAL_PEDIDO", "Peso Pedido", 90, peso);
+
+    coluna(DBGrid2, "ORDEM_CARREGAMENTO", "Ord.", 36);
+    coluna(DBGrid2, "NUMERO_PEDIDO", "Pedido", 64);
+    coluna(DBGrid2, "DATA_EMISSAO", "Emissão", larguraData, data);
+    coluna(DBGrid2, "VALOR_TOTAL", "Valor", 84, valor);
+    coluna(DBGrid2, "CODIGO_CLIENTE", "Código", 56);
+    coluna(DBGrid2, "FANTASIA", "Nome Fantasia Cliente", 170);
+    coluna(DBGrid2, "LOCAL_ENTREGA", "Local de Entrega", 200);
+    if (carregamento) {
+        coluna(DBGrid2, "FRETE", "Frete", 44);
+        coluna(DBGrid2, "CIDADE", "Cidade", 120);
+        coluna(DBGrid2, "UF", "UF", 30);
+        coluna(DBGrid2, "BAIRRO", "Bairro", 110);
+        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, data);
+    } else {
+        coluna(DBGrid2, "CODIGO_MODALIDADE_FRETE", "Frete", 44);
+        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, data);
+        coluna(DBGrid2, "CIDADE", "Cidade", 120);
+        coluna(DBGrid2, "UF", "UF", 30);
+        coluna(DBGrid2, "BAIRRO", "Bairro", 110);
+    }
+    coluna(DBGrid2, "PESO_TOTAL_PEDIDO", "Peso Pedido", 90, peso);
+
+    // Bindings.
+    b_Adiciona->OnClick = Handler(&TF_MontagemRomaneio::b_AdicionaClick);
+    DBGrid1->OnDblClick = Handler(&TF_MontagemRomaneio::b_AdicionaClick);
+    b_Adiciona_Todos->OnClick = Handler(&TF_MontagemRomaneio::b_Adiciona_TodosClick);
+    b_Remove->OnClick = Handler(&TF_MontagemRomaneio::b_RemoveClick);
+    b_Remove_Todos->OnClick = Handler(&TF_MontagemRomaneio::b_Remove_TodosClick);
+    b_Sobe->OnClick = Handler(&TF_MontagemRomaneio::b_SobeClick);
+    b_Desce->OnClick = Handler(&TF_MontagemRomaneio::b_DesceClick);
+    b_Romaneio->OnClick = Handler(&TF_MontagemRomaneio::b_RomaneioClick);
+    b_enviar->OnClick = Handler(&TF_MontagemRomaneio::b_EnviarClick);
+    DBGrid1->OnTitleClick = Handler(&TF_MontagemRomaneio::CliqueTitulo);
+    if (carregamento)
+        DBGrid2->OnTitleClick = Handler(&TF_MontagemRomaneio::CliqueTitulo);
+    CHK_FiltroData->OnClick = Handler(&TF_MontagemRomaneio::CHK_FiltroDataClick);
+    B_Filtrar->OnClick = Handler(&TF_MontagemRomaneio::B_FiltrarClick);
+    rdgNomeSocialRazaoSocial->OnClick = Handler(&TF_MontagemRomaneio::rdgNomeSocialRazaoSocialPropertiesChange);
+    Q_Pedidos->AfterOpen = Handler(&TF_MontagemRomaneio::Q_PedidosAfterOpen);
+    Q_Pedido_Romaneio->AfterOpen = Handler(&TF_MontagemRomaneio::Q_Pedido_RomaneioAfterOpen);
+    Q_Pedido_Romaneio->AfterScroll = Handler(&TF_MontagemRomaneio::Q_Pedido_RomaneioAfterScroll);
+}
+
+TF_MontagemRomaneio::~TF_MontagemRomaneio() = default;
+
+QString TF_MontagemRomaneio::Marcador() const
+{
+    return carregamento_ ? MarcadorCarregamento : MarcadorRomaneio;
+}
+
+TF_DigitacaoPedido *TF_MontagemRomaneio::Lista() const
+{
+    if (!F_DigitacaoPedido)
+        throw Exception(QStringLiteral("A tela de pedidos não está aberta."));
+    return F_DigitacaoPedido;
+}
+
+void TF_MontagemRomaneio::FormCreate(TObject *Sender)
+{
+    TF_Single_Form5::FormCreate(Sender);
+    SetWindowState(wsMaximized);
+}
+
+void TF_MontagemRomaneio::resizeEvent(QResizeEvent *event)
+{
+    TF_Single_Form5::resizeEvent(event);
+    AjustaLayoutRomaneio();
+}
+
+void TF_MontagemRomaneio::AjustaLayoutRomaneio()
+{
+    const int largura = std::max(0, (Width() - pnOrdem->Width() - pnBotoes->Width()) / 2);
+    gbPedidos->SetLeft(0);
+    gbPedidos->SetWidth(largura);
+    pnBotoes->SetLeft(largura);
+    gbRomaneio->SetLeft(largura + pnBotoes->Width());
+    gbRomaneio->SetWidth(std::max(0, largura - 10));
+    pnOrdem->SetLeft(gbRomaneio->Left() + gbRomaneio->Width());
+    pnCentro->AlignControls();
+    Label1->SetLeft(gbRomaneio->Left());
+    Edit1->SetLeft(Label1->Left() + Label1->Width() + 2);
+    Edit1->SetWidth(std::max(40, gbRomaneio->Left() + gbRomaneio->Width() - Edit1->Left()));
+}
+
+// ---- showing and the candidate box -------------------------------------------------------------
+
+void TF_MontagemRomaneio::FormShow(TObject *Sender)
+{
+    TF_Single_Form5::FormShow(Sender);
+    existe_romaneio = false;
+    FIsRegiao = false;
+    FIsEquipe = false;
+    incluidosNestaTela_.clear();
+    if (vFiltro_digitacao_pedido == QLatin1String("R")) {
+        FSQLRomaneio = Q_PedidosRegiao->SQLText();
+        FIsRegiao = true;
+    } else {
+        FSQLRomaneio = Q_PedidosEquipe->SQLText();
+        FIsEquipe = true;
+    }
+    Q_Pedidos->Close();
+    Q_Pedidos->SetSQLText(FSQLRomaneio);
+}
+
+void TF_MontagemRomaneio::FiltroPedidosRomaneio()
+{
+    TF_DigitacaoPedido *lista = Lista();
+    auto poe = [this](const char *nome, const QVariant &v) {
+        if (TParam *p = Q_Pedidos->Params().FindParam(QString::fromLatin1(nome)))
+            p->SetValue(v);
+    };
+    poe("CODIGO_EMPRESA", lista->EmpresaSelecionada());
+    QString equipe = lista->EqpVenda().trimmed();
+    poe("CODIGO_EQUIPE_VENDA", equipe.isEmpty() ? QStringLiteral("0") : equipe);
+    // A region word that is not a whole number matches no region.
+    bool ok = false;
+    const int regiao = lista->RegVenda().trimmed().toInt(&ok);
+    poe("SEQUENCIAL_REGIAO_VENDA", ok ? QVariant(regiao) : QVariant());
+    if (carregamento_) {
+        poe("DATA", QDateTime(lista->Data->Date(), QTime(0, 0)));
+        poe("DATA_FINAL", QDateTime(lista->DataFinal->Date(), QTime(0, 0)));
+    } else {
+        // The bounds the order list was last queried with (there even when it shows no row).
+        poe("DATA", lista->MainTable->ParamByName(QStringLiteral("DATA"))->Value());
+        poe("DATA_FINAL", lista->MainTable->ParamByName(QStringLiteral("DATA_FINAL"))->Value());
+        poe("FILTRAR_DATA", filtrarData_);
+    }
+    if (filtroEntrega_) {
+        poe("DATA_INICIAL_FILTRO", QDateTime(EDT_DataInicial->Date(), QTime(0, 0)));
+        poe("DATA_FINAL_FILTRO", QDateTime(EDT_DataFinal->Date(), QTime(0, 0)));
+    }
+}
+
+void TF_MontagemRomaneio::AbreCandidatos()
+{
+    Q_Pedidos->Close();
+    FiltroPedidosRomaneio();
+    Q_Pedidos->Open();
+}
+
+void TF_MontagemRomaneio::Q_PedidosAfterOpen(TDataSet *)
+{
+    const bool tem = !Q_Pedidos->IsEmpty();
+    b_Adiciona->SetEnabled(tem && !bloqueioRoteirizacao_);
+    b_Adiciona_Todos->SetEnabled(tem && !bloqueioRoteirizacao_);
+}
+
+// Replaces the candidate text (keeping the sort the user chose) and reopens the box.
+static void TrocaTexto(TQuery *q, const QString &texto, const QString &ordem)
+{
+    q->Close();
+    q->SetSQLText(texto);
+    if (!ordem.isEmpty())
+        q->SetSQL(SqlClausulas::OrdenaPorCampo(q->SQL(), ordem, SqlClausulas::ModoOrdenacao::Browse));
+}
+
+void TF_MontagemRomaneio::CHK_FiltroDataClick(TObject *)
+{
+    const bool marcado = CHK_FiltroData->Checked();
+    EDT_DataInicial->SetDate(QDate::currentDate());
+    EDT_DataFinal->SetDate(QDate::currentDate());
+    EDT_DataInicial->SetEnabled(marcado);
+    EDT_DataFinal->SetEnabled(marcado);
+    B_Filtrar->SetEnabled(marcado);
+    if (!marcado) {
+        EDT_DataInicial->Clear();
+        EDT_DataFinal->Clear();
+        // Back to the candidates without the delivery filter, so the box never shows a filter
+        // that is off.
+        if (filtroEntrega_ && Q_Pedidos->Active()) {
+            filtroEntrega_ = false;
+            TrocaTexto(Q_Pedidos, FSQLRomaneio, ordemCandidatos_);
+            AbreCandidatos();
+        }
+        filtroEntrega_ = false;
+    }
+}
+
+void TF_MontagemRomaneio::B_FiltrarClick(TObject *)
+{
+    if (!CHK_FiltroData->Checked()) {
+        filtroEntrega_ = false;
+        TrocaTexto(Q_Pedidos, FSQLRomaneio, ordemCandidatos_);
+    } else {
+        filtroEntrega_ = true;
+        TrocaTexto(Q_Pedidos, FIsRegiao ? Q_PedidoRegiaoFiltroData->SQLText() : Q_PedidoEquipeFiltroData->SQLText(),
+                   ordemCandidatos_);
+    }
+    DBGrid1->SetEnabled(false);
+    try {
+        AbreCandidatos();
+    } catch (...) {
+        DBGrid1->SetEnabled(true);
+        throw;
+    }
+    DBGrid1->SetEnabled(true);
+}
+
+void TF_MontagemRomaneio::rdgNomeSocialRazaoSocialPropertiesChange(TObject *)
+{
+    const bool razao = rdgNomeSocialRazaoSocial->ItemIndex() == 1;
+    for (TDBGrid *g : {DBGrid1, DBGrid2}) {
+        TColumn *c = g->Columns(5);
+        c->SetFieldName(razao ? QStringLiteral("RAZAO_SOCIAL_CLIENTE") : QStringLiteral("FANTASIA"));
+        c->SetCaption(razao ? QStringLiteral("Razão Social") : QStringLiteral("Nome Fantasia"));
+    }
+}
+
+void TF_MontagemRomaneio::CliqueTitulo(TColumn *Column)
+{
+    if (!Column || Column->FieldName().isEmpty())
+        return;
+    const TCursor antes = ScreenCursor();
+    SetScreenCursor(crHourGlass);
+    try {
+        if (Column->Grid() == DBGrid2) {
+            ordemLista_ = Column->FieldName();
+            Q_Pedido_Romaneio->Close();
+            Q_Pedido_Romaneio->SetSQL(SqlClausulas::OrdenaPorCampo(Q_Pedido_Romaneio->SQL(), ordemLista_,
+                                                                    SqlClausulas::ModoOrdenacao::Browse));
+            AbreListaRomaneio();
+        } else {
+            ordemCandidatos_ = Column->FieldName();
+            Q_Pedidos->Close();
+            Q_Pedidos->SetSQL(SqlClausulas::OrdenaPorCampo(Q_Pedidos->SQL(), ordemCandidatos_,
+                                                            SqlClausulas::ModoOrdenacao::Browse));
+            AbreCandidatos();
+        }
+    } catch (...) {
+        SetScreenCursor(antes);
+        throw;
+    }
+    SetScreenCursor(antes);
+}
+
+// ---- the list box, weight and button states ----------------------------------------------------
+
+void TF_MontagemRomaneio::AbreListaRomaneio()
+{
+    Q_Pedido_Romaneio->Close();
+    Q_Pedido_Romaneio->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Lista()->EmpresaSelecionada());
+    Q_Pedido_Romaneio->ParamByName(QStringLiteral("ROMANEIO"))->SetValue(sequencial_romaneio);
+    Q_Pedido_Romaneio->Open();
+    Label4->SetCaption(Q_Pedido_Romaneio->IsEmpty()
+                           ? QStringLiteral("0")
+                           : Q_Pedido_Romaneio->FieldByName(QStringLiteral("QUANTIDADE_REGISTROS"))->AsString());
+}
+
+void TF_MontagemRomaneio::Q_Pedido_RomaneioAfterOpen(TDataSet *)
+{
+    maiorOrdemLista_ = sequencial_romaneio.isEmpty() ? 0 : MaiorOrdemCarregamento();
+    AtualizaBotoesLista();
+    Q_Pedido_RomaneioAfterScroll(Q_Pedido_Romaneio);
+}
+
+void TF_MontagemRomaneio::AtualizaBotoesLista()
+{
+    const bool com = ListaComPedidos();
+    b_Remove->SetEnabled(com && !bloqueioRoteirizacao_);
+    b_Remove_Todos->SetEnabled(com && !bloqueioRoteirizacao_);
+    // A list is sent only while it holds orders; the screen closes freely while it holds none.
+    b_enviar->SetEnabled(com);
+    B_Sair->SetEnabled(!com);
+}
+
+void TF_MontagemRomaneio::Q_Pedido_RomaneioAfterScroll(TDataSet *)
+{
+    if (!ListaComPedidos()) {
+        b_Sobe->SetEnabled(false);
+        b_Desce->SetEnabled(false);
+        return;
+    }
+    const bool livre = Q_Pedido_Romaneio->FieldByName(QStringLiteral("QDTE_EXPEDIDO"))->AsInteger() == 0;
+    b_Remove->SetEnabled(livre && !bloqueioRoteirizacao_);
+    b_Remove_Todos->SetEnabled(livre && !bloqueioRoteirizacao_);
+    const int ordemAtual = Q_Pedido_Romaneio->FieldByName(QStringLiteral("ORDEM_CARREGAMENTO"))->AsInteger();
+    b_Sobe->SetEnabled(ordemAtual != 1 && !bloqueioRoteirizacao_);
+    b_Desce->SetEnabled(ordemAtual != maiorOrdemLista_ && !bloqueioRoteirizacao_);
+}
+
+void TF_MontagemRomaneio::AtualizaPeso()
+{
+    std::vector<double> pedidos;
+    QStringList numeros;
+    if (ListaNaTela())
+        for (int i = 0; i < Q_Pedido_Romaneio->RecordCount(); ++i) {
+            pedidos.push_back(PedidoDaLinha(Q_Pedido_Romaneio, i));
+            numeros << NumeroTexto(pedidos.back());
+        }
+    clausula_in = numeros.join(QLatin1Char(','));
+    if (pedidos.empty())
+        return;
+    const QString sql = carregamento_
+        ? QStringLiteral("SELECT /*PRG# 6544*/ SUM(NVL(CASE WHEN ITEM_PEDIDO.TIPO_UNIDADE_MEDIDA = 'P' THEN ITEM_PEDIDO.QUANTIDADE\n"
+                         "                          ELSE PRODUTO.PESO_BRUTO * ITEM_PEDIDO.QUANTIDADE END, 0)) PESO_BRUTO\n"
+                         "  FROM MIRVO_VEN.PEDIDO PEDIDO\n"
+                         "  JOIN MIRVO_VEN.ITEM_PEDIDO ITEM_PEDIDO ON ITEM_PEDIDO.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO\n"
+                         "  LEFT JOIN MIRVO_VEN.PRODUTO PRODUTO ON PRODUTO.SEQUENCIAL_PRODUTO = ITEM_PEDIDO.SEQUENCIAL_PRODUTO\n"
+                         " WHERE PEDIDO.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS numeric[]))")
+        : QStringLiteral("SELECT SUM(PESO_TOTAL_PEDIDO) PESO_TOTAL_PEDIDO FROM (\n"
+                         "SELECT MIRVO_VEN.CALCULA_PESO_ITENS_PEDIDO(PEDIDO.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO\n"
+                         "  FROM MIRVO_VEN.PEDIDO PEDIDO\n"
+                         " WHERE PEDIDO.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS numeric[]))) X");
+    auto q = Consulta(sql, {{"PEDIDOS", ArrayNumeros(pedidos)}});
+    Label5->SetCaption(FormatFloat(QStringLiteral("###,###,##0.000"), q->Fields(0)->AsFloat()) + QStringLiteral(" KG"));
+}
+
+void TF_MontagemRomaneio::MostraNumeroRomaneio()
+{
+    gbRomaneio->SetCaption(QStringLiteral(" Romaneio Número - ") + sequencial_romaneio);
+}
+
+// ---- rows -----------------------------------------------------------------------------------------
+
+std::vector<int> TF_MontagemRomaneio::LinhasSelecionadas(TDBGrid *grid) const
+{
+    return grid->SelectedRows();
+}
+
+QVariant TF_MontagemRomaneio::ValorDaLinha(TDataSet *ds, int linha, const QString &campo) const
+{
+    return ds->ValueAt(linha, ds->FieldByName(campo));
+}
+
+double TF_MontagemRomaneio::PedidoDaLinha(TDataSet *ds, int linha) const
+{
+    return ValorDaLinha(ds, linha, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble();
+}
+
+bool TF_MontagemRomaneio::EhMarchant(int linha) const
+{
+    return ValorDaLinha(Q_Pedidos, linha, QStringLiteral("COMPOSICAO")).toString() == QLatin1String("R")
+        && ValorDaLinha(Q_Pedidos, linha, QStringLiteral("QTDE_MARCHANT")).toDouble() > 0;
+}
+
+// ---- creating, picking and filling a list --------------------------------------------------------
+
+QVariant TF_MontagemRomaneio::BuscaObjetoCustoPedido(double pedido)
+{
+    auto q = Consulta(QStringLiteral("SELECT /*PRG# 0231*/ C.CODIGO_OBJETO_CUSTO\n"
+                                     "  FROM MIRVO_VEN.CATEGORIA_PEDIDO C\n"
+                                     "  JOIN MIRVO_VEN.PEDIDO P ON P.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+                                     " WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND C.CODIGO_OBJETO_CUSTO IS NOT NULL"),
+                      {{"PEDIDO", pedido}});
+    return q->IsEmpty() ? QVariant() : q->Fields(0)->Value();
+}
+
+int TF_MontagemRomaneio::MaiorOrdemCarregamento()
+{
+    Q_OrdemCarregamento->Close();
+    Q_OrdemCarregamento->ParamByName(QStringLiteral("sequencial_romaneio"))->SetValue(sequencial_romaneio);
+    Q_OrdemCarregamento->Open();
+    const int r = Q_OrdemCarregamento->Fields(0)->AsInteger();
+    Q_OrdemCarregamento->Close();
+    return r;
+}
+
+bool TF_MontagemRomaneio::CriaRomaneio(double pedidoReferencia)
+{
+    auto ref = Consulta(QStringLiteral("SELECT CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_REGIAO_VENDA, CODIGO_MODALIDADE_FRETE\n"
+                                       "  FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO"),
+                        {{"PEDIDO", pedidoReferencia}});
+    if (ref->IsEmpty())
+        Abort();
+    const QVariant empresa = ref->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();
+    QVariant modalidade = ref->FieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE"))->Value();
+    if (VarIsNull(modalidade)) {
+        auto p = Consulta(QStringLiteral("SELECT ") + Marcador()
+                              + QStringLiteral(" P.FRETE_PADRAO FROM MIRVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                          {{"CODIGO_EMPRESA", empresa}});
+        modalidade = p->IsEmpty() ? QVariant(QStringLiteral("0")) : p->Fields(0)->Value();
+        if (VarIsNull(modalidade))
+            modalidade = QStringLiteral("0");
+    }
+    // The modality is written as text, as the list keeps it.
+    const QString modalidadeTexto = QString::number(modalidade.toDouble(), 'g', 15);
+
+    TF_DigitacaoPedido *lista = Lista();
+    if (!lista->Q_VerificaPermissao->Active())
+        lista->BuscaPermissaoUsuario();
+    bool novo = true;
+    if (lista->Q_VerificaPermissao->FieldByName(QStringLiteral("ALTERAR_PEDIDOS"))->AsInteger() == 1)
+        novo = MessageDlg(QStringLiteral("Deseja gerar um novo romaneio? "), mtConfirmation, mbYesNo) == mrYes;
+
+    if (novo) {
+        const double numero = ProximoSequencial(QStringLiteral("Mirvo_Ven.SQ_Romaneio"));
+        Consulta(QStringLiteral("Insert ") + Marcador()
+                     + QStringLiteral(" Into Mirvo_Ven.Romaneio\n"
+                                      "  (Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda,\n"
+                                      "   Usuario_visto, codigo_objeto_custo, codigo_modalidade_frete)\n"
+                                      "Values (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, sysdate(), :DATA_SAIDA,\n"
+                                      "        :SEQUENCIAL_REGIAO_VENDA, :USUARIO_VISTO, :CODIGO_OBJETO_CUSTO,\n"
+                                      "        :CODIGO_MODALIDADE_FRETE)"),
+                 {{"SEQUENCIAL_ROMANEIO", numero},
+                  {"CODIGO_EMPRESA", empresa},
+                  {"DATA_SAIDA", ref->FieldByName(QStringLiteral("DATA_EMISSAO"))->Value()},
+                  {"SEQUENCIAL_REGIAO_VENDA", ref->FieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->Value()},
+                  {"USUARIO_VISTO", UsuarioBanco()},
+                  {"CODIGO_OBJETO_CUSTO", BuscaObjetoCustoPedido(pedidoReferencia)},
+                  {"CODIGO_MODALIDADE_FRETE", modalidadeTexto}},
+                 true);
+        sequencial_romaneio = NumeroTexto(numero);
+        codigo_empresa = empresa.toInt();
+        return true;
+    }
+
+    auto *picker = TComponent::Create<TF_DigitacaoPedidoSelecionaRomaneio>(this);
+    try {
+        picker->vFiltroDigitacaoPedido = vFiltro_digitacao_pedido;
+        picker->ShowModal();
+        const bool cancelado = picker->cancela;
+        picker->Free();
+        picker = nullptr;
+        if (cancelado || sequencial_romaneio.isEmpty())
+            return false;
+        if (!ValidaAlteracaoRomaneioIntegrado(sequencial_romaneio))
+            return false;
+        Q_Marchant->Close();
+        Q_Marchant->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->SetValue(sequencial_romaneio);
+        Q_Marchant->Open();
+        const int marchant = Q_Marchant->Fields(0)->AsInteger();
+        Q_Marchant->Close();
+        if (marchant > 0)
+            Recusa(TextoMarchant, mtError);
+    } catch (...) {
+        if (picker)
+            picker->Free();
+        throw;
+    }
+    return true;
+}
+
+std::vector<double> TF_MontagemRomaneio::IncluiPedidoRomaneio(const QString &lista, const std::vector<double> &pedidos,
+                                                              int primeiraOrdem)
+{
+    std::vector<double> incluidos;
+    TF_DigitacaoPedido *tela = Lista();
+    int proxima = primeiraOrdem;
+    auto update = NovaConsulta(QStringLiteral("update /*PRG# 0231*/ mirvo_ven.pedido set\n"
+                                      "       sequencial_romaneio = :sequencial_romaneio,\n"
+                                      "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,\n"
+                                      "       data_inclusao_romaneio = :data_inclusao_romaneio,\n"
+                                      "       ordem_carregamento = :ordem_carregamento\n"
+                                      " where sequencial_pedido = :sequencial_pedido"));
+    for (double pedido : pedidos) {
+        const QVariant dados = Q_Pedidos->Lookup(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido,
+                                                 QStringLiteral("CODIGO_CLIENTE;CODIGO_EMPRESA"));
+        const QVariantList v = dados.toList();
+        if (v.size() < 2)
+            continue;
+        if (!tela->validaClienteInadimplenteRomaneio(v[0].toDouble(), v[1].toDouble()))
+            continue;
+        update->ParamByName(QStringLiteral("sequencial_romaneio"))->SetValue(lista);
+        update->ParamByName(QStringLiteral("usuario_inclusao_romaneio"))->SetValue(tela->usuarioInclusaoRomaneio);
+        update->ParamByName(QStringLiteral("data_inclusao_romaneio"))->SetValue(tela->dataInclusaoRomaneio);
+        update->ParamByName(QStringLiteral("ordem_carregamento"))->SetValue(proxima);
+        update->ParamByName(QStringLiteral("sequencial_pedido"))->SetValue(pedido);
+        update->ExecSQL();
+        ++proxima;
+        incluidos.push_back(pedido);
+        incluidosNestaTela_.push_back(pedido);
+    }
+    sequencialPedidosIncluir = pedidos;
+    count = int(pedidos.size());
+    return incluidos;
+}
+
+void TF_MontagemRomaneio::GravaOrdens(const std::vector<double> &pedidos)
+{
+    if (pedidos.empty())
+        return;
+    Consulta(QStringLiteral("update ") + Marcador()
+                 + QStringLiteral(" mirvo_ven.pedido p set ordem_carregamento = v.ordem\n"
+                                  "  from unnest(CAST(:PEDIDOS AS numeric[])) WITH ORDINALITY v(pedido, ordem)\n"
+                                  " where p.sequencial_pedido = v.pedido"),
+             {{"PEDIDOS", ArrayNumeros(pedidos)}}, true);
+}
+
+void TF_MontagemRomaneio::RenumeraPorPosicao()
+{
+    if (!ListaComPedidos())
+        return;
+    // POSICAO follows the list box's own order whatever column the user sorted it by.
+    std::vector<std::pair<int, double>> linhas;
+    for (int i = 0; i < Q_Pedido_Romaneio->RecordCount(); ++i)
+        linhas.emplace_back(ValorDaLinha(Q_Pedido_Romaneio, i, QStringLiteral("POSICAO")).toInt(),
+                            PedidoDaLinha(Q_Pedido_Romaneio, i));
+    std::sort(linhas.begin(), linhas.end());
+    std::vector<double> pedidos;
+    for (const auto &l : linhas)
+        pedidos.push_back(l.second);
+    GravaOrdens(pedidos);
+    AbreListaRomaneio();
+}
+
+// ---- route planner and the user's unsent lists ---------------------------------------------------
+
+bool TF_MontagemRomaneio::ValidaAlteracaoRomaneioIntegrado(const QString &lista)
+{
+    Q_VerificaRoteirizacao->Close();
+    Q_VerificaRoteirizacao->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->SetValue(lista);
+    Q_VerificaRoteirizacao->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Lista()->EmpresaSelecionada());
+    Q_VerificaRoteirizacao->Open();
+    const bool integrado = Q_VerificaRoteirizacao->FieldByName(QStringLiteral("POSSUI_ROTEIRIZACAO"))->AsInteger() == 1;
+    const QString roteirizador = Q_VerificaRoteirizacao->FieldByName(QStringLiteral("ROTEIRIZADOR"))->AsString();
+    if (!integrado)
+        return true;
+    auto direito = Consulta(QStringLiteral("SELECT PERMITE_ALTERAR_ROM_INTEGRADO FROM MIRVO_RH.FUNCIONARIO"
+                                           " WHERE USERNAME = session_user"),
+                            {});
+    if (!direito->IsEmpty() && direito->Fields(0)->AsInteger() == 1)
+        return true;
+    MessageDlg(QStringLiteral("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no ")
+                   + roteirizador + QStringLiteral("! Verifique!"),
+               mtWarning, mbOK);
+    return false;
+}
+
+void TF_MontagemRomaneio::HabilitaBotoesRoteirizacao()
+{
+    bloqueioRoteirizacao_ = false;
+    if (!sequencial_romaneio.isEmpty()) {
+        Q_VerificaRoteirizacao->Close();
+        Q_VerificaRoteirizacao->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->SetValue(sequencial_romaneio);
+        Q_VerificaRoteirizacao->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Lista()->EmpresaSelecionada());
+        Q_VerificaRoteirizacao->Open();
+        if (Q_VerificaRoteirizacao->FieldByName(QStringLiteral("POSSUI_ROTEIRIZACAO"))->AsInteger() == 1) {
+            auto direito = Consulta(QStringLiteral("SELECT PERMITE_ALTERAR_ROM_INTEGRADO FROM MIRVO_RH.FUNCIONARIO"
+                                                   " WHERE USERNAME = session_user"),
+                                    {});
+            bloqueioRoteirizacao_ = direito->IsEmpty() || direito->Fields(0)->AsInteger() != 1;
+        }
+    }
+    for (TSpeedButton *b : {b_Adiciona_Todos, b_Adiciona, b_Remove_Todos, b_Remove, b_Sobe, b_Desce})
+        b->SetEnabled(!bloqueioRoteirizacao_);
+}
+
+void TF_MontagemRomaneio::HabilitaBotaoRomaneio()
+{
+    auto q = Consulta(QStringLiteral("SELECT ") + Marcador()
+                          + QStringLiteral(" 1 FROM mirvo_ven.romaneio WHERE usuario_visto = session_user AND expedido = 0 LIMIT 1"),
+                      {});
+    const bool tem = !q->IsEmpty();
+    b_Romaneio->SetEnabled(tem);
+    b_Romaneio->SetVisible(tem);
+}
+
+void TF_MontagemRomaneio::b_RomaneioClick(TObject *)
+{
+    const QVariant escolhido = F_PesquisaGlobal5->Open(
+        QStringLiteral("SELECT ") + Marcador()
+            + QStringLiteral(" SEQUENCIAL_ROMANEIO ROMANEIO, DATA FROM MIRVO_VEN.ROMANEIO"
+                             " WHERE USUARIO_VISTO = session_user AND EXPEDIDO = 0"),
+        1, 1, 1, pgWordSearch, QString());
+    if (VarIsNull(escolhido))
+        return;
+    const QString numero = NumeroTexto(escolhido.toDouble());
+    if (!ValidaAlteracaoRomaneioIntegrado(numero))
+        Abort();
+    sequencial_romaneio = numero;
+    AbreListaRomaneio();
+    MostraNumeroRomaneio();
+    HabilitaBotoesRoteirizacao();
+    AtualizaBotoesLista();
+    Q_Pedido_RomaneioAfterScroll(Q_Pedido_Romaneio);
+    AtualizaPeso();
+}
+
+// ---- removing --------------------------------------------------------------------------------------
+
+void TF_MontagemRomaneio::RemovePedidos(const std::vector<double> &pedidos)
+{
+    // Nothing leaves when one of them is invoiced.
+    for (double pedido : pedidos) {
+        const QVariant situacao = Q_Pedido_Romaneio->Lookup(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido,
+                                                            QStringLiteral("SITUACAO"));
+        if (situacao.toString() == QLatin1String("F"))
+            Recusa(QStringLiteral("Operação não Permitida! O Pedido (") + NumeroTexto(pedido)
+                       + QStringLiteral("), está Faturado!"),
+                   mtError);
+    }
+    sequencial_pedido = 0;
+    if (pedidos.empty())
+        return;
+    Consulta(QStringLiteral("update ") + Marcador()
+                 + QStringLiteral(" mirvo_ven.pedido set sequencial_romaneio = :sequencial_romaneio,\n"
+                                  "       ordem_carregamento = 0\n"
+                                  " where sequencial_pedido = ANY(CAST(:PEDIDOS AS numeric[]))"),
+             {{"sequencial_romaneio", QVariant()}, {"PEDIDOS", ArrayNumeros(pedidos)}}, true);
+    incluidosNestaTela_.erase(std::remove_if(incluidosNestaTela_.begin(), incluidosNestaTela_.end(),
+                                             [&](double p) {
+                                                 return std::find(pedidos.begin(), pedidos.end(), p) != pedidos.end();
+                                             }),
+                              incluidosNestaTela_.end());
+}
+
+void TF_MontagemRomaneio::b_RemoveClick(TObject *)
+{
+    const std::vector<int> linhas = LinhasSelecionadas(DBGrid2);
+    if (linhas.empty())
+        Recusa(TextoSelecione, mtError);
+    std::vector<double> pedidos;
+    for (int l : linhas)
+        pedidos.push_back(PedidoDaLinha(Q_Pedido_Romaneio, l));
+    RemovePedidos(pedidos);
+    AbreCandidatos();
+    AbreListaRomaneio();
+    if (ListaComPedidos()) {
+        AtualizaPeso();
+        RenumeraAposRemocao();
+        AbreListaRomaneio();
+    } else {
+        DissolveRomaneio();
+    }
+}
+
+void TF_MontagemRomaneio::DissolveRomaneio()
+{
+    Consulta(QStringLiteral("delete ") + Marcador()
+                 + QStringLiteral(" from mirvo_ven.romaneio r\n"
+                                  " where not exists (select 1 from mirvo_ven.pedido where sequencial_romaneio = r.sequencial_romaneio)\n"
+                                  "   and usuario_visto = session_user\n"
+                                  "   and r.sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)"),
+             {{"sequencial_romaneio", sequencial_romaneio}}, true);
+    ReiniciaTela();
+}
+
+void TF_MontagemRomaneio::ReiniciaTela()
+{
+    Q_Pedido_Romaneio->Close();
+    Label4->SetCaption(QStringLiteral("0"));
+    Label5->SetCaption(QStringLiteral("0.000"));
+    gbRomaneio->SetCaption(QStringLiteral("Romaneio"));
+    B_Sair->SetEnabled(true);
+    b_enviar->SetEnabled(false);
+    // The "Romaneio" button stays only while the user still has unsent lists (one the remove
+    // left with orders bound to batches, for one).
+    HabilitaBotaoRomaneio();
+    b_Remove->SetEnabled(false);
+    b_Remove_Todos->SetEnabled(false);
+    b_Sobe->SetEnabled(false);
+    b_Desce->SetEnabled(false);
+}
+
+// ---- moving ------------------------------------------------------------------------------------------
+
+void TF_MontagemRomaneio::b_SobeClick(TObject *)
+{
+    if (!ListaComPedidos())
+        return;
+    Consulta(QStringLiteral("BEGIN\n"
+                            "  PERFORM MIRVO_VEN.PKG_PEDIDO__ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\n"
+                            "  COMMIT;\n"
+                            "END;"),
+             {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat()},
+              {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}},
+             true);
+    ReposicionaRegistro();
+}
+
+void TF_MontagemRomaneio::b_DesceClick(TObject *)
+{
+    if (!ListaComPedidos())
+        return;
+    Consulta(QStringLiteral("BEGIN\n"
+                            "  PERFORM MIRVO_VEN.PKG_PEDIDO__RETARDA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\n"
+                            "  COMMIT;\n"
+                            "END;"),
+             {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat()},
+              {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}},
+             true);
+    ReposicionaRegistro();
+}
+
+void TF_MontagemRomaneio::ReposicionaRegistro()
+{
+    const int pedido = Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger();
+    AbreListaRomaneio();
+    Q_Pedido_Romaneio->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+}
+
+// ---- sending -------------------------------------------------------------------------------------------
+
+void TF_MontagemRomaneio::b_EnviarClick(TObject *)
+{
+    EnviaRomaneio();
+}
+
+void TF_MontagemRomaneio::EnviaRomaneio()
+{
+    // A list without orders is never sent.
+    if (!ListaComPedidos() || sequencial_romaneio.isEmpty())
+        return;
+    const double numero = sequencial_romaneio.toDouble();
+    if (!Lista()->ValidaTipoFretePedidoRomaneio(numero))
+        Abort();
+
+    auto *consulta = TComponent::Create<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
+    try {
+        consulta->gerenciaConsultaClienteSefaz(numero);
+        if (consulta->bloqueado)
+            Recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Romaneio (") + sequencial_romaneio
+                       + QStringLiteral(") possui Cliente(s) Bloqueado(s). \n") + consulta->sMsg,
+                   mtError);
+        if (consulta->qtdeNaoConsultado > 0) {
+            if (MessageDlg(QStringLiteral("Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o "
+                                          "Romaneio para Expedição?"),
+                           mtConfirmation, mbYesNo)
+                != mrYes)
+                Abort();
+            if (!consulta->validarPedidosSemConsulta())
+                Abort();
+        }
+    } catch (...) {
+        consulta->Free();
+        throw;
+    }
+    consulta->Free();
+
+    {
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+        auto parametro = Consulta(QStringLiteral(" select ") + Marcador()
+                                      + QStringLiteral(" utiliza_ordem_entrega from mirvo_ven.parametros"
+                                                       " where codigo_empresa = :codigo_empresa"),
+                                  {{"codigo_empresa", Lista()->EmpresaSelecionada()}});
+        if (parametro->IsEmpty()) {
+            transacao.Rollback();
+            Recusa(QStringLiteral("É necessário configurar o tipo da ordem do romaneio \nno programa de parâmetros de vendas. "),
+                   mtWarning);
+        }
+        if (InverteOrdemNoEnvio() && parametro->Fields(0)->AsInteger() == 1) {
+            // Orders are delivered in the reverse of the loading order.
+            if (auto *inverte = dynamic_cast<TQuery *>(FindObject(QStringLiteral("Q_Inverte_Ordem")))) {
+                inverte->ParamByName(QStringLiteral("romaneio"))->SetValue(sequencial_romaneio);
+                inverte->ExecSQL();
+            }
+        }
+        Consulta(QStringLiteral(" update ") + Marcador()
+                     + QStringLiteral(" mirvo_ven.romaneio set expedido = 1, observacoes = :observacoes "
+                                      "where sequencial_romaneio = CAST(:romaneio AS numeric)"),
+                 {{"observacoes", Edit1->Text()}, {"romaneio", sequencial_romaneio}}, true);
+        transacao.Commit();
+    }
+
+    gbRomaneio->SetCaption(QStringLiteral("Romaneio"));
+    Q_Pedido_Romaneio->Close();
+    B_Sair->SetEnabled(true);
+    b_enviar->SetEnabled(false);
+    b_Remove->SetEnabled(false);
+    b_Remove_Todos->SetEnabled(false);
+    b_Sobe->SetEnabled(false);
+    b_Desce->SetEnabled(false);
+    HabilitaBotaoRomaneio();
+    Edit1->SetText(QString());
+    incluidosNestaTela_.clear();
+}
+
+bool TF_MontagemRomaneio::CloseQuery()
+{
+    if (!PodeFechar())
+        return false;
+    return TF_Single_Form5::CloseQuery();
+}
+
+// ==== the plain screen ===================================================================================
+
+TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent *AOwner) : TF_MontagemRomaneio(AOwner, false)
+{
+    SetName(QStringLiteral("F_AdicionaPedidoRomaneio"));
+    SetCaption(QStringLiteral("Adiciona Pedido ao Romaneio"));
+    Q_Inverte_Ordem = ConsultaDaTela(this, QStringLiteral("Q_Inverte_Ordem"),
+                                   QStringLiteral("update /*PRG# 0231*/ mirvo_ven.pedido p set ordem_carregamento = v.nova\n"
+                                                  "  from (select sequencial_pedido,\n"
+                                                  "               row_number() over (order by ordem_carregamento desc,"
+                                                  " sequencial_pedido desc) nova\n"
+                                                  "          from mirvo_ven.pedido\n"
+                                                  "         where sequencial_romaneio = CAST(:romaneio AS numeric)) v\n"
+                                                  " where p.sequencial_pedido = v.sequencial_pedido"));
+    chkMeusPedidos->OnClick = Handler(&TF_AdicionaPedidoRomaneio::chkMeusPedidosClick);
+    Q_Pedidos->BeforeOpen = Handler(&TF_AdicionaPedidoRomaneio::Q_PedidosBeforeOpen);
+    ClearOnDestroy(&F_AdicionaPedidoRomaneio);
+}
+
+void TF_AdicionaPedidoRomaneio::FormShow(TObject *Sender)
+{
+    TF_MontagemRomaneio::FormShow(Sender);
+    auto chave2 = Consulta(QStringLiteral("select max(1) filtrar_por_pedido from mirvo.clausula_in where chave = 2 "), {});
+    filtrarData_ = chave2->Fields(0)->AsInteger() == 1 ? 0 : 1;
+    AbreCandidatos();
+    HabilitaBotaoRomaneio();
+    TF_DigitacaoPedido *lista = Lista();
+    if (!lista->Q_VerificaPermissao->Active())
+        lista->BuscaPermissaoUsuario();
+    if (lista->Q_VerificaPermissao->FieldByName(QStringLiteral("VISUALIZA_PEDIDOS_USUARIO"))->AsInteger() == 1) {
+        chkMeusPedidos->SetChecked(true);
+        chkMeusPedidos->SetEnabled(false);
+    } else {
+        chkMeusPedidos->SetChecked(false);
+        chkMeusPedidos->SetEnabled(true);
+    }
+    const bool filtro = CHK_FiltroData->Checked();
+    EDT_DataInicial->SetEnabled(filtro);
+    EDT_DataFinal->SetEnabled(filtro);
+    B_Filtrar->SetEnabled(filtro);
+    rdgNomeSocialRazaoSocialPropertiesChange(rdgNomeSocialRazaoSocial);
+}
+
+void TF_AdicionaPedidoRomaneio::Q_PedidosBeforeOpen(TDataSet *)
+{
+    TF_DigitacaoPedido *lista = Lista();
+    if (!lista->Q_VerificaPermissao->Active())
+        lista->BuscaPermissaoUsuario();
+    if (TParam *p = Q_Pedidos->Params().FindParam(QStringLiteral("VISUALIZA_PEDIDOS_USUARIO")))
+        p->SetValue(chkMeusPedidos->Checked() ? 1 : 0);
+}
+
+void TF_AdicionaPedidoRomaneio::chkMeusPedidosClick(TObject *)
+{
+    filtroEntrega_ = false;
+    TrocaTexto(Q_Pedidos, vFiltro_digitacao_pedido == QLatin1String("R") ? Q_PedidosRegiao->SQLText()
+                                                                          : Q_PedidosEquipe->SQLText(),
+               ordemCandidatos_);
+    AbreCandidatos();
+    HabilitaBotaoRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::Adiciona(const std::vector<int> &linhas, int linhaReferencia)
+{
+    clausula_in.clear();
+    // Marchant orders go to a list of their own.
+    std::vector<double> marchant, outros;
+    QString textoMarchant;
+    for (int l : linhas) {
+        const double pedido = PedidoDaLinha(Q_Pedidos, l);
+        if (EhMarchant(l)) {
+            marchant.push_back(pedido);
+            textoMarchant += NumeroTexto(pedido) + QStringLiteral(", ");
+        } else {
+            outros.push_back(pedido);
+        }
+    }
+    const QString informacaoMarchant =
+        QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: ")
+        + textoMarchant + QStringLiteral("não serão incluidos no romaneio!");
+    const double referencia = PedidoDaLinha(Q_Pedidos, linhaReferencia);
+
+    if (!ListaNaTela()) {
+        sequencial_romaneio.clear();
+        codigo_empresa = 0;
+        if (marchant.size() > 1 && outros.empty())
+            Recusa(TextoMarchant, mtError);
+        if (!marchant.empty() && !outros.empty())
+            MessageDlg(informacaoMarchant, mtInformation, mbOK);
+        if (!CriaRomaneio(referencia))
+            Abort();
+        MostraNumeroRomaneio();
+        ordem_carregamento = MaiorOrdemCarregamento();
+        const std::vector<double> incluir = outros.empty() ? marchant : outros;
+        IncluiPedidoRomaneio(sequencial_romaneio, incluir, ordem_carregamento + 1);
+        AbreCandidatos();
+        AbreListaRomaneio();
+        if (!existe_romaneio)
+            RenumeraPorPosicao();
+    } else {
+        if (Q_Pedido_Romaneio->FieldByName(QStringLiteral("MARCHANT"))->AsInteger() > 0)
+            Recusa(QStringLiteral("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! "),
+                   mtInformation);
+        if (EhMarchant(linhaReferencia)) {
+            MessageDlg(informacaoMarchant, mtInformation, mbOK);
+            if (outros.empty())
+                Abort();
+        }
+        // Marchant orders never join a list already on screen.
+        ordem_carregamento = MaiorOrdemCarregamento();
+        IncluiPedidoRomaneio(sequencial_romaneio, outros, ordem_carregamento + 1);
+        AbreCandidatos();
+        AbreListaRomaneio();
+        if (!existe_romaneio) {
+            RenumeraPorPosicao();
+            Q_Pedido_Romaneio->Last();
+        }
+    }
+    AtualizaPeso();
+    AbreListaRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject *)
+{
+    const std::vector<int> linhas = LinhasSelecionadas(DBGrid1);
+    if (linhas.empty())
+        Recusa(TextoSelecione, mtError);
+    Adiciona(linhas, Q_Pedidos->RecNo() - 1);
+}
+
+void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject *)
+{
+    AbreCandidatos();
+    if (Q_Pedidos->IsEmpty())
+        return;
+    DBGrid1->SelectAllRows();
+    std::vector<int> linhas;
+    for (int i = 0; i < Q_Pedidos->RecordCount(); ++i)
+        linhas.push_back(i);
+    Q_Pedidos->First();
+    Adiciona(linhas, 0);
+}
+
+void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject *)
+{
+    if (!ListaComPedidos())
+        return;
+    DBGrid2->SelectAllRows();
+    std::vector<double> pedidos;
+    for (int i = 0; i < Q_Pedido_Romaneio->RecordCount(); ++i)
+        pedidos.push_back(PedidoDaLinha(Q_Pedido_Romaneio, i));
+    RemovePedidos(pedidos);
+    AbreCandidatos();
+    AbreListaRomaneio();
+    if (!ListaComPedidos())
+        DissolveRomaneio();
+    else
+        ReiniciaTela();
+}
+
+void TF_AdicionaPedidoRomaneio::RenumeraAposRemocao()
+{
+    RenumeraPorPosicao();
+}
+
+bool TF_AdicionaPedidoRomaneio::PodeFechar()
+{
+    if (!ListaComPedidos())
+        return true;
+    try {
+        if (MessageDlg(QStringLiteral("Deseja enviar o romaneio gerado para expedição ?"), mtConfirmation, mbYesNo)
+            == mrYes) {
+            EnviaRomaneio();
+            return true;
+        }
+        // Only the orders that joined during this showing go back; orders that were in a picked
+        // or reopened list before stay where they were.
+        std::vector<double> devolver;
+        for (int i = 0; i < Q_Pedido_Romaneio->RecordCount(); ++i) {
+            const double p = PedidoDaLinha(Q_Pedido_Romaneio, i);
+            if (std::find(incluidosNestaTela_.begin(), incluidosNestaTela_.end(), p) != incluidosNestaTela_.end())
+                devolver.push_back(p);
+        }
+        RemovePedidos(devolver);
+        AbreCandidatos();
+        AbreListaRomaneio();
+        if (!ListaComPedidos())
+            DissolveRomaneio();
+        else
+            ReiniciaTela();
+        return true;
+    } catch (const EAbort &) {
+        return false;
+    }
+}
+
+// ---- registration ------------------------------------------------------------------------------------
+
+void RegistraRomaneio()
+{
+    CriaTelaRomaneio = [](bool ordemCarregamento) -> TTelaRomaneio {
+        TTelaRomaneio tela;
+        TF_MontagemRomaneio *f = nullptr;
+        if (ordemCarregamento) {
+            F_AdicionaPedidoRomaneioCarregamento = TComponent::Create<TF_AdicionaPedidoRomaneioCarregamento>(Application);
+            f = F_AdicionaPedidoRomaneioCarregamento;
+        } else {
+            F_AdicionaPedidoRomaneio = TComponent::Create<TF_AdicionaPedidoRomaneio>(Application);
+            f = F_AdicionaPedidoRomaneio;
+        }
+        tela.Tela = f;
+        tela.Q_PedidosRegiao = f->Q_PedidosRegiao;
+        tela.Q_PedidosEquipe = f->Q_PedidosEquipe;
+        tela.vFiltro_digitacao_pedido = &f->vFiltro_digitacao_pedido;
+        return tela;
+    };
+}
