@@ -73,12 +73,41 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
         q->SetSQLText(sql);
         return q;
     };
-    // The item part replaces this statement with its own; the frame only needs the order's rows.
-    Q_Item_Pedido = consulta("Q_Item_Pedido", QStringLiteral(
-        "/*PRG#270*/ SELECT I.* FROM MIRVO_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = :Sequencial_pedido"
-        " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO"));
+    // The order's items with the whole order's value and quantity on every row (the minimum
+    // value and the forecast checks read them). The item part may replace the statement; it keeps
+    // these columns.
+    Q_Item_Pedido = consulta("Q_Item_Pedido", QStringLiteral(R"SQL(/*PRG#270*/
+SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
+       sum(coalesce(X.QUANTIDADE, 0)) OVER () TOTAL_QUANTIDADE_ITEM
+  FROM (SELECT I.*, coalesce(PR.NOME, PR.DESCRICAO) DESCRICAO_PRODUTO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA,
+               round(coalesce(
+                 CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U'
+                           AND coalesce(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN
+                        CASE WHEN I.EXPEDIDO = 1 AND coalesce(I.QUANTIDADE_PESO, 0) <> 0 THEN I.QUANTIDADE_PESO
+                             ELSE I.QUANTIDADE * coalesce(I.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO, 0) END
+                      WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN
+                        CASE WHEN I.EXPEDIDO = 1 AND coalesce(I.QUANTIDADE_EXPEDIDO, 0) <> 0 THEN I.QUANTIDADE_EXPEDIDO
+                             ELSE I.QUANTIDADE END
+                      ELSE
+                        CASE WHEN I.EXPEDIDO = 1 AND coalesce(I.QUANTIDADE_PESO, 0) <> 0 THEN I.QUANTIDADE_PESO
+                             ELSE I.QUANTIDADE END
+                 END * I.VALOR_UNITARIO, 0), 2) VALOR_TOTAL_ITEM
+          FROM MIRVO_VEN.ITEM_PEDIDO I
+          JOIN MIRVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO
+          LEFT JOIN MIRVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+          LEFT JOIN MIRVO_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = P.SEQUENCIAL_TABELA_PRECO
+         WHERE I.SEQUENCIAL_PEDIDO = :Sequencial_pedido) X
+ ORDER BY X.SEQUENCIAL_ITEM_PEDIDO)SQL"));
     DS_Item_Pedido = new TDataSource(this);
     DS_Item_Pedido->SetDataSet(Q_Item_Pedido);
+    DS_Credito_Cliente = new TDataSource(this);
+    DS_Credito_Cliente->setObjectName(QStringLiteral("DS_Credito_Cliente"));
+    Q_ItemDistribuicaoRede = consulta("Q_ItemDistribuicaoRede", QStringLiteral(
+        "SELECT D.* FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
+        "  JOIN MIRVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO\n"
+        " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY D.SEQUENCIAL_ITEM_PEDIDO"));
+    DS_ItemDistribuicaoRede = new TDataSource(this);
+    DS_ItemDistribuicaoRede->SetDataSet(Q_ItemDistribuicaoRede);
     Q_Cliente = consulta("Q_Cliente", QStringLiteral(
         "SELECT E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,\n"
         "       MIRVO_FIN.PKG_CLIENTE__RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,\n"
@@ -105,86 +134,238 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
         "        OR coalesce(substr(P.VERSAO_XML_NFE, 1, 1), '0') >= '4')\n"
         " ORDER BY 3 DESC, 1"));
 
-    // --- order line and header fields ---------------------------------------------------------
+    // --- order line ---------------------------------------------------------------------------
     B_FecharPedido = Botao(this, ToolBar1, "B_FecharPedido", QStringLiteral("&Fechar"), 0, 0);
     B_FecharPedido->SetWidth(70);
 
     TPanel *cabecalho = Cria<TPanel>(this, this, "Panel_Cabecalho");
     cabecalho->SetAlign(alTop);
-    cabecalho->SetHeight(150);
+    cabecalho->SetHeight(182);
+    auto rotulo = [this](TWinControl *parent, const char *nome, const QString &caption, int x, int y, int w = 0) {
+        TLabel *l = Cria<TLabel>(this, parent, nome);
+        l->SetCaption(caption);
+        l->SetLeft(x);
+        l->SetTop(y);
+        if (w > 0) {
+            l->SetAutoSize(false);
+            l->SetWidth(w);
+        }
+        return l;
+    };
+    auto texto = [this](TWinControl *parent, const char *nome, TDataSource *ds, const char *coluna, int x, int y,
+                        int w) {
+        TDBText *t = Cria<TDBText>(this, parent, nome);
+        t->SetDataSource(ds);
+        t->SetDataField(QString::fromLatin1(coluna));
+        t->SetAutoSize(false);
+        t->SetBounds(x, y, w, 17);
+        return t;
+    };
+    rotulo(cabecalho, "lblNumeroPedido", QStringLiteral("Pedido:"), 6, 4);
+    texto(cabecalho, "NUMERO_PEDIDO", DS_MainTable, "NUMERO_PEDIDO", 52, 4, 70)->Font()->SetStyle({fsBold});
     txtSituacaoPedido = Cria<TLabel>(this, cabecalho, "txtSituacaoPedido");
-    txtSituacaoPedido->SetBounds(8, 4, 200, 18);
+    txtSituacaoPedido->SetAutoSize(false);
+    txtSituacaoPedido->SetBounds(126, 4, 100, 17);
+    txtSituacaoPedido->Font()->SetStyle({fsBold});
+    texto(cabecalho, "RAZAO_SOCIAL_EMPRESA", DS_MainTable, "RAZAO_SOCIAL_EMPRESA", 230, 4, 250);
+    rotulo(cabecalho, "lblEmissao", QStringLiteral("Emissão:"), 488, 4);
+    TDBText *emissao = texto(cabecalho, "DATA_EMISSAO", DS_MainTable, "DATA_EMISSAO", 540, 4, 80);
+    (void)emissao;
+    rotulo(cabecalho, "lblRegiaoVenda", QStringLiteral("Região:"), 626, 4);
+    texto(cabecalho, "REGIAO_VENDA", DS_MainTable, "REGIAO_VENDA", 672, 4, 130);
+    rotulo(cabecalho, "lblCriacao", QStringLiteral("Criação:"), 806, 4);
+    texto(cabecalho, "CRIACAO", DS_MainTable, "CRIACAO", 856, 4, 140);
 
+    // --- representative, customer, team (left) ------------------------------------------------
     Panel_EquipeVenda = Cria<TPanel>(this, cabecalho, "Panel_EquipeVenda");
-    Panel_EquipeVenda->SetBounds(0, 24, 600, 28);
-    dbEquipeVenda = CampoDb(this, Panel_EquipeVenda, "dbEquipeVenda", DS_MainTable, "CODIGO_EQUIPE_VENDA", 110, 3, 80);
-    b_EquipeVenda = Botao(this, Panel_EquipeVenda, "b_EquipeVenda", QStringLiteral("..."), 192, 3);
-    DESCRICAO_EQUIPE_VENDA = Cria<TDBText>(this, Panel_EquipeVenda, "DESCRICAO_EQUIPE_VENDA");
-    DESCRICAO_EQUIPE_VENDA->SetDataSource(DS_MainTable);
-    DESCRICAO_EQUIPE_VENDA->SetDataField(QStringLiteral("DESCRICAO_EQUIPE_VENDA"));
-    DESCRICAO_EQUIPE_VENDA->SetBounds(220, 6, 300, 18);
+    Panel_EquipeVenda->SetBevelOuter(bvNone);
+    Panel_EquipeVenda->SetBounds(0, 24, 492, 26);
+    rotulo(Panel_EquipeVenda, "lblEquipeVenda", QStringLiteral("Equipe de Venda"), 6, 5);
+    dbEquipeVenda = CampoDb(this, Panel_EquipeVenda, "dbEquipeVenda", DS_MainTable, "CODIGO_EQUIPE_VENDA", 120, 2, 70);
+    b_EquipeVenda = Botao(this, Panel_EquipeVenda, "b_EquipeVenda", QStringLiteral("..."), 192, 2);
+    DESCRICAO_EQUIPE_VENDA = texto(Panel_EquipeVenda, "DESCRICAO_EQUIPE_VENDA", DS_MainTable, "DESCRICAO_EQUIPE_VENDA",
+                                   220, 5, 268);
 
     Panel_AgenteCliente = Cria<TPanel>(this, cabecalho, "Panel_AgenteCliente");
-    Panel_AgenteCliente->SetBounds(0, 54, 600, 56);
-    DBEdit1 = CampoDb(this, Panel_AgenteCliente, "DBEdit1", DS_MainTable, "CODIGO_ENTIDADE_REPRESENTANTE", 110, 3, 80);
-    b_representante = Botao(this, Panel_AgenteCliente, "b_representante", QStringLiteral("..."), 192, 3);
-    NOME_FANTASIA_REPRESENTANTE = Cria<TDBText>(this, Panel_AgenteCliente, "NOME_FANTASIA_REPRESENTANTE");
-    NOME_FANTASIA_REPRESENTANTE->SetDataSource(DS_MainTable);
-    NOME_FANTASIA_REPRESENTANTE->SetDataField(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"));
-    NOME_FANTASIA_REPRESENTANTE->SetBounds(220, 6, 300, 18);
-    DBEdit4 = CampoDb(this, Panel_AgenteCliente, "DBEdit4", DS_MainTable, "CODIGO_ENTIDADE_CLIENTE", 110, 29, 80);
-    B_Cliente = Botao(this, Panel_AgenteCliente, "B_Cliente", QStringLiteral("..."), 192, 29);
-    NOME_CLIENTE = Cria<TDBText>(this, Panel_AgenteCliente, "NOME_CLIENTE");
-    NOME_CLIENTE->SetDataSource(DS_MainTable);
-    NOME_CLIENTE->SetDataField(QStringLiteral("NOME_CLIENTE"));
-    NOME_CLIENTE->SetBounds(220, 32, 300, 18);
+    Panel_AgenteCliente->SetBevelOuter(bvNone);
+    Panel_AgenteCliente->SetBounds(0, 50, 492, 52);
+    rotulo(Panel_AgenteCliente, "lblAgente", QStringLiteral("Agente"), 6, 5);
+    DBEdit1 = CampoDb(this, Panel_AgenteCliente, "DBEdit1", DS_MainTable, "CODIGO_ENTIDADE_REPRESENTANTE", 120, 2, 70);
+    b_representante = Botao(this, Panel_AgenteCliente, "b_representante", QStringLiteral("..."), 192, 2);
+    NOME_FANTASIA_REPRESENTANTE = texto(Panel_AgenteCliente, "NOME_FANTASIA_REPRESENTANTE", DS_MainTable,
+                                        "NOME_FANTASIA_REPRESENTANTE", 220, 5, 268);
+    rotulo(Panel_AgenteCliente, "lblCliente", QStringLiteral("Cliente"), 6, 30);
+    DBEdit4 = CampoDb(this, Panel_AgenteCliente, "DBEdit4", DS_MainTable, "CODIGO_ENTIDADE_CLIENTE", 120, 27, 70);
+    B_Cliente = Botao(this, Panel_AgenteCliente, "B_Cliente", QStringLiteral("..."), 192, 27);
+    NOME_CLIENTE = texto(Panel_AgenteCliente, "NOME_CLIENTE", DS_MainTable, "NOME_CLIENTE", 220, 30, 268);
 
-    Panel_Categoria_Tabela_Condi_Esp = Cria<TPanel>(this, cabecalho, "Panel_Categoria_Tabela_Condi_Esp");
-    Panel_Categoria_Tabela_Condi_Esp->SetBounds(600, 24, 390, 120);
-    DBEdit3 = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, "DBEdit3", DS_MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", 90, 3, 60);
-    B_Categoria = Botao(this, Panel_Categoria_Tabela_Condi_Esp, "B_Categoria", QStringLiteral("..."), 152, 3);
-    DBEdit5 = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, "DBEdit5", DS_MainTable, "NUMERO_TABELA", 90, 27, 60);
-    B_TabelaPreco = Botao(this, Panel_Categoria_Tabela_Condi_Esp, "B_TabelaPreco", QStringLiteral("..."), 152, 27);
-    DBEdit6 = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, "DBEdit6", DS_MainTable, "CODIGO_CONDICAO_PAGAMENTO", 90, 51, 60);
-    B_CondicaoPagamento = Botao(this, Panel_Categoria_Tabela_Condi_Esp, "B_CondicaoPagamento", QStringLiteral("..."), 152, 51);
-    DBEdit11 = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, "DBEdit11", DS_MainTable, "ID_ESPECIE_COBRANCA", 90, 75, 60);
-    B_EspeciePagamento = Botao(this, Panel_Categoria_Tabela_Condi_Esp, "B_EspeciePagamento", QStringLiteral("..."), 152, 75);
-    pnlNotaDevolucao = Cria<TPanel>(this, cabecalho, "pnlNotaDevolucao");
-    pnlNotaDevolucao->SetBounds(0, 112, 300, 28);
-    DBNotaDevolucao = CampoDb(this, pnlNotaDevolucao, "DBNotaDevolucao", DS_MainTable, "NOTA_DEVOLUCAO", 110, 3, 80);
     CheckBox1 = Cria<TCheckBox>(this, cabecalho, "CheckBox1");
     CheckBox1->SetCaption(QStringLiteral("Data Entrega"));
-    CheckBox1->SetBounds(310, 115, 100, 20);
-    AdrockDBDateTimeEdit1 = CampoDb(this, cabecalho, "AdrockDBDateTimeEdit1", DS_MainTable, "DATA_ENTREGA", 410, 115, 100);
+    CheckBox1->SetBounds(6, 105, 110, 20);
+    AdrockDBDateTimeEdit1 = CampoDb(this, cabecalho, "AdrockDBDateTimeEdit1", DS_MainTable, "DATA_ENTREGA", 120, 104, 90);
     Panel_Secao = Cria<TPanel>(this, cabecalho, "Panel_Secao");
-    Panel_Secao->SetBounds(520, 112, 80, 28);
-    DBEdit9 = CampoDb(this, Panel_Secao, "DBEdit9", DS_MainTable, "ID_SECAO_COMERCIAL", 2, 3, 70);
-    pnlNumeroReservado = Cria<TPanel>(this, cabecalho, "pnlNumeroReservado");
-    pnlNumeroReservado->SetBounds(220, 4, 150, 18);
-    pnlOrdem = Cria<TPanel>(this, cabecalho, "pnlOrdem");
-    pnlOrdem->SetBounds(380, 4, 150, 18);
+    Panel_Secao->SetBevelOuter(bvNone);
+    Panel_Secao->SetBounds(216, 102, 276, 26);
+    rotulo(Panel_Secao, "lblSecao", QStringLiteral("Seção"), 4, 5);
+    DBEdit9 = CampoDb(this, Panel_Secao, "DBEdit9", DS_MainTable, "ID_SECAO_COMERCIAL", 42, 2, 60);
+    Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
+    texto(Panel_Secao, "DESCRICAO_SECAO_COMERCIAL", DS_MainTable, "DESCRICAO_SECAO_COMERCIAL", 132, 5, 140);
+    pnlNotaDevolucao = Cria<TPanel>(this, cabecalho, "pnlNotaDevolucao");
+    pnlNotaDevolucao->SetBevelOuter(bvNone);
+    pnlNotaDevolucao->SetBounds(0, 128, 492, 50);
+    rotulo(pnlNotaDevolucao, "lblNotaDevolucao", QStringLiteral("Chave Nota Devolução"), 6, 5);
+    DBNotaDevolucao = CampoDb(this, pnlNotaDevolucao, "DBNotaDevolucao", DS_MainTable, "NOTA_DEVOLUCAO", 140, 2, 320);
+    Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
+    texto(pnlNotaDevolucao, "DESC_ENTRADA_DEV", DS_MainTable, "DESC_ENTRADA_DEV", 140, 28, 348);
 
-    // --- right-hand boxes ---------------------------------------------------------------------
+    // --- commercial fields (right) -------------------------------------------------------------
+    Panel_Categoria_Tabela_Condi_Esp = Cria<TPanel>(this, cabecalho, "Panel_Categoria_Tabela_Condi_Esp");
+    Panel_Categoria_Tabela_Condi_Esp->SetBevelOuter(bvNone);
+    Panel_Categoria_Tabela_Condi_Esp->SetBounds(496, 24, 500, 104);
+    struct Linha {
+        const char *rotulo, *edit, *coluna, *botao, *descricao;
+        const char *caption;
+    };
+    const Linha linhas[] = {
+        {"lblCategoria", "DBEdit3", "SEQUENCIAL_CATEGORIA_PEDIDO", "B_Categoria", "DESCRICAO_CATEGORIA", "Categoria"},
+        {"lblTabelaPreco", "DBEdit5", "NUMERO_TABELA", "B_TabelaPreco", "DESCRICAO_TABELA_PRECO", "Tabela Preço"},
+        {"lblCondicaoPagamento", "DBEdit6", "CODIGO_CONDICAO_PAGAMENTO", "B_CondicaoPagamento",
+         "DESCRICAO_CONDICAO_PAGAMENTO", "Condição Pagamento"},
+        {"lblEspecieCobranca", "DBEdit11", "ID_ESPECIE_COBRANCA", "B_EspeciePagamento", "DESCRICAO_ESPECIE_COBRANCA",
+         "Espécie Cobrança"},
+    };
+    TDBEdit *edits[4];
+    TSpeedButton *botoes[4];
+    for (int i = 0; i < 4; ++i) {
+        const Linha &l = linhas[i];
+        const int y = 2 + i * 25;
+        rotulo(Panel_Categoria_Tabela_Condi_Esp, l.rotulo, QString::fromUtf8(l.caption), 6, y + 3);
+        edits[i] = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, l.edit, DS_MainTable, l.coluna, 130, y, 60);
+        botoes[i] = Botao(this, Panel_Categoria_Tabela_Condi_Esp, l.botao, QStringLiteral("..."), 192, y);
+        texto(Panel_Categoria_Tabela_Condi_Esp, l.descricao, DS_MainTable, l.descricao, 220, y + 3, 276);
+    }
+    DBEdit3 = edits[0];
+    DBEdit5 = edits[1];
+    DBEdit6 = edits[2];
+    DBEdit11 = edits[3];
+    B_Categoria = botoes[0];
+    B_TabelaPreco = botoes[1];
+    B_CondicaoPagamento = botoes[2];
+    B_EspeciePagamento = botoes[3];
+    pnlNumeroReservado = Cria<TPanel>(this, cabecalho, "pnlNumeroReservado");
+    pnlNumeroReservado->SetBevelOuter(bvNone);
+    pnlNumeroReservado->SetBounds(496, 130, 250, 24);
+    rotulo(pnlNumeroReservado, "lblNumeroReservado", QStringLiteral("NF Reservada"), 6, 4);
+    texto(pnlNumeroReservado, "NUMERO_RESERVADO_NOTA", DS_MainTable, "NUMERO_RESERVADO_NOTA", 130, 4, 70);
+    texto(pnlNumeroReservado, "SERIE_RESERVADO_NOTA", DS_MainTable, "SERIE_RESERVADO_NOTA", 204, 4, 40);
+    pnlOrdem = Cria<TPanel>(this, cabecalho, "pnlOrdem");
+    pnlOrdem->SetBevelOuter(bvNone);
+    pnlOrdem->SetBounds(750, 130, 246, 24);
+    rotulo(pnlOrdem, "lblOrdemCarregamento", QStringLiteral("Ordem Carregamento"), 4, 4);
+    CampoDb(this, pnlOrdem, "DBEditOrdemCarregamento", DS_MainTable, "ORDEM_CARREGAMENTO", 130, 1, 60);
+
+    // --- right-hand boxes: credit, then the tax registry ---------------------------------------
     TPanel *direita = Cria<TPanel>(this, this, "Panel_Direita");
+    direita->SetBevelOuter(bvNone);
     direita->SetAlign(alRight);
-    direita->SetWidth(220);
+    direita->SetWidth(236);
     gbSituacaoCliente = Cria<TGroupBox>(this, direita, "gbSituacaoCliente");
-    gbSituacaoCliente->SetBounds(2, 2, 216, 200);
-    Label20 = Cria<TLabel>(this, gbSituacaoCliente, "Label20");
-    Label20->SetBounds(6, 20, 120, 18);
-    B_SolicitaCredito = Botao(this, gbSituacaoCliente, "B_SolicitaCredito", QStringLiteral("Crédito"), 6, 170);
-    B_SolicitaCredito->SetWidth(80);
+    gbSituacaoCliente->SetCaption(QStringLiteral("Situação do Cliente "));
+    gbSituacaoCliente->SetBounds(2, 2, 232, 280);
+    pnlSituacao = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacao");
+    pnlSituacao->SetBevelOuter(bvNone);
+    pnlSituacao->SetAlign(alTop);
+    pnlSituacao->SetHeight(116);
+    auto valor = [&](const char *nome, const char *coluna, int x, int y) {
+        TDBText *t = texto(pnlSituacao, nome, DS_Credito_Cliente, coluna, x, y, 62);
+        t->SetAlignment(taRightJustify);
+        return t;
+    };
+    TLabel *colCliente = rotulo(pnlSituacao, "lblColunaCliente", QStringLiteral("Cliente"), 98, 0, 62);
+    colCliente->SetAlignment(taRightJustify);
+    TLabel *colRede = rotulo(pnlSituacao, "lblColunaRede", QStringLiteral("Rede"), 162, 0, 62);
+    colRede->SetAlignment(taRightJustify);
+    Label20 = rotulo(pnlSituacao, "Label20", QStringLiteral("Limite p/ Pedido"), 4, 16);
+    VALOR_LIMITE_PEDIDO = valor("VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO", 98, 16);
+    VALOR_LIMITE_PEDIDO_REDE = valor("VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO_REDE", 162, 16);
+    rotulo(pnlSituacao, "lblLimiteCredito", QStringLiteral("Limite Crédito"), 4, 32);
+    VALOR_CREDITO_TOTAL = valor("VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", 98, 32);
+    VALOR_CREDITO_TOTAL_REDE = valor("VALOR_CREDITO_TOTAL_REDE", "VALOR_CREDITO_TOTAL", 162, 32);
+    rotulo(pnlSituacao, "lblTolerancia", QStringLiteral("Tolerância Categ."), 4, 48);
+    VALOR_TOLERANCIA_CTG = valor("VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", 98, 48);
+    VALOR_TOLERANCIA_CTG_REDE = valor("VALOR_TOLERANCIA_CTG_REDE", "VALOR_TOLERANCIA_CTG", 162, 48);
+    rotulo(pnlSituacao, "lblDebito", QStringLiteral("Débito"), 4, 64);
+    VALOR_DEBITO_FINANCEIRO = valor("VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", 98, 64);
+    VALOR_DEBITO_FINANCEIRO_REDE = valor("VALOR_DEBITO_FINANCEIRO_REDE", "VALOR_DEBITO_FINANCEIRO", 162, 64);
+    rotulo(pnlSituacao, "lblPedidosPendentes", QStringLiteral("Pedidos Pendentes"), 4, 80);
+    VALOR_DEBITO_PED_EXIBICAO = valor("VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", 98, 80);
+    VALOR_DEBITO_PED_EXIBICAO_REDE = valor("VALOR_DEBITO_PED_EXIBICAO_REDE", "VALOR_DEBITO_PED_EXIBICAO", 162, 80);
+    TLabel *saldo = rotulo(pnlSituacao, "lblSaldo", QStringLiteral("Saldo"), 4, 96);
+    saldo->Font()->SetStyle({fsBold});
+    VALOR_DISPONIVEL_EXIBICAO = valor("VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", 98, 96);
+    VALOR_DISPONIVEL_EXIBICAO_REDE = valor("VALOR_DISPONIVEL_EXIBICAO_REDE", "VALOR_DISPONIVEL_EXIBICAO", 162, 96);
+    for (TDBText *t : {VALOR_DISPONIVEL_EXIBICAO, VALOR_DISPONIVEL_EXIBICAO_REDE})
+        t->Font()->SetStyle({fsBold});
+    TPanel *situacaoCliente = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacaoCliente");
+    situacaoCliente->SetBevelOuter(bvNone);
+    situacaoCliente->SetAlign(alTop);
+    situacaoCliente->SetHeight(18);
+    rotulo(situacaoCliente, "lblSituacaoCliente", QStringLiteral("Situação Cliente"), 4, 1);
+    DESCRICAO_SITUACAO = texto(situacaoCliente, "DESCRICAO_SITUACAO", DS_Credito_Cliente, "DESCRICAO_SITUACAO", 98, 1, 126);
+    pnlVencimentos = Cria<TPanel>(this, gbSituacaoCliente, "pnlVencimentos");
+    pnlVencimentos->SetBevelOuter(bvNone);
+    pnlVencimentos->SetAlign(alTop);
+    pnlVencimentos->SetHeight(61);
+    rotulo(pnlVencimentos, "lblVencimentos", QStringLiteral("Vencimentos"), 4, 1);
+    VENCIMENTOS = texto(pnlVencimentos, "VENCIMENTOS", DS_Credito_Cliente, "VENCIMENTOS", 98, 1, 126);
+    rotulo(pnlVencimentos, "lblMinimoParcela", QStringLiteral("Mínimo Parcela"), 4, 18);
+    DESCR_VALOR_MIN_PARCELA = texto(pnlVencimentos, "DESCR_VALOR_MIN_PARCELA", DS_MainTable, "DESCR_VALOR_MIN_PARCELA",
+                                    98, 18, 126);
+    B_SolicitaCredito = Botao(this, pnlVencimentos, "B_SolicitaCredito", QStringLiteral("Solicitar &Crédito"), 4, 35);
+    B_SolicitaCredito->SetBounds(4, 35, 130, 25);
+    B_SolicitaCredito->SetHint(QStringLiteral("Criar Solicitação de Crédito"));
     pnlSituacaoPagamento = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacaoPagamento");
-    pnlSituacaoPagamento->SetBounds(6, 120, 200, 40);
+    pnlSituacaoPagamento->SetBevelOuter(bvNone);
+    pnlSituacaoPagamento->SetAlign(alTop);
+    pnlSituacaoPagamento->SetHeight(26);
+    rotulo(pnlSituacaoPagamento, "lblSituacaoPagamento", QStringLiteral("Situação Pagamento"), 4, 5);
+    DESCRICAO_CARTAO_SITUACAO = texto(pnlSituacaoPagamento, "DESCRICAO_CARTAO_SITUACAO", DS_MainTable,
+                                      "DESCRICAO_CARTAO_SITUACAO", 112, 5, 86);
+    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento", QStringLiteral("..."), 202, 2);
+    btnSituacaoPagamento->SetHint(QStringLiteral("Histórico de Transações do Pagamento"));
+    pnlAtualizaCredito = Cria<TPanel>(this, gbSituacaoCliente, "pnlAtualizaCredito");
+    pnlAtualizaCredito->SetBevelOuter(bvNone);
+    pnlAtualizaCredito->SetAlign(alTop);
+    pnlAtualizaCredito->SetHeight(44);
+    btnAtualizaLimiteCredito = Botao(this, pnlAtualizaCredito, "btnAtualizaLimiteCredito", QStringLiteral("↻"), 2, 2);
+    btnAtualizaLimiteCredito->SetHint(QStringLiteral("Atualizar Situação do Cliente"));
+    dbObsAtualizacaoLimiteCredito = Cria<TDBMemo>(this, pnlAtualizaCredito, "dbObsAtualizacaoLimiteCredito");
+    dbObsAtualizacaoLimiteCredito->SetDataSource(DS_Credito_Cliente);
+    dbObsAtualizacaoLimiteCredito->SetDataField(QStringLiteral("OBSERVACAO_ATUALIZACAO"));
+    dbObsAtualizacaoLimiteCredito->SetReadOnly(true);
+    dbObsAtualizacaoLimiteCredito->SetBounds(30, 2, 194, 40);
+    pnlLogoAnaliseCredito = Cria<TPanel>(this, pnlAtualizaCredito, "pnlLogoAnaliseCredito");
+    pnlLogoAnaliseCredito->SetBevelOuter(bvNone);
+    pnlLogoAnaliseCredito->SetAlign(alClient);
+    pnlLogoAnaliseCredito->Hide();
+    imgFoto = Cria<TImage>(this, pnlLogoAnaliseCredito, "imgFoto");
+    imgFoto->SetAlign(alClient);
+    imgFoto->SetStretch(true);
+    imgFoto->SetProportional(true);
+    imgFoto->SetCenter(true);
     gbConsultaSefaz = Cria<TGroupBox>(this, direita, "gbConsultaSefaz");
-    gbConsultaSefaz->SetBounds(2, 210, 216, 80);
+    gbConsultaSefaz->SetCaption(QStringLiteral("Situação Cliente Sefaz"));
+    gbConsultaSefaz->SetBounds(2, 284, 232, 78);
     txtSituacaoConsultaSefaz = Cria<TLabel>(this, gbConsultaSefaz, "txtSituacaoConsultaSefaz");
-    txtSituacaoConsultaSefaz->SetBounds(6, 20, 200, 18);
-    btnHabilitaPedido = Botao(this, gbConsultaSefaz, "btnHabilitaPedido", QStringLiteral("Habilitar"), 6, 46);
-    btnHabilitaPedido->SetWidth(80);
+    txtSituacaoConsultaSefaz->SetAutoSize(false);
+    txtSituacaoConsultaSefaz->SetBounds(6, 20, 220, 18);
+    txtSituacaoConsultaSefaz->Font()->SetStyle({fsBold});
+    btnHabilitaPedido = Botao(this, gbConsultaSefaz, "btnHabilitaPedido", QStringLiteral("&Habilitar Pedido"), 6, 44);
+    btnHabilitaPedido->SetWidth(130);
 
     // --- observations -------------------------------------------------------------------------
     pnObervacao = Cria<TPanel>(this, this, "pnObervacao");
+    pnObervacao->SetBevelOuter(bvNone);
     pnObervacao->SetAlign(alBottom);
     pnObervacao->SetHeight(90);
     auto obs = [this](const char *box, const char *memo, const char *coluna, const QString &caption, TDBMemo *&m) {
@@ -197,72 +378,172 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
         return g;
     };
     gbObservacaoPedido = obs("gbObservacaoPedido", "MemoObservacaoPedido", "OBSERVACAO_PEDIDO",
-                             QStringLiteral("Observação do Pedido"), MemoObservacaoPedido);
+                             QStringLiteral("Observações do Pedido"), MemoObservacaoPedido);
     gbObservacaoExpedicao = obs("gbObservacaoExpedicao", "MemoObservacao", "OBSERVACAO",
-                                QStringLiteral("Observação da Expedição"), MemoObservacao);
+                                QStringLiteral("Observações de Expedição"), MemoObservacao);
     gbObservacaoCorpoNota = obs("gbObservacaoCorpoNota", "MemoObservacaoCorpoNota", "OBSERVACAO_CORPO_NOTA",
-                                QStringLiteral("Observação Corpo da Nota"), MemoObservacaoCorpoNota);
+                                QStringLiteral("Observações do Corpo da Nota"), MemoObservacaoCorpoNota);
     gbObservacaoFaturamento = obs("gbObservacaoFaturamento", "MemoObservacaoNota", "OBSERVACAO_NOTA",
-                                  QStringLiteral("Observação Faturamento"), MemoObservacaoNota);
+                                  QStringLiteral("Observações Faturamento"), MemoObservacaoNota);
 
     // --- pages --------------------------------------------------------------------------------
     PageControl1 = Cria<TPageControl>(this, this, "PageControl1");
     PageControl1->SetAlign(alClient);
     Tab_Produto = Aba(this, PageControl1, "Tab_Produto", QStringLiteral("&Produtos"));
     TabSheet1 = Aba(this, PageControl1, "TabSheet1", QStringLiteral("&Descontos"));
-    Tab_LocalEntrega = Aba(this, PageControl1, "Tab_LocalEntrega", QStringLiteral("&Local Entrega"));
-    TabFretes = Aba(this, PageControl1, "TabFretes", QStringLiteral("F&retes"));
+    Tab_LocalEntrega = Aba(this, PageControl1, "Tab_LocalEntrega", QStringLiteral("&Entrega"));
+    TabFretes = Aba(this, PageControl1, "TabFretes", QStringLiteral("&Fretes"));
     Tab_Exp = Aba(this, PageControl1, "Tab_Exp", QStringLiteral("E&xportação"));
-    tabRemessaContaOrdem = Aba(this, PageControl1, "tabRemessaContaOrdem", QStringLiteral("Remessa p/ Conta e Ordem"));
+    tabRemessaContaOrdem = Aba(this, PageControl1, "tabRemessaContaOrdem", QStringLiteral("Remessa por Conta e Ordem"));
     tabDistribuicaoRede = Aba(this, PageControl1, "tabDistribuicaoRede", QStringLiteral("Distribuição Rede"));
     tabComissao = Aba(this, PageControl1, "tabComissao", QStringLiteral("Comissão"));
-    B_Adiciona = Botao(this, Tab_Produto, "B_Adiciona", QStringLiteral("Adicionar"), 4, 4);
-    B_Altera = Botao(this, Tab_Produto, "B_Altera", QStringLiteral("Alterar"), 84, 4);
-    B_Exclui = Botao(this, Tab_Produto, "B_Exclui", QStringLiteral("Excluir"), 164, 4);
-    btnListaCortesProdutos = Botao(this, Tab_Produto, "btnListaCortesProdutos", QStringLiteral("Cortes"), 244, 4);
-    btnCortarProdutoPedido = Botao(this, Tab_Produto, "btnCortarProdutoPedido", QStringLiteral("Cortar"), 324, 4);
-    btnLiberarPrecoVenda = Botao(this, Tab_Produto, "btnLiberarPrecoVenda", QStringLiteral("Liberar Preço"), 404, 4);
-    for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, btnListaCortesProdutos, btnCortarProdutoPedido,
-                            btnLiberarPrecoVenda})
+
+    // Items: the buttons on top, the forecast-mix box on the right, the re-invoicing box below.
+    TPanel *botoesItens = Cria<TPanel>(this, Tab_Produto, "pnlBotoesItens");
+    botoesItens->SetBevelOuter(bvNone);
+    botoesItens->SetAlign(alTop);
+    botoesItens->SetHeight(28);
+    B_Adiciona = Botao(this, botoesItens, "B_Adiciona", QStringLiteral("&Adicionar"), 2, 2);
+    B_Altera = Botao(this, botoesItens, "B_Altera", QStringLiteral("Al&terar"), 80, 2);
+    B_Exclui = Botao(this, botoesItens, "B_Exclui", QStringLiteral("E&xcluir"), 158, 2);
+    btnListaCortesProdutos = Botao(this, botoesItens, "btnListaCortesProdutos", QStringLiteral("Lista de Cortes"), 236, 2);
+    btnCortarProdutoPedido = Botao(this, botoesItens, "btnCortarProdutoPedido", QStringLiteral("Cortar Produto"), 340, 2);
+    btnLiberarPrecoVenda = Botao(this, botoesItens, "btnLiberarPrecoVenda", QStringLiteral("Liberar Preço"), 444, 2);
+    btnCalcular = Botao(this, botoesItens, "btnCalcular", QStringLiteral("Calcular"), 548, 2);
+    for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui})
         b->SetWidth(76);
-    DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 80);
+    for (TSpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido, btnLiberarPrecoVenda, btnCalcular})
+        b->SetWidth(102);
+    btnCalcular->Hide();
+    ckbDistribuicaoRede = Cria<TCheckBox>(this, botoesItens, "ckbDistribuicaoRede");
+    ckbDistribuicaoRede->SetCaption(QStringLiteral("Distribuição Rede"));
+    ckbDistribuicaoRede->SetBounds(556, 4, 130, 20);
+    ckbDistribuicaoRede->SetEnabled(false);
+    gbQtdeNegociadaMixProduto = Cria<TGroupBox>(this, Tab_Produto, "gbQtdeNegociadaMixProduto");
+    gbQtdeNegociadaMixProduto->SetCaption(QStringLiteral("Quantidade Prevista"));
+    gbQtdeNegociadaMixProduto->SetAlign(alRight);
+    gbQtdeNegociadaMixProduto->SetWidth(130);
+    edtQuantidadePrevista = CampoDb(this, gbQtdeNegociadaMixProduto, "edtQuantidadePrevista", DS_MainTable,
+                                    "QUANTIDADE_PREVISTA", 8, 22, 110);
+    gbQtdeNegociadaMixProduto->Hide();
+    gbAdicionaItensBO = Cria<TGroupBox>(this, Tab_Produto, "gbAdicionaItensBO");
+    gbAdicionaItensBO->SetCaption(QStringLiteral("Adicionar Itens do Boletim de Ocorrência"));
+    gbAdicionaItensBO->SetAlign(alBottom);
+    gbAdicionaItensBO->SetHeight(44);
+    gbAdicionaItensBO->Hide();
+    cxGridItens = Cria<TcxGrid>(this, Tab_Produto, "cxGridItens");
+    cxGridItens->SetAlign(alClient);
+    cxGridItensDBTableView1 = new TcxGridDBTableView(this, cxGridItens);
+    cxGridItensDBTableView1->SetName(QStringLiteral("cxGridItensDBTableView1"));
+    cxGridItensDBTableView1->SetDataSource(DS_Item_Pedido);
+    cxGridItensDBTableView1->SetEditing(false);
+    cxGridItensDBTableView1->SetFooter(true);
+    struct ColunaItem {
+        const char *nome, *campo, *caption;
+        int largura;
+    };
+    const ColunaItem colunasItens[] = {
+        {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
+        {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
+        {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
+        {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
+        {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
+        {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
+        {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
+        {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
+        {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
+        {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
+    };
+    for (const ColunaItem &c : colunasItens)
+        cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
+                                              QString::fromUtf8(c.caption), c.largura);
+    cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
+                                              skSum, QStringLiteral("###,###,##0.000"));
+    cxGridItensDBTableView1->AddFooterSummary(
+        cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
+        QStringLiteral("###,###,##0.00"));
+    PopupItens = new TPopupMenu(this);
+    PopupItens->SetName(QStringLiteral("PopupItens"));
+    cxGridItens->SetPopupMenu(PopupItens);
+    for (const auto &[nome, caption, botao] :
+         {std::tuple{"mnuListaCortes", "Lista de Cortes de Produtos", btnListaCortesProdutos},
+          std::tuple{"mnuCortarProduto", "Cortar Produto", btnCortarProdutoPedido}}) {
+        TMenuItem *item = PopupItens->AddItem(QString::fromLatin1(nome), QString::fromUtf8(caption));
+        TSpeedButton *b = botao;
+        item->OnClick = [b](TObject *) { b->Click(); };
+    }
+
+    // Delivery: the place and the customer's purchase order; the redelivery history.
+    TPageControl *entrega = Cria<TPageControl>(this, Tab_LocalEntrega, "PageControl2");
+    entrega->SetAlign(alClient);
+    TTabSheet *local = Aba(this, entrega, "TbS_Local", QStringLiteral("Local"));
+    Aba(this, entrega, "TbS_HistoricoReentrega", QStringLiteral("Histórico Reentrega"));
+    rotulo(local, "lblPedidoCliente", QStringLiteral("Pedido Cliente"), 6, 9);
+    DBEdit12 = CampoDb(this, local, "DBEdit12", DS_MainTable, "PEDIDO_CLIENTE", 110, 6, 130);
+    DBEdit12->SetMaxLength(15);
+    lb_bairro_local_entrega = rotulo(local, "lb_bairro_local_entrega", QString(), 6, 40, 300);
+    lb_cidade_local_entrega = rotulo(local, "lb_cidade_local_entrega", QString(), 6, 58, 300);
+    lb_cep_local_entrega = rotulo(local, "lb_cep_local_entrega", QString(), 6, 76, 300);
+    lb_uf_local_entrega = rotulo(local, "lb_uf_local_entrega", QString(), 6, 94, 300);
+
+    // Freight.
     chkCobrarFrete = Cria<TCheckBox>(this, TabFretes, "chkCobrarFrete");
     chkCobrarFrete->SetCaption(QStringLiteral("Cobrar Frete do Cliente"));
-    chkCobrarFrete->SetBounds(4, 36, 200, 20);
-    lblValorFrete = Cria<TLabel>(this, TabFretes, "lblValorFrete");
-    lblValorFrete->SetCaption(QStringLiteral("Valor Frete"));
-    lblValorFrete->SetBounds(4, 62, 80, 18);
-    edtValorFrete = CampoDb(this, TabFretes, "edtValorFrete", DS_MainTable, "VALOR_FRETE", 90, 60, 90);
+    chkCobrarFrete->SetBounds(6, 36, 200, 20);
+    lblValorFrete = rotulo(TabFretes, "lblValorFrete", QStringLiteral("Valor Frete"), 6, 64);
+    edtValorFrete = CampoDb(this, TabFretes, "edtValorFrete", DS_MainTable, "VALOR_FRETE", 110, 60, 90);
     chkCobrarFrete->OnClick = [this](TObject *) {
         if (MainTable && EmEdicao()) {
             Campo(QStringLiteral("COBRAR_FRETE_VENDA"))->SetValue(chkCobrarFrete->Checked() ? 1 : 0);
             cxDBCheckBox1PropertiesChange(chkCobrarFrete);
         }
     };
-    pnlDescontoPromocional = Cria<TPanel>(this, TabSheet1, "pnlDescontoPromocional");
-    pnlDescontoPromocional->SetBounds(4, 4, 400, 28);
-    DBEditDescontoPromocional = CampoDb(this, pnlDescontoPromocional, "DBEditDescontoPromocional", DS_MainTable,
-                                        "DESCONTO_PROMOCIONAL", 150, 3, 70);
-    lblDescontoSuframa = Cria<TLabel>(this, pnlDescontoPromocional, "lblDescontoSuframa");
-    lblDescontoSuframa->SetCaption(QStringLiteral("* Desconto referênte ao Suframa"));
-    lblDescontoSuframa->SetBounds(230, 6, 170, 18);
-    pnlDescontoFinanceiro = Cria<TPanel>(this, TabSheet1, "pnlDescontoFinanceiro");
-    pnlDescontoFinanceiro->SetBounds(4, 34, 400, 28);
-    DBEditDescontoFinanceiro = CampoDb(this, pnlDescontoFinanceiro, "DBEditDescontoFinanceiro", DS_MainTable,
-                                       "DESCONTO_DUPLICATA", 150, 3, 70);
-    pnlDescontoEspecial = Cria<TPanel>(this, TabSheet1, "pnlDescontoEspecial");
-    pnlDescontoEspecial->SetBounds(4, 64, 400, 28);
-    DBEditDescontoEspecial = CampoDb(this, pnlDescontoEspecial, "DBEditDescontoEspecial", DS_MainTable,
-                                     "DESCONTO_ESPECIAL", 150, 3, 70);
+
+    // Export.
+    rotulo(Tab_Exp, "lblPorto", QStringLiteral("Porto"), 6, 11);
+    DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 70);
+    Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8);
+    texto(Tab_Exp, "DESCRICAO_PORTO", DS_MainTable, "DESCRICAO_PORTO", 210, 11, 300);
+
+    // Discounts.
+    auto linhaDesconto = [&](const char *painel, const char *rot, const QString &caption, const char *edit,
+                             const char *coluna, int y, TPanel *&p, TDBEdit *&e) {
+        p = Cria<TPanel>(this, TabSheet1, painel);
+        p->SetBevelOuter(bvNone);
+        p->SetBounds(4, y, 440, 28);
+        rotulo(p, rot, caption, 4, 6);
+        e = CampoDb(this, p, edit, DS_MainTable, coluna, 150, 3, 70);
+    };
+    linhaDesconto("pnlDescontoPromocional", "lblDescontoPromocional", QStringLiteral("Desconto Promocional"),
+                  "DBEditDescontoPromocional", "DESCONTO_PROMOCIONAL", 4, pnlDescontoPromocional,
+                  DBEditDescontoPromocional);
+    lblDescontoSuframa = rotulo(pnlDescontoPromocional, "lblDescontoSuframa",
+                                QStringLiteral("* Desconto referênte ao Suframa"), 230, 6);
+    linhaDesconto("pnlDescontoFinanceiro", "lblDescontoFinanceiro", QStringLiteral("Desconto Financeiro"),
+                  "DBEditDescontoFinanceiro", "DESCONTO_DUPLICATA", 34, pnlDescontoFinanceiro, DBEditDescontoFinanceiro);
+    linhaDesconto("pnlDescontoEspecial", "lblDescontoEspecial", QStringLiteral("Desconto Especial"),
+                  "DBEditDescontoEspecial", "DESCONTO_ESPECIAL", 64, pnlDescontoEspecial, DBEditDescontoEspecial);
+
+    // Remittance on behalf of a third party.
+    rotulo(tabRemessaContaOrdem, "lblClienteRemessa", QStringLiteral("Cliente"), 6, 11);
+    CampoDb(this, tabRemessaContaOrdem, "DBEdit15", DS_MainTable, "CODIGO_CLIENTE_REMESSA", 110, 8, 70);
+    texto(tabRemessaContaOrdem, "RAZAO_CLIENTE_REMESSA", DS_MainTable, "RAZAO_CLIENTE_REMESSA", 210, 11, 300);
     tabRemessaContaOrdemPanelSituacaoSEFAZ = Cria<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ");
-    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBounds(4, 40, 300, 28);
-    lb_bairro_local_entrega = Cria<TLabel>(this, Tab_LocalEntrega, "lb_bairro_local_entrega");
-    lb_cidade_local_entrega = Cria<TLabel>(this, Tab_LocalEntrega, "lb_cidade_local_entrega");
-    lb_cep_local_entrega = Cria<TLabel>(this, Tab_LocalEntrega, "lb_cep_local_entrega");
-    lb_uf_local_entrega = Cria<TLabel>(this, Tab_LocalEntrega, "lb_uf_local_entrega");
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetCaption(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"));
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBounds(6, 40, 300, 28);
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->Font()->SetColor(clRed);
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
+
+    // Store distribution.
+    cxGridDistribuicaoRede = Cria<TcxGrid>(this, tabDistribuicaoRede, "cxGridDistribuicaoRede");
+    cxGridDistribuicaoRede->SetAlign(alClient);
+    cxGridDistribuicaoRedeDBTableView1 = new TcxGridDBTableView(this, cxGridDistribuicaoRede);
+    cxGridDistribuicaoRedeDBTableView1->SetName(QStringLiteral("cxGridDistribuicaoRedeDBTableView1"));
+    cxGridDistribuicaoRedeDBTableView1->SetDataSource(DS_ItemDistribuicaoRede);
 
     // --- handlers -----------------------------------------------------------------------------
     OnCloseQuery = Handler(&TF_DigitacaoPedidoDetalhe::FormCloseQuery);
+    OnDestroy = Handler(&TF_DigitacaoPedidoDetalhe::FormDestroy);
     PageControl1->OnChange = Handler(&TF_DigitacaoPedidoDetalhe::PageControl1Change);
     CheckBox1->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::CheckBox1Click);
     DBEdit4->OnEnter = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit4Enter);
@@ -285,13 +566,50 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
         e->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::CampoComercialKeyDown);
     B_CondicaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick);
     B_EspeciePagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick);
-    B_Adiciona->OnClick = [this](TObject *) {
-        if (ServicosEditorPedido.AdicionaItem)
-            ServicosEditorPedido.AdicionaItem(*this);
+    B_FecharPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick);
+    btnHabilitaPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick);
+    btnSituacaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick);
+    B_SolicitaCredito->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick);
+    btnAtualizaLimiteCredito->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick);
+    // Buttons of the order lines: their screens plug in through ServicosEditorPedido.
+    auto ligaLinhas = [this](TSpeedButton *botao, TServicosEditorPedido::Passo TServicosEditorPedido::*passo,
+                         const QString &tela) {
+        botao->OnClick = [this, passo, tela](TObject *) {
+            const TServicosEditorPedido::Passo &p = ServicosEditorPedido.*passo;
+            if (!p) {
+                MessageDlg(tela + QStringLiteral(" ainda não está disponível."), mtInformation, mbOK);
+                return;
+            }
+            p(*this);
+        };
     };
+    ligaLinhas(B_Adiciona, &TServicosEditorPedido::AdicionaItem, QStringLiteral("A inclusão de itens"));
+    ligaLinhas(B_Altera, &TServicosEditorPedido::AlteraItem, QStringLiteral("A alteração de itens"));
+    ligaLinhas(B_Exclui, &TServicosEditorPedido::ExcluiItem, QStringLiteral("A exclusão de itens"));
+    ligaLinhas(btnListaCortesProdutos, &TServicosEditorPedido::ListaCortesProdutos,
+           QStringLiteral("A lista de cortes de produtos"));
+    ligaLinhas(btnCortarProdutoPedido, &TServicosEditorPedido::CortarProdutoPedido, QStringLiteral("O corte de produtos"));
+    ligaLinhas(btnLiberarPrecoVenda, &TServicosEditorPedido::LiberarPrecoVenda, QStringLiteral("A liberação de preço"));
+    ligaLinhas(btnCalcular, &TServicosEditorPedido::Calcular, QStringLiteral("O cálculo do pedido"));
+    edtQuantidadePrevista->OnExit = [this](TObject *) {
+        if (ServicosEditorPedido.QuantidadePrevistaExit)
+            ServicosEditorPedido.QuantidadePrevistaExit(*this);
+    };
+    Q_Item_Pedido->AfterScroll = [this](TDataSet *) {
+        if (ServicosEditorPedido.Q_Item_PedidoAfterScroll)
+            ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
+    };
+
+    Fechamento = std::make_unique<TFechamentoPedido>(*this);
+    Credito = std::make_unique<TCreditoCliente>(*this);
+    DS_Credito_Cliente->SetDataSet(Credito->Q_Credito_Cliente);
 }
 
-TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() = default;
+TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()
+{
+    // The controls bound to the credit dataset go with the form; the dataset goes first.
+    DS_Credito_Cliente->SetDataSet(nullptr);
+}
 
 // ---- helpers -------------------------------------------------------------------------------------
 
@@ -381,19 +699,6 @@ void TF_DigitacaoPedidoDetalhe::MostraPainelSefazRemessa(bool visivel)
 {
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(visivel);
 }
-bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(double valorPendente, bool atualizaItem)
-{
-    return ServicosEditorPedido.UltrapassouLimiteCredito
-               ? ServicosEditorPedido.UltrapassouLimiteCredito(*this, valorPendente, atualizaItem)
-               : false;
-}
-bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente)
-{
-    return ServicosEditorPedido.UltrapassouLimitePedido
-               ? ServicosEditorPedido.UltrapassouLimitePedido(*this, valorPendente)
-               : false;
-}
-
 // The category asks for the taxpayer-registry lookup of the customer.
 bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ()
 {

@@ -4,11 +4,15 @@
 // reach, creation, show, activation, save, save-and-new, exit, close), the customer field, the
 // representative and sales-team fields, and the two rounding helpers of the item part.
 //
-// The item lines, the credit panel and closing/reopening are separate units; this editor calls
-// them through the hooks at the end of this header (each does nothing while unset).
+// Closing and reopening (U_FechamentoPedido) and the credit panel (U_CreditoCliente) are units
+// of their own: the editor keeps one of each and implements their editor interfaces on its own
+// record, items, controls and save protocol. The order lines and the release screens plug in
+// through the hooks at the end of this header.
 #pragma once
 
+#include "U_CreditoCliente.h"
 #include "U_DigitacaoPedido.h"
+#include "U_FechamentoPedido.h"
 
 #include <C_DetailGrid5.h>
 #include <db/datasource.h>
@@ -18,7 +22,10 @@
 
 #include <functional>
 
-class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TEditorCabecalhoPedido {
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
+                                  public TEditorCabecalhoPedido,
+                                  public TEditorFechamentoPedido,
+                                  public TEditorCreditoCliente {
 public:
     explicit TF_DigitacaoPedidoDetalhe(TComponent *AOwner);
     ~TF_DigitacaoPedidoDetalhe() override;
@@ -38,9 +45,52 @@ public:
     TDataSet *ItensPedido() override { return Q_Item_Pedido; }
     void MostraSituacaoSefaz(const QString &texto) override;
     void MostraPainelSefazRemessa(bool visivel) override;
+    // The three limit tests of the credit unit (true: exceeded); the item save calls all three.
     bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
     bool UltrapassouLimitePedido(double valorPendente) override;
+    bool UltrapassouLimiteDia(double valorPendente);
     bool ativaConsultaSEFAZ() override;
+
+    // --- closing and reopening: the editor side --------------------------------------------
+    TComponent *Dono() override { return this; }
+    TDataSet *Cabecalho() override { return MainTable; }
+    TDataSet *Itens() override { return Q_Item_Pedido; }
+    TDataSet *DistribuicaoRede() override { return Q_ItemDistribuicaoRede; }
+    void ReabreItens() override;
+    double ValorTotalGeralItens() override;
+    double TotalQuantidadeItens() override;
+    void Grava() override;
+    QString CaptionFecharPedido() const override;
+    void SetCaptionFecharPedido(const QString &caption) override;
+    void ClicaFecharPedido() override;
+    void FechaEditor() override;
+    int EspeciePagamentoCliente() const override { return especie_pagamento_cliente; }
+    bool RemessaContaOrdemVisivel() const override;
+    bool ExibirQtdeNegociadaMixProduto() const override;
+    bool PedidoClienteFocado() const override;
+    void FocaProximoControle() override;
+    void ChecaQuantidadePrevista() override;
+    QString SituacaoPedido() override;
+    void HabilitaCalcular(bool habilitar) override;
+    void HabilitaLiberarPrecoVenda(bool habilitar) override;
+    void HabilitaEdicaoReaberta(bool semOrigem) override;
+    void AtualizaPrecoMinimoItens() override;
+    void AtualizaAposFecharReabrir() override;
+    QString TextoSituacaoSefaz() const override;
+    void MostraTextoSituacaoSefaz(const QString &texto) override;
+    void HabilitaBotaoHabilitaPedido(bool habilitar) override;
+
+    // --- the credit panel: the editor side ---------------------------------------------------
+    QVariant UtilizaLimiteCreditoRpl() const override { return vUtilizaLimiteCreditoRpl; }
+    int AlturaBotaoSolicitaCredito() const override;
+    int AlturaPainelCartao() const override;
+    int TopoPainelCredito() const override;
+    bool FocaCliente() override;
+    void FocaPainelCliente() override;
+
+    // The two units the editor keeps.
+    std::unique_ptr<TFechamentoPedido> Fechamento;
+    std::unique_ptr<TCreditoCliente> Credito;
 
     // --- data -------------------------------------------------------------------------------
     TDataSource *DS_MainTable;
@@ -50,6 +100,9 @@ public:
     TQuery *Q_Entidade;
     TQuery *Q_LocalEntrega;
     TQuery *Q_ModalidadePadrao;
+    TQuery *Q_ItemDistribuicaoRede;
+    TDataSource *DS_ItemDistribuicaoRede;
+    TDataSource *DS_Credito_Cliente;   // over Credito->Q_Credito_Cliente
 
     // --- controls -----------------------------------------------------------------------------
     TSpeedButton *B_FecharPedido;
@@ -97,6 +150,17 @@ public:
     TSpeedButton *btnListaCortesProdutos;
     TSpeedButton *btnCortarProdutoPedido;
     TSpeedButton *btnLiberarPrecoVenda;
+    TSpeedButton *btnCalcular;
+    TcxGrid *cxGridItens;
+    TcxGridDBTableView *cxGridItensDBTableView1;
+    TPopupMenu *PopupItens;
+    TGroupBox *gbQtdeNegociadaMixProduto;
+    TDBEdit *edtQuantidadePrevista;
+    TGroupBox *gbAdicionaItensBO;
+    TCheckBox *ckbDistribuicaoRede;
+    TcxGrid *cxGridDistribuicaoRede;
+    TcxGridDBTableView *cxGridDistribuicaoRedeDBTableView1;
+    TDBEdit *DBEdit12;   // "Pedido Cliente"
     TDBEdit *DBEdit14;   // port of origin (export tab)
     TCheckBox *chkCobrarFrete;   // "Cobrar Frete do Cliente"
     TLabel *lblValorFrete;
@@ -109,10 +173,28 @@ public:
     TPanel *pnlDescontoEspecial;
     TDBEdit *DBEditDescontoEspecial;
     TPanel *tabRemessaContaOrdemPanelSituacaoSEFAZ;
-    TGroupBox *gbSituacaoCliente;
-    TSpeedButton *B_SolicitaCredito;
-    TPanel *pnlSituacaoPagamento;
-    TLabel *Label20;
+    TGroupBox *gbSituacaoCliente;   // "Situação do Cliente "
+    TPanel *pnlSituacao;
+    TLabel *Label20;                // "Limite p/ Pedido" / "Limite p/ Dia"
+    TDBText *VALOR_LIMITE_PEDIDO, *VALOR_LIMITE_PEDIDO_REDE;
+    TDBText *VALOR_CREDITO_TOTAL, *VALOR_CREDITO_TOTAL_REDE;
+    TDBText *VALOR_TOLERANCIA_CTG, *VALOR_TOLERANCIA_CTG_REDE;
+    TDBText *VALOR_DEBITO_FINANCEIRO, *VALOR_DEBITO_FINANCEIRO_REDE;
+    TDBText *VALOR_DEBITO_PED_EXIBICAO, *VALOR_DEBITO_PED_EXIBICAO_REDE;
+    TDBText *VALOR_DISPONIVEL_EXIBICAO, *VALOR_DISPONIVEL_EXIBICAO_REDE;
+    TDBText *DESCRICAO_SITUACAO;
+    TPanel *pnlVencimentos;
+    TDBText *VENCIMENTOS;
+    TSpeedButton *B_SolicitaCredito;   // "Solicitar &Crédito"
+    TDBText *DESCR_VALOR_MIN_PARCELA;
+    TPanel *pnlSituacaoPagamento;      // "Situação Pagamento" (card orders)
+    TDBText *DESCRICAO_CARTAO_SITUACAO;
+    TSpeedButton *btnSituacaoPagamento;
+    TPanel *pnlAtualizaCredito;
+    TSpeedButton *btnAtualizaLimiteCredito;
+    TDBMemo *dbObsAtualizacaoLimiteCredito;
+    TPanel *pnlLogoAnaliseCredito;
+    TImage *imgFoto;
     TGroupBox *gbConsultaSefaz;
     TLabel *txtSituacaoConsultaSefaz;
     TSpeedButton *btnHabilitaPedido;
@@ -131,7 +213,6 @@ public:
     TLabel *lb_uf_local_entrega;
 
     // --- members ------------------------------------------------------------------------------
-    bool sair = false;
     QString v_UF_Cliente;
     bool Agente_OK = false, Cliente_OK = false, TabelaPreco_OK = false, CondicaoPagamento_OK = false,
          EspeciePagamento_OK = false, NotaDevolucao_Ok = false, Secao_OK = false, QuantidadePrevista_OK = false,
@@ -141,22 +222,16 @@ public:
     QString vUpdateItemPedido;
     QString vUf_Cliente;
     double v_codigo_pais_empresa = 0, v_total_itens_nota = 0;
-    bool GravandoPedido = false;
-    bool FechandoPedido = false;
     int limite_itens_pedido = 0;
     int especie_pagamento_cliente_padrao = 0;
     int sequencial_linha = 0;
-    int qtd_item_expedido = 0;
     double old_sequencial_produto = 0;
     double vcodClienteAntigo = 0, vcodClienteNovo = 0;
     bool vExecutouAtualizacaoLimiteCredCliente = false;
-    bool permiteFechar = true;
     bool necessitaAprovacao = false;
-    bool exibeMensagem = true;
     int vFiltroCategoriaVenda = 0;
     QString vFiltro_digitacao_pedido;
     QVariant vUtilizaLimiteCreditoRpl;
-    int vExigeInfPedidoCompraXML = 0;
     int vExigeInfQtdeAuxiliar = 0;
     bool v_gerado_automatico_ordem_transferencia = false;
     bool vPERMITE_LIBERAR_PRECO_VENDA = false;
@@ -173,6 +248,26 @@ public:
     void B_SairClick(TObject *Sender) override;
     virtual void PageControl1Change(TObject *Sender);
     virtual void CheckBox1Click(TObject *Sender);
+    virtual void FormDestroy(TObject *Sender);
+
+    // closing, reopening, registry release, payment history, credit
+    virtual void B_FecharPedidoClick(TObject *Sender);
+    virtual void btnHabilitaPedidoClick(TObject *Sender);
+    virtual void btnSituacaoPagamentoClick(TObject *Sender);
+    virtual void B_SolicitaCreditoClick(TObject *Sender);
+    virtual void btnAtualizaLimiteCreditoClick(TObject *Sender);
+    void ValidaValorMinimoPedido();
+    void ValidaPedidoCliente();
+    void ValidaFecharAutomatico();
+    void GeraSuperLinkCartao();
+    void ValidaFechamentoPedido();
+    void AtualizaCreditoCliente();
+    void AjustaPainelCredito();
+    void ExibeCreditoRede();
+    // Copies what the credit unit decided into the box's controls.
+    void AplicaPainelCredito();
+    // The price-release list the editor owns while it lives (see ServicosEditorPedido).
+    TForm *LiberacaoPreco = nullptr;
 
     // customer
     virtual void DBEdit4Enter(TObject *Sender);
@@ -215,8 +310,10 @@ public:
     void BuscaModalidadeFretePadrao();
     virtual void dblkModalidadeFreteCloseUp(TObject *Sender);
     virtual void cxDBCheckBox1PropertiesChange(TObject *Sender);
+    // The forecast-mix box by the price table (the item part adds its own step).
+    void HabilitaQtdeNegociadaMixProduto();
     // Situation and control state.
-    bool PossuiPedidosDistribuicaoRede();
+    bool PossuiPedidosDistribuicaoRede() override;
     void HabilitaControlesPedido();
     void atualizaSituacao();
     void atualizaCorSituacaoPedido();
@@ -247,6 +344,7 @@ private:
     void FocoPrimeiroCampoPendente();
     void TravaAgenteCliente();
     void IniciaItensAutomatico();
+    void PerguntaFechar();
     double ParametroLista(const char *nome) const;
     void RegioesRepresentanteNaClausula();
     void ConsultaFormaPagamentoAtivacao();
@@ -261,18 +359,40 @@ extern const QString SqlBuscaSituacao;
 // Installs the editor as the one the order list creates.
 void RegistraEditorCabecalhoPedido();
 
-// Call points of the parts that stand beside the editor (set by their units; unset = no-op):
-// the credit panel, the closing block and minimum-value checks, the first item.
+// Where the order lines (items, cuts, store distribution, price release) and the release
+// screens plug into the editor. Each hook is set by the unit that owns the screen or the rule;
+// while a button's hook is unset the button says that its screen is not available yet (an
+// information message), and the other hooks do nothing.
+//   B_Adiciona / B_Altera / B_Exclui   AdicionaItem / AlteraItem / ExcluiItem (the editor saved
+//                                      the header and put it back into edit before: Grava)
+//   cut buttons and the items popup    ListaCortesProdutos / CortarProdutoPedido
+//   btnLiberarPrecoVenda, btnCalcular  LiberarPrecoVenda / Calcular
+//   Q_Item_Pedido after scroll         Q_Item_PedidoAfterScroll (the current item's buttons)
+//   the mix box, minimum prices        HabilitaQtdeNegociadaMixProduto / AtualizaPrecoMinimoItens
+//   tab "Distribuição Rede"            ConfiguraColunasDistribuicaoRede
+//   leaving edtQuantidadePrevista      QuantidadePrevistaExit
+//   the price-release list             CriaLiberacaoPreco when the editor is created (its form is
+//                                      owned by the editor); SoltaLiberacaoPreco before it is
+//                                      freed, to null the release unit's global
+// The editor offers the lines: Q_Item_Pedido (VALOR_TOTAL_GERAL_PEDIDO, TOTAL_QUANTIDADE_ITEM,
+// EXPEDIDO, LIMITE_CREDITO_CLIENTE), cxGridItens and its columns, Arredonda, TruncaDecimais,
+// QuantidadeItensPedido, ValidaTabelaPreco, the three limit tests,
+// alterarPedido, CodigoIndiceDolar and its public members.
 struct TServicosEditorPedido {
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> AtualizaCreditoCliente;
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> AjustaPainelCredito;
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> ExibeCreditoRede;
-    std::function<bool(TF_DigitacaoPedidoDetalhe &, double, bool)> UltrapassouLimiteCredito;
-    std::function<bool(TF_DigitacaoPedidoDetalhe &, double)> UltrapassouLimitePedido;
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaValorMinimoPedido;
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaPedidoCliente;
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> ValidaFecharAutomatico;
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> FechaPedido;   // card link + close block
-    std::function<void(TF_DigitacaoPedidoDetalhe &)> AdicionaItem;  // B_Adiciona
+    using Passo = std::function<void(TF_DigitacaoPedidoDetalhe &)>;
+    Passo AdicionaItem;
+    Passo AlteraItem;
+    Passo ExcluiItem;
+    Passo ListaCortesProdutos;
+    Passo CortarProdutoPedido;
+    Passo LiberarPrecoVenda;
+    Passo Calcular;
+    Passo Q_Item_PedidoAfterScroll;
+    Passo HabilitaQtdeNegociadaMixProduto;
+    Passo AtualizaPrecoMinimoItens;
+    Passo ConfiguraColunasDistribuicaoRede;
+    Passo QuantidadePrevistaExit;
+    std::function<TForm *(TF_DigitacaoPedidoDetalhe &)> CriaLiberacaoPreco;
+    std::function<void()> SoltaLiberacaoPreco;
 };
 extern TServicosEditorPedido ServicosEditorPedido;

@@ -126,8 +126,7 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(TObject *)
 
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject *)
 {
-    if (ServicosEditorPedido.AtualizaCreditoCliente)
-        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+    AtualizaCreditoCliente();
     DataEntrega_OK = !Campo(QStringLiteral("DATA_ENTREGA"))->IsNull();
     IniciaItensAutomatico();
 }

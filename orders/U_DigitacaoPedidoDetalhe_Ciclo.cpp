@@ -23,6 +23,18 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(TObject *Sender)
     promocional_ate = 0;
     especial_ate = 0;
     financeiro_ate = 0;
+    if (ServicosEditorPedido.CriaLiberacaoPreco)
+        LiberacaoPreco = ServicosEditorPedido.CriaLiberacaoPreco(*this);
+}
+
+void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject *)
+{
+    TForm *lista = LiberacaoPreco;
+    LiberacaoPreco = nullptr;
+    if (ServicosEditorPedido.SoltaLiberacaoPreco)
+        ServicosEditorPedido.SoltaLiberacaoPreco();
+    if (lista)
+        lista->Free();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
@@ -136,8 +148,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         Label20->SetCaption(Q_Cliente->FieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO"))->AsString() == QLatin1String("D")
                                 ? QStringLiteral("Limite p/ Dia")
                                 : QStringLiteral("Limite p/ Pedido"));
-        if (ServicosEditorPedido.ExibeCreditoRede)
-            ServicosEditorPedido.ExibeCreditoRede(*this);
+        ExibeCreditoRede();
     } else {
         TabSheet1->SetTabVisible(false);
         tabRemessaContaOrdem->SetTabVisible(false);
@@ -145,8 +156,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
 
     // 24-25. Credit and the order's items.
     vExecutouAtualizacaoLimiteCredCliente = false;
-    if (ServicosEditorPedido.AtualizaCreditoCliente)
-        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+    AtualizaCreditoCliente();
     Q_Item_Pedido->Close();
     Q_Item_Pedido->ParamByName(QStringLiteral("Sequencial_pedido"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
     Q_Item_Pedido->Open();
@@ -262,8 +272,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     }
 
     // 36-37.
-    if (ServicosEditorPedido.AjustaPainelCredito)
-        ServicosEditorPedido.AjustaPainelCredito(*this);
+    AjustaPainelCredito();
     Q_Item_Pedido->First();
     v_codigo_pais_empresa = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")));
     v_total_itens_nota = Numero(ValorConfiguracao(QStringLiteral("TOTAL_ITENS_NOTA")));
@@ -313,21 +322,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     BuscaModalidadeFretePadrao();
     dblkModalidadeFreteCloseUp(nullptr);
 
-    // 49. Credit request button.
-    {
-        auto q = Consulta(QStringLiteral(
-            "SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, A.SOLICITAR_CREDITO\n"
-            "  FROM MIRVO_VEN.PARAMETROS P JOIN MIRVO_VEN.PERMISSAO_ANALISE_CREDITO A ON A.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
-            " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND A.USUARIO = session_user"));
-        q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaAtual());
-        q->Open();
-        const bool visivel = !q->IsEmpty() && q->Fields(0)->AsInteger() == 1;
-        const bool habilitado = !q->IsEmpty() && q->Fields(1)->AsInteger() == 1;
-        B_SolicitaCredito->SetVisible(visivel);
-        B_SolicitaCredito->SetEnabled(habilitado);
-        B_SolicitaCredito->SetHint(habilitado ? QStringLiteral("Criar Solicitação de Crédito")
-                                              : QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
-    }
+    // The credit request button by the company's credit control and the user's permission.
+    Credito->EstadoBotaoSolicitaCredito();
+    AplicaPainelCredito();
 
     // 50. Payment kind chosen by the system.
     if (Numero(parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1)
@@ -338,8 +335,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         PageControl1->SetActivePage(Tab_LocalEntrega);
     PageControl1->SetActivePage(Tab_Produto);
     pnlSituacaoPagamento->SetVisible(f("TIPO_ESPECIE_COBRANCA")->AsString() == QLatin1String("CT"));
-    if (ServicosEditorPedido.AjustaPainelCredito)
-        ServicosEditorPedido.AjustaPainelCredito(*this);
+    AjustaPainelCredito();
     vValidarCotaEstoqueComercial = f("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
 }
 
@@ -407,37 +403,30 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject *)
     const bool semFaturamento = Campo(QStringLiteral("DATA_FATURAMENTO"))->IsNull();
     MemoObservacaoPedido->SetEnabled(semFaturamento);
     MemoObservacaoCorpoNota->SetEnabled(semFaturamento);
+    if (PageControl1->ActivePage() == tabDistribuicaoRede && ServicosEditorPedido.ConfiguraColunasDistribuicaoRede)
+        ServicosEditorPedido.ConfiguraColunasDistribuicaoRede(*this);
 }
 
 void TF_DigitacaoPedidoDetalhe::CheckBox1Click(TObject *)
 {
     HabilitaDataEntrega();
-    if (ServicosEditorPedido.AtualizaCreditoCliente)
-        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+    AtualizaCreditoCliente();
 }
 
-namespace {
-// The checks of closing that stand in their own unit.
-void Roda(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &servico, TF_DigitacaoPedidoDetalhe &f)
-{
-    if (servico)
-        servico(f);
-}
-}  // namespace
-
+// The checks before a save: minimum value, purchase order, the automatic close of an order in a
+// load list and, for an order in none, the close question.
 void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject *Sender)
 {
     EstadoCampo(DBEdit1, b_representante, true);
     EstadoCampo(DBEdit4, B_Cliente, true);
     GravandoPedido = true;
-    Roda(ServicosEditorPedido.ValidaValorMinimoPedido, *this);
-    Roda(ServicosEditorPedido.ValidaPedidoCliente, *this);
-    FocaSePuder(Panel_EquipeVenda->Visible() ? static_cast<TWinControl *>(dbEquipeVenda) : DBEdit1);
-    Roda(ServicosEditorPedido.ValidaFecharAutomatico, *this);
-    if (Campo(QStringLiteral("SEQUENCIAL_ROMANEIO"))->IsNull()
-        && MessageDlg(QStringLiteral("Fechar o pedido?"), mtConfirmation, mbYesNo) == mrYes)
-        Roda(ServicosEditorPedido.FechaPedido, *this);
     try {
+        ValidaValorMinimoPedido();
+        ValidaPedidoCliente();
+        FocaSePuder(Panel_EquipeVenda->Visible() ? static_cast<TWinControl *>(dbEquipeVenda) : DBEdit1);
+        HabilitaQtdeNegociadaMixProduto();
+        ValidaFecharAutomatico();
+        PerguntaFechar();
         TF_DetailGrid5::B_NovoClick(Sender);
     } catch (...) {
         GravandoPedido = false;
@@ -447,16 +436,25 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject *Sender)
     vExecutouAtualizacaoLimiteCredCliente = false;
 }
 
+void TF_DigitacaoPedidoDetalhe::PerguntaFechar()
+{
+    if (Campo(QStringLiteral("SEQUENCIAL_ROMANEIO"))->IsNull()
+        && MessageDlg(QStringLiteral("Fechar o pedido?"), mtConfirmation, mbYesNo) == mrYes) {
+        GeraSuperLinkCartao();
+        ValidaFechamentoPedido();
+    }
+}
+
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject *Sender)
 {
+    if (Q_ItemDistribuicaoRede->Active() && Q_ItemDistribuicaoRede->State() == dsEdit)
+        Q_ItemDistribuicaoRede->Post();
     GravandoPedido = true;
-    Roda(ServicosEditorPedido.ValidaValorMinimoPedido, *this);
-    Roda(ServicosEditorPedido.ValidaPedidoCliente, *this);
-    Roda(ServicosEditorPedido.ValidaFecharAutomatico, *this);
-    if (Campo(QStringLiteral("SEQUENCIAL_ROMANEIO"))->IsNull()
-        && MessageDlg(QStringLiteral("Fechar o pedido?"), mtConfirmation, mbYesNo) == mrYes)
-        Roda(ServicosEditorPedido.FechaPedido, *this);
     try {
+        ValidaValorMinimoPedido();
+        ValidaPedidoCliente();
+        ValidaFecharAutomatico();
+        PerguntaFechar();
         TF_DetailGrid5::B_GravaClick(Sender);
     } catch (...) {
         GravandoPedido = false;
@@ -472,6 +470,9 @@ void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject *Sender)
     TF_DetailGrid5::B_SairClick(Sender);
 }
 
+// A closed order leaves with the answer its close left; an open one passes the minimum-value
+// (which, while leaving, offers to go on typing or to abandon the items) and purchase-order
+// checks first.
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject *, bool &CanClose)
 {
     sair = true;
@@ -480,8 +481,10 @@ void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject *, bool &CanClose)
         CanClose = permiteFechar;
         return;
     }
-    Roda(ServicosEditorPedido.ValidaValorMinimoPedido, *this);
-    Roda(ServicosEditorPedido.ValidaPedidoCliente, *this);
+    if (MainTable && MainTable->Active()) {
+        ValidaValorMinimoPedido();
+        ValidaPedidoCliente();
+    }
     CanClose = permiteFechar;
 }
 
@@ -489,7 +492,8 @@ void TF_DigitacaoPedidoDetalhe::FormClose(TObject *Sender, TCloseAction &Action)
 {
     if (exibeMensagem)
         TF_DetailGrid5::FormClose(Sender, Action);
-    Roda(ServicosEditorPedido.ValidaFecharAutomatico, *this);
+    if (MainTable && MainTable->Active())
+        ValidaFecharAutomatico();
     sair = true;
     EstadoCampo(DBEdit1, b_representante, true);
     EstadoCampo(DBEdit4, B_Cliente, true);

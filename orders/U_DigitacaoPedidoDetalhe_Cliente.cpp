@@ -542,8 +542,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             Tab_Exp->SetTabVisible(v_UF_Cliente == QLatin1String("EX"));
             if (!Q_Cliente->IsEmpty()) {
                 vExigeInfPedidoCompraXML = Q_Cliente->FieldByName(QStringLiteral("EXIGE_INF_PEDIDO_COMPRA_XML"))->AsInteger();
-                if (ServicosEditorPedido.ExibeCreditoRede)
-                    ServicosEditorPedido.ExibeCreditoRede(*this);
+                ExibeCreditoRede();
                 Label20->SetCaption(Q_Cliente->FieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO"))->AsString() == QLatin1String("D")
                                         ? QStringLiteral("Limite p/ Dia")
                                         : QStringLiteral("Limite p/ Pedido"));
@@ -572,8 +571,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
                 VerificaEnderecos();
             // 6.12
             pnlSituacaoPagamento->SetVisible(Campo(QStringLiteral("TIPO_ESPECIE_COBRANCA"))->AsString() == QLatin1String("CT"));
-            if (ServicosEditorPedido.AjustaPainelCredito)
-                ServicosEditorPedido.AjustaPainelCredito(*this);
+            AjustaPainelCredito();
             if (Inserindo())
                 FocoPrimeiroCampoPendente();
         }
@@ -584,8 +582,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
         vExecutouAtualizacaoLimiteCredCliente = false;
         BuscaModalidadeFretePadrao();
     }
-    if (!cliente->AsString().trimmed().isEmpty() && ServicosEditorPedido.AtualizaCreditoCliente)
-        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+    if (!cliente->AsString().trimmed().isEmpty())
+        AtualizaCreditoCliente();
     // 9. An inactive customer.
     if (Cliente_OK) {
         const QVariant id = BuscaValorCampo(QStringLiteral("MIRVO_FIN.CLIENTE"), QStringLiteral("ID_ENTIDADE"),

@@ -73,8 +73,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject *)
             q->ParamByName(QStringLiteral("CLIENTE"))->SetValue(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value());
         q->Open();
         Categoria_OK = !q->IsEmpty();
-        if (ServicosEditorPedido.AtualizaCreditoCliente)
-            ServicosEditorPedido.AtualizaCreditoCliente(*this);
+        AtualizaCreditoCliente();
         const bool faltas = !q->IsEmpty() && q->FieldByName(QStringLiteral("FATURAMENTO_PRODUTO_FALTA"))->AsInteger() == 1;
         if (!faltas) {
             Campo(QStringLiteral("NOTA_DEVOLUCAO"))->SetValue(QVariant());
@@ -260,8 +259,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject *)
     CondicaoPagamento_OK = true;
     IniciaItensAutomatico();
     Visualiza_Descontos();
-    if (ServicosEditorPedido.AtualizaCreditoCliente)
-        ServicosEditorPedido.AtualizaCreditoCliente(*this);
+    AtualizaCreditoCliente();
 }
 
 double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(double seqPedido)
@@ -360,8 +358,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject *)
             if (situacao->IsNull())
                 situacao->SetValue(QStringLiteral("Aguardando geração do link."));
     }
-    if (ServicosEditorPedido.AjustaPainelCredito)
-        ServicosEditorPedido.AjustaPainelCredito(*this);
+    AjustaPainelCredito();
     IniciaItensAutomatico();
     FocaSePuder(CheckBox1);
 }

@@ -115,6 +115,9 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
             if (fechado) {
                 B_FecharPedido->SetCaption(QStringLiteral("&Reabrir"));
                 HabilitaControles(this, false);
+                // A closed order can still be looked at: its items and its payment history.
+                cxGridItens->SetEnabled(true);
+                btnSituacaoPagamento->SetEnabled(true);
             }
             B_Sair->SetEnabled(true);
             B_FecharPedido->SetEnabled(!(condicao == QLatin1String("FATURADO")

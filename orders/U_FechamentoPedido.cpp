@@ -60,6 +60,19 @@ const QString SqlFechaPedido = QStringLiteral(
     " COMMIT;\n"
     "END;");
 
+// The package's validation alone (no change, no commit).
+const QString SqlValidaPedido = QStringLiteral(
+    "BEGIN\n"
+    " DECLARE\n"
+    "   V_ERRO VARCHAR(250);\n"
+    " BEGIN\n"
+    "   V_ERRO ::= mirvo_ven.pkg_pedido__validar_pedido(:SEQUENCIAL_PEDIDO);\n"
+    "   IF NOT V_ERRO IS NULL THEN\n"
+    "     PERFORM mirvo.raise_application_error(-20001, V_ERRO);\n"
+    "   END IF;\n"
+    " END;\n"
+    "END;");
+
 } // namespace
 
 bool TEditorFechamentoPedido::PossuiPedidosDistribuicaoRede()
@@ -184,7 +197,9 @@ bool TFechamentoPedido::ValidaValorMinimoPedido()
             e.FechandoPedido = false;
             Abort();
         }
-        if (MessageDlg(texto + QStringLiteral("\rDeseja continuar digitando o pedido?"), mtError, mbOKCancel)
+        // The buttons say what they do; OK still goes on typing and Cancel abandons.
+        if (MessageDlg(texto + QStringLiteral("\rDeseja continuar digitando o pedido?"), mtError, mbOKCancel,
+                       {{mrOk, QStringLiteral("Continuar digitando")}, {mrCancel, QStringLiteral("Abandonar itens")}})
             == mrOk) {
             e.GravandoPedido = false;
             e.sair = false;
@@ -241,6 +256,14 @@ void TFechamentoPedido::GeraSuperLinkCartao()
     if (especie->IsEmpty() || especie->FieldByName(QStringLiteral("TIPO"))->AsString() != QLatin1String("CT")
         || Numero(especie.get(), "TIPO_INTEGRACAO_API") != 1)
         return;
+    // One link per order: an order that has one keeps it.
+    if (pedido::Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO "
+                                      "AND ID_LINK IS NOT NULL"),
+                       {{"PEDIDO", ChavePedido(cab)}}))
+        return;
+    // The customer is sent a link only for an order the package accepts: its refusal comes
+    // first, as the close block would raise it.
+    Consulta(SqlValidaPedido, {{"SEQUENCIAL_PEDIDO", ChavePedido(cab)}}, true);
     try {
         const auto cliente = std::make_unique<TCieloCheckout>();
         QString json;
@@ -373,6 +396,11 @@ void TFechamentoPedido::btnHabilitaPedidoClick(TObject *)
         F_Login_Confirmacao = confirmacao;
         confirmacao->ShowModal();
         if (confirmacao->conectou) {
+            // The supervisor who confirmed must hold the right too, not only the clerk.
+            if (!pedido::Existe(QStringLiteral("SELECT 1 FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = :USUARIO "
+                                               "AND COALESCE(LIBERA_PEDIDO_SEM_SINTEGRA::text, '0') = '1'"),
+                                {{"USUARIO", confirmacao->current_user}}))
+                Recusa(QStringLiteral("Usuário sem permissão para Habilitar o Pedido"), mtWarning);
             auto *motivo = TComponent::Create<TF_MotivoSintegra>(e.Dono());
             try {
                 motivo->ShowModal();

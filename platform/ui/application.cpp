@@ -60,8 +60,10 @@ public:
             if (!(request.Buttons & b.flag))
                 continue;
             box.addButton(b.qt);
-            if (QAbstractButton *button = box.button(b.qt))
-                button->setText(QString::fromUtf8(b.caption));
+            if (QAbstractButton *button = box.button(b.qt)) {
+                const auto own = request.ButtonCaptions.find(b.result);
+                button->setText(own != request.ButtonCaptions.end() ? own->second : QString::fromUtf8(b.caption));
+            }
             if (request.DefaultButton == b.result)
                 box.setDefaultButton(b.qt);
         }

@@ -43,6 +43,19 @@ TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons
     return showRequest(r);
 }
 
+TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons,
+                        const std::map<TModalResult, QString> &buttonCaptions)
+{
+    TMessageRequest r;
+    r.Kind = TMessageKind::MessageDlg;
+    r.Type = type;
+    r.Caption = MessageDlgCaption(type);
+    r.Text = message;
+    r.Buttons = buttons ? buttons : TMsgDlgButtons(mbOK);
+    r.ButtonCaptions = buttonCaptions;
+    return showRequest(r);
+}
+
 int MessageBox(const QString &text, const QString &caption, unsigned flags)
 {
     TMessageRequest r;

@@ -8,6 +8,9 @@
 // "Confirmação"); returns the modal result of the button chosen.
 TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons,
                         int helpContext = 0);
+// The same with captions of its own on some buttons (by their result).
+TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons,
+                        const std::map<TModalResult, QString> &buttonCaptions);
 
 // Message box with the caller's caption and flags (button set, icon, default button); returns
 // the button chosen (IDOK, IDYES ...).

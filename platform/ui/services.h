@@ -3,6 +3,8 @@
 // recorders and scripts of <ui/testing.h>.
 #pragma once
 
+#include <map>
+
 #include "uitypes.h"
 
 #include <QDateTime>
@@ -50,6 +52,8 @@ struct TMessageRequest {
     QString Text;
     TMsgDlgButtons Buttons = mbOK;
     TModalResult DefaultButton = mrNone;
+    // Captions that replace the standard ones, by the button's result (same results as ever).
+    std::map<TModalResult, QString> ButtonCaptions;
 };
 
 class IMessageService {

@@ -121,6 +121,7 @@ TModalResult MessageRecorder::Show(const TMessageRequest &request)
     m.Caption = request.Caption;
     m.Text = request.Text;
     m.Buttons = request.Buttons;
+    m.ButtonCaptions = request.ButtonCaptions;
     if (ButtonCount(request.Buttons) <= 1) {
         m.Answer = ResultOfOnlyButton(request.Buttons);
     } else if (answers_.empty()) {

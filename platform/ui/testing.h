@@ -41,6 +41,7 @@ struct RecordedMessage {
     QString Text;
     TMsgDlgButtons Buttons = mbOK;
     TModalResult Answer = mrNone;
+    std::map<TModalResult, QString> ButtonCaptions;
 };
 
 // Keeps every message and beep. A message with one button is answered with that button; a

@@ -217,6 +217,8 @@ TEST_F(Fechamento, LeavingBelowTheMinimum)
     ed.sair = ed.GravandoPedido = true;
     ui->messages.Answer(mrOk, "Deseja continuar digitando o pedido?");
     EXPECT_THROW(fechamento.ValidaValorMinimoPedido(), EAbort);
+    const std::map<TModalResult, QString> botoes{{mrOk, "Continuar digitando"}, {mrCancel, "Abandonar itens"}};
+    EXPECT_EQ(ui->messages.Last().ButtonCaptions, botoes);
     EXPECT_FALSE(ed.sair);
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + std::to_string(int(seq))), "1");
     // Cancel abandons the order: its items go, the header stays.
@@ -392,6 +394,29 @@ TEST_F(Fechamento, CardLinkFailureStopsTheClose)
     EXPECT_EQ(noBanco("coalesce(fechado, 0)", seq), "0");
 }
 
+// The link goes to the customer only for an order the package accepts, and only once.
+TEST_F(Fechamento, CardLinkOnlyAfterTheValidationAndOnlyOnce)
+{
+    exec("UPDATE mirvo_fin.especie_cobranca SET tipo_integracao_api = 1 WHERE id_especie_cobranca = 41");
+    const double seq = pedidoEmEdicao({{10, 0}});   // refused by the package: an item without value
+    poe("ID_ESPECIE_COBRANCA", 41);
+    poe("TIPO_ESPECIE_COBRANCA", QStringLiteral("CT"));
+    try {
+        fechamento.B_FecharPedidoClick(nullptr);
+        FAIL() << "the close went through";
+    } catch (const EDatabaseError &erro) {
+        EXPECT_TRUE(erro.Message.startsWith(QStringLiteral("ORA-20001: Pedido "))) << erro.Message.toStdString();
+    }
+    EXPECT_EQ(noBanco("coalesce(fechado, 0)", seq), "0");
+
+    // An order that has its link closes without asking the service for another one.
+    exec("UPDATE mirvo_ven.item_pedido SET valor_unitario = 5;"
+         " UPDATE mirvo_ven.pedido SET id_link = 'LINK-1' WHERE sequencial_pedido = " + std::to_string(int(seq)));
+    ed.ReabreItens();
+    fechamento.B_FecharPedidoClick(nullptr);
+    EXPECT_EQ(noBanco("fechado || ' ' || id_link", seq), "1 LINK-1");
+}
+
 TEST_F(Fechamento, RegistryReleaseRefusals)
 {
     pedidoEmEdicao({{10, 5}});
@@ -416,6 +441,14 @@ TEST_F(Fechamento, RegistryReleaseWithSupervisorAndReason)
         Type(f.Senha, QString::fromStdString(erptest::settings().userPassword));
         Click(f.B_OK);
     };
+    // The supervisor who confirms must hold the right as well.
+    ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+    EXPECT_THROW(fechamento.btnHabilitaPedidoClick(nullptr), EAbort);
+    EXPECT_EQ(ultimaMensagem(), "Usuário sem permissão para Habilitar o Pedido");
+    EXPECT_EQ(campo("SITUACAO_SINTEGRA")->AsString(), "N");
+    EXPECT_EQ(scalar("select count(*) from mirvo_fin.ocorrencia_cliente"), "0");
+    exec("UPDATE mirvo_rh.funcionario SET libera_pedido_sem_sintegra = '1' WHERE username = 'SUPERVISOR'");
+
     // A cancelled reason still saves the header, without releasing it.
     ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
     ui->modals.Expect<TF_MotivoSintegra>([](TF_MotivoSintegra &f) { Click(f.SpeedButton1); });
