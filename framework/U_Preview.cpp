@@ -286,8 +286,15 @@ void TF_Preview::B_ImprimeClick(TObject *)
     PrintDialog1->MaxPage = ppViewer1->pageCount();
     if (!PrintDialog1->Execute(printer))
         return;
-    THourGlass wait;
-    ppViewer1->print(printer);
+    {
+        THourGlass wait;
+        if (ImprimePaginas)
+            ImprimePaginas(ppViewer1->document(), printer);
+        else
+            ppViewer1->print(printer);
+    }
+    if (OnImpresso)
+        OnImpresso(*this);
 }
 
 void TF_Preview::B_SairClick(TObject *)

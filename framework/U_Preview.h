@@ -54,6 +54,12 @@ public:
     // Zoom list entry shown when the window opens (0 = page width; the page template asks for
     // the whole page).
     int ZoomInicial = 0;
+    // Runs after the user printed from the window (the pages went to the printer), so that the
+    // screen that opened it can count the print; a cancelled print dialog does not run it.
+    std::function<void(TF_Preview &preview)> OnImpresso;
+    // Puts the pages on the printer; unset = on A4 paper. Pages of another paper (dot-matrix
+    // pages) set their own.
+    std::function<void(const TReportDocument &document, QPrinter &printer)> ImprimePaginas;
 
     // Shows the report in the window, modally. The report is laid out when the page box first
     // takes the focus; the caller keeps it alive until Execute returns.

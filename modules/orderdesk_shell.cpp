@@ -4,6 +4,7 @@
 
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <RelatoriosPedido.h>
 #include <U_AdicionaPedidoRomaneio.h>
 
 #include <U_DataModule_Library.h>
@@ -37,6 +38,7 @@ void InicializaModulo()
     Application->CreateForm(&DataModule_Library);
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     RegistraEditorCabecalhoPedido();
+    RegistraRelatoriosPedido();
     RegistraRomaneio();
 }
 

@@ -6,6 +6,11 @@
 
 #include <U_Conversoes.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include <algorithm>
 
 namespace {
@@ -507,6 +512,70 @@ void TConstrutorAbas::ConstroiPesquisa(const TControleSpec &c)
     porColuna_.insert(spec->ColunaCodigo.toUpper(), campo->Edit);
     pesquisas_.push_back(std::move(campo));
     y += kPasso;
+}
+
+void TConstrutorAbas::TornaPaginasRolaveis()
+{
+    for (TTabSheet *ts : paginasPorCaminho_) {
+        QWidget *pagina = ts->Widget();
+        if (pagina->findChild<QScrollArea *>(QStringLiteral("rolagem"), Qt::FindDirectChildrenOnly))
+            continue;
+        auto *area = new QScrollArea(pagina);
+        area->setObjectName(QStringLiteral("rolagem"));
+        area->setFrameShape(QFrame::NoFrame);
+        auto *conteudo = new QWidget;
+        conteudo->setObjectName(QStringLiteral("conteudo"));
+        // Only the Qt parent changes: the controls keep their page as parent.
+        const auto filhos = pagina->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *f : filhos) {
+            if (f == area)
+                continue;
+            const QRect g = f->geometry();
+            const bool oculto = f->isHidden();
+            f->setParent(conteudo);
+            f->setGeometry(g);
+            f->setVisible(!oculto);
+        }
+        area->setWidget(conteudo);
+        area->setWidgetResizable(true);
+        auto *layout = new QVBoxLayout(pagina);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(area);
+        // A control taking the focus is scrolled into view.
+        QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *agora) {
+            if (agora && area->widget() && area->widget()->isAncestorOf(agora))
+                area->ensureWidgetVisible(agora);
+        });
+        rolagens_.push_back(conteudo);
+    }
+    AjustaRolagem();
+}
+
+void TConstrutorAbas::AjustaRolagem()
+{
+    for (QWidget *conteudo : rolagens_) {
+        QRect r;
+        for (QWidget *f : conteudo->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!f->isHidden())
+                r |= f->geometry();
+        conteudo->setMinimumSize(r.right() + kMargem, r.bottom() + kMargem);
+    }
+}
+
+void MostraNaRolagem(TControl *controle)
+{
+    if (!controle)
+        return;
+    QWidget *w = controle->Widget();
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p); area && area->objectName() == QLatin1String("rolagem")) {
+            // The control's start (where its caption or box is) comes into view; the inner
+            // page first, then the pages around it.
+            const QPoint pos = w->mapTo(area->widget(), QPoint(0, 0));
+            const int meiaLargura = std::min(w->width(), 60) / 2;
+            const int meiaAltura = std::min(w->height(), 200) / 2;
+            area->ensureVisible(pos.x() + meiaLargura, pos.y() + meiaAltura, meiaLargura + 4, meiaAltura + 4);
+        }
 }
 
 void TConstrutorAbas::AbreListas()

@@ -200,6 +200,11 @@ public:
     TPageControl *PaginasDe(const QString &caminho);   // the page control holding the path's subpages
     // Opens the fixed lists of the Lista controls (on show: they need the connection).
     void AbreListas();
+    // Puts each page's content into a scroll area (after everything is built), so that a page
+    // taller or wider than the window can be scrolled; AjustaRolagem follows later changes of
+    // the content's size (controls moved, shown or hidden).
+    void TornaPaginasRolaveis();
+    void AjustaRolagem();
     // Components by name.
     TComponent *Componente(const QString &nome) const;
     template <class T>
@@ -270,7 +275,12 @@ private:
     QHash<QString, std::vector<std::function<void()>>> extras_;
     std::unique_ptr<LinkRegras> link_;
     std::vector<TQuery *> listas_;
+    std::vector<QWidget *> rolagens_;
 };
+
+// Scrolls the control's page so that the control is in view (nothing when it is not on a
+// scrolled page).
+void MostraNaRolagem(TControl *controle);
 
 // "HH:MM" of an hour edit: hours above 23 or minutes above 59 are refused.
 bool HoraValida(const QString &texto);

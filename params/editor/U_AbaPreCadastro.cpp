@@ -419,7 +419,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
     {
         TPesquisaSpec s = Base(QStringLiteral("PC1"), QStringLiteral("AgentePreCadastro"), QStringLiteral("Agente"),
                                QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("NOME_FANTASIA_AGENTE"));
-        s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_REPRESENTANTE Código, NOME_FANTASIA Fantasia, CGC_CPF \"CPF/CNPJ\"\n"
+        s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_REPRESENTANTE Código, NOME_FANTASIA Fantasia, CGC_CPF \"cpf/cnpj\"\n"
                                             "  FROM MIRVO_FIN.REPRESENTANTE\n"
                                             " ORDER BY NOME_FANTASIA"));
         s.SaidaPropria = SaidaAgente;

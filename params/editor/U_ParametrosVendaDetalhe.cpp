@@ -1,6 +1,8 @@
 #include "U_ParametrosVendaDetalhe.h"
 
 #include "U_AbasParametros.h"
+#include "U_ParametrosVendaDetalheEstacoesTrabalhoExpedicao.h"
+#include "U_ParametrosVendaDetalheExcecoes.h"
 
 #include <C_DetailGrid5.h>
 #include <RotinasBanco.h>
@@ -54,7 +56,9 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
 {
     SetName(QStringLiteral("F_ParametrosVendaDetalhe"));
     SetCaption(QStringLiteral("Detalhes Parâmetros Módulo de Vendas"));
-    SetBounds(0, 0, 800, 640);
+    // The base fixes a dialog's size; this editor's tabs need room and may be resized.
+    SetBorderStyle(bsSizeable);
+    SetBounds(0, 0, 960, 720);
 
     dsMainTable = new TDataSource(this);
     dsMainTable->setObjectName(QStringLiteral("dsMainTable"));
@@ -420,8 +424,14 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     // Every trigger box starts unchecked: loading a row that checks one runs its click.
     abas_->LigaAoRegistro();
 
+    expedicao_ = std::make_unique<TAbaExpedicao>(this, Aba(QStringLiteral("Expedição")), dsMainTable,
+                                                 [this] { abas_->AjustaRolagem(); });
+    expedicao_->OnIncluirExcecoes = [this] { IncluiExcecoesExpedicao(); };
+    expedicao_->OnIncluirEstacoes = [this](bool caixaria) { IncluiEstacoesExpedicao(caixaria); };
+
     OnCloseQuery = Handler(&TF_ParametrosVendaDetalhe::FormCloseQuery);
     OnActivate = Handler(&TF_ParametrosVendaDetalhe::FormActivate);
+    abas_->TornaPaginasRolaveis();
 }
 
 TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() = default;
@@ -599,6 +609,9 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         define("VENCIMENTO_PROX_MES_FUNDEINFRA", 1);
         define("RECOLHIMENTO_FUNDEINFRA", QStringLiteral("A"));
     }
+    expedicao_->Abre();
+    HabilitaDesabilitaSubNiveisExpedicao();
+    abas_->AjustaRolagem();
     vValidaObjetoCustoDaContaContabil = true;
 }
 
@@ -968,8 +981,39 @@ void TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp(TObject *)
 
 void TF_ParametrosVendaDetalhe::PageControl1Change(TObject *)
 {
-    // The billing grid's two lookup lists are open only while "Faturamento" is shown; that
-    // grid is not part of this editor yet, so there is nothing to open or close here.
+    if (PageControl1->ActivePage() == Aba(QStringLiteral("Expedição")))
+        expedicao_->ExpandeTudo(true);
+}
+
+void TF_ParametrosVendaDetalhe::HabilitaDesabilitaSubNiveisExpedicao()
+{
+    expedicao_->HabilitaDesabilitaSubNiveis(true);
+}
+
+void TF_ParametrosVendaDetalhe::IncluiExcecoesExpedicao()
+{
+    if (ValorInteiro(QStringLiteral("CONFIRMA_PESO_EXPEDICAO_TENDAL")) != 1)
+        return;
+    std::unique_ptr<TF_ParametrosVendaDetalheExcecoes> f(new TF_ParametrosVendaDetalheExcecoes(this, abas_->Servicos()));
+    f->AbreProdutos(ValorInteiro(kCodigoEmpresa));
+    f->ShowModal();
+    f.reset();
+    expedicao_->AtualizaTextos();
+}
+
+void TF_ParametrosVendaDetalhe::IncluiEstacoesExpedicao(bool caixaria)
+{
+    // The dialog works on the company's saved row.
+    if (Editando()) {
+        Grava();
+        Altera();
+    }
+    std::unique_ptr<TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao> f(
+        new TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao(this, abas_->Servicos(), ValorInteiro(kCodigoEmpresa)));
+    f->v_caixaria = caixaria ? 1 : 0;
+    f->ShowModal();
+    f.reset();
+    expedicao_->AtualizaTextos();
 }
 
 // ---- saving and closing --------------------------------------------------------------------------
@@ -1068,6 +1112,7 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
                                   "foi marcado como Imprime Por Produto ou Por Usuário, mas não foi informado o layout da etiqueta. Por favor verifique!"),
                    mtWarning, mbOK);
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
+        expedicao_->FocaLinhaLayout();
         return;
     }
     // 7. The separation area needs its chamber.
@@ -1110,6 +1155,7 @@ void TF_ParametrosVendaDetalhe::B_NovoClick(TObject *Sender)
 {
     TCF_DetailGridXE::B_NovoClick(Sender);
     HabilitaCamposCancelamento();
+    HabilitaDesabilitaSubNiveisExpedicao();
     if (TField *f = MainTable ? MainTable->FindField(QStringLiteral("RECOLHIMENTO_FUNDEINFRA")) : nullptr)
         f->SetValue(QStringLiteral("A"));
 }
@@ -1126,6 +1172,7 @@ void TF_ParametrosVendaDetalhe::FormCloseQuery(TObject *, bool &CanClose)
                                   "foi marcado como Imprime Por Produto ou Por Usuário, mas não foi informado o layout da etiqueta. Por favor verifique!"),
                    mtWarning, mbOK);
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
+        expedicao_->FocaLinhaLayout();
         CanClose = false;
         Abort();
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "C_CamposParametro.h"
+#include "U_AbaExpedicao.h"
 #include "U_AlcadasCredito.h"
 
 #include <C_DetailGridXE.h>
@@ -64,6 +65,13 @@ public:
     TSpeedButton *btCopiarRegras;
     // Approval levels and their users (panel "Alçadas Para Aprovação").
     TAlcadasCredito &Alcadas() { return *alcadas_; }
+    // "Expedição": its property rows.
+    TAbaExpedicao &Expedicao() { return *expedicao_; }
+    // The row rules of "Expedição" from the record (show and save-and-new).
+    void HabilitaDesabilitaSubNiveisExpedicao();
+    // The exempt-products and the stations dialogs of "Expedição".
+    void IncluiExcecoesExpedicao();
+    void IncluiEstacoesExpedicao(bool caixaria);
     // Safe Trace: the clients switched on (all companies) and their two buttons.
     TFDQuery *Q_ClientesSafeTrace;
     TDataSource *dsClientesSafeTrace;
@@ -142,6 +150,7 @@ private:
     int planoContasUnificado_ = 0;
     std::unique_ptr<TConstrutorAbas> abas_;
     std::unique_ptr<TAlcadasCredito> alcadas_;
+    std::unique_ptr<TAbaExpedicao> expedicao_;
 };
 
 // Makes the module's list create this editor for its operations (the module calls it at start).

@@ -13,36 +13,108 @@ using namespace certificado;
 
 namespace {
 
-enum class Moldura { Kelbrin, Marobi, Fenzolo, Orquim, Xovra };
+// Body geometry of one branch: first item row, items a page, item columns, width of QUANTIDADE.
+struct Geometria {
+    int P;
+    int N;
+    std::array<int, 4> Colunas;
+    int LarguraQuantidade;
+};
+
+// The cells of a nested page frame, counted from its totals row T.
+struct MolduraAninhada {
+    int AvancoAntes;        // rows the totals row lies below the current row
+    int AvancoDepois;       // rows the current row moves after the totals row
+    int Notas, Serie, Peso, Quantidade, Temperatura;
+    bool BlocoEsquerdo;     // boarding point, brand, origin and transport at T+2..T+5
+    int PontoEmbarque, Marca, Origem, Transporte, Hora;
+    int Lacre, Remetente, Consignatario, Embarcador, Destino;
+    bool Vias;              // the copies cell is printed
+    bool SempreVias;        // ... also when 0
+    int ViasLinha, ViasColuna;
+    bool Local;             // the company's city at T+10
+    int DataLinha, Dia, Mes, Ano;
+};
+
+enum class Moldura { Formulario, Fixa, Aninhada };
+enum class DataInicial { Nenhuma, Hoje, EdicaoOuHoje };
+// Which row "CONTINUA..." goes on: the current row, or the last printed item row (in the item
+// loop only, or always).
+enum class LinhaContinua { Atual, UltimoItemNoLaco, UltimoItem };
+
+struct Layout {
+    const char *MarcadorComestivel;   // nullptr: no edible check
+    const char *MarcadorCarimbo;
+    Geometria Comestivel;
+    Geometria NaoComestivel;          // Kelbrin's geometry follows the edible check
+    int DeslocamentoMetodoC;          // columns the body moves under "METODO_C"
+    bool CheiaAoPassar;               // the page is full when the rows reach or pass N
+    bool CapturaEdicoes;              // consignee, sender and shipper from the non-blank edits
+    int CorteConsignatario;
+    DataInicial Data;
+    bool LinhaValidade;               // "Imprime Data de Validade": a validity line under items
+    LinhaContinua Continua;
+    int ColunaContinua;
+    bool ObservacaoEmTresFatias;      // the frame method's three slices of the memo
+    bool ObservacaoSoMemo;            // sliced: the memo alone, else general + memo + order's
+    const char *Separador;
+    int LarguraObservacao;
+    int ColunaObservacao;
+    Moldura Frame;
+    MolduraAninhada AninhadaComestivel;
+    MolduraAninhada AninhadaNaoComestivel;
+};
+
+constexpr MolduraAninhada semAninhada{};
+constexpr MolduraAninhada kelbrinComestivel{0, 0, 22, 55, 72, 92, 109, true, 33, 33, 33, 33, 33, 89, 89, 89, 89, 89,
+                                            true, true, 8, 71, true, 10, 94, 107, 130};
+constexpr MolduraAninhada kelbrinNaoComestivel{1, 0, 22, 55, 76, 96, 113, false, 33, 33, 33, 33, 33, 89, 89, 89, 89, 89,
+                                               false, true, 8, 71, false, 10, 75, 103, 121};
+constexpr MolduraAninhada orquim{0, 1, 20, 54, 78, 95, 111, true, 25, 24, 28, 25, 29, 93, 93, 94, 93, 92,
+                                 true, false, 7, 61, false, 9, 95, 105, 134};
+constexpr MolduraAninhada xovra{1, 1, 25, 55, 75, 95, 120, true, 25, 23, 32, 25, 32, 87, 87, 89, 88, 84,
+                                true, false, 7, 64, false, 10, 87, 95, 132};
+
+const Layout kelbrin{"/*PRG#8641*/", "", {15, 10, {4, 72, 92, 109}, 9}, {12, 12, {4, 76, 96, 113}, 9}, 0,
+                     false, false, 0, DataInicial::Hoje, false, LinhaContinua::Atual, 124, false, false, "",
+                     132, 4, Moldura::Aninhada, kelbrinComestivel, kelbrinNaoComestivel};
+const Layout marobi{nullptr, "/*PRG# 6111*/", {15, 22, {7, 93, 113, 130}, 12}, {15, 22, {7, 93, 113, 130}, 12}, 0,
+                    true, true, 0, DataInicial::EdicaoOuHoje, true, LinhaContinua::UltimoItemNoLaco, 135, false, true,
+                    "", 150, 7, Moldura::Fixa, semAninhada, semAninhada};
+const Layout fenzolo{nullptr, "/*PRG# 6111*/", {12, 10, {20, 98, 117, 137}, 12}, {12, 10, {20, 98, 117, 137}, 12}, -10,
+                     false, false, 0, DataInicial::Nenhuma, false, LinhaContinua::UltimoItem, 140, true, false, "",
+                     126, 15, Moldura::Formulario, semAninhada, semAninhada};
+const Layout orquimL{"/*PRG#8936*/", "", {14, 10, {5, 78, 95, 111}, 9}, {14, 10, {5, 78, 95, 111}, 9}, 0,
+                     false, true, 0, DataInicial::EdicaoOuHoje, false, LinhaContinua::Atual, 125, false, false, " ",
+                     132, 5, Moldura::Aninhada, orquim, orquim};
+const Layout xovraL{"/*PRG#8992*/", "", {12, 11, {7, 75, 95, 120}, 9}, {12, 11, {7, 75, 95, 120}, 9}, 0,
+                    false, true, 34, DataInicial::EdicaoOuHoje, false, LinhaContinua::Atual, 125, false, false, " ",
+                    130, 7, Moldura::Aninhada, xovra, xovra};
 
 class Corpo {
 public:
-    Corpo(TF_CertificadoInspecao &form, Moldura tipo) : F(form), tipo(tipo), R(form.Q_Relatorio), Pr(form.RDprint1) {}
+    Corpo(TF_CertificadoInspecao &form, const Layout &layout)
+        : F(form), L(layout), R(form.Q_Relatorio), Pr(form.RDprint1)
+    {
+    }
 
     void Executa()
     {
-        switch (tipo) {
-        case Moldura::Kelbrin:
-            comestivel = ComestivelDocumento(QStringLiteral("/*PRG#8641*/"));
-            break;
-        case Moldura::Orquim:
-            ComestivelDocumento(QStringLiteral("/*PRG#8936*/"));
-            break;
-        case Moldura::Xovra:
-            ComestivelDocumento(QStringLiteral("/*PRG#8992*/"));
-            break;
-        default:
-            break;
-        }
-        geometria();
+        if (L.MarcadorComestivel)
+            comestivel = ComestivelDocumento(QString::fromLatin1(L.MarcadorComestivel));
+        const Geometria &g = comestivel == 1 || !L.MarcadorComestivel ? L.Comestivel : L.NaoComestivel;
+        base = L.DeslocamentoMetodoC != 0 && MetodoC() ? L.DeslocamentoMetodoC : 0;
+        P = g.P;
+        N = g.N;
+        for (int k = 0; k < 4; ++k)
+            colunas[k] = base + g.Colunas[k];
+        larguraQuantidade = g.LarguraQuantidade;
+        aninhada = comestivel == 1 || !L.MarcadorComestivel ? &L.AninhadaComestivel : &L.AninhadaNaoComestivel;
 
         R->First();
         capturaPrimeiraLinha();
         if (!R->IsEmpty())
-            AtualizaLoteEntradaDocumento(F.TipoDocumento(), F.NumeroDocumento,
-                                         tipo == Moldura::Marobi || tipo == Moldura::Fenzolo
-                                             ? QStringLiteral("/*PRG# 6111*/")
-                                             : QString());
+            AtualizaLoteEntradaDocumento(F.TipoDocumento(), F.NumeroDocumento, QString::fromLatin1(L.MarcadorCarimbo));
         i = P;
         ultimaLinha = P;
         zeraTotais();
@@ -64,8 +136,8 @@ public:
             F.VerificaConsignatarioDestinoDiversos();
         }
 
-        if (tipo == Moldura::Fenzolo)
-            observacaoFenzolo(itens);
+        if (L.ObservacaoEmTresFatias)
+            observacaoTresFatias(itens);
         else
             observacaoFatiada();
         moldura();
@@ -83,55 +155,26 @@ private:
         totalQuantidade = 0;
     }
 
-    void geometria()
-    {
-        switch (tipo) {
-        case Moldura::Kelbrin:
-            if (comestivel == 1) {
-                P = 15; N = 10; colunas = {4, 72, 92, 109};
-            } else {
-                P = 12; N = 12; colunas = {4, 76, 96, 113};
-            }
-            larguraQuantidade = 9;
-            break;
-        case Moldura::Marobi:
-            P = 15; N = 22; colunas = {7, 93, 113, 130}; larguraQuantidade = 12;
-            break;
-        case Moldura::Fenzolo:
-            base = MetodoC() ? -10 : 0;
-            P = 12; N = 10;
-            colunas = {base + 20, base + 98, base + 117, base + 137};
-            larguraQuantidade = 12;
-            break;
-        case Moldura::Orquim:
-            P = 14; N = 10; colunas = {5, 78, 95, 111}; larguraQuantidade = 9;
-            break;
-        case Moldura::Xovra:
-            P = 12; N = 11; colunas = {7, 75, 95, 120}; larguraQuantidade = 9;
-            break;
-        }
-    }
-
     void capturaPrimeiraLinha()
     {
-        const bool editaveis = tipo == Moldura::Marobi || tipo == Moldura::Orquim || tipo == Moldura::Xovra;
-        if (editaveis && NaoBranco(F.edit_consignatario))
+        if (L.CapturaEdicoes && NaoBranco(F.edit_consignatario))
             consignatario = F.edit_consignatario->Text();
         else
             consignatario = campo(QStringLiteral("CONSIGNATARIO"));
-        if (tipo == Moldura::Xovra)
-            consignatario = consignatario.left(34);
+        if (L.CorteConsignatario > 0)
+            consignatario = consignatario.left(L.CorteConsignatario);
         destino = campo(QStringLiteral("DESTINO"));
-        if (editaveis) {
+        if (L.CapturaEdicoes) {
             remetente = NaoBranco(F.edit_remetente) ? F.edit_remetente->Text() : campo(QStringLiteral("REMETENTE"));
             embarcador = NaoBranco(F.edit_embarcador) ? F.edit_embarcador->Text() : campo(QStringLiteral("EMBARCADOR"));
-            dataEmissao = F.DataEmissao() > 0 ? DataDeDias(F.DataEmissao()) : Hoje();
-        } else if (tipo == Moldura::Kelbrin) {
-            dataEmissao = Hoje();
         }
+        if (L.Data == DataInicial::EdicaoOuHoje)
+            dataEmissao = F.DataEmissao() > 0 ? DataDeDias(F.DataEmissao()) : Hoje();
+        else if (L.Data == DataInicial::Hoje)
+            dataEmissao = Hoje();
     }
 
-    bool paginaCheia() const { return tipo == Moldura::Marobi ? i - P >= N : i - P == N; }
+    bool paginaCheia() const { return L.CheiaAoPassar ? i - P >= N : i - P == N; }
 
     void imprimeItem()
     {
@@ -139,7 +182,7 @@ private:
         impF(i, colunas[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
         impF(i, colunas[2], CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), larguraQuantidade));
         impF(i, colunas[3], campo(QStringLiteral("NATUREZA_VOLUME")));
-        if (tipo == Moldura::Marobi && F.CheckBox1->Checked()) {
+        if (L.LinhaValidade && F.CheckBox1->Checked()) {
             const QString validade = Trim(campo(QStringLiteral("producao_validade_produto")));
             if (!validade.isEmpty()) {
                 ++i;
@@ -151,30 +194,10 @@ private:
     void quebraPagina(bool noLacoItens)
     {
         moldura();
-        switch (tipo) {
-        case Moldura::Kelbrin:
-            impF(i, 124, QStringLiteral("CONTINUA..."));
-            i = P;
-            break;
-        case Moldura::Marobi:
-            if (noLacoItens) {
-                i = P;
-                impF(ultimaLinha, 135, QStringLiteral("CONTINUA..."));
-            } else {
-                impF(i, 135, QStringLiteral("CONTINUA..."));
-                i = P;
-            }
-            break;
-        case Moldura::Fenzolo:
-            i = P;
-            impF(ultimaLinha, base + 140, QStringLiteral("CONTINUA..."));
-            break;
-        case Moldura::Orquim:
-        case Moldura::Xovra:
-            impF(i, 125, QStringLiteral("CONTINUA..."));
-            i = P;
-            break;
-        }
+        const bool ultimoItem = L.Continua == LinhaContinua::UltimoItem ||
+                                (L.Continua == LinhaContinua::UltimoItemNoLaco && noLacoItens);
+        impF(ultimoItem ? ultimaLinha : i, base + L.ColunaContinua, QStringLiteral("CONTINUA..."));
+        i = P;
         Pr->Novapagina();
         zeraTotais();
     }
@@ -182,22 +205,14 @@ private:
     void observacaoFatiada()
     {
         QString texto;
-        int largura = 132;
-        int coluna = 4;
-        if (tipo == Moldura::Marobi) {
+        const int largura = L.LarguraObservacao;
+        const int coluna = L.ColunaObservacao;
+        if (L.ObservacaoSoMemo) {
             texto = Trim(F.Memo1->Text());
-            largura = 150;
-            coluna = 7;
         } else {
-            const QString separador = tipo == Moldura::Kelbrin ? QString() : QStringLiteral(" ");
+            const QString separador = QString::fromLatin1(L.Separador);
             texto = Trim(F.edObsGeral->Text()) + separador + Trim(F.Memo1->Text()) + separador +
                     Trim(F.DBMemo1->Text());
-            if (tipo == Moldura::Orquim) {
-                coluna = 5;
-            } else if (tipo == Moldura::Xovra) {
-                largura = 130;
-                coluna = 7;
-            }
         }
         texto = JuntaLinhas(texto);
         if (!Trim(texto).isEmpty())
@@ -219,26 +234,29 @@ private:
         }
     }
 
-    void observacaoFenzolo(int itens)
+    // A separator line and up to three slices of the memo, after "FINALIZADO" when the items
+    // filled a page.
+    void observacaoTresFatias(int itens)
     {
         if (itens > 9)
-            impF(ultimaLinha, base + 140, QStringLiteral("FINALIZADO   "));
+            impF(ultimaLinha, base + L.ColunaContinua, QStringLiteral("FINALIZADO   "));
         if (F.Memo1->Lines()->Count() > 0 || !paginaCheia()) {
             if (paginaCheia())
                 quebraPagina(false);
             if (i != P) {
-                impF(i, base + 15, RepeteCaractere(QLatin1Char('*'), 89), normal);
+                impF(i, base + L.ColunaObservacao, RepeteCaractere(QLatin1Char('*'), 89), normal);
                 ++i;
             }
         }
         const QString texto = F.Memo1->Text();
         const int tamanho = int(Trim(texto).size());
+        const int largura = L.LarguraObservacao;
         // A third slice holds characters 253 on: a text of 253 characters needs it.
-        const int limites[3] = {1, 126, 252};
+        const int limites[3] = {1, largura, 2 * largura};
         for (int k = 0; k < 3 && tamanho > limites[k]; ++k) {
             if (paginaCheia())
                 quebraPagina(false);
-            impF(i, base + 15, F.RemoveQuebrasLinha(Trim(texto.mid(k * 126, 126))));
+            impF(i, base + L.ColunaObservacao, F.RemoveQuebrasLinha(Trim(texto.mid(k * largura, largura))));
             ++i;
         }
     }
@@ -248,100 +266,72 @@ private:
         // The frame prints the totals of its own page, also of a page of observation lines only.
         F.TotalQuantidade = totalQuantidade;
         F.TotalPeso = totalPeso;
-        switch (tipo) {
-        case Moldura::Fenzolo:
+        switch (L.Frame) {
+        case Moldura::Formulario:
             F.ImprimeMolduraCertificadoFenzolo();
             break;
-        case Moldura::Marobi:
-            molduraMarobi();
+        case Moldura::Fixa:
+            molduraFixa();
             break;
-        default:
-            molduraKelbrinOrquimXovra();
+        case Moldura::Aninhada:
+            molduraAninhada(*aninhada);
             break;
         }
     }
 
-    struct Cols {
-        int notas, serie, peso, quantidade, temperatura;
-        int pontoEmbarque, marca, origem, transporte, hora;   // rows T+2 .. T+6, left-hand block
-        int lacre, remetente, consignatario, embarcador, destino;
-        int viasLinha, vias;
-        int dataLinha, dia, mes, ano;
-    };
-
-    void molduraKelbrinOrquimXovra()
+    void molduraAninhada(const MolduraAninhada &c)
     {
-        Cols c{};
-        bool blocoEsquerdo = true;
-        bool sempreVias = false;
-        bool local = false;
-        if (tipo == Moldura::Kelbrin) {
-            const bool ed = comestivel == 1;
-            if (comestivel == 0)
-                ++i;
-            c = {22, 55, ed ? 72 : 76, ed ? 92 : 96, ed ? 109 : 113, 33, 33, 33, 33, 33,
-                 89, 89, 89, 89, 89, 8, 71, 10, ed ? 94 : 75, ed ? 107 : 103, ed ? 130 : 121};
-            blocoEsquerdo = ed;
-            sempreVias = true;
-            local = ed;
-        } else if (tipo == Moldura::Orquim) {
-            c = {20, 54, 78, 95, 111, 25, 24, 28, 25, 29, 93, 93, 94, 93, 92, 7, 61, 9, 95, 105, 134};
-        } else {
-            ++i;
-            c = {25, 55, 75, 95, 120, 25, 23, 32, 25, 32, 87, 87, 89, 88, 84, 7, 64, 10, 87, 95, 132};
-        }
+        i += c.AvancoAntes;
         const int T = i;
         const bool desdobramento = F.CheckBox2->Checked();
         const bool diversos = F.ConsignatarioDestinoDiversos;
 
-        impF(T, c.notas, Preenchido(F.edit_notas) ? F.edit_notas->Text() : campo(QStringLiteral("NOTAS")));
-        impF(T, c.serie, F.edSerie->Text());
-        impF(T, c.peso, CelulaPeso(totalPeso, 15));
-        impF(T, c.quantidade, PreencheEsquerda(FormatFloat(QStringLiteral(",0.000"), totalQuantidade), 9));
-        impF(T, c.temperatura, CelulaTemperatura(F));
-        if (tipo != Moldura::Kelbrin)
-            ++i;
-        if (blocoEsquerdo) {
-            impF(T + 2, c.pontoEmbarque, desdobramento ? F.edtPontoEmbarque->Text() : campo(QStringLiteral("PONTO_EMBARQUE")));
-            impF(T + 3, c.marca, desdobramento ? F.edtMarca->Text() : campo(QStringLiteral("MARCA")));
-            impF(T + 4, c.origem, desdobramento ? F.edtEstabelecimentoOrigem->Text() : CelulaEstabelecimentoOrigem(F));
-            impF(T + 5, c.transporte, CelulaTransporte(F));
+        impF(T, c.Notas, Preenchido(F.edit_notas) ? F.edit_notas->Text() : campo(QStringLiteral("NOTAS")));
+        impF(T, c.Serie, F.edSerie->Text());
+        impF(T, c.Peso, CelulaPeso(totalPeso, 15));
+        impF(T, c.Quantidade, PreencheEsquerda(FormatFloat(QStringLiteral(",0.000"), totalQuantidade), 9));
+        impF(T, c.Temperatura, CelulaTemperatura(F));
+        i += c.AvancoDepois;
+        if (c.BlocoEsquerdo) {
+            impF(T + 2, c.PontoEmbarque, desdobramento ? F.edtPontoEmbarque->Text() : campo(QStringLiteral("PONTO_EMBARQUE")));
+            impF(T + 3, c.Marca, desdobramento ? F.edtMarca->Text() : campo(QStringLiteral("MARCA")));
+            impF(T + 4, c.Origem, desdobramento ? F.edtEstabelecimentoOrigem->Text() : CelulaEstabelecimentoOrigem(F));
+            impF(T + 5, c.Transporte, CelulaTransporte(F));
         }
         const QString hora = CelulaHoraLacre(F);
         if (!hora.isEmpty())
-            impF(T + 6, c.hora, hora);
-        impF(T + 6, c.lacre, campo(QStringLiteral("NUMERO_LACRE")));
-        QString rem = remetente;
-        QString emb = embarcador;
-        if (tipo == Moldura::Kelbrin) {
-            rem = campo(QStringLiteral("REMETENTE"));
-            emb = campo(QStringLiteral("EMBARCADOR"));
-        }
-        impF(T + 2, c.remetente, desdobramento ? F.edtRemetente->Text() : rem);
+            impF(T + 6, c.Hora, hora);
+        impF(T + 6, c.Lacre, campo(QStringLiteral("NUMERO_LACRE")));
+        // Without its own capture the frame reads the sender and the shipper of the current row.
+        const QString rem = L.CapturaEdicoes ? remetente : campo(QStringLiteral("REMETENTE"));
+        const QString emb = L.CapturaEdicoes ? embarcador : campo(QStringLiteral("EMBARCADOR"));
+        impF(T + 2, c.Remetente, desdobramento ? F.edtRemetente->Text() : rem);
         QString cons;
         if (Preenchido(F.edit_consignatario))
-            cons = tipo == Moldura::Xovra ? F.edit_consignatario->Text().left(34) : F.edit_consignatario->Text();
+            cons = L.CorteConsignatario > 0 ? F.edit_consignatario->Text().left(L.CorteConsignatario)
+                                            : F.edit_consignatario->Text();
         else
             cons = diversos ? QStringLiteral("DIVERSOS") : consignatario;
-        impF(T + 3, c.consignatario, cons);
-        impF(T + 4, c.embarcador, desdobramento ? F.edtEmbarcador->Text() : emb);
-        impF(T + 5, c.destino, Preenchido(F.edit_destino) ? F.edit_destino->Text()
+        impF(T + 3, c.Consignatario, cons);
+        impF(T + 4, c.Embarcador, desdobramento ? F.edtEmbarcador->Text() : emb);
+        impF(T + 5, c.Destino, Preenchido(F.edit_destino) ? F.edit_destino->Text()
                                                           : diversos ? QStringLiteral("DIVERSOS")
                                                                      : campo(QStringLiteral("DESTINO")));
-        if (tipo != Moldura::Kelbrin || local) {
-            const QString vias = CelulaVias(F, sempreVias);
+        if (c.Vias) {
+            const QString vias = CelulaVias(F, c.SempreVias);
             if (!vias.isEmpty())
-                impF(T + c.viasLinha, c.vias, vias);
+                impF(T + c.ViasLinha, c.ViasColuna, vias);
         }
-        if (local)
+        if (c.Local)
             impF(T + 10, 62, PreencheEsquerda(Texto(F.Q_Empresa, QStringLiteral("CIDADE")) + QLatin1Char(','), 30));
         const CelulasData data = DataEmCelulas(dataEmissao, true);
-        impF(T + c.dataLinha, c.dia, data.Dia, normal);
-        impF(T + c.dataLinha, c.mes, data.Mes, normal);
-        impF(T + c.dataLinha, c.ano, data.Ano, normal);
+        impF(T + c.DataLinha, c.Dia, data.Dia, normal);
+        impF(T + c.DataLinha, c.Mes, data.Mes, normal);
+        impF(T + c.DataLinha, c.Ano, data.Ano, normal);
     }
 
-    void molduraMarobi()
+    // The frame at fixed rows 38 to 51.
+    void molduraFixa()
     {
         const bool desdobramento = F.CheckBox2->Checked();
         const bool diversos = F.ConsignatarioDestinoDiversos;
@@ -379,10 +369,11 @@ private:
     }
 
     TF_CertificadoInspecao &F;
-    Moldura tipo;
+    const Layout &L;
     TQuery *R;
     TRDprint *Pr;
     int comestivel = 0;
+    const MolduraAninhada *aninhada = nullptr;
     int P = 12;
     int N = 10;
     int base = 0;
@@ -399,10 +390,10 @@ private:
     QDateTime dataEmissao;
 };
 
-void imprime(TF_CertificadoInspecao *&F, Moldura tipo)
+void imprime(TF_CertificadoInspecao *&F, const Layout &layout)
 {
     TF_CertificadoInspecao &form = FormularioInformado(F);
-    ExecutaImpressao(form, [&] { Corpo(form, tipo).Executa(); });
+    ExecutaImpressao(form, [&] { Corpo(form, layout).Executa(); });
 }
 
 }  // namespace
@@ -512,8 +503,8 @@ void TF_CertificadoInspecao::ImprimeMolduraCertificadoFenzolo()
     imp(linha, ano, d.Ano, normal);
 }
 
-void ImprimeCertificadoSanitarioKelbrin(TF_CertificadoInspecao *&F) { imprime(F, Moldura::Kelbrin); }
-void ImprimeCertificadoSanitarioMarobi(TF_CertificadoInspecao *&F) { imprime(F, Moldura::Marobi); }
-void ImprimeCertificadoSanitarioFenzolo(TF_CertificadoInspecao *&F) { imprime(F, Moldura::Fenzolo); }
-void ImprimeCertificadoSanitarioOrquim(TF_CertificadoInspecao *&F) { imprime(F, Moldura::Orquim); }
-void ImprimeCertificadoSanitarioXovraAlimentos(TF_CertificadoInspecao *&F) { imprime(F, Moldura::Xovra); }
+void ImprimeCertificadoSanitarioKelbrin(TF_CertificadoInspecao *&F) { imprime(F, kelbrin); }
+void ImprimeCertificadoSanitarioMarobi(TF_CertificadoInspecao *&F) { imprime(F, marobi); }
+void ImprimeCertificadoSanitarioFenzolo(TF_CertificadoInspecao *&F) { imprime(F, fenzolo); }
+void ImprimeCertificadoSanitarioOrquim(TF_CertificadoInspecao *&F) { imprime(F, orquimL); }
+void ImprimeCertificadoSanitarioXovraAlimentos(TF_CertificadoInspecao *&F) { imprime(F, xovraL); }

@@ -13,42 +13,51 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Bodies whose page frames are methods of the form: Varusi, Fenzolo, Caldeo.
 
-enum class ComMoldura { Varusi, Fenzolo, Caldeo };
+// How the consignee is captured from the first row: the row's, the non-blank edit as typed, or
+// the non-blank edit trimmed.
+enum class Consignatario { DaLinha, Edicao, EdicaoAparada };
+
+struct LayoutForm {
+    int P;
+    int N;
+    std::array<int, 4> ColItem;
+    int ColFecho;
+    Consignatario Captura;
+    bool ObservacaoDoPedidoNoMemo;   // the order's observation follows the user's in the memo
+    // The layout's own frame; with ComDadosCertificado, the certificate-data frame when the company
+    // prints the certificate data and does not add the freight to the invoice.
+    void (TF_CertificadoInspecao::*Moldura)();
+    bool ComDadosCertificado;
+};
+
+const LayoutForm varusi{11, 12, {10, 68, 92, 108}, 8, Consignatario::DaLinha, false,
+                        &TF_CertificadoInspecao::ImprimeMolduraGuiaVarusi, true};
+const LayoutForm fenzolo{13, 9, {10, 71, 92, 108}, 8, Consignatario::Edicao, false,
+                         &TF_CertificadoInspecao::ImprimeMolduraGuiaFenzolo, true};
+const LayoutForm caldeo{15, 9, {7, 80, 101, 117}, 6, Consignatario::EdicaoAparada, true,
+                        &TF_CertificadoInspecao::ImprimeMolduraGuiaCaldeo, false};
 
 class CorpoMolduraForm {
 public:
-    CorpoMolduraForm(TF_CertificadoInspecao *&form, ComMoldura tipo) : ref(form), tipo(tipo)
+    CorpoMolduraForm(TF_CertificadoInspecao *&form, const LayoutForm &layout)
+        : ref(form), L(layout), P(layout.P), N(layout.N), colItem(layout.ColItem), colFecho(layout.ColFecho)
     {
-        switch (tipo) {
-        case ComMoldura::Varusi:
-            P = 11, N = 12, colItem = {10, 68, 92, 108}, colFecho = 8;
-            break;
-        case ComMoldura::Fenzolo:
-            P = 13, N = 9, colItem = {10, 71, 92, 108}, colFecho = 8;
-            break;
-        case ComMoldura::Caldeo:
-            P = 15, N = 9, colItem = {7, 80, 101, 117}, colFecho = 6;
-            break;
-        }
     }
 
     void Executa()
     {
         TQuery *R = ref->Q_Relatorio;
         R->First();
-        if (tipo == ComMoldura::Varusi)
+        if (L.Captura == Consignatario::DaLinha || !NaoBranco(ref->edit_consignatario))
             consignatario = Texto(R, QStringLiteral("CONSIGNATARIO"));
-        else if (tipo == ComMoldura::Fenzolo)
-            consignatario = NaoBranco(ref->edit_consignatario) ? ref->edit_consignatario->Text()
-                                                               : Texto(R, QStringLiteral("CONSIGNATARIO"));
+        else if (L.Captura == Consignatario::Edicao)
+            consignatario = ref->edit_consignatario->Text();
         else
-            consignatario = NaoBranco(ref->edit_consignatario) ? Trim(ref->edit_consignatario->Text())
-                                                               : Texto(R, QStringLiteral("CONSIGNATARIO"));
+            consignatario = Trim(ref->edit_consignatario->Text());
         destino = Texto(R, QStringLiteral("DESTINO"));
 
-        // Caldeo prints the order's observation after the user's; the print gives the memo back
-        // as it found it.
-        if (tipo == ComMoldura::Caldeo) {
+        // The order's observation after the user's; the print gives the memo back as it found it.
+        if (L.ObservacaoDoPedidoNoMemo) {
             const QString obs = Texto(R, QStringLiteral("OBSERVACAO_CERTIFICADO"));
             if (!Trim(obs).isEmpty())
                 ref->Memo1->SetText(Trim(Trim(ref->Memo1->Text()) + QLatin1Char(' ') + obs));
@@ -59,10 +68,8 @@ public:
 
         linha = P;
         zeraTotais();
-        int itens = 0;
-        const bool quebra = true;   // every body breaks its pages and repeats the frame
         while (!R->Eof()) {
-            if (quebra && cheia())
+            if (cheia())
                 fechaPagina();
             ref->RDprint1->ImpF(linha, colItem[0], Texto(R, QStringLiteral("DESCRICAO")), comp17, clNone);
             ref->RDprint1->ImpF(linha, colItem[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15), comp17, clNone);
@@ -73,7 +80,6 @@ public:
             totalPeso += Numero(R, QStringLiteral("PESO"));
             R->Next();
             ++linha;
-            ++itens;
             ref->UltimoConsignatario = consignatario;
             ref->UltimoDestino = destino;
             ref->TotalQuantidade = totalQuantidade;
@@ -81,20 +87,15 @@ public:
             ref->VerificaConsignatarioDestinoDiversos();
         }
 
-        const int linhasMemo = ref->Memo1->Lines()->Count();
-        if (quebra) {
-            if (linhasMemo > 0 || !cheia()) {
-                if (cheia())
-                    fechaPagina();
-                if (linha != P)
-                    ref->RDprint1->ImpF(linha++, colFecho, RepeteCaractere(QLatin1Char('*'), 73), normal, clNone);
-            }
-        } else if ((linhasMemo > 0 || itens < 9) && itens > 0) {
-            ref->RDprint1->ImpF(linha++, colFecho, RepeteCaractere(QLatin1Char('*'), 73), normal, clNone);
+        if (ref->Memo1->Lines()->Count() > 0 || !cheia()) {
+            if (cheia())
+                fechaPagina();
+            if (linha != P)
+                ref->RDprint1->ImpF(linha++, colFecho, RepeteCaractere(QLatin1Char('*'), 73), normal, clNone);
         }
 
         for (int k = 0; k < ref->Memo1->Lines()->Count(); ++k) {
-            if (quebra && cheia())
+            if (cheia())
                 fechaPagina();
             if (k == 0 || linha == P)
                 ref->RDprint1->ImpF(linha, 6, QStringLiteral("OBS : "), normal, clNone);
@@ -114,27 +115,21 @@ private:
         totalQuantidade = 0;
     }
 
-    // Varusi and Fenzolo choose the frame at every page: the certificate-data frame only when
-    // the company prints the certificate data and does not add the freight to the invoice.
     void moldura()
     {
         TF_CertificadoInspecao &F = *ref;
         // The frame prints the totals of its own page, also of a page of observation lines only.
         F.TotalQuantidade = totalQuantidade;
         F.TotalPeso = totalPeso;
-        if (tipo == ComMoldura::Caldeo) {
-            F.ImprimeMolduraGuiaCaldeo();
-            return;
-        }
-        const bool propria =
-            Numero(F.Q_Verifica_Imprime_Dados, QStringLiteral("IMPRIME_DADOS_CERTIFICADO")) != 1 ||
-            Numero(F.Q_Verifica_Imprime_Dados, QStringLiteral("SOMA_FRETE_NOTA")) != 0;
-        if (!propria)
+        // Chosen at every page.
+        const bool dadosCertificado =
+            L.ComDadosCertificado &&
+            Numero(F.Q_Verifica_Imprime_Dados, QStringLiteral("IMPRIME_DADOS_CERTIFICADO")) == 1 &&
+            Numero(F.Q_Verifica_Imprime_Dados, QStringLiteral("SOMA_FRETE_NOTA")) == 0;
+        if (dadosCertificado)
             F.ImprimeMolduraGuiaDadosCertificado();
-        else if (tipo == ComMoldura::Varusi)
-            F.ImprimeMolduraGuiaVarusi();
         else
-            F.ImprimeMolduraGuiaFenzolo();
+            (F.*L.Moldura)();
     }
 
     void fechaPagina()
@@ -146,7 +141,7 @@ private:
     }
 
     TF_CertificadoInspecao *&ref;
-    ComMoldura tipo;
+    const LayoutForm &L;
     int P = 0;
     int N = 0;
     std::array<int, 4> colItem{};
@@ -161,19 +156,57 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Bodies with their own page frame: Kelbrin, VarusiTorvena, Marobi, Orquim, Xovra.
 
-enum class Aninhada { Kelbrin, VarusiTorvena, Marobi, Orquim, Xovra };
+class CorpoAninhado;
+
+struct GeometriaAninhada {
+    int P;
+    int N;
+    std::array<int, 4> ColItem;
+};
+
+// The observation after the items: the memo's lines under "OBS : ", or a text sliced in lines
+// of W columns filled with '*', then '*' fill lines down to the observation area's end.
+enum class ObservacaoGuia { PorLinhas, Fatiada };
+
+struct LayoutAninhado {
+    bool VerificaComestivel;        // the edible check (document form) runs first
+    GeometriaAninhada Geometria;
+    GeometriaAninhada Alternativa;  // with LayoutAlternativo set, when TemAlternativa
+    bool TemAlternativa;
+    int ColContinua;                // 0: no "CONTINUA..."
+    int W;
+    int ColObs;
+    // With CheiaAoPassar a page is full when its rows, counted from the first item row, reach
+    // LinhasItens (items; one may take two rows) or LinhasObservacao; otherwise exactly at N.
+    bool CheiaAoPassar;
+    int LinhasItens;
+    int LinhasObservacao;
+    bool LinhaValidade;             // "Imprime Data de Validade": a validity line under items
+    ObservacaoGuia Observacao;
+    bool ObservacaoSoMemo;          // sliced: the memo alone, else general + memo + order's
+    bool CapturaEdicoes;            // consignee, sender, shipper and date from the edits
+    void (CorpoAninhado::*Moldura)();
+    void (CorpoAninhado::*MolduraAlternativa)();
+};
 
 class CorpoAninhado {
 public:
-    CorpoAninhado(TF_CertificadoInspecao *&form, Aninhada tipo) : ref(form), tipo(tipo) {}
+    CorpoAninhado(TF_CertificadoInspecao *&form, const LayoutAninhado &layout) : ref(form), L(layout) {}
 
     void Executa()
     {
         TF_CertificadoInspecao &F0 = *ref;
-        if (tipo == Aninhada::Kelbrin)
+        if (L.VerificaComestivel)
             ComestivelDocumento(QString());
-        alternativo = F0.LayoutAlternativo != 0 && (tipo == Aninhada::Orquim || tipo == Aninhada::Xovra);
-        geometria();
+        alternativo = F0.LayoutAlternativo != 0 && L.TemAlternativa;
+        const GeometriaAninhada &g = alternativo ? L.Alternativa : L.Geometria;
+        P = g.P;
+        N = g.N;
+        colItem = g.ColItem;
+        colContinua = L.ColContinua;
+        W = L.W;
+        colObs = L.ColObs;
+        linhasObs = L.CheiaAoPassar ? L.LinhasObservacao : N;
 
         TQuery *R = ref->Q_Relatorio;
         R->First();
@@ -190,7 +223,7 @@ public:
             imp(linha, colItem[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
             imp(linha, colItem[2], CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9));
             imp(linha, colItem[3], Texto(R, QStringLiteral("NATUREZA_VOLUME")));
-            if (tipo == Aninhada::Marobi && ref->CheckBox1->Checked()) {
+            if (L.LinhaValidade && ref->CheckBox1->Checked()) {
                 const QString validade = Trim(Texto(R, QStringLiteral("PRODUCAO_VALIDADE_PRODUTO")));
                 if (!validade.isEmpty()) {
                     ++linha;
@@ -208,11 +241,11 @@ public:
             ref->VerificaConsignatarioDestinoDiversos();
         }
 
-        if (tipo == Aninhada::VarusiTorvena) {
+        if (L.Observacao == ObservacaoGuia::PorLinhas) {
             observacaoPorLinhas();
         } else {
             QString texto;
-            if (tipo == Aninhada::Marobi)
+            if (L.ObservacaoSoMemo)
                 texto = JuntaLinhas(Trim(ref->Memo1->Text()));
             else
                 texto = JuntaLinhas(Trim(ref->edObsGeral->Text()) + Trim(ref->Memo1->Text()) +
@@ -232,32 +265,6 @@ public:
     }
 
 private:
-    void geometria()
-    {
-        switch (tipo) {
-        case Aninhada::Kelbrin:
-            P = 15, N = 10, colItem = {5, 77, 97, 114}, colContinua = 125, W = 132, colObs = 5;
-            break;
-        case Aninhada::VarusiTorvena:
-            P = 11, N = 12, colItem = {2, 68, 92, 108}, colContinua = 0, W = 0, colObs = 6;
-            break;
-        case Aninhada::Marobi:
-            P = 15, N = 21, colItem = {7, 93, 113, 130}, colContinua = 135, W = 150, colObs = 7;
-            break;
-        case Aninhada::Orquim:
-            if (alternativo)
-                P = 16, N = 12, colItem = {8, 70, 90, 114};
-            else
-                P = 15, N = 9, colItem = {8, 70, 90, 110};
-            colContinua = 125, W = 128, colObs = 8;
-            break;
-        case Aninhada::Xovra:
-            P = 12, N = 12, colItem = {13, 75, 95, 119}, colContinua = 125, W = 125, colObs = 13;
-            break;
-        }
-        linhasObs = tipo == Aninhada::Marobi ? 22 : N;
-    }
-
     void imp(int l, int c, const QString &t, TFonte f = comp17) { ref->RDprint1->ImpF(l, c, t, f, clNone); }
 
     void zeraTotais()
@@ -266,12 +273,10 @@ private:
         totalQuantidade = 0;
     }
 
-    // Marobi counts its rows from the first item row (an item may take two); the observation
-    // has one line more than the items.
     bool cheia(bool observacao) const
     {
-        if (tipo == Aninhada::Marobi)
-            return linha >= P + (observacao ? 22 : 21);
+        if (L.CheiaAoPassar)
+            return linha >= P + (observacao ? L.LinhasObservacao : L.LinhasItens);
         return linha - P == N;
     }
 
@@ -280,7 +285,7 @@ private:
         TF_CertificadoInspecao &F = *ref;
         TQuery *R = F.Q_Relatorio;
         destino = Texto(R, QStringLiteral("DESTINO"));
-        if (tipo == Aninhada::Kelbrin) {
+        if (!L.CapturaEdicoes) {
             consignatario = Texto(R, QStringLiteral("CONSIGNATARIO"));
             dataEmissao = Hoje();
             return;
@@ -399,27 +404,11 @@ private:
             imp(l, c, v);
     }
 
-    void moldura()
-    {
-        switch (tipo) {
-        case Aninhada::Kelbrin:
-            molduraKelbrin();
-            break;
-        case Aninhada::VarusiTorvena:
-            molduraVarusiTorvena();
-            break;
-        case Aninhada::Marobi:
-            molduraMarobi();
-            break;
-        case Aninhada::Orquim:
-            alternativo ? molduraOrquimAlternativa() : molduraOrquim();
-            break;
-        case Aninhada::Xovra:
-            molduraXovra();
-            break;
-        }
-    }
+    void moldura() { (this->*(alternativo && L.MolduraAlternativa ? L.MolduraAlternativa : L.Moldura))(); }
 
+    // ---- the page frames, one per layout, chosen by its table entry ----
+
+public:
     void molduraKelbrin()
     {
         ++linha;   // to the row below the item area; "CONTINUA..." shares it with the totals
@@ -579,8 +568,9 @@ private:
         data(33, {38, 84, 95, 132}, dataEmissao, true, true);
     }
 
+private:
     TF_CertificadoInspecao *&ref;
-    Aninhada tipo;
+    const LayoutAninhado &L;
     bool alternativo = false;
     int P = 0;
     int N = 0;
@@ -599,23 +589,40 @@ private:
     QDateTime dataEmissao;
 };
 
+const LayoutAninhado kelbrin{true, {15, 10, {5, 77, 97, 114}}, {15, 10, {5, 77, 97, 114}}, false, 125, 132, 5,
+                             false, 0, 0, false, ObservacaoGuia::Fatiada, false, false,
+                             &CorpoAninhado::molduraKelbrin, nullptr};
+const LayoutAninhado varusiTorvena{false, {11, 12, {2, 68, 92, 108}}, {11, 12, {2, 68, 92, 108}}, false, 0, 0, 6,
+                                   false, 0, 0, false, ObservacaoGuia::PorLinhas, false, true,
+                                   &CorpoAninhado::molduraVarusiTorvena, nullptr};
+const LayoutAninhado marobi{false, {15, 21, {7, 93, 113, 130}}, {15, 21, {7, 93, 113, 130}}, false, 135, 150, 7,
+                            true, 21, 22, true, ObservacaoGuia::Fatiada, true, true,
+                            &CorpoAninhado::molduraMarobi, nullptr};
+const LayoutAninhado orquim{false, {15, 9, {8, 70, 90, 110}}, {16, 12, {8, 70, 90, 114}}, true, 125, 128, 8,
+                            false, 0, 0, false, ObservacaoGuia::Fatiada, false, true,
+                            &CorpoAninhado::molduraOrquim, &CorpoAninhado::molduraOrquimAlternativa};
+// The plain and the alternative Xovra frames write the same cells.
+const LayoutAninhado xovra{false, {12, 12, {13, 75, 95, 119}}, {12, 12, {13, 75, 95, 119}}, true, 125, 125, 13,
+                           false, 0, 0, false, ObservacaoGuia::Fatiada, false, true,
+                           &CorpoAninhado::molduraXovra, nullptr};
+
 }  // namespace
 
-void ImprimeGuiaTransitoVarusi(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, ComMoldura::Varusi).Executa(); }); }
+void ImprimeGuiaTransitoVarusi(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, varusi).Executa(); }); }
 
-void ImprimeGuiaTransitoFenzolo(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, ComMoldura::Fenzolo).Executa(); }); }
+void ImprimeGuiaTransitoFenzolo(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, fenzolo).Executa(); }); }
 
-void ImprimeGuiaTransitoCaldeo(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, ComMoldura::Caldeo).Executa(); }); }
+void ImprimeGuiaTransitoCaldeo(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoMolduraForm(F, caldeo).Executa(); }); }
 
-void ImprimeGuiaTransitoKelbrin(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Kelbrin).Executa(); }); }
+void ImprimeGuiaTransitoKelbrin(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, kelbrin).Executa(); }); }
 
 void ImprimeGuiaTransitoVarusiTorvena(TF_CertificadoInspecao *&F)
 {
-    ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::VarusiTorvena).Executa(); });
+    ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, varusiTorvena).Executa(); });
 }
 
-void ImprimeGuiaTransitoMarobi(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Marobi).Executa(); }); }
+void ImprimeGuiaTransitoMarobi(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, marobi).Executa(); }); }
 
-void ImprimeGuiaTransitoOrquim(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Orquim).Executa(); }); }
+void ImprimeGuiaTransitoOrquim(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, orquim).Executa(); }); }
 
-void ImprimeGuiaTransitoXovraAlimentos(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, Aninhada::Xovra).Executa(); }); }
+void ImprimeGuiaTransitoXovraAlimentos(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CorpoAninhado(F, xovra).Executa(); }); }

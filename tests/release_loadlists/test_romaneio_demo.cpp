@@ -1,0 +1,131 @@
+// The load lists on the demo database (scale 1): from the order list's "Gerar Romaneio" to a
+// list sent to shipping, on both screens, with the pictures a person looks at.
+#include "support/erp_test_db.h"
+
+#include <RotinasBanco.h>
+#include <U_AdicionaPedidoRomaneio.h>
+#include <U_AdicionaPedidoRomaneioCarregamento.h>
+#include <U_DigitacaoPedido.h>
+#include <U_PesquisaGlobal5.h>
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+using namespace ui::testing;
+
+namespace {
+
+class RomaneioDemo : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+        ResetFormatSettings();
+        ui = std::make_unique<ui::testing::Environment>();
+        database = std::make_unique<TDatabase>();
+        database->SetDatabaseName(NomeBancoDados);
+        database->AdoptHandle(conn);
+        F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+        RegistraRomaneio();
+    }
+    void TearDown() override
+    {
+        if (lista)
+            lista->Free();
+        if (F_PesquisaGlobal5)
+            F_PesquisaGlobal5->Free();
+        CriaTelaRomaneio = nullptr;
+        F_DigitacaoPedido = nullptr;
+        ui.reset();
+        database.reset();
+        ResetFormatSettings();
+        DbTest::TearDown();
+    }
+    // The order list of the company, showing today's orders.
+    void abreLista(int empresa)
+    {
+        exec("select mirvo.pkg_mirvo__set_empresa(" + std::to_string(empresa) + ")");
+        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
+        F_DigitacaoPedido = lista;
+        lista->Show();
+        lista->B_LocalizaClick(lista->B_Localiza);
+    }
+    std::vector<int> pedidos(TDataSet *ds)
+    {
+        std::vector<int> r;
+        for (int i = 0; i < ds->RecordCount(); ++i)
+            r.push_back(ds->ValueAt(i, ds->FieldByName("SEQUENCIAL_PEDIDO")).toInt());
+        return r;
+    }
+
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TDatabase> database;
+    TF_DigitacaoPedido *lista = nullptr;
+};
+
+TEST_F(RomaneioDemo, PlainListFromTheOrderListToShipping)
+{
+    abreLista(1);
+    ASSERT_TRUE(lista->B_Carregamento->Visible());
+    ui->modals.Expect<TF_AdicionaPedidoRomaneio>([&](TF_AdicionaPedidoRomaneio &f) {
+        const auto candidatos = pedidos(f.Q_Pedidos);
+        EXPECT_GE(candidatos.size(), 15u) << "today's closed orders of company 1 in no list";
+        EXPECT_TRUE(f.b_Romaneio->Visible()) << "ADMIN's unsent lists";
+        // Three orders into a new list, with the observation for the dock.
+        for (int i = 0; i < 3; ++i)
+            ClickCell(f.DBGrid1, i, 0, i > 0);
+        ui->messages.Answer(mrYes, "Deseja gerar um novo romaneio? ");
+        Click(f.b_Adiciona);
+        EXPECT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 3);
+        EXPECT_TRUE(f.Label5->Caption().endsWith(" KG"));
+        Type(f.Edit1, "DOCA 1 - SAIDA 6H");
+        SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list");
+        Click(f.b_enviar);
+        EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();
+        // The list that went to the route planner is locked for ADMIN.
+        ui->modals.Expect<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5 &p) {
+            p.Query->Locate("ROMANEIO", 7001);
+            Click(p.B_OK);
+        });
+        Click(f.b_Romaneio);
+        EXPECT_TRUE(ui->messages.Last().Text.contains("Roteirizador Visilog"));
+        Click(f.B_Sair);
+    });
+    Click(lista->B_Carregamento);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.romaneio where expedido = 1 and observacoes = 'DOCA 1 - SAIDA 6H'"),
+              "1");
+}
+
+TEST_F(RomaneioDemo, LoadingOrderListOfTheSecondCompany)
+{
+    abreLista(2);
+    ui->modals.Expect<TF_AdicionaPedidoRomaneioCarregamento>([&](TF_AdicionaPedidoRomaneioCarregamento &f) {
+        EXPECT_GE(f.Q_Pedidos->RecordCount(), 8);
+        ui->messages.Answer(mrYes, "Deseja gerar um novo romaneio? ");
+        ClickCell(f.DBGrid1, 0, 0);
+        ClickCell(f.DBGrid1, 1, 0, true);
+        Click(f.b_Adiciona);
+        EXPECT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 2);
+        SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list_loading_order");
+        Click(f.b_enviar);
+        EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();
+        Click(f.B_Sair);
+    });
+    Click(lista->B_Carregamento);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+}
+
+}  // namespace
