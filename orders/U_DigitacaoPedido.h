@@ -12,6 +12,7 @@
 #include "C_EditorCabecalhoPedido.h"
 
 #include <C_EntryGrid5.h>
+#include <C_RegrasGravacao.h>
 #include <db/datasource.h>
 #include <db/query.h>
 #include <ui/dbctrls.h>
@@ -190,6 +191,7 @@ public:
     virtual void MainTableAfterInsert(TDataSet *DataSet);
     virtual void MainTableNewRecord(TDataSet *DataSet);
     virtual void MainTableBeforeEdit(TDataSet *DataSet);
+    // Runs the save rules (RegrasGravacao) unless the list is only selecting.
     virtual void MainTableBeforePost(TDataSet *DataSet);
     void MainTableAfterPost(TDataSet *DataSet) override;
     virtual void MainTableAfterCancel(TDataSet *DataSet);
@@ -210,6 +212,8 @@ public:
     TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido);
     void geraRegistroNumeroReservado();
     QString ConsultaSituacaoSefazCliente(double codigoCliente, double empresa);
+    // The header's save checks, in order, for the current row.
+    TListaRegras RegrasGravacao();
 
     // The registry situation of the current row's remittance customer.
     void ConsultaClienteNotaRemessaSituacaoSEFAZ();
