@@ -367,9 +367,9 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     }
     // Widths that show a whole status ("Em Expedição"), a date with its time and a name.
     const std::pair<const char *, int> larguras[] = {
-        {"CODIGO_EMPRESA", 40},       {"NUMERO_PEDIDO", 75},          {"SITUACAO_PED", 95},
+        {"CODIGO_EMPRESA", 90},       {"NUMERO_PEDIDO", 80},          {"SITUACAO_PED", 95},
         {"DESCRICAO_CATEGORIA", 130}, {"DATA_ENTREGA", 80},           {"NOME_CLIENTE", 220},
-        {"PESO", 90},                 {"TOTAL_DESCONTOS", 85},        {"VALOR_TOTAL_GRID", 110},
+        {"PESO", 100},                {"TOTAL_DESCONTOS", 90},        {"VALOR_TOTAL_GRID", 120},
         {"NOME_FANTASIA_REPRESENTANTE", 160}, {"DESCRICAO_TABELA_PRECO", 140},
         {"DESCRICAO_CONDICAO_PAGAMENTO", 140}, {"DESCRICAO_ESPECIE_COBRANCA", 130}, {"CGC_CLIENTE", 120},
         {"CLIENTE_CEP", 75},          {"CLIENTE_CIDADE", 140},        {"REGIAO_VENDA", 130},
@@ -384,7 +384,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     seleciona->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
 
     // Footer: a caption, the order count under the number, weight, discounts and value.
-    TFooterItem *legenda = grd_Pedido->AddFooterItem(nullptr, skNone);
+    TFooterItem *legenda = grd_Pedido->AddFooterItem(
+        view_Pedido->ColumnByFieldName(QStringLiteral("CODIGO_EMPRESA"))->Column(), skNone);
     legenda->FixedText = QStringLiteral("Quantidade->");
     TFooterItem *qtd = view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("NUMERO_PEDIDO")),
                                                      skCount);
