@@ -96,11 +96,31 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
     Query->SetFetchPageSize(PaginaPesquisa);
 }
 
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const TParams &Params, int ResultField,
+                                  int DefaultField, int DefaultOperator, pgStyle Style,
+                                  const QString &OrderField)
+{
+    bound_.Assign(Params);
+    struct Forget {
+        TParams &params;
+        ~Forget() { params.Clear(); }
+    } forget{bound_};
+    return Open(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+void TF_PesquisaGlobal5::BindCallerValues()
+{
+    for (TParam *p : bound_)
+        if (TParam *q = Query->Params().FindParam(p->Name()))
+            q->Assign(*p);
+}
+
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField,
                                   int DefaultOperator, pgStyle Style, const QString &OrderField)
 {
     Query->Close();
     Query->SetSQL(MontaPesquisa(SQL, OrderField));
+    BindCallerValues();
     Query->Open();
 
     wordSearch_ = Style == pgWordSearch;
@@ -191,7 +211,10 @@ void TF_PesquisaGlobal5::B_LocalizaClick(TObject *)
     THourGlass hourGlass;
     ParametroSQL parametro;
     const QStringList lines = Predicado(Query->SQL(), &parametro);
-    ReabreCom(lines, [&] { Query->ParamByName(parametro.nome)->SetAsString(parametro.valor.toString()); });
+    ReabreCom(lines, [&] {
+        BindCallerValues();
+        Query->ParamByName(parametro.nome)->SetAsString(parametro.valor.toString());
+    });
     const int rows = Query->RecordCount();
     if (rows == 1)
         B_OKClick(B_OK);
@@ -210,7 +233,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(TColumn *Column)
         return;
     THourGlass hourGlass;
     const QString field = Column->Field() ? Column->Field()->FieldName() : Column->FieldName();
-    ReabreCom(OrdenaPesquisa(Query->SQL(), field, Query));
+    ReabreCom(OrdenaPesquisa(Query->SQL(), field, Query), [&] { BindCallerValues(); });
 }
 
 void TF_PesquisaGlobal5::Word_SearchChange(TObject *)

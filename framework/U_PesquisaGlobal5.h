@@ -35,6 +35,10 @@ public:
     // before the dialog shows.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField);
+    // The same with the statement's values bound (":NAME" in SQL, values in Params): callers
+    // pass their values here instead of pasting them into the text.
+    QVariant Open(const QString &SQL, const TParams &Params, int ResultField, int DefaultField,
+                  int DefaultOperator, pgStyle Style, const QString &OrderField);
 
     TQuery *Query;
     TDataSource *DataSource1;
@@ -80,6 +84,9 @@ protected:
     // statement is restored and reopened and the error goes on.
     void ReabreCom(const QStringList &lines, const std::function<void()> &parametros = {});
     bool wordSearch_ = false;
+    // The caller's values, bound again whenever the statement is rebuilt.
+    TParams bound_;
+    void BindCallerValues();
 };
 
 // The shared instance, created by the module at load.
