@@ -309,6 +309,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
                           QStringLiteral("Esconde os itens dos pedidos"));
     btnExportaExcel = CriaBotao(this, ToolBar1, QStringLiteral("btnExportaExcel"), QStringLiteral("Excel"),
                                 QStringLiteral("Exporta o grid para planilha"));
+    // With every button shown the bar is wider than the screen: the rest goes on a second row.
+    ToolBar1->SetWrapable(true);
 
     // The order grid.
     grd_Pedido = CriaControle<TcxGrid>(this, this, QStringLiteral("grd_Pedido"));
