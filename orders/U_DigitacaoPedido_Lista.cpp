@@ -12,6 +12,8 @@
 #include <core/core.h>
 #include <ui/dialogs.h>
 
+#include <cmath>
+
 std::function<TTelaRomaneio(bool)> CriaTelaRomaneio;
 std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
 std::function<TForm *(TF_DigitacaoPedido *)> CriaConsultaSaldo;
@@ -703,6 +705,7 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
             const QString o = operadores.contains(op) ? op : QStringLiteral("=");
             bool numero = false;
             const double d = w.toDouble(&numero);
+            numero = numero && std::isfinite(d);   // "nan" and "inf" are no numbers here
             if (c.numerica && numero) {
                 valor = d;
                 condicao = QStringLiteral("%1 %2 CAST(:VALOR_PESQUISA AS numeric)").arg(QLatin1String(c.coluna), o);

@@ -779,6 +779,113 @@ void TCheckBox::ShowState()
     setCheckState(s);
 }
 
+TToggleSwitch::TToggleSwitch(TComponent *AOwner, TWinControl *AParent) : TCheckBox(AOwner, AParent)
+{
+    resize(120, 20);
+}
+
+void TToggleSwitch::SetState(TCheckBoxState state)
+{
+    const TCheckBoxState before = state_;
+    TCheckBox::SetState(state == cbGrayed ? cbChecked : state);
+    if (state_ != before && OnChange)
+        OnChange(this);
+}
+
+void TToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int h = std::min(height() - 2, 18);
+    const QRect track(1, (height() - h) / 2, h * 2, h);
+    const bool on = Checked();
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
+    p.drawRoundedRect(track, h / 2.0, h / 2.0);
+    p.setBrush(palette().color(QPalette::Base));
+    const int knob = h - 4;
+    const int x = on ? track.right() - knob - 1 : track.left() + 2;
+    p.drawEllipse(QRect(x, track.top() + 2, knob, knob));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(QRect(track.right() + 6, 0, width() - track.right() - 6, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QCheckBox::text());
+}
+
+TSplitter::TSplitter(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    color_ = clBtnFace;
+    SetAlign(alLeft);
+    resize(3, 100);
+    setCursor(Qt::SplitHCursor);
+}
+
+TControl *TSplitter::Target() const
+{
+    TWinControl *parent = Parent();
+    if (!parent)
+        return nullptr;
+    const QRect me = Widget()->geometry();
+    TControl *best = nullptr;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl *c = parent->Controls(i);
+        if (c == this || !c->Visible() || c->Align() != Align())
+            continue;
+        const QRect r = c->Widget()->geometry();
+        bool next = false;
+        switch (Align()) {
+        case alLeft: next = r.right() + 1 == me.left(); break;
+        case alRight: next = r.left() == me.right() + 1; break;
+        case alTop: next = r.bottom() + 1 == me.top(); break;
+        case alBottom: next = r.top() == me.bottom() + 1; break;
+        default: break;
+        }
+        if (next)
+            best = c;
+    }
+    return best;
+}
+
+void TSplitter::UserDrag(int delta)
+{
+    TControl *target = Target();
+    if (!target || delta == 0)
+        return;
+    TApplication::Dispatch(this, [this, target, delta] {
+        switch (Align()) {
+        case alLeft: target->SetWidth(std::max(minSize_, target->Width() + delta)); break;
+        case alRight: target->SetWidth(std::max(minSize_, target->Width() - delta)); break;
+        case alTop: target->SetHeight(std::max(minSize_, target->Height() + delta)); break;
+        case alBottom: target->SetHeight(std::max(minSize_, target->Height() - delta)); break;
+        default: return;
+        }
+        if (Parent())
+            Parent()->AlignControls();
+        if (OnMoved)
+            OnMoved(this);
+    });
+}
+
+void TSplitter::mousePressEvent(QMouseEvent *event)
+{
+    const bool horizontal = Align() == alLeft || Align() == alRight;
+    dragFrom_ = horizontal ? int(event->globalPosition().x()) : int(event->globalPosition().y());
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragFrom_ < 0)
+        return;
+    const bool horizontal = Align() == alLeft || Align() == alRight;
+    const int pos = horizontal ? int(event->globalPosition().x()) : int(event->globalPosition().y());
+    UserDrag(pos - dragFrom_);
+    dragFrom_ = pos;
+}
+
+void TSplitter::mouseReleaseEvent(QMouseEvent *)
+{
+    dragFrom_ = -1;
+}
+
 TRadioButton::TRadioButton(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
 {
     color_ = clBtnFace;

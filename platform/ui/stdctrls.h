@@ -443,6 +443,41 @@ protected:
     bool allowGrayed_ = false;
 };
 
+// An on/off switch: a check box drawn as a sliding toggle; OnChange runs on every change of
+// state (the user's click or code), after OnClick.
+class TToggleSwitch : public TCheckBox {
+public:
+    explicit TToggleSwitch(TComponent *AOwner, TWinControl *AParent = nullptr);
+    void SetState(TCheckBoxState state) override;
+    TNotifyEvent OnChange;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A bar between an aligned control and the rest: dragging it resizes the control that stands
+// before it on the same side (never below MinSize), and the parent re-aligns.
+class TSplitter : public TQtControl<QFrame, TControl> {
+public:
+    explicit TSplitter(TComponent *AOwner, TWinControl *AParent = nullptr);
+    int MinSize() const { return minSize_; }
+    void SetMinSize(int size) { minSize_ = std::max(0, size); }
+    // The control it resizes (nullptr when none stands next to it).
+    TControl *Target() const;
+    // The user's drag by delta pixels (right / down positive).
+    void UserDrag(int delta);
+    TNotifyEvent OnMoved;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int minSize_ = 30;
+    int dragFrom_ = -1;
+};
+
 class TRadioButton : public TQtControl<QRadioButton, TWinControl> {
 public:
     explicit TRadioButton(TComponent *AOwner, TWinControl *AParent = nullptr);
