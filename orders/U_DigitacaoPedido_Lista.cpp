@@ -12,6 +12,8 @@
 #include <core/core.h>
 #include <ui/dialogs.h>
 
+#include <cmath>
+
 std::function<TTelaRomaneio(bool)> CriaTelaRomaneio;
 std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
 std::function<TForm *(TF_DigitacaoPedido *)> CriaConsultaSaldo;
@@ -309,6 +311,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
                           QStringLiteral("Esconde os itens dos pedidos"));
     btnExportaExcel = CriaBotao(this, ToolBar1, QStringLiteral("btnExportaExcel"), QStringLiteral("Excel"),
                                 QStringLiteral("Exporta o grid para planilha"));
+    // With every button shown the bar is wider than the screen: the rest goes on a second row.
+    ToolBar1->SetWrapable(true);
 
     // The order grid.
     grd_Pedido = CriaControle<TcxGrid>(this, this, QStringLiteral("grd_Pedido"));
@@ -701,6 +705,7 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
             const QString o = operadores.contains(op) ? op : QStringLiteral("=");
             bool numero = false;
             const double d = w.toDouble(&numero);
+            numero = numero && std::isfinite(d);   // "nan" and "inf" are no numbers here
             if (c.numerica && numero) {
                 valor = d;
                 condicao = QStringLiteral("%1 %2 CAST(:VALOR_PESQUISA AS numeric)").arg(QLatin1String(c.coluna), o);

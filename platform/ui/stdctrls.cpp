@@ -383,34 +383,61 @@ void TToolBar::ControlInserted(TControl *)
     AlignControls();
 }
 
+void TToolBar::SetWrapable(bool wrapable)
+{
+    wrapable_ = wrapable;
+    AlignControls();
+}
+
+int TToolBar::ButtonWidthFor(TControl *c) const
+{
+    int w = buttonWidth_;
+    if (auto *tb = dynamic_cast<TToolButton *>(c); tb && (tb->Style() == tbsSeparator || tb->Style() == tbsDivider))
+        w = 8;
+    else if (!dynamic_cast<TToolButton *>(c) && !dynamic_cast<TSpeedButton *>(c))
+        w = c->Width();
+    else if (showCaptions_) {
+        // Never narrower than its caption (without the accelerator mark) and its icon.
+        auto *button = static_cast<QToolButton *>(c->Widget());
+        QString caption = c->Caption();
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        caption.remove(QLatin1Char('&'));
+        caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        int need = button->fontMetrics().horizontalAdvance(caption) + 16;
+        if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            need += button->iconSize().width() + 4;
+        w = std::max(w, need);
+    }
+    return w;
+}
+
 void TToolBar::AlignControls()
 {
     int x = 0;
+    int row = 0;
     for (int i = 0; i < ControlCount(); ++i) {
         TControl *c = Controls(i);
         if (!c->Visible())
             continue;
-        int w = buttonWidth_;
-        if (auto *tb = dynamic_cast<TToolButton *>(c);
-            tb && (tb->Style() == tbsSeparator || tb->Style() == tbsDivider))
-            w = 8;
-        else if (!dynamic_cast<TToolButton *>(c) && !dynamic_cast<TSpeedButton *>(c))
-            w = c->Width();
-        else if (showCaptions_) {
-            // Never narrower than its caption (without the accelerator mark) and its icon.
-            auto *button = static_cast<QToolButton *>(c->Widget());
-            QString caption = c->Caption();
-            caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-            caption.remove(QLatin1Char('&'));
-            caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-            int need = button->fontMetrics().horizontalAdvance(caption) + 16;
-            if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
-                need += button->iconSize().width() + 4;
-            w = std::max(w, need);
+        int w = ButtonWidthFor(c);
+        if (wrapable_ && x > 0 && x + w > Width()) {
+            x = 0;
+            ++row;
         }
-        c->Widget()->setGeometry(x, 0, w, buttonHeight_);
+        c->Widget()->setGeometry(x, row * buttonHeight_, w, buttonHeight_);
         x += w;
     }
+    rows_ = row + 1;
+    if (!wrapable_)
+        return;
+    // Grow or shrink to the rows in use; a bar that fills its parent resizes the parent.
+    const int delta = (rows_ - std::max(1, Height() / buttonHeight_)) * buttonHeight_;
+    if (delta == 0)
+        return;
+    if (Align() == alClient && Parent())
+        Parent()->SetHeight(Parent()->Height() + delta);
+    else
+        SetHeight(Height() + delta);
 }
 
 // ---- edits ----------------------------------------------------------------------------------

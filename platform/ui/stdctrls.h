@@ -240,6 +240,11 @@ public:
     void SetShowCaptions(bool show) { showCaptions_ = show; }
     bool Flat() const { return flat_; }
     void SetFlat(bool flat) { flat_ = flat; }
+    // Wrapable: buttons that do not fit the bar's width continue on a new row; the bar (or, when
+    // it fills its parent, the parent) grows to show every row.
+    bool Wrapable() const { return wrapable_; }
+    void SetWrapable(bool wrapable);
+    int RowCount() const { return rows_; }
     int ButtonCount() const;
     TControl *Buttons(int index) const;
     void AlignControls() override;
@@ -251,6 +256,9 @@ private:
     int buttonHeight_ = 26;
     bool showCaptions_ = true;
     bool flat_ = true;
+    bool wrapable_ = false;
+    int rows_ = 1;
+    int ButtonWidthFor(TControl *c) const;
 };
 
 // ---- edits ----------------------------------------------------------------------------------
