@@ -304,8 +304,9 @@ TEST_F(CompactGuideTest, SolvaroBeefObservationNeverRunsIntoTheFooter)
     EXPECT_EQ(cel2(1, 25, 5), "PRODUTO 33");
     for (int r = 26; r <= 40; ++r)
         for (const TRDCelula &c : form->RDprint2->Pagina(1).Celulas)
-            if (c.Linha == r)
+            if (c.Linha == r) {
                 EXPECT_FALSE(c.Texto.contains("OBS") || c.Texto.contains("ATENCAO")) << r << "/" << c.Coluna;
+            }
     EXPECT_EQ(cel2(2, 12, 5), "OBS:");
     EXPECT_TRUE(cel2(2, 12, 9).startsWith("ATENCAO"));
     EXPECT_EQ(cel2(2, 27, 76), "          0,000");   // the observation page's own totals
