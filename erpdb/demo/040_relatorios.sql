@@ -1,12 +1,12 @@
 -- Demo data of the order reports, the balance query, moving and cancelling: customer
 -- addresses, tax rules, sales quotas by region and sales team for the days around today,
 -- cancellation reasons, a card payment kind, and the second company's print model 'B'.
+-- Company 2 works by sales team; its teams come with the load-list demo rows.
 UPDATE mirvo_fis.empresa SET incide_ipi = 1,
        logotipo = decode('iVBORw0KGgoAAAANSUhEUgAAAPAAAABaCAIAAAAJsExNAAABX0lEQVR42u3csQkFIRBAQYswNrbEq+mKsLW7BhRBUFiZZdM/wfJC/6UnZ2uv2eQEVtDWCtraw0G/pXS31Trd0W85nN2OoDmCdmiOoDkcQXM4guYIWtAcQTs0J07QjsiJ6AiaI2iH5giawxE0hyNojqAFzRG0Q3MEzeEImsMRNEfQgubcGrQjcry2c2iOoDkcQXM4guYI2qE5gnZojqA5HEFzOILmCNqhOYJ2aI7vcnA4XttxOLOgP2MCjqCNoI0RtDGCNkbQRtCCNoI2RtDGCNoYQRtBC9oI2hhBGyNoY5aD9gaX4y9YDs0RNIcjaA5H0BxBOzRH0A7N8V0ODsd3OTgcQXME7dAcQTs0R9AcjqA5HEFzBO3QHEFzOILmcATN4XicxPHazqE5guZwBM3hCJojaEFzBO3QHEFzOILmcATNEbSgOYJ2aI7vcnA4XttxOMtBWxt9BW0Fba2grT2wP6wBOx8EVMt3AAAAAElFTkSuQmCC', 'base64')
  WHERE codigo_empresa = 1;
 UPDATE mirvo.config_mirvo SET recupera_ipi = 1;
 UPDATE mirvo_ven.parametros SET filtro_digitacao_pedido = 'R' WHERE codigo_empresa = 1 AND filtro_digitacao_pedido IS NULL;
-UPDATE mirvo_ven.parametros SET filtro_digitacao_pedido = 'E' WHERE codigo_empresa = 3 AND filtro_digitacao_pedido IS NULL;
 UPDATE mirvo_ven.parametros SET modelo_impressao_pedido = 'B' WHERE codigo_empresa = 2;
 
 -- Addresses of the demo customers.
@@ -50,14 +50,11 @@ UPDATE mirvo_ven.pedido SET id_especie_cobranca = 1 + (sequencial_pedido % 7 = 0
 UPDATE mirvo_ven.pedido SET observacao_pedido = 'ENTREGAR PELA MANHA', observacao = 'CARREGAR EM CAMARA FRIA'
  WHERE sequencial_pedido % 3 = 0 AND observacao_pedido IS NULL;
 
--- A sales team of company 3.
-INSERT INTO mirvo_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao) VALUES
-  (1, 'EQ01', 'EQUIPE CAPITAL'), (2, 'EQ02', 'EQUIPE INTERIOR') ON CONFLICT DO NOTHING;
-
--- Sales quotas of companies 1 (by region) and 3 (by sales team), for the days around today.
+-- Sales quotas of company 1 (by region) and company 2 (by its sales teams 91 and 92), for the
+-- days around today.
 INSERT INTO mirvo_ven.disponibilidade_venda (id_disponibilidade_venda, codigo_empresa, data)
   SELECT nextval('mirvo_ven.sq_disponibilidade_venda'), e, d::timestamp(0)
-    FROM generate_series(current_date - 30, current_date + 30, interval '1 day') d, unnest(ARRAY[1, 3]) e;
+    FROM generate_series(current_date - 30, current_date + 30, interval '1 day') d, unnest(ARRAY[1, 2]) e;
 INSERT INTO mirvo_ven.disponibilidade_produto (id_disponibilidade_produto, id_disponibilidade_venda, sequencial_produto, quantidade)
   SELECT nextval('mirvo_ven.sq_disponibilidade_produto'), dv.id_disponibilidade_venda, p.sequencial_produto, 500
     FROM mirvo_ven.disponibilidade_venda dv, mirvo_ven.produto p
@@ -78,5 +75,5 @@ INSERT INTO mirvo_ven.disponibilidade_equipe_venda (id_disponibilidade_produto, 
          (dp.sequencial_produto * 9 + t * 7) % 90
     FROM mirvo_ven.disponibilidade_produto dp
     JOIN mirvo_ven.disponibilidade_venda dv ON dv.id_disponibilidade_venda = dp.id_disponibilidade_venda
-   CROSS JOIN generate_series(1, 2) t
-   WHERE dv.codigo_empresa = 3;
+   CROSS JOIN unnest(ARRAY[91, 92]) t
+   WHERE dv.codigo_empresa = 2;

@@ -84,42 +84,59 @@ QString SqlComposicaoCertificado(bool comObservacao)
 
 namespace {
 
-enum class Nimbrel { Nimbrel, Norte, Solvaro };
+// Each plant's choices, one table entry per layout.
+struct Layout {
+    bool ListaSelecionados;      // key 0 holds the orders selected in DBGrid2
+    bool CertificadoPorNota;     // the composition of each invoice, one certificate per invoice
+    bool ComObservacaoNaConsulta;   // the composition query carries the order's observation
+    bool ObservacaoPorNota;      // the memo and the order's observation closing each invoice
+    bool ContinuaAbaixoDoItem;   // "CONTINUA..." on the row after the last item, else on it
+    bool ConsignatarioEditado;   // the non-blank consignee edit replaces the row's
+    bool RemetenteDaLinha;       // sender REMETENTE of the row, shipper the issuing company
+    bool RemetenteComEdicao;     // the sender rule takes the non-blank edits
+    bool Desdobramento;          // the transfer split's edits replace sender and shipper
+    bool DataDoFormulario;       // issue date from the edit or the server, else today
+    int ColunaQuantidadeTotal;
+};
+
+const Layout nimbrel{false, false, false, false, false, false, false, false, true, false, 97};
+const Layout nimbrelNorte{true, true, false, false, false, false, true, false, false, false, 96};
+const Layout solvaro{false, true, true, true, true, true, false, true, false, true, 97};
 
 const int primeiraLinha = 11;
 const int linhaCheia = 23;   // twelve rows from row 11 used
 
 class Compacto {
 public:
-    Compacto(TF_CertificadoInspecao &form, Nimbrel tipo) : F(form), tipo(tipo), R(form.Q_Relatorio) {}
+    Compacto(TF_CertificadoInspecao &form, const Layout &layout) : F(form), L(layout), R(form.Q_Relatorio) {}
 
     void Executa()
     {
-        if (tipo == Nimbrel::Norte)
+        if (L.ListaSelecionados)
             listaPedidosSelecionados();
-        if (tipo != Nimbrel::Nimbrel) {
+        if (L.CertificadoPorNota) {
             R->Close();
             R->SQL().clear();
-            R->SQL() << SqlComposicaoCertificado(tipo == Nimbrel::Solvaro).split(QLatin1Char('\n'));
+            R->SQL() << SqlComposicaoCertificado(L.ComObservacaoNaConsulta).split(QLatin1Char('\n'));
             R->Open();
         }
         R->First();
         valoresIniciais();
-        if (tipo == Nimbrel::Solvaro)
+        if (L.ObservacaoPorNota)
             montaObservacaoSolvaro(true);
         i = primeiraLinha;
         zeraTotais();
-        if (tipo != Nimbrel::Nimbrel) {
+        if (L.CertificadoPorNota) {
             notaLembrada = Numero(R, QStringLiteral("NOTAS"));
             decideDiversosDaNota();
         }
 
         while (!R->Eof()) {
-            if (tipo != Nimbrel::Nimbrel && Numero(R, QStringLiteral("NOTAS")) != notaLembrada)
+            if (L.CertificadoPorNota && Numero(R, QStringLiteral("NOTAS")) != notaLembrada)
                 trocaNota();
             if (i == linhaCheia) {
                 blocoFechamento(false);
-                const int continua = tipo == Nimbrel::Solvaro ? linhaContinua : ultimaLinhaItem;
+                const int continua = L.ContinuaAbaixoDoItem ? linhaContinua : ultimaLinhaItem;
                 i = primeiraLinha;
                 imp(continua, 124, QStringLiteral("CONTINUA..."));
                 F.RDprint2->Novapagina();
@@ -130,7 +147,7 @@ public:
             totalPeso += Numero(R, QStringLiteral("PESO"));
             ultimo = linhaAtual();
             ++i;
-            if (tipo == Nimbrel::Solvaro) {
+            if (L.ObservacaoPorNota) {
                 ++itensNota;
                 if (linhasObservacao > 0 &&
                     (i - primeiraLinha == 12 - linhasObservacao ||
@@ -146,7 +163,7 @@ public:
             F.VerificaConsignatarioDestinoDiversos();
         }
 
-        if (tipo == Nimbrel::Solvaro) {
+        if (L.ObservacaoPorNota) {
             if (juncaoObservacao().isEmpty() && i != linhaCheia && i != primeiraLinha) {
                 imp(i, 9, RepeteCaractere(QLatin1Char('*'), 126));
                 ++i;
@@ -190,7 +207,7 @@ private:
     {
         Linha l;
         l.Notas = campo(QStringLiteral("NOTAS"));
-        if (tipo == Nimbrel::Norte)
+        if (L.RemetenteDaLinha)
             l.Remetente = campo(QStringLiteral("REMETENTE"));
         l.MeioTransporte = campo(QStringLiteral("MEIO_TRANSPORTE"));
         l.Destino = campo(QStringLiteral("DESTINO"));
@@ -215,7 +232,7 @@ private:
 
     void consignatarioDaLinha()
     {
-        if (tipo == Nimbrel::Solvaro && NaoBranco(F.edit_consignatario))
+        if (L.ConsignatarioEditado && NaoBranco(F.edit_consignatario))
             consignatario = F.edit_consignatario->Text();
         else
             consignatario = campo(QStringLiteral("CONSIGNATARIO"));
@@ -224,10 +241,10 @@ private:
     void valoresIniciais()
     {
         consignatarioDaLinha();
-        if (tipo == Nimbrel::Norte)
+        if (L.RemetenteDaLinha)
             return;
-        RemetenteEmbarcadorNimbrel(F, tipo == Nimbrel::Solvaro, remetente, embarcador);
-        if (tipo == Nimbrel::Solvaro)
+        RemetenteEmbarcadorNimbrel(F, L.RemetenteComEdicao, remetente, embarcador);
+        if (L.DataDoFormulario)
             dataImpressao = F.DataEmissao() > 0 ? DataDeDias(F.DataEmissao()) : DataHoraServidor();
     }
 
@@ -243,7 +260,7 @@ private:
         itensNota = 0;
         consignatarioDaLinha();
         decideDiversosDaNota();
-        if (tipo == Nimbrel::Solvaro)
+        if (L.ObservacaoPorNota)
             montaObservacaoSolvaro(true);
     }
 
@@ -278,23 +295,23 @@ private:
     {
         const Linha l = trocaDeNota ? ultimo : linhaAtual();
         const bool diversos = F.ConsignatarioDestinoDiversos;
-        const bool desdobramento = tipo == Nimbrel::Nimbrel && F.CheckBox2->Checked();
+        const bool desdobramento = L.Desdobramento && F.CheckBox2->Checked();
 
         imp(24, 22, trocaDeNota ? NumeroSimples(notaLembrada) : l.Notas);
         imp(24, 52, F.edSerie->Text());
         imp(24, 76, CelulaPeso(totalPeso, 15));
-        imp(24, tipo == Nimbrel::Norte ? 96 : 97, CelulaQuantidade(totalQuantidade, 10));
+        imp(24, L.ColunaQuantidadeTotal, CelulaQuantidade(totalQuantidade, 10));
         imp(24, 116, CelulaTemperatura(F));
-        if (tipo == Nimbrel::Norte)
+        if (L.RemetenteDaLinha)
             imp(26, 86, l.Remetente);
         else
             imp(26, 86, desdobramento ? F.edtRemetente->Text() : remetente);
         imp(27, 86, diversos ? QStringLiteral("DIVERSOS") : consignatario);
-        if (tipo == Nimbrel::Norte)
+        if (L.RemetenteDaLinha)
             imp(28, 86, Texto(F.Q_Empresa, QStringLiteral("NOME_EMPRESA")));
         else
             imp(28, 86, desdobramento ? F.edtEmbarcador->Text() : embarcador);
-        if (extraNorte && tipo == Nimbrel::Norte)
+        if (extraNorte && L.RemetenteDaLinha)
             imp(28, 30, Texto(F.Q_Empresa, QStringLiteral("NOME_EMPRESA")));
         imp(29, 29, l.MeioTransporte);
         imp(29, 86, diversos ? QStringLiteral("DIVERSOS") : l.Destino);
@@ -304,7 +321,7 @@ private:
                                                                       : QTime(0, 0))));
         imp(30, 86, l.Lacre);
         imp(31, 61, CelulaVias(F, true));
-        const CelulasData data = DataEmCelulas(tipo == Nimbrel::Solvaro ? dataImpressao : Hoje(), true);
+        const CelulasData data = DataEmCelulas(L.DataDoFormulario ? dataImpressao : Hoje(), true);
         imp(34, 76, data.Dia, normal);
         imp(34, 86, data.Mes, normal);
         imp(34, 126, data.Ano, normal);
@@ -353,7 +370,7 @@ private:
     }
 
     TF_CertificadoInspecao &F;
-    Nimbrel tipo;
+    const Layout &L;
     TQuery *R;
     int i = primeiraLinha;
     int ultimaLinhaItem = primeiraLinha;
@@ -371,14 +388,14 @@ private:
     Linha ultimo;
 };
 
-void imprimeNimbrel(TF_CertificadoInspecao *&F, Nimbrel tipo)
+void imprimeNimbrel(TF_CertificadoInspecao *&F, const Layout &layout)
 {
     TF_CertificadoInspecao &form = FormularioInformado(F);
-    ExecutaImpressao(form, [&] { Compacto(form, tipo).Executa(); });
+    ExecutaImpressao(form, [&] { Compacto(form, layout).Executa(); });
 }
 
 }  // namespace
 
-void ImprimeCertificadoSanitarioNimbrel(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, Nimbrel::Nimbrel); }
-void ImprimeCertificadoSanitarioNimbrelNorte(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, Nimbrel::Norte); }
-void ImprimeCertificadoSanitarioSolvaro(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, Nimbrel::Solvaro); }
+void ImprimeCertificadoSanitarioNimbrel(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, nimbrel); }
+void ImprimeCertificadoSanitarioNimbrelNorte(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, nimbrelNorte); }
+void ImprimeCertificadoSanitarioSolvaro(TF_CertificadoInspecao *&F) { imprimeNimbrel(F, solvaro); }

@@ -7,6 +7,9 @@
 #include <core/exceptions.h>
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace certificado;
 
@@ -17,14 +20,40 @@ struct Pos {
     int Coluna;
 };
 
-// Geometry of one branch: first item row P, items a page N, margin M, the item columns and the
-// positions of the data-block cells D1 to D20.
+// Which data block is printed: the page break of the item loop, that of the observation loop,
+// or the last page's.
+enum class Bloco { QuebraItens, QuebraObservacao, Final };
+
+// A data-block cell that one block prints in another column (the override edits of D9 and D13
+// keep theirs).
+struct Desvio {
+    int Celula;   // 0-based: D1 is 0
+    Bloco Quando;
+    int Coluna;
+};
+
+// Which blocks print today's date instead of the issue date when the company does not print the
+// certificate data (IMPRIME_DADOS_CERTIFICADO other than 1).
+enum class HojeSemDados { Nunca, Sempre, SoQuebras };
+
+// Geometry of one branch: first item row P, items a page N, margin M, the item columns, the
+// positions of the data-block cells D1 to D20 and the blocks' own deviations.
 struct Ramo {
     int P;
     int N;
     int M;
     std::array<int, 4> Item;
     std::array<Pos, 20> D;
+    std::vector<Desvio> Desvios = {};
+    HojeSemDados Data = HojeSemDados::Nunca;
+};
+
+// Printer geometry a member sets before its first cell.
+struct GeometriaImpressora {
+    int Linhas;
+    int Colunas;
+    TLinhasPorPolegada LPP;
+    TTamanhoFonte Fonte;
 };
 
 enum class Membro { Quenari, QuenariOstreva, QuenariBalquim, QuenariCaldeo, Sirmeta, Olvenca };
@@ -41,6 +70,11 @@ struct Layout {
     QString MarcadorFor;
     QString MarcadorUpdate;
     bool MemoAparado;          // Memo1 trimmed on its own before the join
+    std::optional<GeometriaImpressora> Geometria = {};
+    QString RemetenteFixo = {};             // D7 when there is no transfer split
+    bool SifDigitado = true;                // D10 may take EdtSIF
+    // Inedible branch: the shipper of the company of the first row (code, name).
+    std::vector<std::pair<int, QString>> EmbarcadorPorEmpresa = {};
 };
 
 constexpr std::array<int, 4> itensComestivel{8, 80, 103, 122};
@@ -103,9 +137,11 @@ Layout layoutDe(Membro m)
                 {17, 12, 0, {8, 85, 106, 130}, comD17(dOstreva, {47, 62})},
                 false, QStringLiteral("PLACA_VEICULO"), 0, QString(), false, marca6111, QString(), true};
     case Membro::QuenariBalquim:
+        // Single blocks move D9, D13 and D15 to column 115.
         return {m,
-                {20, 16, 0, {8, 77, 100, 130}, dBalquim},
-                {20, 16, 0, {8, 77, 100, 130}, comD17(comD5(dBalquim, {38, 130}), {53, 62})},
+                {20, 16, 0, {8, 77, 100, 130}, dBalquim, {{12, Bloco::Final, 115}, {14, Bloco::Final, 115}}},
+                {20, 16, 0, {8, 77, 100, 130}, comD17(comD5(dBalquim, {38, 130}), {53, 62}),
+                 {{8, Bloco::Final, 115}, {14, Bloco::QuebraItens, 115}}},
                 false, QStringLiteral("PLACAS"), 36, QStringLiteral("XXXXXX"), true, marca6111,
                 QString(), true};
     case Membro::QuenariCaldeo:
@@ -116,23 +152,21 @@ Layout layoutDe(Membro m)
                 QStringLiteral("/*PRG# 8274*/"), true};
     case Membro::Sirmeta:
         return {m,
-                {18, 16, 4, itensComestivel, dSirmetaComestivel},
-                {18, 14, 4, itensNaoComestivel, dQuenariNaoComestivel},
+                {18, 16, 4, itensComestivel, dSirmetaComestivel, {}, HojeSemDados::Sempre},
+                {18, 14, 4, itensNaoComestivel, dQuenariNaoComestivel, {}, HojeSemDados::Sempre},
                 true, QStringLiteral("PLACAS"), 0, QString(), false, QStringLiteral("/*PRG# 8159*/"),
-                QString(), false};
+                QString(), false, {}, QString(), true,
+                {{2, QStringLiteral("FRIGORIFICO GORVIEL S/A")}, {6, QStringLiteral("IND. COM. ALIM. NOVA ZIMBRATO LTDA")}}};
     case Membro::Olvenca:
         return {m,
-                {20, 16, 0, itensComestivel, dOlvencaComestivel},
+                {20, 16, 0, itensComestivel, dOlvencaComestivel, {}, HojeSemDados::SoQuebras},
                 {24, 11, 0, itensNaoComestivel, dOlvencaNaoComestivel},
                 true, QStringLiteral("PLACA_VEICULO"), 0, QString(), false,
-                QStringLiteral("/*PRG# 8165*/"), QString(), false};
+                QStringLiteral("/*PRG# 8165*/"), QString(), false, GeometriaImpressora{57, 155, Oito, S20cpp},
+                QStringLiteral("FRIGORIFICO OLVENCA LTDA"), false};
     }
     return layoutDe(Membro::Quenari);
 }
-
-// Which data block is printed: the page break of the item loop, that of the observation loop,
-// or the last page's.
-enum class Bloco { QuebraItens, QuebraObservacao, Final };
 
 class Impressao {
 public:
@@ -144,11 +178,11 @@ public:
         // The check takes the order of the row the dataset stands on at entry.
         comestivel = VerificaProdutoComestivelPedido(Inteiro(R, QStringLiteral("SEQUENCIAL_PEDIDO")));
         ramo = comestivel ? L.Comestivel : L.NaoComestivel;
-        if (L.Qual == Membro::Olvenca) {
-            F.RDprint1->TamanhoQteLinhas = 57;
-            F.RDprint1->TamanhoQteColunas = 155;
-            F.RDprint1->TamanhoQteLPP = Oito;
-            F.RDprint1->FonteTamanhoPadrao = S20cpp;
+        if (L.Geometria) {
+            F.RDprint1->TamanhoQteLinhas = L.Geometria->Linhas;
+            F.RDprint1->TamanhoQteColunas = L.Geometria->Colunas;
+            F.RDprint1->TamanhoQteLPP = L.Geometria->LPP;
+            F.RDprint1->FonteTamanhoPadrao = L.Geometria->Fonte;
         }
         const int P = ramo.P;
         const int N = ramo.N;
@@ -240,14 +274,13 @@ private:
                                                          : campo(QStringLiteral("CONSIGNATARIO"));
         embarcador = NaoBranco(F.edit_embarcador) ? F.edit_embarcador->Text()
                                                    : campo(QStringLiteral("EMBARCADOR"));
-        if (L.Qual == Membro::Sirmeta && !comestivel) {
+        if (!comestivel) {
             const int empresa = Inteiro(F.Q_Relatorio, QStringLiteral("CODIGO_EMPRESA"));
-            if (empresa == 2)
-                embarcador = QStringLiteral("FRIGORIFICO GORVIEL S/A");
-            else if (empresa == 6)
-                embarcador = QStringLiteral("IND. COM. ALIM. NOVA ZIMBRATO LTDA");
+            for (const auto &[codigo, nome] : L.EmbarcadorPorEmpresa)
+                if (codigo == empresa)
+                    embarcador = nome;
         }
-        if (L.Qual != Membro::Olvenca)
+        if (L.RemetenteFixo.isEmpty())
             remetente = NaoBranco(F.edit_remetente) ? F.edit_remetente->Text()
                                                      : campo(QStringLiteral("REMETENTE"));
         if (F.DataEmissao() > 0)
@@ -287,10 +320,18 @@ private:
         return L.LarguraConsignatario > 0 ? texto.left(L.LarguraConsignatario) : texto;
     }
 
+    // The column of data-block cell k in this block: the branch's deviation, if any.
+    int coluna(int k, Bloco bloco) const
+    {
+        for (const Desvio &d : ramo.Desvios)
+            if (d.Celula == k && d.Quando == bloco)
+                return d.Coluna;
+        return ramo.D[k].Coluna;
+    }
+
     void blocoDados(Bloco bloco)
     {
         const auto &D = ramo.D;
-        const bool balquim = L.Qual == Membro::QuenariBalquim;
         const bool desdobramento = F.CheckBox2->Checked();
 
         imp(D[0], Preenchido(F.edit_notas) ? F.edit_notas->Text() : campo(QStringLiteral("NOTAS")));
@@ -302,8 +343,8 @@ private:
         imp(D[5], desdobramento ? F.edtPontoEmbarque->Text() : campo(QStringLiteral("PONTO_EMBARQUE")));
         if (desdobramento)
             imp(D[6], F.edtRemetente->Text());
-        else if (L.Qual == Membro::Olvenca)
-            imp(D[6], QStringLiteral("FRIGORIFICO OLVENCA LTDA"));
+        else if (!L.RemetenteFixo.isEmpty())
+            imp(D[6], L.RemetenteFixo);
         else
             imp(D[6], remetente);
         imp(D[7], desdobramento ? F.edtMarca->Text() : campo(QStringLiteral("MARCA")));
@@ -312,10 +353,7 @@ private:
         if (Preenchido(F.edit_consignatario)) {
             imp(D[8], corta(F.edit_consignatario->Text()));
         } else {
-            Pos p = D[8];
-            if (balquim && !comestivel && bloco == Bloco::Final)
-                p.Coluna = 115;
-            imp(p, F.ConsignatarioDestinoDiversos ? QStringLiteral("DIVERSOS") : corta(consignatario));
+            imp({D[8].Linha, coluna(8, bloco)}, F.ConsignatarioDestinoDiversos ? QStringLiteral("DIVERSOS") : corta(consignatario));
         }
 
         QString origem;
@@ -323,7 +361,7 @@ private:
             origem = F.edtEstabelecimentoOrigem->Text();
         else if (!campo(QStringLiteral("ESTABELECIMENTO_ORIGEM")).isEmpty())
             origem = campo(QStringLiteral("ESTABELECIMENTO_ORIGEM"));
-        else if (L.Qual != Membro::Olvenca && NaoBranco(F.EdtSIF))
+        else if (L.SifDigitado && NaoBranco(F.EdtSIF))
             origem = QStringLiteral("SIF - ") + F.EdtSIF->Text();
         else
             origem = QStringLiteral("SIF - ") + campo(QStringLiteral("SIF"));
@@ -334,10 +372,7 @@ private:
         if (Preenchido(F.edit_destino)) {
             imp(D[12], F.edit_destino->Text());
         } else {
-            Pos p = D[12];
-            if (balquim && comestivel && bloco == Bloco::Final)
-                p.Coluna = 115;
-            imp(p, F.ConsignatarioDestinoDiversos ? QStringLiteral("DIVERSOS")
+            imp({D[12].Linha, coluna(12, bloco)}, F.ConsignatarioDestinoDiversos ? QStringLiteral("DIVERSOS")
                                                   : campo(QStringLiteral("DESTINO")));
         }
 
@@ -347,11 +382,7 @@ private:
         else if (!L.HoraZero.isEmpty())
             imp(D[13], L.HoraZero);
 
-        Pos lacre = D[14];
-        if (balquim && ((comestivel && bloco == Bloco::Final) ||
-                        (!comestivel && bloco == Bloco::QuebraItens)))
-            lacre.Coluna = 115;
-        imp(lacre, campo(QStringLiteral("NUMERO_LACRE")));
+        imp({D[14].Linha, coluna(14, bloco)}, campo(QStringLiteral("NUMERO_LACRE")));
 
         const QString vias = CelulaVias(F, false);
         if (!vias.isEmpty())
@@ -369,8 +400,7 @@ private:
     QDateTime dataDoBloco(Bloco bloco)
     {
         const bool hojeSeNaoImprime =
-            L.Qual == Membro::Sirmeta ||
-            (L.Qual == Membro::Olvenca && comestivel && bloco != Bloco::Final);
+            ramo.Data == HojeSemDados::Sempre || (ramo.Data == HojeSemDados::SoQuebras && bloco != Bloco::Final);
         if (hojeSeNaoImprime &&
             Numero(F.Q_Verifica_Imprime_Dados, QStringLiteral("IMPRIME_DADOS_CERTIFICADO")) != 1)
             return Hoje();

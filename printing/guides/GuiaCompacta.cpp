@@ -10,6 +10,8 @@
 #include <core/formatting.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace certificado;
 
@@ -110,23 +112,51 @@ QString horaSempre(TF_CertificadoInspecao *F)
 // ---------------------------------------------------------------------------------------------
 // Nimbrel, NimbrelNorte, SolvaroBeef.
 
-enum class Nimbrel { Nimbrel, Norte, Solvaro };
+// Where the item rows come from: the guide's own item query (with the observation at the foot
+// of every full page), the composition of each selected order's invoices (a block at every
+// invoice), or the host's rows.
+enum class Itens { ConsultaPropria, ComposicaoPorNota, DoHost };
+
+// The observation after the items (host's rows and compositions): each memo line justified under
+// "OBS:" in normal pitch, or 126-column slices of the memo's text.
+enum class ObsMemo { Justificada, Fatiada };
+
+struct LayoutNimbrel {
+    int P;
+    int N;
+    Itens Origem;
+    std::array<int, 4> ColItem;
+    bool CapturaEdicoes;       // consignee edit, issue-date edit, the sender rule with edits
+    bool RemetenteNimbrel;     // the Nimbrel sender and shipper rule
+    int ColunaMemo;
+    ObsMemo Estilo;
+    int PreenchimentoX;        // " X" pairs after the memo's text
+    int LinhasMemo;            // lines of the memo kept
+    bool PreencheSoComTexto;   // an empty memo stays empty
+    bool RodapeNorte;          // the footer at rows 24 to 34, else at rows 27 to 39
+};
+
+const LayoutNimbrel nimbrel{12, 15, Itens::ConsultaPropria, {5, 76, 96, 115}, true, true, 5, ObsMemo::Fatiada,
+                            2016, 10, true, false};
+const LayoutNimbrel nimbrelNorte{11, 12, Itens::DoHost, {9, 76, 97, 110}, false, false, 9, ObsMemo::Justificada,
+                                 584, 8, false, true};
+const LayoutNimbrel solvaroBeef{12, 15, Itens::ComposicaoPorNota, {5, 76, 96, 115}, false, true, 5, ObsMemo::Fatiada,
+                                2016, 10, true, false};
 
 class CompactaNimbrel {
 public:
-    CompactaNimbrel(TF_CertificadoInspecao *&form, Nimbrel tipo) : ref(form), tipo(tipo)
+    CompactaNimbrel(TF_CertificadoInspecao *&form, const LayoutNimbrel &layout)
+        : ref(form), L(layout), P(layout.P), N(layout.N)
     {
-        P = tipo == Nimbrel::Norte ? 11 : 12;
-        N = tipo == Nimbrel::Norte ? 12 : 15;
     }
 
     void Executa()
     {
         TQuery *R = ref->Q_Relatorio;
-        if (tipo == Nimbrel::Nimbrel) {
+        if (L.Origem == Itens::ConsultaPropria) {
             montaObservacao();
             AbreConsultaItensGuiaNimbrel(R);
-        } else if (tipo == Nimbrel::Solvaro) {
+        } else if (L.Origem == Itens::ComposicaoPorNota) {
             listaPedidosSelecionados();
             R->Close();
             R->SQL().clear();
@@ -137,10 +167,11 @@ public:
         captura();
         linha = P;
         zeraTotais();
-        double notaAnterior = tipo == Nimbrel::Solvaro ? Numero(R, QStringLiteral("NOTAS")) : 0;
+        const bool porNota = L.Origem == Itens::ComposicaoPorNota;
+        double notaAnterior = porNota ? Numero(R, QStringLiteral("NOTAS")) : 0;
 
         while (!R->Eof()) {
-            if (tipo == Nimbrel::Solvaro && Numero(R, QStringLiteral("NOTAS")) != notaAnterior) {
+            if (porNota && Numero(R, QStringLiteral("NOTAS")) != notaAnterior) {
                 blocoTrocaNota(notaAnterior);
                 novaPagina();
                 notaAnterior = Numero(R, QStringLiteral("NOTAS"));
@@ -151,19 +182,15 @@ public:
                 rodape(true);
                 novaPagina();
             }
-            const int c0 = tipo == Nimbrel::Norte ? 9 : 5;
-            const int c1 = 76;
-            const int c2 = tipo == Nimbrel::Norte ? 97 : 96;
-            const int c3 = tipo == Nimbrel::Norte ? 110 : 115;
-            imp(linha, c0, campo(ref, "DESCRICAO"));
-            imp(linha, c1, CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
-            imp(linha, c2, CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9));
-            imp(linha, c3, campo(ref, "NATUREZA_VOLUME"));
+            imp(linha, L.ColItem[0], campo(ref, "DESCRICAO"));
+            imp(linha, L.ColItem[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
+            imp(linha, L.ColItem[2], CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9));
+            imp(linha, L.ColItem[3], campo(ref, "NATUREZA_VOLUME"));
             totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
             totalPeso += Numero(R, QStringLiteral("PESO"));
             destinoImpresso = campo(ref, "DESTINO");
             ++linha;
-            if (tipo == Nimbrel::Nimbrel && K > 0 && linha - P == N - K) {
+            if (L.Origem == Itens::ConsultaPropria && K > 0 && linha - P == N - K) {
                 while (O.size() > 1)
                     fatia();
                 montaObservacao();
@@ -172,7 +199,7 @@ public:
             ref->VerificaConsignatarioDestinoDiversos();
         }
 
-        if (tipo == Nimbrel::Nimbrel)
+        if (L.Origem == Itens::ConsultaPropria)
             finalNimbrel();
         else
             finalMemo();
@@ -214,14 +241,14 @@ private:
     void captura()
     {
         TF_CertificadoInspecao *F = ref;
-        if (tipo == Nimbrel::Nimbrel) {
+        if (L.CapturaEdicoes) {
             consignatario = NaoBranco(F->edit_consignatario) ? F->edit_consignatario->Text() : campo(F, "CONSIGNATARIO");
             data = F->DataEmissao() > 0 ? DataDeDias(F->DataEmissao()) : Hoje();
         } else {
             consignatario = campo(F, "CONSIGNATARIO");
         }
-        if (tipo != Nimbrel::Norte)
-            RemetenteEmbarcadorNimbrel(*F, tipo == Nimbrel::Nimbrel, remetente, embarcador);
+        if (L.RemetenteNimbrel)
+            RemetenteEmbarcadorNimbrel(*F, L.CapturaEdicoes, remetente, embarcador);
     }
 
     // "*" run, "Obs:" and the memo, in 126-column slices.
@@ -253,7 +280,7 @@ private:
     void finalMemo()
     {
         TMemo *memo = ref->Memo1;
-        const int col = tipo == Nimbrel::Norte ? 9 : 5;
+        const int col = L.ColunaMemo;
         if (memo->Lines()->Count() > 0 || linha - P < N) {
             if (linha - P == N) {
                 rodape(false);
@@ -262,13 +289,10 @@ private:
             if (linha != P)
                 imp(linha++, col, RepeteCaractere(QLatin1Char('*'), 74), normal);
         }
-        if (tipo == Nimbrel::Norte) {
-            memo->SetText(Trim(memo->Text()) + RepeteTexto(QStringLiteral(" X"), 584));
-            while (memo->Lines()->Count() > 8)
-                memo->Lines()->Delete(memo->Lines()->Count() - 1);
-        } else if (!memo->Text().isEmpty()) {
-            memo->SetText(Trim(memo->Text()) + RepeteTexto(QStringLiteral(" X"), 2016));
-            while (memo->Lines()->Count() > 10)
+        // The memo filled with " X" pairs down to its last kept line (given back after the print).
+        if (!L.PreencheSoComTexto || !memo->Text().isEmpty()) {
+            memo->SetText(Trim(memo->Text()) + RepeteTexto(QStringLiteral(" X"), L.PreenchimentoX));
+            while (memo->Lines()->Count() > L.LinhasMemo)
                 memo->Lines()->Delete(memo->Lines()->Count() - 1);
         }
         const int limite = 12;   // both close the page after 12 observation rows
@@ -279,7 +303,7 @@ private:
                 rodape(false);
                 novaPagina();
             }
-            if (tipo == Nimbrel::Norte) {
+            if (L.Estilo == ObsMemo::Justificada) {
                 if (k == 0 || linha == P)
                     imp(linha, 9, QStringLiteral("OBS:"), normal);
                 imp(linha, 9, QLatin1Char(' ') + JustificaTexto(memo->Lines()->Strings(k), 74), normal);
@@ -296,7 +320,7 @@ private:
 
     void rodape(bool noLaco)
     {
-        if (tipo == Nimbrel::Norte)
+        if (L.RodapeNorte)
             rodapeNorte(noLaco);
         else
             rodapeNimbrel();
@@ -305,7 +329,7 @@ private:
     void rodapeNimbrel()
     {
         TF_CertificadoInspecao *F = ref;
-        const bool nimbrel = tipo == Nimbrel::Nimbrel;
+        const bool nimbrel = L.CapturaEdicoes;
         const bool desdobramento = nimbrel && F->CheckBox2->Checked();
         imp(27, 18, campo(F, "NOTAS"));
         imp(27, 58, F->edSerie->Text());
@@ -388,7 +412,7 @@ private:
     }
 
     TF_CertificadoInspecao *&ref;
-    Nimbrel tipo;
+    const LayoutNimbrel &L;
     int P = 0;
     int N = 0;
     int linha = 0;
@@ -406,63 +430,141 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Telmuro, Dorvani, DorvaniPara, Ulvedra.
 
-enum class Temp { Telmuro, Dorvani, Para, Ulvedra };
+// What a footer cell prints.
+enum class Rodape {
+    Notas, Serie, PesoTotal, QuantidadeTotal, Temperatura, Embarque, EmbarqueDaLinha, Remetente, Marca,
+    Consignatario, Origem, Embarcador, Placa, Destino, MeioTransporte, HoraLacre, LacreSif, ViasDigitadas,
+    Vias, CidadeEmpresa, CidadeDaLinha, Literal, SifPlanta, Dia, Mes, Ano
+};
+
+enum class Fonte { Comp17, Normal, Comp20 };
+
+struct CelulaRodape {
+    int Linha;
+    int Coluna;
+    Rodape O;
+    Fonte Como = Fonte::Comp17;
+    int ColunaNaObservacao = 0;   // the column in a block closing a page of observation lines
+    const char *Literal = "";
+};
+
+// How sender, shipper and brand are taken: the row's, replaced by a ticked transfer edit that
+// holds text; "SIF_EMPRESA - " and the captured value, replaced by the ticked transfer edit; or
+// the captured value alone.
+enum class RegraRemetente { LinhaComEdicaoPreenchida, SifEmpresa, Capturado };
+// The issue date when the form gives none: the first row's DATA_EMISSAO when the billing-date
+// query answers (else today); the company's billing date (else today); the first row's.
+enum class DataGuia { EmissaoSeHaFaturamento, Faturamento, Emissao };
+
+struct LayoutTemp {
+    std::optional<TLinhasPorPolegada> LPP;
+    std::optional<int> Linhas;
+    int P;
+    int N;
+    std::array<int, 4> Col;
+    const char *CampoQuantidade;
+    const char *CampoNatureza;
+    bool CapturaEdicoes;
+    DataGuia Data;
+    bool MemoAparadoNaJuncao;     // the user's memo trimmed before the order's text joins it
+    RegraRemetente Remetentes;
+    const char *VariavelSif;      // the plant's inspection number: setting and default
+    const char *SifPadrao;
+    int SeparadorColuna;          // 0: the item description's column
+    int SeparadorLargura;
+    int ColObsRotulo;
+    int ColObsTexto;
+    int LarguraObs;
+    bool Justifica;               // memo lines justified, else cut
+    Fonte FonteObs;
+    Fonte FonteRotulo;
+    bool AnoCurto;
+    int LarguraQuantidadeTotal;
+    bool Diversos;                // consignee and destination print "DIVERSOS" when they vary
+    bool LacreSoSeHouver;         // no seal-number cell without a seal number
+    bool LimpaDiversosAoFim;      // "DIVERSOS" is left undecided for the host's next call
+    std::vector<CelulaRodape> Celulas;
+};
+
+using R_ = Rodape;
+using F_ = Fonte;
+
+const LayoutTemp telmuro{
+    {}, {}, 14, 10, {6, 70, 90, 110}, "QUANTIDADE", "NATUREZA_VOLUME", false, DataGuia::EmissaoSeHaFaturamento, true,
+    RegraRemetente::LinhaComEdicaoPreenchida, "ERP_SIF_TELMURO", "2146", 0, 74, 6, 12, 72, false, F_::Comp17,
+    F_::Comp17, true, 9, false, false, false,
+    {{24, 25, R_::Notas}, {24, 52, R_::Serie}, {24, 70, R_::PesoTotal}, {24, 90, R_::QuantidadeTotal},
+     {24, 110, R_::Temperatura}, {27, 31, R_::Embarque}, {27, 90, R_::Remetente},
+     {28, 25, R_::Marca, F_::Comp17, 0, "TELMURO - S.I.F.: "}, {28, 90, R_::Consignatario}, {29, 35, R_::Origem},
+     {29, 90, R_::Embarcador}, {30, 50, R_::Placa}, {30, 90, R_::Destino}, {31, 39, R_::HoraLacre},
+     {31, 90, R_::LacreSif}, {32, 80, R_::ViasDigitadas}, {35, 33, R_::CidadeEmpresa, F_::Normal},
+     {35, 88, R_::Dia, F_::Normal}, {35, 99, R_::Mes, F_::Normal}, {35, 126, R_::Ano, F_::Normal}}};
+const LayoutTemp dorvani{
+    {}, {}, 15, 10, {6, 70, 90, 110}, "QUANTIDADE", "NATUREZA_VOLUME", true, DataGuia::Emissao, true,
+    RegraRemetente::SifEmpresa, "", "", 0, 74, 6, 12, 72, true, F_::Comp17, F_::Comp17, true, 9, false, false, false,
+    {{25, 22, R_::Notas}, {25, 52, R_::Serie}, {25, 70, R_::PesoTotal}, {25, 90, R_::QuantidadeTotal},
+     {25, 110, R_::Temperatura}, {27, 90, R_::Remetente}, {28, 25, R_::Marca}, {28, 90, R_::Consignatario},
+     {29, 35, R_::Origem}, {29, 90, R_::Embarcador}, {30, 50, R_::Placa}, {30, 90, R_::Destino},
+     {31, 35, R_::HoraLacre}, {31, 90, R_::LacreSif}, {35, 54, R_::Embarque, F_::Normal},
+     {35, 91, R_::Dia, F_::Normal}, {35, 103, R_::Mes, F_::Normal}, {35, 132, R_::Ano, F_::Normal}}};
+const LayoutTemp dorvaniPara{
+    {}, {}, 15, 14, {4, 66, 85, 108}, "QUANTIDADE", "NATUREZA_VOLUME", true, DataGuia::Emissao, true,
+    RegraRemetente::SifEmpresa, "", "", 0, 74, 4, 10, 72, true, F_::Normal, F_::Normal, false, 10, false, false,
+    false,
+    {{30, 23, R_::Notas, F_::Comp17, 27}, {30, 53, R_::Serie, F_::Comp17, 50}, {30, 66, R_::PesoTotal},
+     {30, 85, R_::QuantidadeTotal}, {30, 108, R_::Temperatura}, {32, 88, R_::Remetente},
+     {33, 88, R_::Consignatario}, {34, 90, R_::Embarcador}, {35, 50, R_::Placa}, {35, 88, R_::Destino},
+     {36, 35, R_::HoraLacre}, {36, 88, R_::LacreSif}, {40, 75, R_::Dia, F_::Normal},
+     {40, 98, R_::Mes, F_::Normal}, {40, 125, R_::Ano, F_::Normal}}};
+const LayoutTemp ulvedra{
+    Oito, 68, 19, 19, {4, 73, 95, 115}, "NUMERO_VOLUMES", "EMBALAGEM", true, DataGuia::Faturamento, false,
+    RegraRemetente::Capturado, "ERP_SIF_ULVEDRA", "3381", 2, 78, 4, 8, 74, true, F_::Comp17, F_::Comp17, false, 10,
+    true, true, true,
+    {{39, 19, R_::Notas}, {39, 56, R_::Serie}, {39, 73, R_::PesoTotal}, {39, 95, R_::QuantidadeTotal},
+     {42, 23, R_::EmbarqueDaLinha, F_::Comp20}, {42, 84, R_::Remetente, F_::Comp20},
+     {44, 23, R_::Literal, F_::Comp20, 0, "ULVEDRA"}, {44, 88, R_::Consignatario, F_::Comp20},
+     {46, 33, R_::SifPlanta, F_::Comp20, 0, "S.I.F.: "}, {46, 88, R_::Embarcador, F_::Comp20},
+     {48, 26, R_::MeioTransporte, F_::Comp20}, {48, 84, R_::Destino, F_::Comp20},
+     {50, 23, R_::HoraLacre, F_::Comp20}, {50, 84, R_::LacreSif, F_::Comp20}, {51, 71, R_::Vias},
+     {54, 66, R_::CidadeDaLinha}, {54, 97, R_::Dia}, {54, 107, R_::Mes}, {54, 127, R_::Ano}}};
 
 class CompactaTemp {
 public:
-    CompactaTemp(TF_CertificadoInspecao *&form, Temp tipo) : ref(form), tipo(tipo)
+    CompactaTemp(TF_CertificadoInspecao *&form, const LayoutTemp &layout)
+        : ref(form), L(layout), P(layout.P), N(layout.N), col(layout.Col)
     {
-        switch (tipo) {
-        case Temp::Telmuro:
-            P = 14, N = 10, col = {6, 70, 90, 110};
-            break;
-        case Temp::Dorvani:
-            P = 15, N = 10, col = {6, 70, 90, 110};
-            break;
-        case Temp::Para:
-            P = 15, N = 14, col = {4, 66, 85, 108};
-            break;
-        case Temp::Ulvedra:
-            P = 19, N = 19, col = {4, 73, 95, 115};
-            break;
-        }
     }
 
     void Executa()
     {
         TF_CertificadoInspecao *F = ref;
         F->RDprint2->FonteTamanhoPadrao = S17cpp;
-        if (tipo == Temp::Ulvedra) {
-            F->RDprint2->TamanhoQteLPP = Oito;
-            F->RDprint2->TamanhoQteLinhas = 68;
-        }
+        if (L.LPP)
+            F->RDprint2->TamanhoQteLPP = *L.LPP;
+        if (L.Linhas)
+            F->RDprint2->TamanhoQteLinhas = *L.Linhas;
         TQuery *R = F->Q_Relatorio;
         R->First();
         captura();
 
-        memoGuardado = tipo == Temp::Para ? Trim(F->Memo1->Text()) : F->Memo1->Text();
+        // The order's observation follows the user's in the memo, which the print gives back.
         const QString obs = campo(F, "OBSERVACAO_CERTIFICADO");
         if (!Trim(obs).isEmpty())
-            F->Memo1->SetText(Trim((tipo == Temp::Ulvedra ? F->Memo1->Text() : Trim(F->Memo1->Text())) +
+            F->Memo1->SetText(Trim((L.MemoAparadoNaJuncao ? Trim(F->Memo1->Text()) : F->Memo1->Text()) +
                                    QLatin1Char(' ') + obs));
-        if (tipo != Temp::Ulvedra) {
-            imprime();
-        } else {
-            // Ulvedra gives the user's text back also when the print fails.
-            try {
-                imprime();
-            } catch (...) {
-                ref->Memo1->SetText(Trim(memoGuardado));
-                throw;
-            }
+        imprime();
+        if (L.LimpaDiversosAoFim) {
             ref->DiversosVerificado = false;
             ref->ConsignatarioDestinoDiversos = false;
         }
-        ref->Memo1->SetText(tipo == Temp::Para || tipo == Temp::Ulvedra ? Trim(memoGuardado) : memoGuardado);
     }
 
 private:
     void imp(int l, int c, const QString &t, TFonte f = comp17) { ref->RDprint2->ImpF(l, c, t, f, clNone); }
+    void imp(int l, int c, const QString &t, Fonte f)
+    {
+        imp(l, c, t, f == Fonte::Normal ? TFonte(normal) : f == Fonte::Comp20 ? TFonte(comp20) : TFonte(comp17));
+    }
 
     void zeraTotais()
     {
@@ -502,22 +604,23 @@ private:
     void captura()
     {
         TF_CertificadoInspecao *F = ref;
-        if (tipo == Temp::Telmuro) {
+        if (!L.CapturaEdicoes) {
             consignatario = campo(F, "CONSIGNATARIO");
+        } else {
+            consignatario = NaoBranco(F->edit_consignatario) ? F->edit_consignatario->Text() : campo(F, "CONSIGNATARIO");
+            remetente = NaoBranco(F->edit_remetente) ? F->edit_remetente->Text() : campo(F, "REMETENTE");
+            embarcador = NaoBranco(F->edit_embarcador) ? F->edit_embarcador->Text() : campo(F, "EMBARCADOR");
+        }
+        if (L.Data == DataGuia::EmissaoSeHaFaturamento) {
             // The billing-date query decides whether the invoice's issue date is printed.
             bool achou = false;
             dataFaturamento(achou);
             data = achou && !ref->Q_Relatorio->IsEmpty()
                        ? ref->Q_Relatorio->FieldByName(QStringLiteral("DATA_EMISSAO"))->AsDateTime()
                        : Hoje();
-            return;
-        }
-        consignatario = NaoBranco(F->edit_consignatario) ? F->edit_consignatario->Text() : campo(F, "CONSIGNATARIO");
-        remetente = NaoBranco(F->edit_remetente) ? F->edit_remetente->Text() : campo(F, "REMETENTE");
-        embarcador = NaoBranco(F->edit_embarcador) ? F->edit_embarcador->Text() : campo(F, "EMBARCADOR");
-        if (F->DataEmissao() > 0) {
+        } else if (F->DataEmissao() > 0) {
             data = DataDeDias(F->DataEmissao());
-        } else if (tipo == Temp::Ulvedra) {
+        } else if (L.Data == DataGuia::Faturamento) {
             bool achou = false;
             data = dataFaturamento(achou);
             if (!data.isValid())
@@ -531,17 +634,17 @@ private:
     void imprime()
     {
         TQuery *R = ref->Q_Relatorio;
-        const bool ulvedra = tipo == Temp::Ulvedra;
+        const QString campoQuantidade = QString::fromLatin1(L.CampoQuantidade);
         linha = P;
         zeraTotais();
         while (!R->Eof()) {
             if (linha - P == N)
                 quebra(false);
-            const double quantidade = Numero(R, ulvedra ? QStringLiteral("NUMERO_VOLUMES") : QStringLiteral("QUANTIDADE"));
+            const double quantidade = Numero(R, campoQuantidade);
             imp(linha, col[0], campo(ref, "DESCRICAO"));
             imp(linha, col[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
             imp(linha, col[2], CelulaQuantidade(quantidade, 9));
-            imp(linha, col[3], campo(ref, ulvedra ? "EMBALAGEM" : "NATUREZA_VOLUME"));
+            imp(linha, col[3], campo(ref, L.CampoNatureza));
             totalQuantidade += quantidade;
             totalPeso += Numero(R, QStringLiteral("PESO"));
             R->Next();
@@ -553,151 +656,104 @@ private:
         if (memo->Lines()->Count() > 0 || linha - P < N) {
             if (linha - P == N)
                 quebra(false);
-            if (linha != P) {
-                if (ulvedra)
-                    imp(linha++, 2, RepeteCaractere(QLatin1Char('*'), 78), normal);
-                else
-                    imp(linha++, col[0], RepeteCaractere(QLatin1Char('*'), 74), normal);
-            }
+            if (linha != P)
+                imp(linha++, L.SeparadorColuna > 0 ? L.SeparadorColuna : col[0],
+                    RepeteCaractere(QLatin1Char('*'), L.SeparadorLargura), normal);
         }
         for (int k = 0; k < memo->Lines()->Count(); ++k) {
             if (linha - P == N)
                 quebra(true);
             const QString texto = memo->Lines()->Strings(k);
-            const bool primeira = k == 0 || linha == P;
-            switch (tipo) {
-            case Temp::Telmuro:
-                if (primeira)
-                    imp(linha, 6, QStringLiteral("OBS:"));
-                imp(linha, 12, QLatin1Char(' ') + texto.left(72));
-                break;
-            case Temp::Dorvani:
-                if (primeira)
-                    imp(linha, 6, QStringLiteral("OBS:"));
-                imp(linha, 12, QLatin1Char(' ') + JustificaTexto(texto, 72));
-                break;
-            case Temp::Para:
-                if (primeira)
-                    imp(linha, 4, QStringLiteral("OBS:"), normal);
-                imp(linha, 10, QLatin1Char(' ') + JustificaTexto(texto, 72), normal);
-                break;
-            case Temp::Ulvedra:
-                if (primeira)
-                    imp(linha, 4, QStringLiteral("OBS:"));
-                imp(linha, 8, QLatin1Char(' ') + JustificaTexto(texto, 74));
-                break;
-            }
+            if (k == 0 || linha == P)
+                imp(linha, L.ColObsRotulo, QStringLiteral("OBS:"), L.FonteRotulo);
+            imp(linha, L.ColObsTexto,
+                QLatin1Char(' ') + (L.Justifica ? JustificaTexto(texto, L.LarguraObs) : texto.left(L.LarguraObs)),
+                L.FonteObs);
             ++linha;
         }
         rodape(false);
     }
 
+    // The text of a footer cell; nullopt when the cell is not printed.
+    std::optional<QString> valor(const CelulaRodape &c)
+    {
+        TF_CertificadoInspecao *F = ref;
+        const bool marcado = F->CheckBox2->Checked();
+        const bool soPreenchido = L.Remetentes == RegraRemetente::LinhaComEdicaoPreenchida;
+        // A ticked transfer edit replaces the value (for some plants only when it holds text).
+        auto desdobra = [&](TEdit *e) { return marcado && (!soPreenchido || Preenchido(e)); };
+        const bool diversos = L.Diversos && F->ConsignatarioDestinoDiversos;
+        const QString sifEmpresa = campo(F, "SIF_EMPRESA") + QStringLiteral(" - ");
+        switch (c.O) {
+        case Rodape::Notas: return campo(F, "NOTAS");
+        case Rodape::Serie: return F->edSerie->Text();
+        case Rodape::PesoTotal: return CelulaPeso(totalPeso, 15);
+        case Rodape::QuantidadeTotal:
+            return CelulaQuantidade(totalQuantidade, L.LarguraQuantidadeTotal);
+        case Rodape::Temperatura: return QStringLiteral("Temp.: ") + CelulaTemperatura(*F);
+        case Rodape::Embarque:
+            return (desdobra(F->edtPontoEmbarque) ? F->edtPontoEmbarque->Text() : campo(F, "PONTO_EMBARQUE")).left(21);
+        case Rodape::EmbarqueDaLinha: return campo(F, "PONTO_EMBARQUE");
+        case Rodape::Remetente:
+            switch (L.Remetentes) {
+            case RegraRemetente::LinhaComEdicaoPreenchida:
+                return desdobra(F->edtRemetente) ? F->edtRemetente->Text() : campo(F, "REMETENTE");
+            case RegraRemetente::SifEmpresa: return marcado ? F->edtRemetente->Text() : sifEmpresa + remetente;
+            case RegraRemetente::Capturado: return remetente;
+            }
+            return std::nullopt;
+        case Rodape::Embarcador:
+            switch (L.Remetentes) {
+            case RegraRemetente::LinhaComEdicaoPreenchida:
+                return desdobra(F->edtEmbarcador) ? F->edtEmbarcador->Text() : campo(F, "EMBARCADOR");
+            case RegraRemetente::SifEmpresa: return marcado ? F->edtEmbarcador->Text() : sifEmpresa + embarcador;
+            case RegraRemetente::Capturado: return embarcador;
+            }
+            return std::nullopt;
+        case Rodape::Marca:
+            if (desdobra(F->edtMarca))
+                return F->edtMarca->Text();
+            if (*c.Literal)
+                return QString::fromUtf8(c.Literal) + sifPlanta(L.VariavelSif, L.SifPadrao);
+            return campo(F, "NOME_FANTASIA") + QStringLiteral(" - S.I.F.: ") + campo(F, "SIF_EMPRESA");
+        case Rodape::Consignatario: return diversos ? QStringLiteral("DIVERSOS") : consignatario;
+        case Rodape::Origem:
+            return desdobra(F->edtEstabelecimentoOrigem) ? F->edtEstabelecimentoOrigem->Text()
+                                                         : campo(F, "ESTABELECIMENTO_ORIGEM");
+        case Rodape::Placa: return campo(F, "PLACA_VEICULO");
+        case Rodape::Destino: return diversos ? QStringLiteral("DIVERSOS") : campo(F, "DESTINO");
+        case Rodape::MeioTransporte: return campo(F, "MEIO_TRANSPORTE");
+        case Rodape::HoraLacre: {
+            const QString hora = CelulaHoraLacre(*F);
+            return hora.isEmpty() ? std::nullopt : std::optional<QString>(hora);
+        }
+        case Rodape::LacreSif:
+            if (L.LacreSoSeHouver && campo(F, "NUMERO_LACRE").isEmpty())
+                return std::nullopt;
+            return campo(F, "NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + campo(F, "SIF");
+        case Rodape::ViasDigitadas: return F->edVias->Text();
+        case Rodape::Vias: return CelulaVias(*F, true);
+        case Rodape::CidadeEmpresa: return PreencheEsquerda(Texto(F->Q_Empresa, QStringLiteral("CIDADE")), 30);
+        case Rodape::CidadeDaLinha: return campo(F, "CIDADE").left(20);
+        case Rodape::Literal: return QString::fromUtf8(c.Literal);
+        case Rodape::SifPlanta: return QString::fromUtf8(c.Literal) + sifPlanta(L.VariavelSif, L.SifPadrao);
+        case Rodape::Dia: return DataEmCelulas(data, L.AnoCurto).Dia;
+        case Rodape::Mes: return DataEmCelulas(data, L.AnoCurto).Mes;
+        case Rodape::Ano: return DataEmCelulas(data, L.AnoCurto).Ano;
+        }
+        return std::nullopt;
+    }
+
     void rodape(bool noLacoObservacao)
     {
-        if (tipo == Temp::Ulvedra)
-            rodapeUlvedra();
-        else
-            rodapeTelmuroDorvani(noLacoObservacao);
-    }
-
-    void rodapeTelmuroDorvani(bool noLacoObservacao)
-    {
-        TF_CertificadoInspecao *F = ref;
-        const bool telmuro = tipo == Temp::Telmuro;
-        const bool para = tipo == Temp::Para;
-        const bool marcado = F->CheckBox2->Checked();
-        // Telmuro takes a transfer edit only when it holds text; Dorvani whenever ticked.
-        auto desdobra = [&](TEdit *e) { return marcado && (!telmuro || Preenchido(e)); };
-        const int l1 = para ? 30 : telmuro ? 24 : 25;
-
-        imp(l1, para ? (noLacoObservacao ? 27 : 23) : telmuro ? 25 : 22, campo(F, "NOTAS"));
-        imp(l1, para ? (noLacoObservacao ? 50 : 53) : 52, F->edSerie->Text());
-        imp(l1, para ? 66 : 70, CelulaPeso(totalPeso, 15));
-        imp(l1, para ? 85 : 90, CelulaQuantidade(totalQuantidade, para ? 10 : 9));
-        imp(l1, para ? 108 : 110, QStringLiteral("Temp.: ") + CelulaTemperatura(*F));
-
-        const QString embarque =
-            (desdobra(F->edtPontoEmbarque) ? F->edtPontoEmbarque->Text() : campo(F, "PONTO_EMBARQUE")).left(21);
-        if (telmuro)
-            imp(27, 31, embarque);
-
-        QString remetenteCelula;
-        QString embarcadorCelula;
-        if (telmuro) {
-            remetenteCelula = desdobra(F->edtRemetente) ? F->edtRemetente->Text() : campo(F, "REMETENTE");
-            embarcadorCelula = desdobra(F->edtEmbarcador) ? F->edtEmbarcador->Text() : campo(F, "EMBARCADOR");
-        } else {
-            remetenteCelula = marcado ? F->edtRemetente->Text()
-                                      : campo(F, "SIF_EMPRESA") + QStringLiteral(" - ") + remetente;
-            embarcadorCelula = marcado ? F->edtEmbarcador->Text()
-                                       : campo(F, "SIF_EMPRESA") + QStringLiteral(" - ") + embarcador;
-        }
-        imp(para ? 32 : 27, para ? 88 : 90, remetenteCelula);
-        if (!para) {
-            QString marca;
-            if (desdobra(F->edtMarca))
-                marca = F->edtMarca->Text();
-            else if (telmuro)
-                marca = QStringLiteral("TELMURO - S.I.F.: ") + sifPlanta("ERP_SIF_TELMURO", "2146");
-            else
-                marca = campo(F, "NOME_FANTASIA") + QStringLiteral(" - S.I.F.: ") + campo(F, "SIF_EMPRESA");
-            imp(28, 25, marca);
-        }
-        imp(para ? 33 : 28, para ? 88 : 90, consignatario);
-        if (!para)
-            imp(29, 35, desdobra(F->edtEstabelecimentoOrigem) ? F->edtEstabelecimentoOrigem->Text()
-                                                               : campo(F, "ESTABELECIMENTO_ORIGEM"));
-        imp(para ? 34 : 29, 90, embarcadorCelula);
-        imp(para ? 35 : 30, 50, campo(F, "PLACA_VEICULO"));
-        imp(para ? 35 : 30, para ? 88 : 90, campo(F, "DESTINO"));
-        const QString hora = CelulaHoraLacre(*F);
-        if (!hora.isEmpty())
-            imp(para ? 36 : 31, telmuro ? 39 : 35, hora);
-        imp(para ? 36 : 31, para ? 88 : 90, campo(F, "NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + campo(F, "SIF"));
-        if (telmuro) {
-            imp(32, 80, F->edVias->Text());
-            imp(35, 33, PreencheEsquerda(Texto(F->Q_Empresa, QStringLiteral("CIDADE")), 30), normal);
-        } else if (!para) {
-            imp(35, 54, embarque, normal);
-        }
-        const CelulasData d = DataEmCelulas(data, !para);
-        const int ld = para ? 40 : 35;
-        imp(ld, para ? 75 : telmuro ? 88 : 91, d.Dia, normal);
-        imp(ld, para ? 98 : telmuro ? 99 : 103, d.Mes, normal);
-        imp(ld, para ? 125 : telmuro ? 126 : 132, d.Ano, normal);
-    }
-
-    void rodapeUlvedra()
-    {
-        TF_CertificadoInspecao *F = ref;
-        const bool diversos = F->ConsignatarioDestinoDiversos;
-        imp(39, 19, campo(F, "NOTAS"));
-        imp(39, 56, F->edSerie->Text());
-        imp(39, 73, CelulaPeso(totalPeso, 15));
-        imp(39, 95, CelulaQuantidade(totalQuantidade, 10));
-        imp(42, 23, campo(F, "PONTO_EMBARQUE"), comp20);
-        imp(42, 84, remetente, comp20);
-        imp(44, 23, QStringLiteral("ULVEDRA"), comp20);
-        imp(44, 88, diversos ? QStringLiteral("DIVERSOS") : consignatario, comp20);
-        imp(46, 33, QStringLiteral("S.I.F.: ") + sifPlanta("ERP_SIF_ULVEDRA", "3381"), comp20);
-        imp(46, 88, embarcador, comp20);
-        imp(48, 26, campo(F, "MEIO_TRANSPORTE"), comp20);
-        imp(48, 84, diversos ? QStringLiteral("DIVERSOS") : campo(F, "DESTINO"), comp20);
-        const QString hora = CelulaHoraLacre(*F);
-        if (!hora.isEmpty())
-            imp(50, 23, hora, comp20);
-        if (!campo(F, "NUMERO_LACRE").isEmpty())
-            imp(50, 84, campo(F, "NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + campo(F, "SIF"), comp20);
-        imp(51, 71, CelulaVias(*F, true));
-        imp(54, 66, campo(F, "CIDADE").left(20));
-        const CelulasData d = DataEmCelulas(data, false);
-        imp(54, 97, d.Dia);
-        imp(54, 107, d.Mes);
-        imp(54, 127, d.Ano);
+        for (const CelulaRodape &c : L.Celulas)
+            if (const std::optional<QString> texto = valor(c))
+                imp(c.Linha, noLacoObservacao && c.ColunaNaObservacao > 0 ? c.ColunaNaObservacao : c.Coluna, *texto,
+                    c.Como);
     }
 
     TF_CertificadoInspecao *&ref;
-    Temp tipo;
+    const LayoutTemp &L;
     int P = 0;
     int N = 0;
     std::array<int, 4> col{};
@@ -708,21 +764,20 @@ private:
     QString remetente;
     QString embarcador;
     QDateTime data;
-    QString memoGuardado;
 };
 
 }  // namespace
 
-void ImprimeGuiaTransitoNimbrel(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Nimbrel).Executa(); }); }
+void ImprimeGuiaTransitoNimbrel(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, nimbrel).Executa(); }); }
 
-void ImprimeGuiaTransitoNimbrelNorte(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Norte).Executa(); }); }
+void ImprimeGuiaTransitoNimbrelNorte(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, nimbrelNorte).Executa(); }); }
 
-void ImprimeGuiaTransitoSolvaroBeef(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, Nimbrel::Solvaro).Executa(); }); }
+void ImprimeGuiaTransitoSolvaroBeef(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaNimbrel(F, solvaroBeef).Executa(); }); }
 
-void ImprimeGuiaTransitoTelmuro(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Telmuro).Executa(); }); }
+void ImprimeGuiaTransitoTelmuro(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, telmuro).Executa(); }); }
 
-void ImprimeGuiaTransitoDorvani(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Dorvani).Executa(); }); }
+void ImprimeGuiaTransitoDorvani(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, dorvani).Executa(); }); }
 
-void ImprimeGuiaTransitoDorvaniPara(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Para).Executa(); }); }
+void ImprimeGuiaTransitoDorvaniPara(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, dorvaniPara).Executa(); }); }
 
-void ImprimeGuiaTransitoUlvedra(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, Temp::Ulvedra).Executa(); }); }
+void ImprimeGuiaTransitoUlvedra(TF_CertificadoInspecao *&F) { ExecutaImpressao(FormularioInformado(F), [&] { CompactaTemp(F, ulvedra).Executa(); }); }

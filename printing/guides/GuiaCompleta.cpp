@@ -40,6 +40,7 @@ struct Layout {
     bool DataDaLinha;                 // issue date default: DATA_EMISSAO of the first row
     bool AnoDeslocado;                // edible final footer: year at 148 under IMPRIME_DADOS_CERTIFICADO
     QString Marcador;                 // marker of the edible check and the stamp
+    bool GeometriaPropria = false;    // 48 lines of 136 columns, eight to the inch, 17 cpi
 };
 
 Layout layoutDe(Guia g)
@@ -64,7 +65,7 @@ Layout layoutDe(Guia g)
         return {g, 17, 14, 14, 131, {33, 36, 38, 40, 42, 44, 46, 49}, {33, 36, 38, 40, 42, 44, 46, 49},
                 {8, 75, 93, 115},
                 {25, 48, 75, 93, 122, 29, 90, 29, 90, 39, 90, 32, 32, 90, 49, 90, 88, 40, 80, 90, 130},
-                QStringLiteral("PLACAS"), true, false, QString()};
+                QStringLiteral("PLACAS"), true, false, QString(), true};
     }
     return layoutDe(Guia::Quenari);
 }
@@ -95,7 +96,7 @@ public:
     {
         TF_CertificadoInspecao &F = *ref;
         TQuery *R = F.Q_Relatorio;
-        if (L.Qual == Guia::Pelgato) {
+        if (L.GeometriaPropria) {
             F.RDprint1->TamanhoQteLPP = Oito;
             F.RDprint1->TamanhoQteLinhas = 48;
             F.RDprint1->TamanhoQteColunas = 136;

@@ -76,22 +76,25 @@ QString Juncoes(bool tudoInterno, bool situacaoInterna)
                          " ON TIPO_COMISSAO.CODIGO_TIPO_COMISSAO = REPRESENTANTE.CODIGO_TIPO_COMISSAO\n");
 }
 
-// Marchant orders (not cancelled, in no list) of the order's company, emission date and team or
-// region, with the same delivery date when asked.
-QString QtdeMarchant(bool regiao, bool mesmaEntrega)
+// Marchant orders (not cancelled, in no list) of the company, counted once per emission date and
+// team or region (and delivery date when asked), joined to each candidate by those keys.
+QString JuncaoMarchant(bool regiao, bool mesmaEntrega)
 {
+    const QString chave = regiao ? QStringLiteral("SEQUENCIAL_REGIAO_VENDA") : QStringLiteral("ID_EQUIPE_VENDA");
+    const QString entrega = mesmaEntrega ? QStringLiteral(", PM.DATA_ENTREGA") : QString();
     return QStringLiteral(
-               "       (SELECT COUNT(1) FROM MIRVO_VEN.PEDIDO PM\n"
-               "          JOIN MIRVO_FIN.REPRESENTANTE RM ON RM.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE\n"
-               "          JOIN MIRVO_FIN.TIPO_COMISSAO TM ON TM.CODIGO_TIPO_COMISSAO = RM.CODIGO_TIPO_COMISSAO\n"
-               "          JOIN MIRVO_FIN.CLIENTE CM ON CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
-               "         WHERE RM.ID_ENTIDADE = CM.ID_ENTIDADE AND TM.COMPOSICAO = 'R'\n"
-               "           AND NVL(PM.SITUACAO, 'X') <> 'C' AND PM.SEQUENCIAL_ROMANEIO IS NULL\n"
-               "           AND PM.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA AND PM.DATA_EMISSAO = PEDIDO.DATA_EMISSAO\n"
-               "           AND %1%2) QTDE_MARCHANT\n")
-        .arg(regiao ? QStringLiteral("PM.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA")
-                    : QStringLiteral("PM.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA"),
-             mesmaEntrega ? QStringLiteral(" AND PM.DATA_ENTREGA = PEDIDO.DATA_ENTREGA") : QString());
+               "  LEFT JOIN (SELECT PM.DATA_EMISSAO, PM.%1%2, COUNT(1) QTDE\n"
+               "               FROM MIRVO_VEN.PEDIDO PM\n"
+               "               JOIN MIRVO_FIN.REPRESENTANTE RM ON RM.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE\n"
+               "               JOIN MIRVO_FIN.TIPO_COMISSAO TM ON TM.CODIGO_TIPO_COMISSAO = RM.CODIGO_TIPO_COMISSAO\n"
+               "               JOIN MIRVO_FIN.CLIENTE CM ON CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
+               "              WHERE RM.ID_ENTIDADE = CM.ID_ENTIDADE AND TM.COMPOSICAO = 'R'\n"
+               "                AND NVL(PM.SITUACAO, 'X') <> 'C' AND PM.SEQUENCIAL_ROMANEIO IS NULL\n"
+               "                AND PM.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+               "              GROUP BY PM.DATA_EMISSAO, PM.%1%2) MARCHANT\n"
+               "         ON MARCHANT.DATA_EMISSAO = PEDIDO.DATA_EMISSAO AND MARCHANT.%1 = PEDIDO.%1%3\n")
+        .arg(chave, entrega,
+             mesmaEntrega ? QStringLiteral(" AND MARCHANT.DATA_ENTREGA = PEDIDO.DATA_ENTREGA") : QString());
 }
 
 }  // namespace
@@ -115,10 +118,11 @@ QString SqlCandidatos(const OpcoesCandidatos &o)
                         "                  WHERE ECR.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
                         "                    AND ECR.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA LIMIT 1), 0) PEDIDO_MINIMO,\n"
                         "       TIPO_COMISSAO.COMPOSICAO,\n");
-    // The plain team form alone leaves the delivery date out of the Marchant count.
-    s += QtdeMarchant(o.regiao, !c && (o.regiao || o.filtroData));
-    s += QStringLiteral("  FROM MIRVO_VEN.PEDIDO PEDIDO\n");
+    s += QStringLiteral("       COALESCE(MARCHANT.QTDE, 0) QTDE_MARCHANT\n"
+                        "  FROM MIRVO_VEN.PEDIDO PEDIDO\n");
     s += Juncoes(true, c || !o.regiao);
+    // The plain team form alone leaves the delivery date out of the Marchant count.
+    s += JuncaoMarchant(o.regiao, !c && (o.regiao || o.filtroData));
     if (!o.regiao)
         s += QStringLiteral("  JOIN MIRVO_VEN.EQUIPE_VENDA EQUIPE_VENDA ON EQUIPE_VENDA.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA\n");
     s += QStringLiteral(" WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
@@ -140,11 +144,11 @@ QString SqlCandidatos(const OpcoesCandidatos &o)
         s += QStringLiteral("   AND (CAST(:CODIGO_EQUIPE_VENDA AS varchar) = '0'"
                             " OR EQUIPE_VENDA.CODIGO_EQUIPE_VENDA = CAST(:CODIGO_EQUIPE_VENDA AS varchar))\n");
     const QString periodo = QStringLiteral(
-        "CAST(PEDIDO.DATA_EMISSAO AS date) BETWEEN CAST(:DATA AS date) AND CAST(:DATA_FINAL AS date)");
+        "PEDIDO.DATA_EMISSAO >= CAST(:DATA AS date) AND PEDIDO.DATA_EMISSAO < CAST(:DATA_FINAL AS date) + 1");
     if (c || o.filtroData)
         s += QStringLiteral("   AND ") + periodo + QLatin1Char('\n');
     else
-        s += QStringLiteral("   AND (CAST(:FILTRAR_DATA AS integer) = 0 OR ") + periodo + QStringLiteral(")\n");
+        s += QStringLiteral("   AND (CAST(:FILTRAR_DATA AS integer) = 0 OR (") + periodo + QStringLiteral("))\n");
     if (o.filtroData)
         s += QStringLiteral("   AND CAST(PEDIDO.DATA_ENTREGA AS date)"
                             " BETWEEN CAST(:DATA_INICIAL_FILTRO AS date) AND CAST(:DATA_FINAL_FILTRO AS date)\n");

@@ -206,12 +206,16 @@ TEST_F(Preview, PrintsThroughThePrintDialog)
     QFile::remove(pdf);
     dialogs.Answer(QString());   // the first print is cancelled
     dialogs.Answer(pdf);
+    int impressoes = 0;
     run([&](TF_Preview &f) {
+        f.OnImpresso = [&](TF_Preview &) { ++impressoes; };
         Click(f.B_Imprime);
         EXPECT_EQ(dialogs.Count(), 1);
         EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(impressoes, 0) << "a cancelled print is no print";
         PressKey(&f, 'P', ssCtrl);
         EXPECT_EQ(dialogs.Count(), 2);
+        EXPECT_EQ(impressoes, 1) << "the screen that opened the preview hears of the print";
         EXPECT_EQ(dialogs.LastMinPage(), 1);
         EXPECT_EQ(dialogs.LastMaxPage(), f.ppViewer1->pageCount());
         Click(f.B_Sair);
@@ -228,6 +232,19 @@ TEST_F(Preview, PrintsThroughThePrintDialog)
     EXPECT_TRUE(ImprimeRelatorio(report));
     EXPECT_TRUE(pdfText(pdf).contains("Linha 150"));
     EXPECT_FALSE(ImprimeRelatorio(report));   // no answer left: cancelled
+}
+
+TEST_F(Preview, PagesOfTheirOwnPaperPrintThroughTheirOwnRoutine)
+{
+    TPrintDialogScript dialogs;
+    dialogs.Answer(outputDir() + "/preview_own_paper.pdf");
+    int paginas = -1;
+    run([&](TF_Preview &f) {
+        f.ImprimePaginas = [&](const TReportDocument &doc, QPrinter &) { paginas = doc.pageCount(); };
+        Click(f.B_Imprime);
+        EXPECT_EQ(paginas, f.ppViewer1->pageCount());
+        Click(f.B_Sair);
+    });
 }
 
 TEST_F(Preview, ReportThatFailsShowsTheErrorAndAnEmptyWindow)

@@ -260,3 +260,18 @@ TEST_F(CancelarPedido, EscapingClientErrorAndKindWithoutUndo)
     EXPECT_EQ(situacao(2), "A:-");
     EXPECT_EQ(fake.requestCount(), 0u);
 }
+
+TEST_F(CancelarPedido, FromTheOrderListsCancelButton)
+{
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    ui->messages.Answer(mrYes, "Deseja cancelar o pedido selecionado ?");
+    ui->modals.Expect<TF_DigitacaoPedidoCancelamento>([&](TF_DigitacaoPedidoCancelamento &d) {
+        EXPECT_EQ(d.pedido, 1);
+        confirma(d, 3);
+    });
+    lista->B_CancelaClick(lista->B_Cancela);
+    Idle();
+    EXPECT_EQ(situacao(1), "C:3");
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    EXPECT_EQ(campo("SITUACAO")->AsString(), "C") << "the list reads the order again";
+}

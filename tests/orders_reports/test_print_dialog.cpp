@@ -261,3 +261,26 @@ TEST_F(RelatoriosTest, RoundTripsOfARunDoNotGrowWithTheOrders)
     EXPECT_EQ(idas(), tres);
     EXPECT_LE(tres, 6);
 }
+
+TEST_F(RelatoriosTest, StatusPrintedIsTheListsStatus)
+{
+    // The print's order query derives the status as the list does: both must agree.
+    exec("update mirvo_ven.pedido set fechado = 0 where sequencial_pedido = 2;"
+         " update mirvo_ven.pedido set situacao = 'C' where sequencial_pedido = 3;"
+         " insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+         "   situacao, fechado, sequencial_regiao_venda, data_emissao) values"
+         "   (4, 4, 1, 100, 'E', 1, 7, trunc(sysdate())), (5, 5, 1, 100, 'F', 1, 7, trunc(sysdate()));"
+         " insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+         "   quantidade, tipo_unidade_medida, valor_unitario, expedido, quantidade_expedido) values"
+         "   (41, 4, 1, 1, 'P', 10, 0, 0), (51, 5, 1, 1, 'P', 10, 1, 1)");
+    abreLista();
+    QStringList daLista;
+    for (int n = 1; n <= 5; ++n) {
+        ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", n));
+        daLista << campo("SITUACAO_PED")->AsString();
+    }
+    imprime([&](TF_DigitacaoPedidoParametroRelatorio &d) {
+        EXPECT_EQ(textosDe(visualiza(d), "dbSITUACAO_PED"), daLista);
+    });
+    EXPECT_EQ(daLista, (QStringList{"Aprovado", "Incompleto", "Cancelado", "Pendente", "Faturado"}));
+}

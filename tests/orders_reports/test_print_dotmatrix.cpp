@@ -54,11 +54,13 @@ TEST_F(RelatoriosTest, DotMatrixBlockOfAnOrder)
 
 TEST_F(RelatoriosTest, DotMatrixTwoAPageAndContinuation)
 {
-    // Order 2 has 19 items: the 19th goes to the next page after the continuation mark.
-    exec("delete from mirvo_ven.item_pedido where sequencial_pedido = 2;"
+    // Order 2 has 19 items: the 19th goes to the next page after the continuation mark; order
+    // 3 has 18, which fill its block exactly.
+    exec("delete from mirvo_ven.item_pedido where sequencial_pedido in (2, 3);"
          " insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
          " quantidade, tipo_unidade_medida, valor_unitario, expedido)"
-         " select 200 + g, 2, 1, g, 'P', 10, 0 from generate_series(1, 19) g");
+         " select 200 + g, 2, 1, g, 'P', 10, 0 from generate_series(1, 19) g"
+         " union all select 300 + g, 3, 2, g, 'P', 10, 0 from generate_series(1, 18) g");
     imprime([&](TF_DigitacaoPedidoParametroRelatorio &d) {
         SelectItem(d.RadioGroup1, 1);
         EXPECT_EQ(d.RadioGroup2->ItemIndex(), 2);
@@ -87,8 +89,13 @@ TEST_F(RelatoriosTest, DotMatrixTwoAPageAndContinuation)
         EXPECT_TRUE(p2[46].contains("19,00")) << "items go on from line s+11";
         EXPECT_EQ(p2[63], "  FAVOR CONFERIR A MERCADORIA NO ATO DA ENTREGA");
         EXPECT_EQ(p2[64], "  NAO ACEITAREMOS RECLAMACOES POSTERIORES");
-        // The page held two blocks: order 3 starts the next one.
-        EXPECT_TRUE(linhas(pags[2])[2].startsWith(" PEDIDO 3"));
+        // The page held two blocks: order 3 starts the next one; its 18 items end on line 28,
+        // the closing lines follow on 29 and 30, and no continuation mark is written.
+        const QStringList p3 = linhas(pags[2]);
+        EXPECT_TRUE(p3[2].startsWith(" PEDIDO 3"));
+        EXPECT_TRUE(p3[28].contains("18,00"));
+        EXPECT_EQ(p3[29], "  FAVOR CONFERIR A MERCADORIA NO ATO DA ENTREGA");
+        EXPECT_EQ(rdText({pags[2]}).indexOf("**Continua**"), -1);
         rdWritePdf(rdReportDocument(pags, "matricial"), saida("pedido_matricial.pdf"));
         rdSavePageImage(doc.pages[0], saida("pedido_matricial.png"), 90);
     });
