@@ -431,6 +431,11 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     gbAdicionaItensBO->SetAlign(alBottom);
     gbAdicionaItensBO->SetHeight(44);
     gbAdicionaItensBO->Hide();
+    B_AdicionaItens = Cria<TSpeedButton>(this, gbAdicionaItensBO, "B_AdicionaItens");
+    B_AdicionaItens->SetCaption(QStringLiteral("Incluir Produto do Boletim"));
+    B_AdicionaItens->SetHint(QStringLiteral("Inclui Produto do Boletim de Ocorrência"));
+    B_AdicionaItens->SetShowHint(true);
+    B_AdicionaItens->SetBounds(8, 16, 200, 24);
     cxGridItens = Cria<TcxGrid>(this, Tab_Produto, "cxGridItens");
     cxGridItens->SetAlign(alClient);
     cxGridItensDBTableView1 = new TcxGridDBTableView(this, cxGridItens);
@@ -467,11 +472,14 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridItens->SetPopupMenu(PopupItens);
     for (const auto &[nome, caption, botao] :
          {std::tuple{"mnuListaCortes", "Lista de Cortes de Produtos", btnListaCortesProdutos},
-          std::tuple{"mnuCortarProduto", "Cortar Produto", btnCortarProdutoPedido}}) {
+          std::tuple{"mnuCortarProduto", "Cortar Produto", btnCortarProdutoPedido},
+          std::tuple{"mnuIncluirProdutoBoletim", "Incluir Produto do Boletim Ocorrência", B_AdicionaItens}}) {
         TMenuItem *item = PopupItens->AddItem(QString::fromLatin1(nome), QString::fromUtf8(caption));
         TSpeedButton *b = botao;
         item->OnClick = [b](TObject *) { b->Click(); };
     }
+    mnuIncluirProdutoBoletim = PopupItens->Items()->Items(PopupItens->Items()->Count() - 1);
+    mnuIncluirProdutoBoletim->SetVisible(false);
 
     // Delivery: the place and the customer's purchase order; the redelivery history.
     TPageControl *entrega = Cria<TPageControl>(this, Tab_LocalEntrega, "PageControl2");
@@ -584,6 +592,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         };
     };
     ligaLinhas(B_Adiciona, &TServicosEditorPedido::AdicionaItem, QStringLiteral("A inclusão de itens"));
+    ligaLinhas(B_AdicionaItens, &TServicosEditorPedido::AdicionaItensBoletim,
+               QStringLiteral("A inclusão de produtos do boletim"));
     ligaLinhas(B_Altera, &TServicosEditorPedido::AlteraItem, QStringLiteral("A alteração de itens"));
     ligaLinhas(B_Exclui, &TServicosEditorPedido::ExcluiItem, QStringLiteral("A exclusão de itens"));
     ligaLinhas(btnListaCortesProdutos, &TServicosEditorPedido::ListaCortesProdutos,

@@ -157,6 +157,10 @@ public:
     TGroupBox *gbQtdeNegociadaMixProduto;
     TDBEdit *edtQuantidadePrevista;
     TGroupBox *gbAdicionaItensBO;
+    // "Inclui Produto do Boletim de Ocorrência" and its items-popup twin (shown only for an order
+    // list opened for an occurrence bulletin, which no screen here does).
+    TSpeedButton *B_AdicionaItens;
+    TMenuItem *mnuIncluirProdutoBoletim;
     TCheckBox *ckbDistribuicaoRede;
     TcxGrid *cxGridDistribuicaoRede;
     TcxGridDBTableView *cxGridDistribuicaoRedeDBTableView1;
@@ -371,6 +375,7 @@ void RegistraEditorCabecalhoPedido();
 //   the mix box, minimum prices        HabilitaQtdeNegociadaMixProduto / AtualizaPrecoMinimoItens
 //   tab "Distribuição Rede"            ConfiguraColunasDistribuicaoRede
 //   leaving edtQuantidadePrevista      QuantidadePrevistaExit
+//   B_AdicionaItens (bulletin orders)  AdicionaItensBoletim
 //   the price-release list             CriaLiberacaoPreco when the editor is created (its form is
 //                                      owned by the editor); SoltaLiberacaoPreco before it is
 //                                      freed, to null the release unit's global
@@ -392,6 +397,7 @@ struct TServicosEditorPedido {
     Passo AtualizaPrecoMinimoItens;
     Passo ConfiguraColunasDistribuicaoRede;
     Passo QuantidadePrevistaExit;
+    Passo AdicionaItensBoletim;
     std::function<TForm *(TF_DigitacaoPedidoDetalhe &)> CriaLiberacaoPreco;
     std::function<void()> SoltaLiberacaoPreco;
 };

@@ -3,10 +3,12 @@
 #include "SqlRomaneio.h"
 #include "U_AdicionaPedidoRomaneioCarregamento.h"
 #include "U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "U_RefaturamentoPedido.h"
 
 #include <RotinasBanco.h>
 #include <SqlClausulas.h>
 #include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
 #include <U_ExpedicaoNovoConsultaClienteSefaz.h>
 #include <U_PesquisaGlobal5.h>
 
@@ -1252,5 +1254,12 @@ void RegistraRomaneio()
         tela.Q_PedidosEquipe = f->Q_PedidosEquipe;
         tela.vFiltro_digitacao_pedido = &f->vFiltro_digitacao_pedido;
         return tela;
+    };
+    // The order editor's bulletin action: the order goes onto the bulletin's load list.
+    ServicosEditorPedido.AdicionaItensBoletim = [](TF_DigitacaoPedidoDetalhe &editor) {
+        TContextoBoletim *boletim = ContextoBoletimAtual ? ContextoBoletimAtual() : nullptr;
+        if (!boletim || !editor.B_AdicionaItens->Enabled())
+            return;
+        IncluiPedidoBoletim(*boletim, editor.MainTable, [&editor] { editor.Grava(); });
     };
 }

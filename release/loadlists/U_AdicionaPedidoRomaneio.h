@@ -206,5 +206,6 @@ private:
 
 extern TF_AdicionaPedidoRomaneio *F_AdicionaPedidoRomaneio;
 
-// Registers both load-list screens with the order list (the start procedures call it).
+// Registers both load-list screens with the order list and the bulletin action with the order
+// editor (the start procedures call it).
 void RegistraRomaneio();

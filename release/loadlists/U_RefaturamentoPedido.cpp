@@ -3,6 +3,8 @@
 #include <RotinasBanco.h>
 
 #include <core/core.h>
+#include <db/dataset.h>
+#include <ui/dialogs.h>
 #include <db/database.h>
 #include <db/transaction.h>
 #include <db/query.h>
@@ -181,4 +183,52 @@ void PendenteRefaturamento(TContextoBoletim &contexto)
     if (q->IsEmpty() || !contexto.BoletimEmEdicao())
         return;
     contexto.GravaPendencia(q->Fields(0)->Value(), q->Fields(1)->Value());
+}
+
+std::function<TContextoBoletim *()> ContextoBoletimAtual;
+
+namespace {
+
+// The bulletin context with the order header taken from the editor's dataset.
+class ContextoComPedido : public TContextoBoletim {
+public:
+    ContextoComPedido(TContextoBoletim &boletim, TDataSet *pedido) : boletim_(boletim), pedido_(pedido) {}
+    QVariant IdBoletim() const override { return boletim_.IdBoletim(); }
+    bool BoletimEmEdicao() const override { return boletim_.BoletimEmEdicao(); }
+    void GravaPendencia(const QVariant &p, const QVariant &d) override { boletim_.GravaPendencia(p, d); }
+    QVariant CampoPedido(const QString &campo) const override
+    {
+        TField *f = pedido_->FindField(campo);
+        return f ? f->Value() : QVariant();
+    }
+    QVariant CampoTransporte(const QString &campo) const override { return boletim_.CampoTransporte(campo); }
+    bool PendenteVisivel() const override { return boletim_.PendenteVisivel(); }
+
+private:
+    TContextoBoletim &boletim_;
+    TDataSet *pedido_;
+};
+
+}  // namespace
+
+bool IncluiPedidoBoletim(TContextoBoletim &boletim, TDataSet *pedido, const std::function<void()> &grava)
+{
+    if (!pedido || (pedido->State() != dsEdit && pedido->State() != dsInsert))
+        return false;
+    try {
+        grava();
+    } catch (...) {
+        return false;
+    }
+    ContextoComPedido contexto(boletim, pedido);
+    pedido->Edit();
+    const double numero = pedido->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat();
+    try {
+        GeraRomaneioRefaturamento(contexto, boletim.IdBoletim().toDouble(), numero);
+    } catch (const std::exception &e) {
+        DesfazRefaturamento(contexto, numero);
+        MessageDlg(QStringLiteral("Não foi possível incluir o pedido. \n") + Mensagem(e), mtError, mbOK);
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class TDataSet;
+
 class TContextoBoletim {
 public:
     virtual ~TContextoBoletim() = default;
@@ -41,3 +45,14 @@ void PendenteRefaturamento(TContextoBoletim &contexto);
 // A plate as the list keeps it: a 7-character plate (blanks around removed) as "ABC 1234";
 // null stays null, any other plate unchanged.
 QVariant FormataPlaca(const QVariant &placa);
+
+// The bulletin on screen in the ERP host's bulletin screens, as the order editor's bulletin action
+// reaches it; unset here, where no screen opens the order list for a bulletin.
+extern std::function<TContextoBoletim *()> ContextoBoletimAtual;
+
+// The order editor's bulletin action for an order in edit or insert (pedido: the header dataset):
+// saves it with grava (a failed save ends the action without a message), puts it back in edit
+// and re-invoices it on the bulletin's load list, the bulletin reading the order from pedido; on
+// a failure undoes the order and shows "Não foi possível incluir o pedido. " with the error.
+// True when the order was linked (the bulletin's products would be copied next).
+bool IncluiPedidoBoletim(TContextoBoletim &boletim, TDataSet *pedido, const std::function<void()> &grava);

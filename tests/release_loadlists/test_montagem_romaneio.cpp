@@ -140,13 +140,14 @@ TEST_F(MontagemRomaneio, PickerContinuesAPickedListAndANewListIsNumberedByPositi
     ui->messages.Answer(mrNo, "Deseja gerar um novo romaneio? ");
     ui->modals.Expect<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio &p) {
         EXPECT_EQ(p.Caption(), "Selecione o Romaneio");
+        SaveScreenshot(&p, QString::fromStdString(erptest::outputDir()), "load_list_picker");
         Type(p.edtRomaneio, "999");
         Click(p.B_Sair);
         EXPECT_EQ(ultimaMensagem(), "Atenção! Romaneio não encontrado.");
         EXPECT_FALSE(p.ModalClosed());
         p.edtRomaneio->SetText(QString());
         Type(p.edtRomaneio, "500");
-        Click(p.B_Sair);
+        PressKey(&p, VK_RETURN);   // "C&onfirma"
     });
     Click(f->b_Adiciona);
     EXPECT_TRUE(f->existe_romaneio);
@@ -158,8 +159,16 @@ TEST_F(MontagemRomaneio, PickerContinuesAPickedListAndANewListIsNumberedByPositi
     f = abre<TF_AdicionaPedidoRomaneio>();
     seleciona(f->DBGrid1, {5});
     ui->messages.Answer(mrNo);
-    ui->modals.Expect<TF_DigitacaoPedidoSelecionaRomaneio>(
-        [&](TF_DigitacaoPedidoSelecionaRomaneio &p) { Click(p.SpeedButton3); });
+    ui->modals.Expect<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio &p) {
+        // The search offers the user's recent lists of his regions.
+        ui->modals.Expect<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5 &l) {
+            EXPECT_EQ(l.Query->RecordCount(), 1);
+            Click(l.B_OK);
+        });
+        Click(p.SpeedButton1);
+        EXPECT_EQ(p.edtRomaneio->Value(), 500);
+        Click(p.SpeedButton3);
+    });
     Click(f->b_Adiciona);
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido where sequencial_romaneio is not null"), "4");
     EXPECT_FALSE(f->b_enviar->Enabled());
@@ -203,9 +212,8 @@ TEST_F(MontagemRomaneio, MarchantOrdersGetAListOfTheirOwn)
 
     // One Marchant order alone gets its own list, which then takes nothing else.
     f = abre<TF_AdicionaPedidoRomaneio>();
-    seleciona(f->DBGrid1, {12});
     ui->messages.Answer(mrYes);
-    Click(f->b_Adiciona);
+    DoubleClickCell(f->DBGrid1, linhaDe(f->Q_Pedidos, 12), 0);
     const int m = ultimoRomaneio();
     EXPECT_NE(m, n);
     EXPECT_EQ(ordens(m), "12:1");

@@ -7,6 +7,7 @@
 
 #include <core/core.h>
 #include <db/db.h>
+#include <ui/testing.h>
 
 #include <QDateTime>
 
@@ -189,6 +190,83 @@ TEST_F(Refaturamento, UndoRemovesTheOrderAndRefreshesThePendingFlag)
     ctx.emEdicao = true;
     PendenteRefaturamento(ctx);
     EXPECT_EQ(ctx.descricao.toString(), "NÃO");
+}
+
+}  // namespace
+
+namespace {
+
+// The order editor's bulletin action over an order in edit (a cached dataset stands for the
+// editor's header; grava stands for its save).
+class AcaoBoletim : public Refaturamento {
+protected:
+    void SetUp() override
+    {
+        Refaturamento::SetUp();
+        ui = std::make_unique<ui::testing::Environment>();
+        exec("update mirvo_ven.pedido set data_emissao = timestamp '2026-12-11 08:00', sequencial_regiao_venda = 3");
+        cabecalho = std::make_unique<TQuery>();
+        cabecalho->SetDatabaseName(NomeBancoDados);
+        cabecalho->SetSQLText("SELECT SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_REGIAO_VENDA"
+                              " FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1");
+        atualiza = std::make_unique<TUpdateSQL>();
+        atualiza->SetModifySQL({"UPDATE MIRVO_VEN.PEDIDO SET SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA"
+                                " WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO"});
+        cabecalho->SetCachedUpdates(true);
+        cabecalho->SetUpdateObject(atualiza.get());
+        cabecalho->Open();
+    }
+    void TearDown() override
+    {
+        cabecalho.reset();
+        atualiza.reset();
+        ui.reset();
+        Refaturamento::TearDown();
+    }
+    std::function<void()> grava()
+    {
+        return [this] {
+            cabecalho->Post();
+            cabecalho->ApplyUpdates();
+            cabecalho->CommitUpdates();
+        };
+    }
+
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TQuery> cabecalho;
+    std::unique_ptr<TUpdateSQL> atualiza;
+};
+
+TEST_F(AcaoBoletim, SavesLinksAndLeavesTheOrderInEdit)
+{
+    EXPECT_FALSE(IncluiPedidoBoletim(ctx, cabecalho.get(), grava())) << "an order in browse: nothing";
+    cabecalho->Edit();
+    cabecalho->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(5);
+    EXPECT_TRUE(IncluiPedidoBoletim(ctx, cabecalho.get(), grava()));
+    EXPECT_EQ(cabecalho->State(), dsEdit);
+    EXPECT_EQ(scalar("select sequencial_regiao_venda || '|' || to_char(data_saida, 'YYYY-MM-DD HH24:MI')"
+                     " from mirvo_ven.romaneio"),
+              "5|2026-12-11 08:00") << "the list takes the saved order's values";
+    EXPECT_EQ(scalar("select fechado from mirvo_ven.pedido where sequencial_pedido = 1"), "1");
+    EXPECT_EQ(ui->messages.Count(), 0);
+}
+
+TEST_F(AcaoBoletim, AFailedSaveEndsSilentlyAFailedLinkUndoesTheOrder)
+{
+    cabecalho->Edit();
+    EXPECT_FALSE(IncluiPedidoBoletim(ctx, cabecalho.get(), [] { throw EAbort(); }));
+    EXPECT_EQ(ui->messages.Count(), 0);
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.romaneio"), "0");
+
+    superExec("alter table mirvo_ven.pedido add constraint pedido_fechado_teste check (fechado <> 1)");
+    EXPECT_FALSE(IncluiPedidoBoletim(ctx, cabecalho.get(), grava()));
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_TRUE(ui->messages.Last().Text.startsWith(
+        "Não foi possível incluir o pedido. \nProblemas ao Relacionar o Pedido com o Romaneio! \n"))
+        << ui->messages.Last().Text.toStdString();
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido where sequencial_pedido = 1"), "0") << "undone";
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.romaneio"), "0");
+    EXPECT_EQ(ctx.descricao.toString(), "SIM") << "the bulletin record refreshed";
 }
 
 }  // namespace
