@@ -247,7 +247,7 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaVenda(TReport &r, bool modeloB)
         };
         for (const Coluna &c : colunas) {
             const Qt::Alignment a = c.direita ? Qt::AlignRight : Qt::AlignLeft;
-            rotulo(ch, QStringLiteral("lb") + QString::fromLatin1(c.titulo).remove(QLatin1Char(' ')), c.x, 0, c.w,
+            rotulo(ch, QStringLiteral("lb") + QString::fromUtf8(c.titulo).remove(QLatin1Char(' ')), c.x, 0, c.w,
                    QString::fromUtf8(c.titulo), a, fs);
             if (*c.campo) {
                 TReportDBText *t2 = campo(d, QString::fromLatin1(c.campo), c.x, 0, c.w, c.formato, a, fs);

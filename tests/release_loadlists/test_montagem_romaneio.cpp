@@ -104,6 +104,14 @@ TEST_F(MontagemRomaneio, OrdersPickedInTheListReplaceThePeriodAndOwnOrdersFilter
                       " AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ");
     f->FormShow(f);
     EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{1, 3})) << "no period, only the picked orders";
+    // The delivery-date filter lists the orders of the period outside the picked ones too;
+    // unticking it brings the picked set back.
+    Click(f->CHK_FiltroData);
+    f->EDT_DataFinal->SetDate(QDate::currentDate().addDays(1));
+    Click(f->B_Filtrar);
+    EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{2, 3}));
+    Click(f->CHK_FiltroData);
+    EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{1, 3}));
     f->Free();
     tela = nullptr;
 
@@ -261,6 +269,30 @@ TEST_F(MontagemRomaneio, OverdueClientRefusedOrSupervisorWithoutRightLeavesTheOr
     ui->modals.Expect<TF_Login_Confirmacao>([](TF_Login_Confirmacao &d) { PressKey(&d, VK_ESCAPE); });
     Click(f->b_Adiciona);
     EXPECT_EQ(ordens(n), "2:1");
+
+    // A supervisor without the right is told so; with the right he lets the order in, and is
+    // recorded as the one who did.
+    database->SetParamValue("SERVER NAME", QString::fromStdString(db->serverName()));
+    auto supervisor = [](TF_Login_Confirmacao &d) {
+        d.Usuario->SetText(QString());
+        Type(d.Usuario, "SUPERVISOR");
+        Type(d.Senha, QString::fromStdString(erptest::settings().userPassword));
+        Click(d.B_OK);
+    };
+    seleciona(f->DBGrid1, {1});
+    ui->messages.Answer(mrYes, "possui título vencido desde");
+    ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+    Click(f->b_Adiciona);
+    EXPECT_EQ(ultimaMensagem(), "O usuário informado não possue permissão para incluir Cliente Inadimplente na "
+                                "Montagem de Romaneio!");
+    EXPECT_EQ(ordens(n), "2:1");
+    exec("update mirvo_rh.funcionario set permite_cliente_dev_romaneio = '1' where username = 'SUPERVISOR'");
+    seleciona(f->DBGrid1, {1});
+    ui->messages.Answer(mrYes, "possui título vencido desde");
+    ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+    Click(f->b_Adiciona);
+    EXPECT_EQ(ordens(n), "1:2,2:1");
+    EXPECT_EQ(scalar("select usuario_inclusao_romaneio from mirvo_ven.pedido where sequencial_pedido = 1"), "SUPERVISOR");
 }
 
 TEST_F(MontagemRomaneio, RemovingOrders)

@@ -117,6 +117,16 @@ TEST_F(Refaturamento, LinkingTwiceLeavesOneRow)
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.boletim_pedido_refaturado"), "1");
     RelacionaPedidoBoletim(70, 2, 900);
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.boletim_pedido_refaturado"), "2");
+
+    superExec("alter table mirvo_ven.boletim_pedido_refaturado add constraint boletim_teste"
+              " check (id_boletim_ocorrencia_dev <> 72)");
+    try {
+        RelacionaPedidoBoletim(72, 3, 900);
+        FAIL() << "expected an error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message.startsWith("Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! \n"))
+            << e.Message.toStdString();
+    }
 }
 
 TEST_F(Refaturamento, PlateRule)
