@@ -60,6 +60,8 @@ struct TDialogoImpressaoPedidos {
 };
 extern std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
 extern std::function<TForm *(TF_DigitacaoPedido *lista)> CriaConsultaSaldo;
+// What a button says while the screen it opens is not registered (an information message).
+void TelaIndisponivel(const QString &tela);
 
 // The period of the list's date filter: the item of ComboPeriodo ("Hoje" ... "Periodo
 // Personalizado", 0 to 6), today, and the custom range. Weeks start on Monday.

@@ -1,4 +1,5 @@
 #include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedidoDetalhe_Comum.h"
 
 #include <RotinasBanco.h>
 #include <core/exceptions.h>
@@ -709,7 +710,9 @@ void TF_DigitacaoPedidoDetalhe::MostraPainelSefazRemessa(bool visivel)
 {
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(visivel);
 }
-// The category asks for the taxpayer-registry lookup of the customer.
+// The category asks for the taxpayer-registry lookup of the customer: the plain category 0
+// always does, a stored one unless it switched the lookup off (a null flag asks); a category that
+// does not exist does not.
 bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ()
 {
     if (!MainTable)
@@ -717,10 +720,16 @@ bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ()
     const QVariant categoria = Campo(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->Value();
     if (categoria.isNull())
         return false;
-    const QVariant v = BuscaValorCampo(QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"),
-                                       QStringLiteral("CONSULTA_SIT_CLIENTE_SEFAZ"),
-                                       QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), categoria);
-    return !v.isNull() && v.toInt() == 1;
+    if (categoria.toDouble() == 0)
+        return true;
+    auto q = detalhe_pedido::Consulta(QStringLiteral(
+        "SELECT CONSULTA_SIT_CLIENTE_SEFAZ FROM MIRVO_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"));
+    q->ParamByName(QStringLiteral("CATEGORIA"))->SetValue(categoria);
+    q->Open();
+    if (q->IsEmpty())
+        return false;
+    const TField *flag = q->Fields(0);
+    return flag->IsNull() || flag->AsInteger() == 1;
 }
 
 // ---- rounding --------------------------------------------------------------------------------------

@@ -172,6 +172,9 @@ void TF_DigitacaoPedidoDetalhe::ExibeCreditoRede()
 void TF_DigitacaoPedidoDetalhe::AplicaPainelCredito()
 {
     const TPainelCredito &p = Credito->Painel;
+    // The figures' display format is set once the dataset opened, after the box first read them.
+    DS_Credito_Cliente->SetDataSet(nullptr);
+    DS_Credito_Cliente->SetDataSet(Credito->Q_Credito_Cliente);
     pnlLogoAnaliseCredito->SetVisible(p.logoVisivel);
     QImage logo;
     if (!p.logo.isEmpty())

@@ -229,8 +229,10 @@ void TF_DigitacaoPedido::Cancela_Pedido(double pedido)
                       mtConfirmation, mbYesNo)
             != mrYes)
         Abort();
-    if (!ExecutaCancelamentoPedido)
-        throw Exception(QStringLiteral("Cancelamento do pedido não disponível."));
+    if (!ExecutaCancelamentoPedido) {
+        TelaIndisponivel(QStringLiteral("O cancelamento de pedidos"));
+        return;
+    }
     ExecutaCancelamentoPedido(pedido);
 }
 
@@ -273,8 +275,10 @@ void TF_DigitacaoPedido::B_MoverPedidoClick(TObject *)
                    mtWarning, mbOK);
         return;
     }
-    if (!ExecutaMoverPedido)
-        throw Exception(QStringLiteral("Movimentação do pedido não disponível."));
+    if (!ExecutaMoverPedido) {
+        TelaIndisponivel(QStringLiteral("A movimentação de pedidos"));
+        return;
+    }
     ExecutaMoverPedido(this);
 }
 

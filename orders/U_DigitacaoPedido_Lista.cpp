@@ -16,6 +16,11 @@ std::function<TTelaRomaneio(bool)> CriaTelaRomaneio;
 std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
 std::function<TForm *(TF_DigitacaoPedido *)> CriaConsultaSaldo;
 
+void TelaIndisponivel(const QString &tela)
+{
+    MessageDlg(tela + QStringLiteral(" ainda não está disponível."), mtInformation, mbOK);
+}
+
 using namespace pedido;
 
 namespace {
@@ -288,6 +293,10 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
                                QStringLiteral("Gera romaneio com os pedidos listados"));
     B_Carregamento->SetVisible(false);
     B_Pesquisa_Principal->SetCaption(QStringLiteral("Est&oque"));
+    B_Pesquisa_Principal->SetHint(QStringLiteral("Consulta o saldo de estoque para venda"));
+    B_Pesquisa_Principal->SetVisible(true);
+    TMenuItem *estoque = PopupMenu1->AddItem(QStringLiteral("Estoque1"), QStringLiteral("Estoque"));
+    estoque->OnClick = [this](TObject *) { B_Pesquisa_Principal->Click(); };
     b_SelecionarTodos = CriaBotao(this, ToolBar1, QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"),
                                   QStringLiteral("Marca todos os pedidos para impressão"));
     b_DesmarcarTodos = CriaBotao(this, ToolBar1, QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"),
@@ -331,8 +340,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
         {"colEspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança", ""},
         {"colTipoPessoa", "TIPO_PESSOA", "Tipo Pessoa", ""},
         {"colCnpj", "CGC_CLIENTE", "CNPJ/CPF", ""},
-        {"colCep", "CEP", "CEP", ""},
-        {"colCidade", "CIDADE", "Cidade", ""},
+        {"colCep", "CLIENTE_CEP", "CEP", ""},
+        {"colCidade", "CLIENTE_CIDADE", "Cidade", ""},
         {"colUf", "UF", "UF", ""},
         {"colRegiaoVenda", "REGIAO_VENDA", "Região de Venda", ""},
         {"colModeloNf", "MODELO_NF", "Modelo", ""},
@@ -342,7 +351,7 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
         {"colDataFaturamento", "DATA_FATURAMENTO", "Data", "dd/mm/yyyy"},
         {"colSituacaoNf", "SITUACAO_NF", "Situação", ""},
         {"colUsuarioCriacao", "USUARIO_CRIACAO", "Usuário", ""},
-        {"colDataCriacao", "DATA_CRIACAO_TRATADA", "Data", ""},
+        {"colDataCriacao", "DATA_CRIACAO", "Data", "dd/mm/yyyy hh:nn"},
         {"colUsuarioAlteracao", "USUARIO_ALTERACAO", "Usuário", ""},
         {"colDataAlteracao", "DATA_ALTERACAO", "Data", "dd/mm/yyyy hh:nn"},
         {"colUsuarioCancelamento", "USUARIO_CANCELAMENTO", "Usuário", ""},
@@ -356,6 +365,20 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
             col->Column()->SetDisplayFormat(QString::fromLatin1(c.formato));
         col->Column()->SetReadOnly(true);
     }
+    // Widths that show a whole status ("Em Expedição"), a date with its time and a name.
+    const std::pair<const char *, int> larguras[] = {
+        {"CODIGO_EMPRESA", 40},       {"NUMERO_PEDIDO", 75},          {"SITUACAO_PED", 95},
+        {"DESCRICAO_CATEGORIA", 130}, {"DATA_ENTREGA", 80},           {"NOME_CLIENTE", 220},
+        {"PESO", 90},                 {"TOTAL_DESCONTOS", 85},        {"VALOR_TOTAL_GRID", 110},
+        {"NOME_FANTASIA_REPRESENTANTE", 160}, {"DESCRICAO_TABELA_PRECO", 140},
+        {"DESCRICAO_CONDICAO_PAGAMENTO", 140}, {"DESCRICAO_ESPECIE_COBRANCA", 130}, {"CGC_CLIENTE", 120},
+        {"CLIENTE_CEP", 75},          {"CLIENTE_CIDADE", 140},        {"REGIAO_VENDA", 130},
+        {"DATA_FATURAMENTO", 80},     {"USUARIO_CRIACAO", 90},        {"DATA_CRIACAO", 115},
+        {"USUARIO_ALTERACAO", 90},    {"DATA_ALTERACAO", 115},        {"USUARIO_CANCELAMENTO", 90},
+        {"DATA_CANCELAMENTO", 115},
+    };
+    for (const auto &[campo, largura] : larguras)
+        view_Pedido->ColumnByFieldName(QString::fromLatin1(campo))->SetWidth(largura);
     TColumn *seleciona = view_Pedido->ColumnByFieldName(QStringLiteral("SELECIONA"))->Column();
     seleciona->SetReadOnly(false);
     seleciona->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
@@ -905,6 +928,8 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
     if (!Q_Parametros->Active())
         AbreParametros();
     const bool ordem = Q_Parametros->FieldByName(QStringLiteral("UTILIZA_ORDEM_CARREGAMENTO"))->AsInteger() != 0;
+    if (!CriaTelaRomaneio)
+        TelaIndisponivel(QStringLiteral("A geração de romaneio"));
     if (CriaTelaRomaneio) {
         TTelaRomaneio tela = CriaTelaRomaneio(ordem);
         if (tela.Tela) {
@@ -949,6 +974,8 @@ void TF_DigitacaoPedido::B_PrintClick(TObject *)
         TDialogoImpressaoPedidos dialogo;
         if (CriaDialogoImpressaoPedidos)
             dialogo = CriaDialogoImpressaoPedidos();
+        else
+            TelaIndisponivel(QStringLiteral("A impressão de pedidos"));
         bool marcado = false;
         const int linha = MainTable->RecNo();
         MainTable->DisableControls();
@@ -984,8 +1011,10 @@ void TF_DigitacaoPedido::B_PrintClick(TObject *)
 
 void TF_DigitacaoPedido::B_Pesquisa_PrincipalClick(TObject *)
 {
-    if (!CriaConsultaSaldo)
+    if (!CriaConsultaSaldo) {
+        TelaIndisponivel(QStringLiteral("A consulta de saldo de estoque"));
         return;
+    }
     TForm *tela = CriaConsultaSaldo(this);
     if (!tela)
         return;

@@ -118,19 +118,19 @@ void imprime(benchmark::State &state, void (*procedimento)(TF_CertificadoInspeca
     state.counters["ratio_to_plain_read"] = (total / n) / e.leitura;
 }
 
-void BM_CertificadoCompleto200Pedidos(benchmark::State &state)
+void BM_CertificadoCompletoRomaneioGrande(benchmark::State &state)
 {
     imprime(state, ImprimeCertificadoSanitarioQuenari, 1);
 }
-BENCHMARK(BM_CertificadoCompleto200Pedidos)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CertificadoCompletoRomaneioGrande)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_GuiaCompleta200Pedidos(benchmark::State &state)
+void BM_GuiaCompletaRomaneioGrande(benchmark::State &state)
 {
     imprime(state, ImprimeGuiaTransitoQuenari, 0);
 }
-BENCHMARK(BM_GuiaCompleta200Pedidos)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuiaCompletaRomaneioGrande)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LeituraSimples200Pedidos(benchmark::State &state)
+void BM_LeituraSimplesRomaneioGrande(benchmark::State &state)
 {
     Env &e = env();
     for (auto _ : state) {
@@ -145,7 +145,7 @@ void BM_LeituraSimples200Pedidos(benchmark::State &state)
     }
     state.counters["orders"] = e.pedidos;
 }
-BENCHMARK(BM_LeituraSimples200Pedidos)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LeituraSimplesRomaneioGrande)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -339,6 +339,11 @@ TEST_F(HostDemoPrintTest, EveryEntryPrintsTheDemoLoadLists)
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(out.startsWith(QString("%1: printed, pages ").arg(entry))) << out.toStdString();
         EXPECT_TRUE(pages.contains("CARNE BOVINA")) << pages.left(300).toStdString();
+        // The pages, for a person to look at after the run.
+        QDir().mkpath(QString::fromStdString(erptest::outputDir()) + "/demo-prints");
+        QFile texto(QString::fromStdString(erptest::outputDir()) + "/demo-prints/" + entry + ".txt");
+        if (texto.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            texto.write(pages.toUtf8());
     }
     // Each order's batches of the plant carry the document; the other plant's batch does not.
     EXPECT_EQ(scalar("select count(*) from mirvo_pcp.lote_entrada le join mirvo_ven.item_pedido_lote ipl"
@@ -384,6 +389,30 @@ TEST_F(HostDemoPrintTest, TheDemoListsShowPagingDiversosInedibleAndComponents)
     print("ex_impressao_certificado_sanitario_nimbrelnorte", 105, &pages, &code);
     EXPECT_EQ(pages.count("=== RDprint2"), 3);
     EXPECT_TRUE(pages.contains("LINGUICA TOSCANA"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostDemoPrintTest, TheLauncherShowsThePrintFormWhole)
+{
+    // The launcher with the print form's fields, as the demo opens it.
+    const QString file = QString::fromStdString(erptest::outputDir()) + "/host-print-form.png";
+    QFile::remove(file);
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(ERPHOST, QStringList{"--server", QString::fromStdString(db->serverName()), "--user", "ADMIN",
+                                 "--password", QString::fromStdString(erptest::settings().userPassword),
+                                 "--module-dir", MODULE_DIR, "--company", "1", "--open", "none",
+                                 "--screenshot", file});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile png(file);
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(png.read(8).startsWith("\x89PNG"));
 }
 
 }  // namespace

@@ -189,4 +189,74 @@ TEST_F(ListGrid, LoadListStart)
     CriaTelaRomaneio = nullptr;
 }
 
+// Customer address columns and the creation date with its time.
+TEST_F(ListGrid, AddressColumnsAndCreationDate)
+{
+    exec("update mirvo_ven.pedido set data_criacao = '2026-03-04 09:05:00' where sequencial_pedido = 1;"
+         " update mirvo_fin.cliente set cidade = 'SAO PAULO' where codigo_cliente = 100");
+    abreLista();
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    const int r = linhaDe(1);
+    ASSERT_GE(r, 0);
+    auto texto = [&](const char *campo) {
+        return lista->view_Pedido->ColumnByFieldName(campo)->Column()->DisplayText(r);
+    };
+    EXPECT_EQ(campo("CLIENTE_CEP")->AsString(), "01001000");
+    EXPECT_EQ(texto("CLIENTE_CEP"), "01001000");
+    EXPECT_EQ(texto("CLIENTE_CIDADE"), "SAO PAULO");
+    EXPECT_EQ(texto("DATA_CRIACAO"), "04/03/2026 09:05");
+    EXPECT_GE(lista->view_Pedido->ColumnByFieldName("SITUACAO_PED")->Width(), 95);
+}
+
+// The buttons of screens that other units register say so while none is registered; a
+// registered one gets what it needs.
+TEST_F(ListGrid, ButtonsOfScreensNotRegisteredSaySo)
+{
+    lista->Show();
+    Idle();
+    EXPECT_TRUE(lista->B_Pesquisa_Principal->Visible());
+    EXPECT_EQ(lista->B_Pesquisa_Principal->Caption(), "Est&oque");
+    TMenuItem *estoque = dynamic_cast<TMenuItem *>(lista->FindComponent("Estoque1"));
+    ASSERT_NE(estoque, nullptr);
+    EXPECT_EQ(estoque->Caption(), "Estoque");
+    exec("update mirvo_rh.funcionario set permite_gerar_rom_tela_pedido = '1' where username = 'ADMIN'");
+    exec("update mirvo_ven.pedido set fechado = 1 where sequencial_pedido = 1");
+    abreLista();
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    struct Caso {
+        const char *nome;
+        std::function<void()> clica;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"stock", [&] { Click(lista->B_Pesquisa_Principal); }, "A consulta de saldo de estoque ainda não está disponível."},
+        {"stock menu", [&] { estoque->Click(); }, "A consulta de saldo de estoque ainda não está disponível."},
+        {"load list", [&] { lista->B_Carregamento->Click(); }, "A geração de romaneio ainda não está disponível."},
+        {"print", [&] { lista->B_PrintClick(lista->B_Print); }, "A impressão de pedidos ainda não está disponível."},
+        {"move", [&] { lista->B_MoverPedidoClick(lista->B_MoverPedido); }, "A movimentação de pedidos ainda não está disponível."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ui->messages.Clear();
+        c.clica();
+        ASSERT_GT(ui->messages.Count(), 0);
+        EXPECT_EQ(ui->messages.Last().Text, c.mensagem);
+        EXPECT_EQ(ui->messages.Last().Type, mtInformation);
+    }
+
+    // Registered, the stock screen is shown modally and released.
+    bool mostrada = false;
+    CriaConsultaSaldo = [&](TF_DigitacaoPedido *l) {
+        EXPECT_EQ(l, lista);
+        return TComponent::Create<TForm>(l);
+    };
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        mostrada = true;
+        f.SetModalResult(mrOk);
+    });
+    Click(lista->B_Pesquisa_Principal);
+    EXPECT_TRUE(mostrada);
+    CriaConsultaSaldo = nullptr;
+}
+
 } // namespace

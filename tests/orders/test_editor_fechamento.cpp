@@ -1,0 +1,441 @@
+// The real header editor opened from the real list: closing and reopening through its button,
+// the checks of its save and of leaving, the registry release, the credit box and its limits.
+#include "pedido_fixture.h"
+
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+#include <U_Login_Confirmacao.h>
+#include <U_MotivoSintegra.h>
+
+#include <QBuffer>
+#include <QImage>
+
+using namespace ui::testing;
+
+namespace {
+
+class EditorFechamento : public PedidoTest {
+protected:
+    void SetUp() override
+    {
+        PedidoTest::SetUp();
+        exec("UPDATE mirvo_rh.funcionario SET permite_reabrir_pedido = 1 WHERE username = 'ADMIN';"
+             " INSERT INTO mirvo_fin.cliente_tabela_preco VALUES (100, 50, 1);"
+             " UPDATE mirvo_ven.entidade SET fantasia = 'AGENTE UM' WHERE id_entidade = 20");
+        database->SetParams({QStringLiteral("SERVER NAME=") + QString::fromStdString(db->serverName()),
+                             QStringLiteral("USER NAME=ADMIN"), QStringLiteral("DEFAULT COMPANY=1")});
+        // The order is written through the list's own record and checks.
+        editorAberto();
+        novoPedidoValido();
+        poe("DATA_ENTREGA", QDateTime(QDate::currentDate().addDays(1), QTime(0, 0)));
+        EXPECT_TRUE(grava());
+        seq = campo("SEQUENCIAL_PEDIDO")->AsFloat();
+        p = std::to_string(int(seq));
+        lista->Editor = nullptr;
+        RegistraEditorCabecalhoPedido();
+        lista->Show();
+        Idle();
+    }
+    void TearDown() override
+    {
+        ServicosEditorPedido = {};
+        TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
+        PedidoTest::TearDown();
+    }
+    void item(int n, double qtd, double valor, int expedido = 0)
+    {
+        exec("INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, quantidade,"
+             " valor_unitario, expedido, quantidade_expedido) VALUES (" + std::to_string(int(seq) * 100 + n) + ", "
+             + p + ", " + std::to_string(qtd) + ", " + std::to_string(valor) + ", " + std::to_string(expedido)
+             + ", 0)");
+    }
+    // Opens the order in the editor (Change) and runs the script; the script must close it.
+    void altera(std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
+    {
+        abreLista();
+        ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", seq));
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>(std::move(script));
+        Click(lista->B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
+    }
+    // Leaving an order with items asks nothing: the minimum-value check of the close query
+    // settles the "save changes?" question.
+    void sai(TF_DigitacaoPedidoDetalhe &e)
+    {
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    }
+    std::string noBanco(const std::string &coluna) { return scalar("select " + coluna + " from mirvo_ven.pedido where sequencial_pedido = " + p); }
+
+    double seq = 0;
+    std::string p;
+};
+
+TEST_F(EditorFechamento, CloseThroughTheButtonThenReopen)
+{
+    item(1, 10, 5);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_EQ(e.ValorTotalGeralItens(), 50);
+        EXPECT_EQ(e.TotalQuantidadeItens(), 10);
+        Click(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_TRUE(e.ModalClosed()) << "a close from the button leaves the editor";
+    });
+    EXPECT_EQ(noBanco("fechado || '/' || revalidar_pedido"), "1/0");
+    EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        // Closed: only the items, the payment history, leaving and reopening.
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_TRUE(e.B_FecharPedido->Enabled());
+        EXPECT_TRUE(e.B_Sair->Enabled());
+        EXPECT_TRUE(e.cxGridItens->Enabled());
+        EXPECT_TRUE(e.btnSituacaoPagamento->Enabled());
+        for (TControl *c : std::initializer_list<TControl *>{e.B_Grava, e.B_Novo, e.B_Adiciona, e.B_Altera, e.B_Exclui,
+                                                             e.B_Categoria, e.B_TabelaPreco, e.CheckBox1,
+                                                             e.B_SolicitaCredito})
+            EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+        EXPECT_TRUE(e.DBEdit3->ReadOnly());
+
+        Click(e.B_FecharPedido);   // reopen
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_TRUE(e.B_Adiciona->Enabled());
+        EXPECT_TRUE(e.cxGridItens->Enabled());
+        EXPECT_EQ(e.MainTable->State(), dsEdit);
+        sai(e);
+    });
+    EXPECT_EQ(noBanco("fechado || '/' || revalidar_pedido"), "0/1");
+}
+
+TEST_F(EditorFechamento, PackageRefusalReachesTheErrorDialogAndTheOrderStaysOpen)
+{
+    item(1, 10, 0);   // an item without value
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        Click(e.B_FecharPedido);
+        EXPECT_FALSE(e.ModalClosed());
+        ASSERT_GT(ui->messages.Count(), 0);
+        EXPECT_EQ(ui->messages.Last().Type, mtError);
+        EXPECT_TRUE(ultimaMensagem().contains("possui itens sem quantidade ou sem valor")) << ultimaMensagem().toStdString();
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        ui->messages.Clear();
+        sai(e);
+    });
+    EXPECT_EQ(noBanco("coalesce(fechado, 0)"), "0");
+}
+
+TEST_F(EditorFechamento, SaveBelowTheMinimumRefusesBeforeTheCloseQuestion)
+{
+    exec("UPDATE mirvo_fin.especie_cobranca_repres SET pedido_minimo = 1500 WHERE id_especie_cobranca = 40");
+    item(1, 10, 100);   // 1000 < 1500
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        Click(e.B_Grava);
+        EXPECT_FALSE(e.ModalClosed());
+        EXPECT_EQ(ui->messages.Texts(),
+                  QStringList{"O Valor do pedido está abaixo do valor mínimo ( 1.500,00 ) para a Espécie Pagamento ( 40 )!"});
+        EXPECT_FALSE(e.GravandoPedido);
+
+        // Leaving: go on typing keeps the editor and the items.
+        ui->messages.Clear();
+        ui->messages.Answer(mrOk, "Deseja continuar digitando o pedido?");
+        Click(e.B_Sair);
+        EXPECT_FALSE(e.ModalClosed());
+        const std::map<TModalResult, QString> botoes{{mrOk, "Continuar digitando"}, {mrCancel, "Abandonar itens"}};
+        EXPECT_EQ(ui->messages.Last().ButtonCaptions, botoes);
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "1");
+
+        // Abandon: the items go (committed), the header stays, the editor closes.
+        ui->messages.Answer(mrCancel, "Deseja continuar digitando o pedido?");
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "0");
+    EXPECT_EQ(noBanco("count(*)"), "1");
+}
+
+TEST_F(EditorFechamento, AnItemShippedWithNothingShippedLiftsTheMinimum)
+{
+    exec("UPDATE mirvo_fin.especie_cobranca_repres SET pedido_minimo = 1500 WHERE id_especie_cobranca = 40");
+    item(1, 10, 100, 1);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(e.qtd_item_expedido, 1);
+    });
+}
+
+TEST_F(EditorFechamento, ReopenRefusalsThroughTheButton)
+{
+    item(1, 10, 5);
+    exec("UPDATE mirvo_ven.pedido SET fechado = 1 WHERE sequencial_pedido = " + p);
+    const QString numero = QString::fromStdString(noBanco("numero_pedido"));
+    struct Caso {
+        const char *nome;
+        std::string prepara, desfaz;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"no right", "UPDATE mirvo_rh.funcionario SET permite_reabrir_pedido = 0 WHERE username = 'ADMIN'",
+         "UPDATE mirvo_rh.funcionario SET permite_reabrir_pedido = 1 WHERE username = 'ADMIN'",
+         "Atenção! Usuário sem permissão para Reabrir pedido. Verifique!"},
+        {"card with a card situation",
+         "UPDATE mirvo_ven.pedido SET id_especie_cobranca = 41, cartao_situacao = 'X' WHERE sequencial_pedido = " + p,
+         "UPDATE mirvo_ven.pedido SET id_especie_cobranca = 40, cartao_situacao = NULL WHERE sequencial_pedido = " + p,
+         "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de "
+         "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!"},
+        {"transfer", "INSERT INTO mirvo_pcp.ordem_transferencia VALUES (1, " + p + ")",
+         "DELETE FROM mirvo_pcp.ordem_transferencia",
+         "Operação não permitida! O Pedido " + numero + " é proveniente de uma transferência e não pode ser "
+                                                        "alterado nesta tela."},
+        {"sealed load list",
+         "INSERT INTO mirvo_ven.romaneio (sequencial_romaneio, placa_veiculo, numero_lacre) VALUES (5, 'ABC1234', 'L1');"
+         "UPDATE mirvo_ven.pedido SET sequencial_romaneio = 5 WHERE sequencial_pedido = " + p,
+         "UPDATE mirvo_ven.pedido SET sequencial_romaneio = NULL WHERE sequencial_pedido = " + p,
+         "Operação não permitida! O Pedido " + numero + " já teve seu romaneio encerrado ao receber o lacre."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(c.prepara);
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->messages.Clear();
+            Click(e.B_FecharPedido);
+            EXPECT_TRUE(ui->messages.Texts().contains(c.mensagem)) << ui->messages.Texts().join("|").toStdString();
+            EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+            ui->messages.Clear();
+            sai(e);
+        });
+        EXPECT_EQ(noBanco("fechado"), "1");
+        exec(c.desfaz);
+    }
+
+    // A chain order with derived orders: reopened, approved again, its distribution undone.
+    exec("UPDATE mirvo_ven.pedido SET distribuicao_rede = 1, situacao = 'C' WHERE sequencial_pedido = " + p + ";"
+         " INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+         "   sequencial_pedido_origem, situacao) VALUES (9001, 9001, 1, 100, " + p + ", 'A')");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        Click(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        ui->messages.Clear();
+        sai(e);
+    });
+    EXPECT_EQ(noBanco("fechado || situacao"), "0A");
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido where sequencial_pedido_origem = " + p), "0");
+}
+
+TEST_F(EditorFechamento, RegistryReleaseThroughItsButton)
+{
+    item(1, 10, 5);
+    exec("UPDATE mirvo_ven.pedido SET situacao_sintegra = 'N' WHERE sequencial_pedido = " + p + ";"
+         " UPDATE mirvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 1;"
+         " UPDATE mirvo_rh.funcionario SET libera_pedido_sem_sintegra = '1' WHERE username = 'ADMIN'");
+    auto supervisor = [&](TF_Login_Confirmacao &f) {
+        Type(f.Usuario, "SUPERVISOR");
+        Type(f.Senha, QString::fromStdString(erptest::settings().userPassword));
+        Click(f.B_OK);
+    };
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.gbConsultaSefaz->Visible());
+        EXPECT_EQ(e.btnHabilitaPedido->Caption(), "&Habilitar Pedido");
+        ASSERT_TRUE(e.btnHabilitaPedido->Enabled());
+        // The supervisor lacks the right.
+        ui->messages.Clear();
+        ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+        Click(e.btnHabilitaPedido);
+        EXPECT_EQ(ultimaMensagem(), "Usuário sem permissão para Habilitar o Pedido");
+        exec("UPDATE mirvo_rh.funcionario SET libera_pedido_sem_sintegra = '1' WHERE username = 'SUPERVISOR'");
+        // A cancelled reason still saves, without releasing.
+        ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+        ui->modals.Expect<TF_MotivoSintegra>([](TF_MotivoSintegra &f) { Click(f.SpeedButton1); });
+        Click(e.btnHabilitaPedido);
+        EXPECT_EQ(noBanco("situacao_sintegra"), "N");
+        EXPECT_TRUE(e.btnHabilitaPedido->Enabled());
+        // Confirmed.
+        ui->modals.Expect<TF_Login_Confirmacao>(supervisor);
+        ui->modals.Expect<TF_MotivoSintegra>([](TF_MotivoSintegra &f) {
+            Type(f.Memo1, "cliente regularizado");
+            Click(f.B_Sair);
+        });
+        Click(e.btnHabilitaPedido);
+        EXPECT_EQ(e.txtSituacaoConsultaSefaz->Caption(), "HABILITADO PELO USUÁRIO");
+        EXPECT_FALSE(e.btnHabilitaPedido->Enabled());
+        // A situation the release may not touch.
+        ui->messages.Clear();
+        e.MainTable->FieldByName("SITUACAO_SINTEGRA")->SetValue("B");
+        e.btnHabilitaPedidoClick(e.btnHabilitaPedido);
+        EXPECT_TRUE(ultimaMensagem().startsWith(
+            "Não é possivel Habilitar o pedido por que o pedido esta com a situação: "));
+        e.MainTable->FieldByName("SITUACAO_SINTEGRA")->SetValue("F");
+        ui->messages.Clear();
+        sai(e);
+    });
+    EXPECT_EQ(noBanco("situacao_sintegra"), "F");
+    EXPECT_EQ(scalar("select count(*) || ' ' || min(tipo_consulta) from mirvo_fin.ocorrencia_cliente"), "1 O");
+}
+
+TEST_F(EditorFechamento, RegistryLookupByTheCategory)
+{
+    exec("INSERT INTO mirvo_ven.categoria_pedido (sequencial_categoria_pedido, descricao, ativa) VALUES (0, 'PADRAO', 'S'),"
+         " (5, 'SEM MARCA', 'S'), (6, 'CONSULTA', 'S'), (7, 'SEM CONSULTA', 'S');"
+         " UPDATE mirvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0 WHERE sequencial_categoria_pedido IN (0, 7);"
+         " UPDATE mirvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 1 WHERE sequencial_categoria_pedido = 6");
+    const std::pair<int, bool> casos[] = {{0, true}, {5, true}, {6, true}, {7, false}, {99, false}};
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (const auto &[categoria, consulta] : casos) {
+            SCOPED_TRACE(categoria);
+            e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(categoria);
+            EXPECT_EQ(e.ativaConsultaSEFAZ(), consulta);
+        }
+        e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(1);
+        sai(e);
+    });
+}
+
+class EditorCredito : public EditorFechamento {
+protected:
+    void SetUp() override
+    {
+        EditorFechamento::SetUp();
+        // Limit 1000, tolerance 10 %, receivables 200, this order 50 pending: balance 850.
+        exec("UPDATE mirvo_fin.cliente SET limite_credito = 1000, bloqueio_limite = 1, limite_pedido = 0"
+             " WHERE codigo_cliente = 100;"
+             " UPDATE mirvo_ven.categoria_pedido SET tolerancia = 10, bloqueio_por_limite = 1"
+             " WHERE sequencial_categoria_pedido = 1;"
+             " INSERT INTO mirvo_fin.titulo_receber (id_titulo_receber, codigo_cliente, valor, data_baixa)"
+             "   VALUES (1, 100, 200, NULL)");
+        item(1, 10, 5);
+    }
+    QString mostra(TDBText *t) { return t->Caption(); }
+};
+
+TEST_F(EditorCredito, TheBoxShowsTheFiguresAndTheBalanceColour)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.gbSituacaoCliente->Caption(), "Situação do Cliente ");
+        EXPECT_EQ(e.Label20->Caption(), "Limite p/ Pedido");
+        EXPECT_EQ(mostra(e.VALOR_CREDITO_TOTAL), "1.000,00");
+        EXPECT_EQ(mostra(e.VALOR_TOLERANCIA_CTG), "100,00");
+        EXPECT_EQ(mostra(e.VALOR_DEBITO_FINANCEIRO), "200,00");
+        EXPECT_EQ(mostra(e.VALOR_DEBITO_PED_EXIBICAO), "50,00");
+        EXPECT_EQ(mostra(e.VALOR_DISPONIVEL_EXIBICAO), "850,00");
+        EXPECT_EQ(e.VALOR_DISPONIVEL_EXIBICAO->Font()->Color(), clNavy);
+        EXPECT_EQ(mostra(e.DESCRICAO_SITUACAO), "NORMAL");
+        EXPECT_TRUE(e.VALOR_DEBITO_FINANCEIRO->Visible());
+        EXPECT_FALSE(e.VALOR_DISPONIVEL_EXIBICAO_REDE->Visible()) << "no head office: no chain column";
+        EXPECT_FALSE(e.dbObsAtualizacaoLimiteCredito->Visible()) << "direct figures need no refresh";
+        EXPECT_EQ(e.gbConsultaSefaz->Top(), e.gbSituacaoCliente->Top() + e.gbSituacaoCliente->Height() + 2);
+        // A debt beyond the limit paints the balance red.
+        exec("UPDATE mirvo_fin.titulo_receber SET valor = 2000");
+        e.AtualizaCreditoCliente();
+        EXPECT_EQ(mostra(e.VALOR_DISPONIVEL_EXIBICAO), "-950,00");
+        EXPECT_EQ(e.VALOR_DISPONIVEL_EXIBICAO->Font()->Color(), clRed);
+        EXPECT_TRUE(e.UltrapassouLimiteCredito(1, false));
+        sai(e);
+    });
+}
+
+TEST_F(EditorCredito, SaveRefusesBeyondTheLimitsButNotForCardKinds)
+{
+    exec("UPDATE mirvo_fin.titulo_receber SET valor = 2000");
+    struct Caso {
+        const char *nome;
+        std::string prepara;
+        QString mensagem;   // empty: saves
+    };
+    const Caso casos[] = {
+        {"credit", "", "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !"},
+        {"per order", "UPDATE mirvo_fin.titulo_receber SET valor = 0; UPDATE mirvo_fin.cliente SET limite_pedido = 10",
+         "Valor do Pedido Ultrapassou o limite por pedido do Cliente !"},
+        {"card kind", "UPDATE mirvo_fin.titulo_receber SET valor = 2000; UPDATE mirvo_ven.pedido SET"
+                      " id_especie_cobranca = 41 WHERE sequencial_pedido = " + p, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.prepara.empty())
+            exec(c.prepara);
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->messages.Clear();
+            e.MainTable->FieldByName("VALOR_TOTAL")->SetValue(60);   // as the item part leaves it
+            if (c.mensagem.isEmpty())
+                ui->messages.Answer(mrNo, "Fechar o pedido?");
+            Click(e.B_Grava);
+            if (c.mensagem.isEmpty()) {
+                EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+                return;
+            }
+            EXPECT_FALSE(e.ModalClosed());
+            bool achou = false;
+            for (const RecordedMessage &m : ui->messages.Messages())
+                if (m.Text == c.mensagem) {
+                    achou = true;
+                    EXPECT_EQ(m.Caption, ".:: Advertência ::.");
+                }
+            EXPECT_TRUE(achou) << ui->messages.Texts().join("|").toStdString();
+            ui->messages.Clear();
+            sai(e);
+        });
+    }
+}
+
+TEST_F(EditorCredito, ReplicatedWithoutHistoryAndSupplierAnalysis)
+{
+    exec("UPDATE mirvo_ven.parametros SET utiliza_limite_credito_rpl = 1");
+    lista->AbreParametros();
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.vExecutouAtualizacaoLimiteCredCliente) << "the history was brought up to date once";
+        EXPECT_TRUE(e.dbObsAtualizacaoLimiteCredito->Text().startsWith("ATUALIZADO EM "));
+        // Without any history row (the head office never answered) the box says the limit is stale.
+        exec("DELETE FROM mirvo_ven.historico_limite_credito_rpl");
+        e.AtualizaCreditoCliente();
+        EXPECT_TRUE(e.dbObsAtualizacaoLimiteCredito->Visible());
+        EXPECT_TRUE(e.btnAtualizaLimiteCredito->Visible());
+        EXPECT_EQ(e.btnAtualizaLimiteCredito->Hint(), "Atualizar Situação do Cliente");
+        EXPECT_EQ(e.dbObsAtualizacaoLimiteCredito->Text(), "LIMITE DESATUALIZADO!!!");
+        EXPECT_EQ(e.dbObsAtualizacaoLimiteCredito->Font()->Color(), clRed);
+        sai(e);
+    });
+
+    // A customer analysed by the credit supplier shows the supplier's logo and nothing to refresh.
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "JPG");
+    exec("UPDATE mirvo_fin.cliente SET forma_analise_credito = 2 WHERE codigo_cliente = 100;"
+         " INSERT INTO mirvo_fin.tipo_analise_credito (id_tipo_analise_credito, supplier_logotipo)"
+         "   VALUES (2, decode('" + jpeg.toHex().toStdString() + "', 'hex'))");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.pnlLogoAnaliseCredito->Visible());
+        EXPECT_FALSE(e.imgFoto->Picture().isNull());
+        EXPECT_TRUE(e.imgFoto->Proportional());
+        EXPECT_FALSE(e.dbObsAtualizacaoLimiteCredito->Visible());
+        EXPECT_FALSE(e.btnAtualizaLimiteCredito->Visible());
+        EXPECT_FALSE(e.B_SolicitaCredito->Visible());
+        sai(e);
+    });
+}
+
+TEST_F(EditorCredito, RequestButtonHandsTheCustomerOver)
+{
+    exec("UPDATE mirvo_ven.parametros SET ativar_controle_anali_credito = 1;"
+         " INSERT INTO mirvo_ven.permissao_analise_credito (id_permissao_credito, codigo_empresa, usuario,"
+         "   solicitar_credito) VALUES (1, 1, 'ADMIN', 1)");
+    QString origem;
+    QVariant cliente;
+    TCreditoCliente::SolicitaAlteracaoLimiteCredito = [&](TComponent *, const QString &o, const QVariant &c) {
+        origem = o;
+        cliente = c;
+    };
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.B_SolicitaCredito->Visible());
+        EXPECT_EQ(e.B_SolicitaCredito->Caption(), "Solicitar &Crédito");
+        EXPECT_EQ(e.B_SolicitaCredito->Hint(), "Criar Solicitação de Crédito");
+        Click(e.B_SolicitaCredito);
+        sai(e);
+    });
+    EXPECT_EQ(origem, "PD");
+    EXPECT_EQ(cliente.toInt(), 100);
+}
+
+}  // namespace
