@@ -1,4 +1,5 @@
 #include "dataset.h"
+#include "rowstore.h"
 
 #include "database.h"
 #include "datasource.h"
@@ -10,6 +11,7 @@
 #include <core/variant.h>
 
 #include <libpq-fe.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
@@ -162,9 +164,24 @@ void TDataSet::openInternal(bool events)
     if (events && BeforeOpen)
         BeforeOpen(this);
     pg_result *r = openCursor();
-    result_ = r;
+    // The rows move into the compact store; only the column descriptions stay with libpq.
+    if (!store_)
+        store_ = std::make_unique<TRowStore>();
+    try {
+        store_->Load(r);
+    } catch (...) {
+        PQclear(r);
+        throw;
+    }
+    const bool grande = PQntuples(r) > 1000;
+    result_ = PQcopyResult(r, PG_COPYRES_ATTRS);
+    PQclear(r);
+    if (grande)
+        malloc_trim(0);   // give the result's many small blocks back to the system at once
+    if (!result_)
+        throw EDatabaseError(QStringLiteral("Out of memory"));
     buildFields();
-    const int n = PQntuples(result_);
+    const int n = store_->RowCount();
     baseRecords_.clear();
     baseRecords_.resize(size_t(n));
     all_.resize(size_t(n));
@@ -214,6 +231,8 @@ void TDataSet::clearRows()
         PQclear(result_);
         result_ = nullptr;
     }
+    if (store_)
+        store_->Clear();
     current_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
@@ -385,10 +404,10 @@ TDataSet::Record *TDataSet::activeRecord() const
 QVariant TDataSet::resultValue(int row, const TField *field) const
 {
     const int col = field->fieldNo;
-    if (!result_ || col < 0 || PQgetisnull(result_, row, col))
+    const char *s = nullptr;
+    int len = 0;
+    if (!result_ || !store_ || col < 0 || !store_->Cell(row, col, &s, &len))
         return QVariant();
-    const char *s = PQgetvalue(result_, row, col);
-    const int len = PQgetlength(result_, row, col);
     switch (field->DataType()) {
     case ftSmallint:
     case ftInteger: {
@@ -427,7 +446,8 @@ QVariant TDataSet::resultValue(int row, const TField *field) const
     }
     case ftBlob: {
         size_t n = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(s), &n);
+        const QByteArray text(s, len);   // the reader wants a terminated text
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text.constData()), &n);
         QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
         PQfreemem(bytes);
         return b;

@@ -211,7 +211,8 @@ private:
     std::vector<TField *> fields_;                   // open field list, in column order
     std::vector<std::unique_ptr<TField>> allFields_;   // every field ever made (stable pointers)
     std::vector<TField *> calcFields_;
-    pg_result *result_ = nullptr;
+    pg_result *result_ = nullptr;   // the result's column descriptions only
+    std::unique_ptr<class TRowStore> store_;   // its rows
     std::vector<Record> baseRecords_;
     std::deque<std::unique_ptr<Record>> extraRecords_;
     std::vector<Record *> all_;    // every row in order

@@ -47,6 +47,26 @@ std::map<const TRDprint *, GeometriaDeixada> &geometriasDeixadas()
     return m;
 }
 
+// Forgets a printer object when it is destroyed (the host may build a new form for every print).
+class VigiaImpressoras : public TComponent {
+public:
+    VigiaImpressoras() : TComponent(nullptr) {}
+    void Notification(TComponent *component, TOperation operation) override
+    {
+        if (operation == opRemove)
+            geometriasDeixadas().erase(static_cast<const TRDprint *>(component));
+        TComponent::Notification(component, operation);
+    }
+};
+
+void lembraGeometria(TRDprint *p, const GeometriaDeixada &g)
+{
+    // Kept for the life of the module: printer objects destroyed at its end still tell it.
+    static VigiaImpressoras *vigia = new VigiaImpressoras();
+    geometriasDeixadas()[p] = g;
+    p->FreeNotification(vigia);
+}
+
 int profundidade = 0;
 std::optional<bool> metodoLido;
 
@@ -120,7 +140,7 @@ public:
             p->OnErro = erros_[k];
             const Geometria agora = geometriaDe(p);
             if (!(agora == geometrias_[k]))
-                geometriasDeixadas()[p] = {geometrias_[k], agora};
+                lembraGeometria(p, {geometrias_[k], agora});
         }
     }
 

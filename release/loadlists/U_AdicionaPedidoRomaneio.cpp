@@ -346,6 +346,8 @@ void TF_MontagemRomaneio::resizeEvent(QResizeEvent *event)
 
 void TF_MontagemRomaneio::AjustaLayoutRomaneio()
 {
+    if (!pnOrdem || !Edit1)
+        return;
     const int largura = std::max(0, (Width() - pnOrdem->Width() - pnBotoes->Width()) / 2);
     gbPedidos->SetLeft(0);
     gbPedidos->SetWidth(largura);

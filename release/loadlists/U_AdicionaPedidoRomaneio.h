@@ -41,16 +41,17 @@ public:
     TSpeedButton *B_Filtrar;
     TLabel *lblIdentificar;
     TRadioGroup *rdgNomeSocialRazaoSocial;
-    TLabel *Label1;
-    TEdit *Edit1;
-    TPanel *pnCentro;
-    TGroupBox *gbPedidos;
-    TDBGrid *DBGrid1;
-    TPanel *pnBotoes;
+    TLabel *Label1 = nullptr;
+    TEdit *Edit1 = nullptr;
+    // The layout rule may run on a resize before the constructor is through.
+    TPanel *pnCentro = nullptr;
+    TGroupBox *gbPedidos = nullptr;
+    TDBGrid *DBGrid1 = nullptr;
+    TPanel *pnBotoes = nullptr;
     TSpeedButton *b_Adiciona_Todos, *b_Adiciona, *b_Remove_Todos, *b_Remove;
-    TGroupBox *gbRomaneio;
-    TDBGrid *DBGrid2;
-    TPanel *pnOrdem;
+    TGroupBox *gbRomaneio = nullptr;
+    TDBGrid *DBGrid2 = nullptr;
+    TPanel *pnOrdem = nullptr;
     TSpeedButton *b_Sobe, *b_Desce;
     TPanel *pnRodape;
     TLabel *Label2, *Label4, *Label3, *Label5;
@@ -118,7 +119,6 @@ public:
     // --- what each screen gives -------------------------------------------------------------
     const bool carregamento_;
     QString Marcador() const;
-    QString TextoTemplate(TQuery *q) const { return q->SQLText(); }
     // Inclusion of orders into a list: the overdue-client check per order, then the update with
     // the list, who and when, and the loading order (consecutive from primeiraOrdem for the orders
     // that join). Returns the orders that joined.

@@ -90,6 +90,17 @@ TEST_F(MontagemRomaneio, NewListModalityFallsBackToTheCompanyDefaultThenZero)
     Click(f->b_Adiciona);   // no question for a user who may not change orders
     EXPECT_EQ(scalar("select codigo_modalidade_frete from mirvo_ven.romaneio"), "4");
     EXPECT_EQ(ui->messages.Count(), 0);
+
+    // A company without its parameter row: "0".
+    pedido(3);
+    exec("delete from mirvo_ven.parametros where codigo_empresa = 1");
+    f->Free();
+    f = abre<TF_AdicionaPedidoRomaneio>();
+    seleciona(f->DBGrid1, {3});
+    Click(f->b_Adiciona);
+    EXPECT_EQ(scalar("select r.codigo_modalidade_frete from mirvo_ven.romaneio r join mirvo_ven.pedido p"
+                     " on p.sequencial_romaneio = r.sequencial_romaneio where p.sequencial_pedido = 3"),
+              "0");
 }
 
 TEST_F(MontagemRomaneio, OrdersPickedInTheListReplaceThePeriodAndOwnOrdersFilterTheUser)

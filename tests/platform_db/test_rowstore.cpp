@@ -1,0 +1,47 @@
+// Rows kept compactly after a query: every value reads back as the server sent it, and a wide,
+// mostly empty list costs little more than its data.
+#include "db_fixture.h"
+
+#include <db/rowstore.h>
+
+#include <libpq-fe.h>
+
+TEST_F(DbLayerTest, CompactRowsReadBackEveryKindOfValue)
+{
+    const QString longo(300, QLatin1Char('x'));   // a length that takes two prefix bytes
+    auto q = query("select '' vazio, null::text nulo, repeat('x', 300) longo, 'ção' acento,"
+                   " decode('00ff5c27', 'hex') bytes, 12.50::numeric valor, true ativo,"
+                   " timestamp '2024-03-07 10:30:00' quando, 9000000000::bigint grande");
+    q->Open();
+    EXPECT_TRUE(q->FieldByName("VAZIO")->AsString().isEmpty());
+    EXPECT_FALSE(q->FieldByName("VAZIO")->IsNull()) << "an empty text is not a null";
+    EXPECT_TRUE(q->FieldByName("NULO")->IsNull());
+    EXPECT_EQ(q->FieldByName("LONGO")->AsString(), longo);
+    EXPECT_EQ(q->FieldByName("ACENTO")->AsString(), QStringLiteral("ção"));
+    EXPECT_EQ(q->FieldByName("BYTES")->Value().toByteArray(), QByteArray::fromHex("00ff5c27"));
+    EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->AsFloat(), 12.5);
+    EXPECT_TRUE(q->FieldByName("ATIVO")->AsBoolean());
+    EXPECT_EQ(q->FieldByName("QUANDO")->AsDateTime(), QDateTime(QDate(2024, 3, 7), QTime(10, 30)));
+    EXPECT_EQ(q->FieldByName("GRANDE")->Value().toLongLong(), 9000000000LL);
+}
+
+TEST_F(DbLayerTest, WideMostlyEmptyRowsCostLittleMoreThanTheirData)
+{
+    // 5,000 rows of 150 columns, one a number, the others empty: libpq alone spends 16 bytes on
+    // each value's entry, 2.4 KB a row here before the text.
+    QString colunas = QStringLiteral("g n");
+    for (int c = 1; c < 150; ++c)
+        colunas += QStringLiteral(", null::text c%1").arg(c);
+    PGresult *r = PQexec(conn, ("select " + colunas + " from generate_series(1, 5000) g").toUtf8().constData());
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    TRowStore store;
+    store.Load(r);
+    PQclear(r);
+    ASSERT_EQ(store.RowCount(), 5000);
+    EXPECT_LT(store.Bytes() / 5000, 200u);
+    const char *s = nullptr;
+    int len = 0;
+    ASSERT_TRUE(store.Cell(4999, 0, &s, &len));
+    EXPECT_EQ(std::string(s, size_t(len)), "5000");
+    EXPECT_FALSE(store.Cell(4999, 149, &s, &len));
+}
