@@ -200,12 +200,18 @@ void TF_DigitacaoPedidoDetalhe::AplicaPainelCredito()
     ckbDistribuicaoRede->SetEnabled(p.distribuicaoHabilitada);
     if (p.distribuicaoDesmarcada)
         ckbDistribuicaoRede->SetChecked(false);
-    // Heights: the due-date row shrinks without the request button; the registry box moves
-    // under the credit box.
-    pnlVencimentos->SetHeight(std::max(p.alturaVencimentos, 0));
-    pnlVencimentos->SetVisible(p.alturaVencimentos > 0);
+    // Heights: the due-date rows (their two texts and, when shown, the request button), the
+    // refresh row only when it shows something; the box takes what its rows need and the
+    // registry box moves under it.
     pnlSituacao->SetHeight(p.alturaSituacao);
-    gbSituacaoCliente->SetHeight(p.alturaCredito + pnlAtualizaCredito->Height());
+    pnlVencimentos->SetHeight(std::max(p.alturaVencimentos, 0) + 26);
+    pnlAtualizaCredito->SetVisible(p.memoVisivel || p.atualizaVisivel || p.logoVisivel);
+    int altura = 20;
+    for (TControl *c : std::initializer_list<TControl *>{pnlSituacao, pnlSituacaoCliente, pnlVencimentos,
+                                                        pnlSituacaoPagamento, pnlAtualizaCredito})
+        if (c->Visible())
+            altura += c->Height();
+    gbSituacaoCliente->SetHeight(altura);
     gbConsultaSefaz->SetTop(gbSituacaoCliente->Top() + gbSituacaoCliente->Height() + 2);
 }
 

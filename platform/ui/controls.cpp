@@ -280,6 +280,10 @@ void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    // A window of fixed border keeps the size its code gives it, not the one it had when the
+    // border was set.
+    if (widget_->isWindow() && widget_->minimumSize() == widget_->maximumSize())
+        widget_->setFixedSize(std::max(0, width), std::max(0, height));
     widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
     if (parent_)
         parent_->AlignControls();

@@ -1,18 +1,34 @@
 #include "dbgrids.h"
 
 #include "application.h"
+#include "dialogs.h"
 #include "forms.h"
 
+#include <core/editmask.h>
 #include <core/formatting.h>
 #include <core/variant.h>
 
 #include <QAbstractTableModel>
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,6 +67,93 @@ bool Matches(const QString &values, const QString &text)
     return false;
 }
 
+bool IsNumberVariant(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Order of two cell values: nulls first, numbers and dates by value, texts case-insensitively.
+int CompareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = VarIsNull(a), bn = VarIsNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (IsNumberVariant(a) && IsNumberVariant(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate) {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+// A value as a text that equal keys share (10 and 10.0 alike).
+QString KeyText(const QVariant &v)
+{
+    if (VarIsNull(v))
+        return QStringLiteral("\x01");
+    if (v.typeId() == QMetaType::QVariantList) {
+        QStringList parts;
+        for (const QVariant &p : v.toList())
+            parts << KeyText(p);
+        return parts.join(QChar(0x1f));
+    }
+    if (IsNumberVariant(v))
+        return QString::number(v.toDouble(), 'g', 17);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    return v.toString();
+}
+
+// SQL-style LIKE: '%' any text, '_' one character, case-insensitive.
+bool LikeMatch(const QString &text, const QString &pattern)
+{
+    QString rx;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('%'))
+            rx += QStringLiteral(".*");
+        else if (c == QLatin1Char('_'))
+            rx += QLatin1Char('.');
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                                QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::DotMatchesEverythingOption);
+    return re.match(text).hasMatch();
+}
+
+QStringList SplitNames(const QString &names)
+{
+    QStringList out;
+    for (const QString &n : names.split(QLatin1Char(';')))
+        if (!n.trimmed().isEmpty())
+            out << n.trimmed();
+    return out;
+}
+
+constexpr int kDetailIndent = 24;
+
 }  // namespace
 
 // ---- the link to the data source ------------------------------------------------------------
@@ -60,9 +163,21 @@ public:
     explicit GridLink(TCustomDBGrid *grid) : grid_(grid) {}
 
 protected:
-    void ActiveChanged() override { grid_->FieldsMayHaveChanged(); }
-    void DataSetChanged() override { grid_->DataChanged(); }
-    void RecordChanged(TField *) override { grid_->DataChanged(); }
+    void ActiveChanged() override
+    {
+        grid_->keyIndexValid_ = false;
+        grid_->FieldsMayHaveChanged();
+    }
+    void DataSetChanged() override
+    {
+        grid_->keyIndexValid_ = false;
+        grid_->DataChanged();
+    }
+    void RecordChanged(TField *) override
+    {
+        grid_->keyIndexValid_ = false;
+        grid_->DataChanged();
+    }
     void DataSetScrolled(int) override { grid_->SyncFromDataSet(); }
     void LayoutChanged() override { grid_->FieldsMayHaveChanged(); }
     void StateChanged() override {}
@@ -73,6 +188,7 @@ private:
 
 // ---- the Qt model ---------------------------------------------------------------------------
 
+// Rows of the model are the view's lines; columns are the shown columns in view order.
 class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(TCustomDBGrid *grid) : grid_(grid) {}
@@ -80,7 +196,7 @@ public:
     void Reset()
     {
         beginResetModel();
-        visible_ = grid_->VisibleColumns();
+        visible_ = grid_->ShownColumns();
         endResetModel();
     }
 
@@ -96,10 +212,11 @@ public:
                 return int(i);
         return -1;
     }
+    const std::vector<TColumn *> &Columns() const { return visible_; }
 
     int rowCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() ? 0 : grid_->RowCount();
+        return parent.isValid() ? 0 : grid_->ViewRowCount();
     }
     int columnCount(const QModelIndex &parent) const override
     {
@@ -111,7 +228,31 @@ public:
         TColumn *c = ColumnAt(index.column());
         if (!c)
             return QVariant();
-        const int row = index.row();
+        const TGridRowKind kind = grid_->ViewRowKind(index.row());
+        if (kind != rkData) {
+            switch (role) {
+            case Qt::DisplayRole:
+                return grid_->ViewCellText(index.row(), c);
+            case Qt::TextAlignmentRole:
+                return kind == rkGroupFooter ? int(QtAlign(c->Alignment()))
+                                             : int(Qt::AlignLeft | Qt::AlignVCenter);
+            case Qt::BackgroundRole:
+                return kind == rkGroup || kind == rkGroupFooter || kind == rkDetailHeader ||
+                               kind == rkDetailFooter
+                           ? QVariant(grid_->View()->palette().color(QPalette::Button))
+                           : QVariant();
+            case Qt::FontRole:
+                if (kind == rkGroup) {
+                    QFont f = grid_->View()->font();
+                    f.setBold(true);
+                    return f;
+                }
+                return QVariant();
+            default:
+                return QVariant();
+            }
+        }
+        const int row = grid_->ViewRowRecord(index.row());
         switch (role) {
         case Qt::DisplayRole:
             return c->CheckBox() ? QVariant() : QVariant(c->DisplayText(row));
@@ -131,16 +272,19 @@ public:
         case Qt::FontRole: {
             TCellStyle style;
             style.Color = c->Color();
+            if (c->Hyperlink())
+                style.FontColor = clBlue;
             if (grid_->OnGetCellStyle)
                 grid_->OnGetCellStyle(grid_, row, c, style);
             if (role == Qt::BackgroundRole)
                 return style.Color == clDefault ? QVariant() : QVariant(ToQColor(style.Color));
             if (role == Qt::ForegroundRole)
                 return style.FontColor == clDefault ? QVariant() : QVariant(ToQColor(style.FontColor));
-            if (!style.Bold)
+            if (!style.Bold && !c->Hyperlink())
                 return QVariant();
             QFont f = grid_->View()->font();
-            f.setBold(true);
+            f.setBold(style.Bold);
+            f.setUnderline(c->Hyperlink());
             return f;
         }
         default:
@@ -155,8 +299,13 @@ public:
         TColumn *c = ColumnAt(section);
         if (!c)
             return QVariant();
-        if (role == Qt::DisplayRole)
-            return c->Caption();
+        if (role == Qt::DisplayRole) {
+            QString caption = c->Caption();
+            if (grid_->SortInView() && c->SortOrder() != soNone)
+                caption += c->SortOrder() == soAscending ? QStringLiteral(" \u25b2")
+                                                         : QStringLiteral(" \u25bc");
+            return caption;
+        }
         if (role == Qt::TextAlignmentRole)
             return int(QtAlign(c->TitleAlignment()));
         return QVariant();
@@ -165,6 +314,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (grid_->ViewRowKind(index.row()) != rkData)
+            return f;
         TColumn *c = ColumnAt(index.column());
         if (c && Editable(c)) {
             if (c->CheckBox())
@@ -178,15 +329,27 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
         TColumn *c = ColumnAt(index.column());
-        if (!c)
+        const int row = grid_->ViewRowRecord(index.row());
+        if (!c || row < 0 || grid_->ViewRowKind(index.row()) != rkData)
             return false;
         const int columnIndex = c->Index();
         if (role == Qt::CheckStateRole && c->CheckBox()) {
-            grid_->UserToggleCheck(index.row(), columnIndex);
+            grid_->UserToggleCheck(row, columnIndex);
             return true;
         }
         if (role == Qt::EditRole) {
-            grid_->UserEditCell(index.row(), columnIndex, value.toString());
+            if (!grid_->UserEditCellChecked(row, columnIndex, value.toString())) {
+                // A refused value: the cell keeps the focus and its editor.
+                QTableView *view = grid_->ViewOfColumn(c);
+                const QPersistentModelIndex again(index);
+                QTimer::singleShot(0, view, [view, again] {
+                    if (again.isValid()) {
+                        view->setCurrentIndex(again);
+                        view->edit(again);
+                    }
+                });
+                return false;
+            }
             return true;
         }
         return false;
@@ -202,13 +365,275 @@ public:
 
     void RowChanged(int row)
     {
-        if (row >= 0 && row < rowCount(QModelIndex()) && !visible_.empty())
-            emit dataChanged(index(row, 0), index(row, int(visible_.size()) - 1));
+        const int line = grid_->ViewRowOf(row);
+        if (line >= 0 && line < rowCount(QModelIndex()) && !visible_.empty())
+            emit dataChanged(index(line, 0), index(line, int(visible_.size()) - 1));
     }
 
 private:
     TCustomDBGrid *grid_;
     std::vector<TColumn *> visible_;
+};
+
+// ---- painting of the view's own lines and the cell editors ----------------------------------
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(TCustomDBGrid *grid, QTableView *view)
+        : QStyledItemDelegate(view), grid_(grid), view_(view)
+    {
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const TGridRowKind kind = grid_->ViewRowKind(index.row());
+        if (kind == rkData || kind == rkGroupFooter) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        p->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor back = kind == rkDetail || kind == rkNewItem ? option.palette.color(QPalette::Base)
+                                                            : option.palette.color(QPalette::Button);
+        p->fillRect(option.rect, back);
+        p->setPen(option.palette.color(QPalette::Mid));
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        p->setPen(option.palette.color(QPalette::WindowText));
+        // Group captions and the new-item line show in the leftmost part; detail lines in the
+        // scrolling part, from its left edge.
+        const bool leftmost = view_ == grid_->leftView_ ||
+                              !(grid_->leftView_ && grid_->leftView_->isVisible());
+        if (kind == rkGroup || kind == rkNewItem) {
+            if (leftmost) {
+                QFont f = p->font();
+                f.setBold(kind == rkGroup);
+                f.setItalic(kind == rkNewItem);
+                p->setFont(f);
+                const int indent = kind == rkGroup ? grid_->GroupLevel(index.row()) * 16 : 0;
+                QRect r = option.rect.adjusted(4 + indent, 0, -4, 0);
+                if (kind == rkGroup) {
+                    const QString box = grid_->GroupExpanded(index.row()) ? QStringLiteral("\u2212")
+                                                                          : QStringLiteral("+");
+                    p->drawRect(QRect(r.left(), r.center().y() - 5, 10, 10));
+                    p->drawText(QRect(r.left(), r.center().y() - 6, 11, 12), Qt::AlignCenter, box);
+                    r.setLeft(r.left() + 16);
+                }
+                const QString text = kind == rkGroup ? grid_->GroupCaption(index.row())
+                                                     : grid_->NewItemRowText();
+                p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+            }
+        } else if (view_ == grid_->view_) {
+            TGridLevel *level = grid_->DetailLevel();
+            const int master = grid_->ViewRowRecord(index.row());
+            int x = view_->viewport()->rect().left() + kDetailIndent;
+            if (level) {
+                for (int c = 0; c < level->ColumnCount(); ++c) {
+                    const auto &col = level->Columns(c);
+                    const QRect cell(x, option.rect.top(), col.Width, option.rect.height());
+                    QString text;
+                    int align = Qt::AlignLeft | Qt::AlignVCenter;
+                    if (kind == rkDetailHeader) {
+                        text = col.Caption.isEmpty() ? col.FieldName : col.Caption;
+                    } else if (kind == rkDetail) {
+                        const int detailRow = grid_->lines_[size_t(index.row())].aux;
+                        text = level->CellText(detailRow, c);
+                        TDataSet *dds = level->DataSet();
+                        TField *f = dds ? dds->FindField(col.FieldName) : nullptr;
+                        if (IsNumeric(f))
+                            align = Qt::AlignRight | Qt::AlignVCenter;
+                    } else {
+                        text = level->FooterText(master, c);
+                        align = Qt::AlignRight | Qt::AlignVCenter;
+                    }
+                    p->setPen(option.palette.color(QPalette::Mid));
+                    p->drawRect(cell.adjusted(0, 0, -1, -1));
+                    p->setPen(option.palette.color(QPalette::WindowText));
+                    p->drawText(cell.adjusted(3, 0, -3, 0), align, text);
+                    x += col.Width;
+                }
+            }
+        }
+        if (selected && kind == rkGroup) {
+            p->setPen(QPen(option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
+            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+        p->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        auto *model = static_cast<GridModel *>(view_->model());
+        TColumn *c = model->ColumnAt(index.column());
+        if (!c)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        const int row = grid_->ViewRowRecord(index.row());
+        switch (c->EditorKind()) {
+        case ekLookupCombo: {
+            auto *combo = new QComboBox(parent);
+            TDataSet *list = c->ListSource ? c->ListSource->DataSet() : nullptr;
+            if (list && list->Active()) {
+                TField *key = list->FindField(c->ListKeyField);
+                TField *shown = list->FindField(c->ListField.isEmpty() ? c->ListKeyField : c->ListField);
+                for (int r = 0; key && shown && r < list->RecordCount(); ++r)
+                    combo->addItem(list->DisplayTextAt(r, shown), VarToStr(list->ValueAt(r, key)));
+            }
+            return combo;
+        }
+        default: {
+            auto *edit = new QLineEdit(parent);
+            edit->setFrame(false);
+            edit->setAlignment(QtAlign(c->Alignment()));
+            if (c->EditorKind() == ekDate)
+                edit->setInputMask(TEditMask(ShortDateEditMask()).QtInputMask());
+            if (c->EditorKind() == ekButton) {
+                auto *action = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+                action->setText(QStringLiteral("..."));
+                TCustomDBGrid *grid = grid_;
+                const int columnIndex = c->Index();
+                QObject::connect(action, &QAction::triggered, edit, [grid, row, columnIndex] {
+                    grid->UserClickCellButton(row, columnIndex);
+                });
+            }
+            return edit;
+        }
+        }
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *model = static_cast<GridModel *>(view_->model());
+        TColumn *c = model->ColumnAt(index.column());
+        const int row = grid_->ViewRowRecord(index.row());
+        TDataSet *ds = grid_->DataSet();
+        TField *f = c ? c->Field() : nullptr;
+        if (!c || !f || !ds || row < 0)
+            return;
+        const QVariant value = ds->ValueAt(row, f);
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            combo->setCurrentIndex(combo->findData(VarToStr(value)));
+            return;
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            QString text;
+            if (!VarIsNull(value)) {
+                if (IsNumeric(f) && c->Decimals() >= 0)
+                    text = FormatFloat(c->Decimals() > 0
+                                           ? QStringLiteral("0.") + QString(c->Decimals(), QLatin1Char('0'))
+                                           : QStringLiteral("0"),
+                                       VarToFloat(value));
+                else if (c->EditorKind() == ekDate)
+                    text = DateToStr(VarToDateTime(value));
+                else if (IsNumeric(f))
+                    text = FloatToStr(VarToFloat(value));
+                else
+                    text = VarToStr(value);
+            }
+            edit->setText(text);
+        }
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, combo->currentData(), Qt::EditRole);
+            return;
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            QString text = edit->text();
+            if (!edit->inputMask().isEmpty())
+                text = TEditMask(ShortDateEditMask()).StoredValue(edit->displayText());
+            model->setData(index, text, Qt::EditRole);
+        }
+    }
+
+private:
+    TCustomDBGrid *grid_;
+    QTableView *view_;
+};
+
+// ---- band captions --------------------------------------------------------------------------
+
+class GridBandHeader : public QWidget {
+public:
+    explicit GridBandHeader(TCustomDBGrid *grid, QWidget *parent) : QWidget(parent), grid_(grid) {}
+
+    void Relayout()
+    {
+        int lines = 1;
+        for (int i = 0; i < grid_->BandCount(); ++i)
+            lines = std::max<int>(lines, int(grid_->Bands(i)->Caption().count(QLatin1Char('\n'))) + 1);
+        setFixedHeight(lines * fontMetrics().height() + 6);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        for (int i = 0; i < grid_->BandCount(); ++i) {
+            TGridBand *band = grid_->Bands(i);
+            QRect r = grid_->BandRect(band);
+            if (r.isEmpty())
+                continue;
+            r = QRect(r.left(), 0, r.width(), height());
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter, band->Caption());
+        }
+    }
+
+private:
+    TCustomDBGrid *grid_;
+};
+
+// Hints and hover over the cells: the hint shows at the mouse and goes when it leaves.
+class GridHoverFilter : public QObject {
+public:
+    GridHoverFilter(TCustomDBGrid *grid, QTableView *view) : QObject(view), grid_(grid), view_(view) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::ToolTip: {
+            const QPoint pos = event->type() == QEvent::ToolTip
+                                   ? static_cast<QHelpEvent *>(event)->pos()
+                                   : static_cast<QMouseEvent *>(event)->position().toPoint();
+            const QModelIndex index = view_->indexAt(pos);
+            auto *model = static_cast<GridModel *>(view_->model());
+            TColumn *c = index.isValid() ? model->ColumnAt(index.column()) : nullptr;
+            const int row = index.isValid() && grid_->ViewRowKind(index.row()) == rkData
+                                ? grid_->ViewRowRecord(index.row())
+                                : -1;
+            if (!c || row < 0) {
+                grid_->UserLeaveGrid();
+                return event->type() == QEvent::ToolTip;
+            }
+            grid_->UserHoverCell(row, c->Index());
+            if (event->type() == QEvent::ToolTip) {
+                if (!grid_->ShownHint().isEmpty())
+                    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                                       grid_->ShownHint(), view_);
+                return true;
+            }
+            return false;
+        }
+        case QEvent::Leave:
+            grid_->UserLeaveGrid();
+            QToolTip::hideText();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TCustomDBGrid *grid_;
+    QTableView *view_;
 };
 
 // ---- footer ---------------------------------------------------------------------------------
@@ -225,24 +650,30 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
-        QTableView *view = grid_->View();
-        QHeaderView *header = view->horizontalHeader();
-        const int offset = view->frameWidth() + (view->verticalHeader()->isVisible()
-                                                     ? view->verticalHeader()->width()
-                                                     : 0);
-        for (TColumn *c : grid_->VisibleColumns()) {
+        const QPoint origin = mapTo(grid_, QPoint(0, 0));
+        for (TColumn *c : grid_->ShownColumns()) {
             const QString text = grid_->FooterText(c);
             if (text.isEmpty())
                 continue;
-            const int viewColumn = grid_->ViewColumnOf(c->Index());
-            if (viewColumn < 0)
+            const QRect title = grid_->ColumnRect(c);
+            if (title.isEmpty())
                 continue;
-            const int x = offset + header->sectionViewportPosition(viewColumn);
-            const QRect cell(x, 1, header->sectionSize(viewColumn), height() - 2);
+            QRect cell(title.left() - origin.x(), 1, title.width(), height() - 2);
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
+            // A figure wider than its column grows over the neighbour instead of losing digits.
+            const int need = fontMetrics().horizontalAdvance(text) + 6;
+            QRect textRect = cell.adjusted(3, 0, -3, 0);
+            if (need > cell.width()) {
+                const TAlignment a = c->Alignment();
+                if (a == taRightJustify)
+                    textRect.setLeft(cell.right() - need + 3);
+                else
+                    textRect.setRight(cell.left() + need - 3);
+                p.fillRect(textRect.adjusted(-2, 0, 2, 0), palette().color(QPalette::Button));
+            }
             p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(cell.adjusted(3, 0, -3, 0), int(QtAlign(c->Alignment())), text);
+            p.drawText(textRect, int(QtAlign(c->Alignment())), text);
         }
     }
 
@@ -285,11 +716,13 @@ void TColumn::SetCaption(const QString &caption)
 {
     caption_ = caption;
     grid_->ApplyHeader();
+    if (grid_->bandHeader_)
+        grid_->bandHeader_->update();
 }
 
 void TColumn::SetWidth(int width)
 {
-    width_ = width;
+    width_ = std::max(width, minWidth_);
     grid_->ApplyHeader();
 }
 
@@ -299,6 +732,81 @@ void TColumn::SetVisible(bool visible)
         return;
     visible_ = visible;
     Changed();
+}
+
+bool TColumn::Shown() const
+{
+    return visible_ && (!band_ || band_->Visible());
+}
+
+void TColumn::SetBand(TGridBand *band)
+{
+    band_ = band;
+    Changed();
+}
+
+void TColumn::SetMinWidth(int width)
+{
+    minWidth_ = std::max(0, width);
+    if (width_ < minWidth_)
+        SetWidth(minWidth_);
+}
+
+void TColumn::SetGroupIndex(int index)
+{
+    groupIndex_ = index;
+    grid_->RebuildView();
+}
+
+void TColumn::SetFilterValues(const QStringList &values)
+{
+    filterValues_ = values;
+    grid_->RebuildView();
+}
+
+void TColumn::SetFilterCondition(TFilterOperator op, const QString &value)
+{
+    filterOp_ = op;
+    filterOperand_ = value;
+    grid_->RebuildView();
+}
+
+void TColumn::ClearFilter()
+{
+    filterValues_.clear();
+    filterOp_ = foNone;
+    filterOperand_.clear();
+    grid_->RebuildView();
+}
+
+QStringList TColumn::DistinctValues() const
+{
+    TDataSet *ds = grid_->DataSet();
+    TField *f = Field();
+    if (!ds || !f)
+        return {};
+    std::vector<std::pair<QVariant, QString>> seen;
+    QSet<QString> texts;
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+        const QString t = DisplayText(r);
+        if (texts.contains(t))
+            continue;
+        texts.insert(t);
+        seen.emplace_back(ds->ValueAt(r, f), t);
+    }
+    std::stable_sort(seen.begin(), seen.end(), [](const auto &a, const auto &b) {
+        return CompareValues(a.first, b.first) < 0;
+    });
+    QStringList out;
+    for (const auto &p : seen)
+        out << p.second;
+    return out;
+}
+
+void TColumn::SetHyperlink(bool on)
+{
+    hyperlink_ = on;
+    grid_->DataChanged();
 }
 
 TAlignment TColumn::Alignment() const
@@ -398,16 +906,22 @@ QVariant TFooterItem::Value() const
 {
     if (!grid_ || !Column)
         return QVariant();
+    return ValueOf(grid_->ShownRows());
+}
+
+QVariant TFooterItem::ValueOf(const std::vector<int> &rows) const
+{
+    if (!grid_ || !Column)
+        return QVariant();
     TDataSet *ds = grid_->DataSet();
     TField *f = Column->Field();
-    const int rows = grid_->RowCount();
     if (Kind == skCount)
-        return rows;
+        return int(rows.size());
     if (Kind == skNone || !ds || !f)
         return QVariant();
     double sum = 0, mn = 0, mx = 0;
     int n = 0;
-    for (int r = 0; r < rows; ++r) {
+    for (int r : rows) {
         const QVariant v = ds->ValueAt(r, f);
         if (VarIsNull(v))
             continue;
@@ -430,7 +944,14 @@ QVariant TFooterItem::Value() const
 
 QString TFooterItem::Text() const
 {
-    const QVariant v = Value();
+    if (!grid_ || !Column)
+        return FixedText;
+    return TextOf(grid_->ShownRows());
+}
+
+QString TFooterItem::TextOf(const std::vector<int> &rows) const
+{
+    const QVariant v = ValueOf(rows);
     QString text;
     if (Kind == skNone)
         text = FixedText;
@@ -439,6 +960,55 @@ QString TFooterItem::Text() const
     if (OnGetText)
         OnGetText(const_cast<TFooterItem *>(this), v, text);
     return text;
+}
+
+// ---- TGridBand ------------------------------------------------------------------------------
+
+int TGridBand::Index() const
+{
+    for (int i = 0; i < grid_->BandCount(); ++i)
+        if (grid_->Bands(i) == this)
+            return i;
+    return -1;
+}
+
+void TGridBand::SetCaption(const QString &caption)
+{
+    caption_ = caption;
+    if (grid_->bandHeader_)
+        grid_->bandHeader_->Relayout();
+}
+
+void TGridBand::SetVisible(bool visible)
+{
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    grid_->ColumnsChanged();
+}
+
+void TGridBand::SetFixedKind(TBandFixedKind kind)
+{
+    fixed_ = kind;
+    grid_->ColumnsChanged();
+}
+
+std::vector<TColumn *> TGridBand::Columns() const
+{
+    std::vector<TColumn *> out;
+    for (int i = 0; i < grid_->ColumnCount(); ++i)
+        if (grid_->Columns(i)->Band() == this)
+            out.push_back(grid_->Columns(i));
+    return out;
+}
+
+int TGridBand::Width() const
+{
+    int w = 0;
+    for (TColumn *c : Columns())
+        if (c->Shown())
+            w += c->Width();
+    return w;
 }
 
 // ---- TCustomDBGrid --------------------------------------------------------------------------
@@ -451,68 +1021,134 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    view_ = new QTableView(this);
+    bandHeader_ = new GridBandHeader(this, this);
+    bandHeader_->hide();
+    layout->addWidget(bandHeader_);
+    auto *row = new QWidget(this);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
     model_ = new GridModel(this);
-    view_->setModel(model_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    auto makeView = [&]() {
+        auto *v = new QTableView(row);
+        v->setModel(model_);
+        v->setSelectionBehavior(QAbstractItemView::SelectItems);
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
-    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
-    view_->verticalHeader()->setFixedWidth(12);
-    view_->horizontalHeader()->setHighlightSections(false);
-    view_->setTabKeyNavigation(false);
-    layout->addWidget(view_);
+        v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
+        v->verticalHeader()->setFixedWidth(12);
+        v->horizontalHeader()->setHighlightSections(false);
+        v->setTabKeyNavigation(false);
+        v->setMouseTracking(true);
+        auto *delegate = new GridDelegate(this, v);
+        delegates_.push_back(delegate);
+        v->setItemDelegate(delegate);
+        v->viewport()->installEventFilter(new GridHoverFilter(this, v));
+        return v;
+    };
+    leftView_ = makeView();
+    view_ = makeView();
+    rightView_ = makeView();
+    leftView_->setSelectionModel(view_->selectionModel());
+    rightView_->setSelectionModel(view_->selectionModel());
+    for (QTableView *fixed : {leftView_, rightView_}) {
+        fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixed->setFocusPolicy(Qt::NoFocus);
+        fixed->hide();
+    }
+    rowLayout->addWidget(leftView_);
+    rowLayout->addWidget(view_, 1);
+    rowLayout->addWidget(rightView_);
+    layout->addWidget(row, 1);
     footerWidget_ = new GridFooter(this, this);
     footerWidget_->hide();
     layout->addWidget(footerWidget_);
     setFocusProxy(view_);
     resize(320, 120);
 
+    // The three parts scroll vertically together.
+    for (QTableView *a : {leftView_, view_, rightView_})
+        for (QTableView *b : {leftView_, view_, rightView_})
+            if (a != b)
+                QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged,
+                                 b->verticalScrollBar(), &QScrollBar::setValue);
+
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,
                      [this](const QModelIndex &current, const QModelIndex &previous) {
                          if (syncing_ || !current.isValid())
                              return;
                          const int columnIndex = ColumnIndexOfView(current.column());
-                         const int row = current.row();
-                         TApplication::Dispatch(this, [this, row, columnIndex, previous] {
-                             if (!MoveToRow(row)) {
-                                 SyncFromDataSet();
+                         const int line = current.row();
+                         TApplication::Dispatch(this, [this, line, columnIndex, previous] {
+                             (void)previous;
+                             const TGridRowKind kind = ViewRowKind(line);
+                             if (kind == rkNewItem) {
+                                 UserClickNewItemRow();
+                                 return;
+                             }
+                             const int row = ViewRowRecord(line);
+                             if (kind != rkData || !MoveToRow(row)) {
+                                 if (kind == rkData)
+                                     SyncFromDataSet();
                                  return;
                              }
                              if (columnIndex >= 0 && columnIndex != selectedIndex_)
                                  SetSelectedIndexFromView(columnIndex);
-                             (void)previous;
                          });
                      });
-    QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, view_,
-                     [this](int section) {
-                         const int columnIndex = ColumnIndexOfView(section);
-                         TApplication::Dispatch(this, [this, columnIndex] {
-                             if (columnIndex >= 0)
-                                 TitleClicked(columns_[size_t(columnIndex)].get());
-                         });
-                     });
-    QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionResized, view_,
-                     [this](int section, int, int size) {
-                         const int columnIndex = ColumnIndexOfView(section);
-                         if (!syncing_ && columnIndex >= 0)
-                             columns_[size_t(columnIndex)]->width_ = size;
-                         footerWidget_->update();
-                     });
-    QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footerWidget_,
-                     [this] { footerWidget_->update(); });
-    QObject::connect(view_, &QTableView::clicked, view_, [this](const QModelIndex &index) {
-        const int columnIndex = ColumnIndexOfView(index.column());
-        TApplication::Dispatch(this, [this, columnIndex] {
-            if (OnCellClick && columnIndex >= 0)
-                OnCellClick(columns_[size_t(columnIndex)].get());
+    for (QTableView *v : {leftView_, view_, rightView_}) {
+        QObject::connect(v->horizontalHeader(), &QHeaderView::sectionClicked, v, [this](int section) {
+            const int columnIndex = ColumnIndexOfView(section);
+            const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+            TApplication::Dispatch(this, [this, columnIndex, ctrl] {
+                if (columnIndex >= 0)
+                    UserClickTitle(columnIndex, ctrl);
+            });
         });
+        QObject::connect(v->horizontalHeader(), &QHeaderView::sectionResized, v,
+                         [this, v](int section, int, int size) {
+                             const int columnIndex = ColumnIndexOfView(section);
+                             // Only the part that shows the column speaks for its width.
+                             if (!syncing_ && columnIndex >= 0 && size > 0 &&
+                                 ViewOfColumn(columns_[size_t(columnIndex)].get()) == v &&
+                                 !v->isColumnHidden(section))
+                                 columns_[size_t(columnIndex)]->width_ = size;
+                             if (!syncing_)
+                                 LayoutViews();
+                             footerWidget_->update();
+                             bandHeader_->update();
+                         });
+        QObject::connect(v, &QTableView::clicked, v, [this](const QModelIndex &index) {
+            const int columnIndex = ColumnIndexOfView(index.column());
+            const int line = index.row();
+            TApplication::Dispatch(this, [this, columnIndex, line] {
+                const TGridRowKind kind = ViewRowKind(line);
+                if (kind == rkGroup) {
+                    UserToggleGroup(line);
+                    return;
+                }
+                if (kind != rkData || columnIndex < 0)
+                    return;
+                TColumn *c = columns_[size_t(columnIndex)].get();
+                if (c->Hyperlink() && OnHyperlinkClick)
+                    OnHyperlinkClick(c, ViewRowRecord(line));
+                if (OnCellClick)
+                    OnCellClick(c);
+            });
+        });
+    }
+    QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footerWidget_, [this] {
+        footerWidget_->update();
+        bandHeader_->update();
     });
 }
 
 TCustomDBGrid::~TCustomDBGrid()
 {
+    RemoveDataSetFilter();
+    detailLevel_.reset();
     link_->SetDataSource(nullptr);
 }
 
@@ -523,6 +1159,7 @@ TDataSource *TCustomDBGrid::DataSource() const
 
 void TCustomDBGrid::SetDataSource(TDataSource *source)
 {
+    RemoveDataSetFilter();
     link_->SetDataSource(source);
     FieldsMayHaveChanged();
 }
@@ -567,6 +1204,7 @@ void TCustomDBGrid::ClearColumns()
 {
     columns_.clear();
     footer_.clear();
+    filterRowTexts_.clear();
     defaultColumns_ = true;
     BuildDefaultColumns();
     ColumnsChanged();
@@ -574,10 +1212,31 @@ void TCustomDBGrid::ClearColumns()
 
 std::vector<TColumn *> TCustomDBGrid::VisibleColumns() const
 {
+    return ShownColumns();
+}
+
+std::vector<TColumn *> TCustomDBGrid::ShownColumns() const
+{
     std::vector<TColumn *> list;
-    for (const auto &c : columns_)
-        if (c->Visible())
-            list.push_back(c.get());
+    if (bands_.empty()) {
+        for (const auto &c : columns_)
+            if (c->Visible())
+                list.push_back(c.get());
+        return list;
+    }
+    for (TBandFixedKind kind : {fkLeft, fkNone, fkRight}) {
+        for (const auto &b : bands_) {
+            if (b->FixedKind() != kind || !b->Visible())
+                continue;
+            for (const auto &c : columns_)
+                if (c->band_ == b.get() && c->Visible())
+                    list.push_back(c.get());
+        }
+        if (kind == fkNone)
+            for (const auto &c : columns_)
+                if (!c->band_ && c->Visible())
+                    list.push_back(c.get());
+    }
     return list;
 }
 
@@ -613,30 +1272,234 @@ void TCustomDBGrid::ColumnsChanged()
     DataChanged();
 }
 
+QTableView *TCustomDBGrid::ViewOfColumn(const TColumn *column) const
+{
+    if (column && column->band_) {
+        if (column->band_->FixedKind() == fkLeft)
+            return leftView_;
+        if (column->band_->FixedKind() == fkRight)
+            return rightView_;
+    }
+    return view_;
+}
+
+void TCustomDBGrid::ApplyColumnVisibility()
+{
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    const auto &shown = model_->Columns();
+    bool anyLeft = false, anyRight = false;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        QTableView *owner = ViewOfColumn(shown[i]);
+        anyLeft |= owner == leftView_;
+        anyRight |= owner == rightView_;
+        for (QTableView *v : {leftView_, view_, rightView_})
+            v->setColumnHidden(int(i), v != owner);
+    }
+    leftView_->setVisible(anyLeft);
+    rightView_->setVisible(anyRight);
+    const bool indicator = options_ & dgIndicator;
+    leftView_->verticalHeader()->setVisible(indicator && anyLeft);
+    view_->verticalHeader()->setVisible(indicator && !anyLeft);
+    rightView_->verticalHeader()->setVisible(false);
+    view_->setVerticalScrollBarPolicy(anyRight ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    rightView_->setVerticalScrollBarPolicy(anyRight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    view_->setHorizontalScrollBarPolicy(anyLeft || anyRight ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAsNeeded);
+    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch
+                                                               : QHeaderView::Interactive);
+    view_->horizontalHeader()->setSectionsMovable(false);
+    syncing_ = wasSyncing;
+    LayoutViews();
+}
+
+void TCustomDBGrid::LayoutViews()
+{
+    // The fixed parts are as wide as their columns.
+    for (QTableView *v : {leftView_, rightView_}) {
+        if (!v->isVisibleTo(this))
+            continue;
+        int w = v->frameWidth() * 2;
+        if (v->verticalHeader()->isVisible())
+            w += v->verticalHeader()->width();
+        if (v == rightView_ && v->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            w += v->verticalScrollBar()->sizeHint().width();
+        for (int i = 0; i < model_->columnCount(QModelIndex()); ++i)
+            if (!v->isColumnHidden(i))
+                w += v->horizontalHeader()->sectionSize(i);
+        v->setFixedWidth(w);
+    }
+    if (headerHeight_ > 0)
+        for (QTableView *v : {leftView_, view_, rightView_})
+            v->horizontalHeader()->setFixedHeight(headerHeight_);
+    bandHeader_->setVisible(!bands_.empty());
+    bandHeader_->Relayout();
+    footerWidget_->update();
+}
+
 void TCustomDBGrid::ApplyHeader()
 {
     syncing_ = true;
-    const auto visible = VisibleColumns();
+    const auto &visible = model_->Columns();
     for (size_t i = 0; i < visible.size(); ++i)
-        view_->horizontalHeader()->resizeSection(int(i), visible[i]->Width());
+        for (QTableView *v : {leftView_, view_, rightView_}) {
+            v->horizontalHeader()->setMinimumSectionSize(std::min(visible[i]->MinWidth(), 20));
+            v->horizontalHeader()->resizeSection(int(i), visible[i]->Width());
+        }
     if (model_->columnCount(QModelIndex()) > 0)
         emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount(QModelIndex()) - 1);
     syncing_ = false;
-    footerWidget_->update();
+    LayoutViews();
 }
 
 void TCustomDBGrid::DataChanged()
 {
     if (updateCount_ > 0)
         return;
+    RebuildView();
+}
+
+void TCustomDBGrid::RebuildView()
+{
+    if (updateCount_ > 0)
+        return;
     syncing_ = true;
+    // ---- which rows, in which order -------------------------------------------------------
+    TDataSet *ds = DataSet();
+    const int n = ds ? ds->RecordCount() : 0;
+    shownRows_.clear();
+    lines_.clear();
+    lineOfRow_.clear();
+    groups_.clear();
+    shownRows_.reserve(size_t(n));
+    for (int r = 0; r < n; ++r)
+        if (RowPassesFilters(r))
+            shownRows_.push_back(r);
+    const auto groupCols = GroupColumns();
+    std::vector<std::pair<TField *, bool>> keys;   // field, descending
+    for (TColumn *c : groupCols)
+        if (TField *f = c->Field())
+            keys.emplace_back(f, c->SortOrder() == soDescending);
+    if (sortInView_)
+        for (TColumn *c : SortColumns())
+            if (TField *f = c->Field())
+                keys.emplace_back(f, c->SortOrder() == soDescending);
+    if (!keys.empty() && ds) {
+        // One read of each key per row, then an index sort.
+        std::vector<std::vector<QVariant>> values(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            values[k].resize(size_t(n));
+            for (int r : shownRows_)
+                values[k][size_t(r)] = ds->ValueAt(r, keys[k].first);
+        }
+        std::stable_sort(shownRows_.begin(), shownRows_.end(), [&](int a, int b) {
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const int c = CompareValues(values[k][size_t(a)], values[k][size_t(b)]);
+                if (c != 0)
+                    return keys[k].second ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    const bool shaped = Shaped();
+    if (shaped) {
+        lineOfRow_.assign(size_t(n), -1);
+        if (newItemRow_)
+            lines_.push_back({-1, -1, rkNewItem});
+        TGridLevel *level = detailLevel_.get();
+        auto emitRow = [&](int r) {
+            lineOfRow_[size_t(r)] = int(lines_.size());
+            lines_.push_back({r, -1, rkData});
+            if (level && level->Expanded(r)) {
+                const auto details = level->DetailRows(r);
+                lines_.push_back({r, -1, rkDetailHeader});
+                for (int d : details)
+                    lines_.push_back({r, d, rkDetail});
+                if (level->HasFooter())
+                    lines_.push_back({r, -1, rkDetailFooter});
+            }
+        };
+        bool hasGroupFooter = false;
+        for (const auto &item : footer_)
+            hasGroupFooter |= item->Group;
+        if (groupCols.empty()) {
+            for (int r : shownRows_)
+                emitRow(r);
+        } else {
+            // Groups: a run of equal values of the first level, split by the next levels.
+            std::vector<TField *> gf;
+            for (TColumn *c : groupCols)
+                gf.push_back(c->Field());
+            std::function<void(size_t, size_t, int, int, QVariantList, bool)> build;
+            build = [&](size_t from, size_t to, int level, int parent, QVariantList path, bool show) {
+                size_t i = from;
+                while (i < to) {
+                    const QVariant v = gf[size_t(level)] ? ds->ValueAt(shownRows_[i], gf[size_t(level)])
+                                                         : QVariant();
+                    size_t j = i + 1;
+                    while (j < to && CompareValues(gf[size_t(level)] ? ds->ValueAt(shownRows_[j], gf[size_t(level)])
+                                                                      : QVariant(),
+                                                   v) == 0)
+                        ++j;
+                    Group g;
+                    g.level = level;
+                    g.parent = parent;
+                    g.values = path;
+                    g.values << v;
+                    g.text = groupCols[size_t(level)]->DisplayText(shownRows_[i]);
+                    g.rows.assign(shownRows_.begin() + long(i), shownRows_.begin() + long(j));
+                    g.expanded = expandedGroups_.contains(GroupPath(level, g.values));
+                    const int gi = int(groups_.size());
+                    groups_.push_back(g);
+                    const QVariantList values = groups_.back().values;
+                    const bool expanded = groups_.back().expanded;
+                    if (show)
+                        lines_.push_back({-1, gi, rkGroup});
+                    const bool inner = show && expanded;
+                    if (level + 1 < int(gf.size()))
+                        build(i, j, level + 1, gi, values, inner);
+                    else if (inner)
+                        for (size_t k = i; k < j; ++k)
+                            emitRow(shownRows_[k]);
+                    if (show && hasGroupFooter && (expanded || groupFootersAlways_))
+                        lines_.push_back({-1, gi, rkGroupFooter});
+                    i = j;
+                }
+            };
+            build(0, shownRows_.size(), 0, -1, QVariantList(), true);
+        }
+    }
+    // ---- the Qt side ---------------------------------------------------------------------------
     model_->Reset();
+    for (QTableView *v : {leftView_, view_, rightView_}) {
+        v->clearSpans();
+        const int columns = model_->columnCount(QModelIndex());
+        if (columns > 1)
+            for (size_t i = 0; i < lines_.size(); ++i)
+                if (lines_[i].kind != rkData && lines_[i].kind != rkGroupFooter)
+                    v->setSpan(int(i), 0, 1, columns);
+    }
     syncing_ = false;
+    ApplyColumnVisibility();
     ApplyHeader();
-    view_->horizontalHeader()->setVisible(options_ & dgTitles);
-    view_->verticalHeader()->setVisible(options_ & dgIndicator);
+    for (QTableView *v : {leftView_, view_, rightView_})
+        v->horizontalHeader()->setVisible(options_ & dgTitles);
+    InstallDataSetFilter();
     SyncFromDataSet();
     footerWidget_->update();
+    bandHeader_->update();
+}
+
+bool TCustomDBGrid::Shaped() const
+{
+    if (newItemRow_ || !groups_.empty())
+        return true;
+    if (detailLevel_)
+        return true;
+    for (const auto &c : columns_)
+        if (c->groupIndex_ >= 0 || c->IsFiltered() || (sortInView_ && c->sortOrder_ != soNone))
+            return true;
+    return filterRow_ && !filterRowTexts_.isEmpty();
 }
 
 void TCustomDBGrid::SyncFromDataSet()
@@ -645,12 +1508,13 @@ void TCustomDBGrid::SyncFromDataSet()
     const int row = ds ? ds->ActiveRow() : -1;
     syncing_ = true;
     const int viewColumn = std::max(0, ViewColumnOf(selectedIndex_));
-    if (row >= 0 && row < RowCount() && model_->columnCount(QModelIndex()) > 0) {
-        const QModelIndex index = model_->index(row, viewColumn);
+    const int line = row >= 0 ? ViewRowOf(row) : -1;
+    if (line >= 0 && line < ViewRowCount() && model_->columnCount(QModelIndex()) > 0) {
+        const QModelIndex index = model_->index(line, viewColumn);
         view_->selectionModel()->setCurrentIndex(
             index, (options_ & dgMultiSelect) ? QItemSelectionModel::NoUpdate
                                               : QItemSelectionModel::ClearAndSelect);
-        view_->scrollTo(index);
+        ViewOfColumn(model_->ColumnAt(viewColumn))->scrollTo(index);
     }
     syncing_ = false;
     if (row != focusedRow_) {
@@ -661,13 +1525,24 @@ void TCustomDBGrid::SyncFromDataSet()
     }
 }
 
+bool TCustomDBGrid::CanFocusRow(int row) const
+{
+    bool allow = true;
+    if (OnCanFocusRecord)
+        OnCanFocusRecord(row, allow);
+    return allow;
+}
+
 bool TCustomDBGrid::MoveToRow(int row)
 {
     TDataSet *ds = DataSet();
     if (!ds || row < 0 || row >= ds->RecordCount())
         return false;
-    if (ds->ActiveRow() != row)
+    if (ds->ActiveRow() != row) {
+        if (!CanFocusRow(row))
+            return false;
         ds->SetRecNo(row + 1);   // BeforeScroll may refuse (throws)
+    }
     return ds->ActiveRow() == row;
 }
 
@@ -717,7 +1592,7 @@ void TCustomDBGrid::EnterInGrid()
         return;
     for (int step = 1; step <= count; ++step) {
         const int next = (selectedIndex_ + step) % count;
-        if (columns_[size_t(next)]->Visible()) {
+        if (columns_[size_t(next)]->Shown()) {
             SetSelectedIndex(next);
             return;
         }
@@ -733,11 +1608,13 @@ void TCustomDBGrid::SetReadOnly(bool readOnly)
 void TCustomDBGrid::SetOptions(TDBGridOptions options)
 {
     options_ = options;
-    view_->setSelectionMode((options & dgMultiSelect) ? QAbstractItemView::ExtendedSelection
+    for (QTableView *v : {leftView_, view_, rightView_}) {
+        v->setSelectionMode((options & dgMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                       : QAbstractItemView::SingleSelection);
-    view_->setSelectionBehavior((options & (dgRowSelect | dgMultiSelect))
+        v->setSelectionBehavior((options & (dgRowSelect | dgMultiSelect))
                                     ? QAbstractItemView::SelectRows
                                     : QAbstractItemView::SelectItems);
+    }
     DataChanged();
 }
 
@@ -759,7 +1636,8 @@ std::vector<int> TCustomDBGrid::SelectedRows() const
     if (!(options_ & dgMultiSelect))
         return rows;
     for (const QModelIndex &i : view_->selectionModel()->selectedRows())
-        rows.push_back(i.row());
+        if (ViewRowKind(i.row()) == rkData)
+            rows.push_back(ViewRowRecord(i.row()));
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -774,7 +1652,10 @@ void TCustomDBGrid::SelectRow(int row, bool selected)
 {
     if (!(options_ & dgMultiSelect) || row < 0 || row >= RowCount())
         return;
-    view_->selectionModel()->select(model_->index(row, 0),
+    const int line = ViewRowOf(row);
+    if (line < 0)
+        return;
+    view_->selectionModel()->select(model_->index(line, 0),
                                     (selected ? QItemSelectionModel::Select
                                               : QItemSelectionModel::Deselect) |
                                         QItemSelectionModel::Rows);
@@ -820,7 +1701,7 @@ QString TCustomDBGrid::FooterText(const TColumn *column) const
 {
     QStringList texts;
     for (const auto &item : footer_)
-        if (item->Column == column)
+        if (item->Column == column && !item->Group)
             texts << item->Text();
     return texts.join(QLatin1Char(' '));
 }
@@ -863,11 +1744,17 @@ void TCustomDBGrid::UserDoubleClickCell(int row, int columnIndex)
     TApplication::Dispatch(this, [this] { DblClick(); });
 }
 
-void TCustomDBGrid::UserClickTitle(int columnIndex)
+void TCustomDBGrid::UserClickTitle(int columnIndex, bool ctrl)
 {
-    TApplication::Dispatch(this, [this, columnIndex] {
-        if (columnIndex >= 0 && columnIndex < int(columns_.size()))
-            TitleClicked(columns_[size_t(columnIndex)].get());
+    TApplication::Dispatch(this, [this, columnIndex, ctrl] {
+        if (columnIndex < 0 || columnIndex >= int(columns_.size()))
+            return;
+        TColumn *c = columns_[size_t(columnIndex)].get();
+        if (sortInView_) {
+            const TColumnSortOrder next = c->SortOrder() == soAscending ? soDescending : soAscending;
+            SortBy(c, next, ctrl);
+        }
+        TitleClicked(c);
     });
 }
 
@@ -883,6 +1770,11 @@ void TCustomDBGrid::UserToggleCheck(int row, int columnIndex)
         if (!MoveToRow(row))
             return;
         const bool check = !c->IsChecked(row);
+        bool allow = true;
+        if (OnCheckChanging)
+            OnCheckChanging(c, row, check, allow);
+        if (!allow)
+            return;   // the tick is taken back: nothing written
         TField *f = c->Field();
         ds->Edit();
         if (f->DataType() == ftBoolean)
@@ -899,30 +1791,1060 @@ void TCustomDBGrid::UserToggleCheck(int row, int columnIndex)
 
 void TCustomDBGrid::UserEditCell(int row, int columnIndex, const QString &text)
 {
-    TApplication::Dispatch(this, [this, row, columnIndex, &text] {
+    UserEditCellChecked(row, columnIndex, text);
+}
+
+void TCustomDBGrid::ShowCellError(const QString &text)
+{
+    MessageDlg(text, mtError, mbOK);
+}
+
+bool TCustomDBGrid::UserEditCellChecked(int row, int columnIndex, const QString &text)
+{
+    bool written = false;
+    TApplication::Dispatch(this, [this, row, columnIndex, &text, &written] {
         if (columnIndex < 0 || columnIndex >= int(columns_.size()))
             return;
         TColumn *c = columns_[size_t(columnIndex)].get();
         TDataSet *ds = DataSet();
         if (!ds || !model_->Editable(c) || !MoveToRow(row))
             return;
+        QString value = text;
+        if (OnValidateCell) {
+            bool error = false;
+            QString errorText;
+            OnValidateCell(c, row, value, error, errorText);
+            if (error) {
+                // Refused: the field keeps its value, the cell its focus.
+                ShowCellError(errorText.isEmpty() ? QStringLiteral("Valor inválido.") : errorText);
+                return;
+            }
+        }
+        TField *f = c->Field();
+        const bool wasBrowsing = ds->State() == dsBrowse;
         ds->Edit();
-        c->Field()->SetText(text);
+        try {
+            f->SetText(value);
+        } catch (...) {
+            if (wasBrowsing && !ds->Modified())
+                ds->Cancel();
+            throw;
+        }
+        if (postOnCellExit_)
+            ds->Post();
+        written = true;
     });
+    return written;
+}
+
+void TCustomDBGrid::SetNewItemRow(bool on)
+{
+    newItemRow_ = on;
+    RebuildView();
+}
+
+QString TCustomDBGrid::NewItemRowText() const
+{
+    return GridText(QStringLiteral("NewItemRowInfoText"),
+                    QStringLiteral("Clique aqui para incluir um novo registro"));
+}
+
+void TCustomDBGrid::UserClickNewItemRow()
+{
+    TApplication::Dispatch(this, [this] {
+        TDataSet *ds = DataSet();
+        if (!ds || readOnly_ || !(options_ & dgEditing) || !ds->CanModify())
+            return;
+        ds->Append();
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i]->Shown() && model_->Editable(columns_[i].get())) {
+                SetSelectedIndexFromView(int(i));
+                break;
+            }
+        SyncFromDataSet();
+    });
+}
+
+void TCustomDBGrid::UserInsertRow()
+{
+    if (!allowInsert_)
+        return;
+    TApplication::Dispatch(this, [this] {
+        TDataSet *ds = DataSet();
+        if (ds && !readOnly_ && (options_ & dgEditing) && ds->CanModify())
+            ds->Insert();
+    });
+}
+
+void TCustomDBGrid::UserDeleteRow()
+{
+    if (!allowDelete_)
+        return;
+    TApplication::Dispatch(this, [this] {
+        TDataSet *ds = DataSet();
+        if (!ds || readOnly_ || !(options_ & dgEditing) || !ds->CanModify() || ds->IsEmpty())
+            return;
+        if (MessageDlg(GridText(QStringLiteral("DeleteRecordQuestion"),
+                                QStringLiteral("Excluir registro?")),
+                       mtConfirmation, mbYesNo) == mrYes)
+            ds->Delete();
+    });
+}
+
+void TCustomDBGrid::UserClickCellButton(int row, int columnIndex)
+{
+    TApplication::Dispatch(this, [this, row, columnIndex] {
+        if (columnIndex < 0 || columnIndex >= int(columns_.size()))
+            return;
+        TColumn *c = columns_[size_t(columnIndex)].get();
+        if (!MoveToRow(row))
+            return;
+        if (c->OnButtonClick)
+            c->OnButtonClick(c, row);
+    });
+}
+
+void TCustomDBGrid::UserHoverCell(int row, int columnIndex)
+{
+    if (row == hoverRow_ && columnIndex == hoverColumn_)
+        return;
+    hoverRow_ = row;
+    hoverColumn_ = columnIndex;
+    shownHint_.clear();
+    if (columnIndex < 0 || columnIndex >= int(columns_.size()))
+        return;
+    TColumn *c = columns_[size_t(columnIndex)].get();
+    TApplication::Dispatch(this, [this, row, c] {
+        if (OnCellHover)
+            OnCellHover(row, c);
+        QString hint;
+        if (OnGetCellHint)
+            OnGetCellHint(row, c, hint);
+        shownHint_ = hint;
+    });
+}
+
+void TCustomDBGrid::UserLeaveGrid()
+{
+    hoverRow_ = hoverColumn_ = -1;
+    shownHint_.clear();
+}
+
+void TCustomDBGrid::UserClickHyperlink(int row, int columnIndex)
+{
+    TApplication::Dispatch(this, [this, row, columnIndex] {
+        if (columnIndex < 0 || columnIndex >= int(columns_.size()) || !MoveToRow(row))
+            return;
+        TColumn *c = columns_[size_t(columnIndex)].get();
+        if (c->Hyperlink() && OnHyperlinkClick)
+            OnHyperlinkClick(c, row);
+    });
+}
+
+void TCustomDBGrid::UserToggleGroup(int viewRow)
+{
+    if (ViewRowKind(viewRow) != rkGroup)
+        return;
+    if (GroupExpanded(viewRow))
+        CollapseGroup(viewRow);
+    else
+        ExpandGroup(viewRow);
+}
+
+void TCustomDBGrid::UserToggleMaster(int row)
+{
+    if (detailLevel_)
+        detailLevel_->SetExpanded(row, !detailLevel_->Expanded(row));
+}
+
+void TCustomDBGrid::KeyDown(int &Key, TShiftState Shift)
+{
+    TWinControl::KeyDown(Key, Shift);
+    if (Key == VK_INSERT && !(Shift & (ssCtrl | ssShift | ssAlt)) && allowInsert_) {
+        UserInsertRow();
+        Key = 0;
+    } else if (Key == VK_DELETE && (Shift & ssCtrl) && allowDelete_) {
+        UserDeleteRow();
+        Key = 0;
+    } else if (Key == VK_F3) {
+        const int row = FocusedRow();
+        if (selectedIndex_ >= 0 && selectedIndex_ < int(columns_.size()) &&
+            columns_[size_t(selectedIndex_)]->EditorKind() == ekButton && row >= 0) {
+            UserClickCellButton(row, selectedIndex_);
+            Key = 0;
+        }
+    }
 }
 
 void TCustomDBGrid::BeginUpdate()
 {
     ++updateCount_;
-    view_->setUpdatesEnabled(false);
+    for (QTableView *v : {leftView_, view_, rightView_})
+        v->setUpdatesEnabled(false);
 }
 
 void TCustomDBGrid::EndUpdate()
 {
     if (updateCount_ > 0 && --updateCount_ == 0) {
-        view_->setUpdatesEnabled(true);
+        for (QTableView *v : {leftView_, view_, rightView_})
+            v->setUpdatesEnabled(true);
         DataChanged();
     }
+}
+
+// ---- keys -------------------------------------------------------------------------------------
+
+QVariant TCustomDBGrid::RecordKey(int row) const
+{
+    TDataSet *ds = DataSet();
+    const QStringList names = SplitNames(EffectiveKeyFieldNames());
+    if (!ds || names.isEmpty() || row < 0 || row >= ds->RecordCount())
+        return QVariant();
+    if (names.size() == 1) {
+        TField *f = ds->FindField(names[0]);
+        return f ? ds->ValueAt(row, f) : QVariant();
+    }
+    QVariantList values;
+    for (const QString &n : names) {
+        TField *f = ds->FindField(n);
+        values << (f ? ds->ValueAt(row, f) : QVariant());
+    }
+    return values;
+}
+
+int TCustomDBGrid::RowOfKey(const QVariant &key) const
+{
+    TDataSet *ds = DataSet();
+    if (!ds || VarIsNull(key))
+        return -1;
+    if (!keyIndexValid_) {
+        keyIndex_.clear();
+        const int n = ds->RecordCount();
+        keyIndex_.reserve(n);
+        for (int r = n - 1; r >= 0; --r)
+            keyIndex_.insert(KeyText(RecordKey(r)), r);
+        keyIndexValid_ = true;
+    }
+    return keyIndex_.value(KeyText(key), -1);
+}
+
+// ---- bands and geometry -----------------------------------------------------------------------
+
+TGridBand *TCustomDBGrid::AddBand(const QString &caption, TBandFixedKind fixed)
+{
+    auto band = std::make_unique<TGridBand>(this);
+    band->caption_ = caption;
+    band->fixed_ = fixed;
+    bands_.push_back(std::move(band));
+    ColumnsChanged();
+    return bands_.back().get();
+}
+
+TGridBand *TCustomDBGrid::Bands(int index) const
+{
+    if (index < 0 || index >= int(bands_.size()))
+        throw EComponentError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return bands_[size_t(index)].get();
+}
+
+void TCustomDBGrid::SetAutoWidth(bool on)
+{
+    autoWidth_ = on;
+    ApplyColumnVisibility();
+}
+
+void TCustomDBGrid::SetHeaderHeight(int height)
+{
+    headerHeight_ = std::max(0, height);
+    LayoutViews();
+}
+
+QRect TCustomDBGrid::ColumnRect(const TColumn *column) const
+{
+    const int section = model_->ViewColumnOf(column);
+    if (section < 0)
+        return QRect();
+    QTableView *v = ViewOfColumn(column);
+    if (!v->isVisibleTo(this) || v->isColumnHidden(section))
+        return QRect();
+    QHeaderView *header = v->horizontalHeader();
+    const QPoint origin = header->mapTo(this, QPoint(0, 0));
+    const QRect r(origin.x() + header->sectionViewportPosition(section), origin.y(),
+                  header->sectionSize(section), header->height());
+    const QRect visibleArea(origin, header->size());
+    return r.intersected(visibleArea);
+}
+
+QRect TCustomDBGrid::BandRect(const TGridBand *band) const
+{
+    QRect r;
+    for (TColumn *c : band->Columns())
+        if (c->Shown())
+            r = r.united(ColumnRect(c));
+    if (r.isEmpty())
+        return r;
+    return QRect(r.left(), bandHeader_->geometry().top(), r.width(), bandHeader_->height());
+}
+
+int TCustomDBGrid::HorizontalScroll() const
+{
+    return view_->horizontalScrollBar()->value();
+}
+
+void TCustomDBGrid::SetHorizontalScroll(int pixels)
+{
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->doItemsLayout();   // the range after the latest column changes
+    view_->horizontalScrollBar()->setValue(pixels);
+}
+
+// ---- sorting and filtering --------------------------------------------------------------------
+
+void TCustomDBGrid::SetSortInView(bool on)
+{
+    sortInView_ = on;
+    RebuildView();
+}
+
+std::vector<TColumn *> TCustomDBGrid::SortColumns() const
+{
+    std::vector<TColumn *> out;
+    for (const auto &c : columns_)
+        if (c->sortOrder_ != soNone)
+            out.push_back(c.get());
+    std::stable_sort(out.begin(), out.end(),
+                     [](TColumn *a, TColumn *b) { return a->sortIndex_ < b->sortIndex_; });
+    return out;
+}
+
+void TCustomDBGrid::SortBy(TColumn *column, TColumnSortOrder order, bool addKey)
+{
+    if (!addKey)
+        for (const auto &c : columns_)
+            if (c.get() != column) {
+                c->sortOrder_ = soNone;
+                c->sortIndex_ = -1;
+            }
+    if (column->sortIndex_ < 0 || order == soNone) {
+        int next = 0;
+        for (const auto &c : columns_)
+            if (c.get() != column && c->sortOrder_ != soNone)
+                next = std::max(next, c->sortIndex_ + 1);
+        column->sortIndex_ = order == soNone ? -1 : next;
+    }
+    column->sortOrder_ = order;
+    RebuildView();
+}
+
+void TCustomDBGrid::ClearSorting()
+{
+    for (const auto &c : columns_) {
+        c->sortOrder_ = soNone;
+        c->sortIndex_ = -1;
+    }
+    RebuildView();
+}
+
+void TCustomDBGrid::ClearFilters()
+{
+    for (const auto &c : columns_) {
+        c->filterValues_.clear();
+        c->filterOp_ = foNone;
+        c->filterOperand_.clear();
+    }
+    filterRowTexts_.clear();
+    RebuildView();
+}
+
+void TCustomDBGrid::SetFilterRowVisible(bool on)
+{
+    filterRow_ = on;
+    RebuildView();
+}
+
+QString TCustomDBGrid::FilterRowText(const TColumn *column) const
+{
+    return filterRowTexts_.value(column);
+}
+
+void TCustomDBGrid::SetFilterRowText(TColumn *column, const QString &text)
+{
+    if (text.isEmpty())
+        filterRowTexts_.remove(column);
+    else
+        filterRowTexts_.insert(column, text);
+    RebuildView();
+}
+
+void TCustomDBGrid::SetFilterDataSet(bool on)
+{
+    filterDataSet_ = on;
+    if (!on)
+        RemoveDataSetFilter();
+    RebuildView();
+}
+
+bool TCustomDBGrid::ColumnFilterAccepts(const TColumn *c, const QVariant &value,
+                                        const QString &text) const
+{
+    if (!c->filterValues_.isEmpty()) {
+        bool any = false;
+        for (const QString &v : c->filterValues_)
+            if (v.compare(text, Qt::CaseInsensitive) == 0) {
+                any = true;
+                break;
+            }
+        if (!any)
+            return false;
+    }
+    if (c->filterOp_ != foNone) {
+        const QString operand = c->filterOperand_;
+        QVariant other = operand;
+        if (IsNumberVariant(value)) {
+            double d = 0;
+            if (TryStrToFloat(operand, d))
+                other = d;
+        } else if (value.typeId() == QMetaType::QDateTime) {
+            QDateTime dt;
+            if (TryStrToDateTime(operand, dt))
+                other = dt;
+        }
+        const int cmp = VarIsNull(value) ? -1 : CompareValues(value, other);
+        bool ok = true;
+        switch (c->filterOp_) {
+        case foEqual: ok = !VarIsNull(value) && cmp == 0; break;
+        case foNotEqual: ok = VarIsNull(value) || cmp != 0; break;
+        case foLess: ok = !VarIsNull(value) && cmp < 0; break;
+        case foLessEqual: ok = !VarIsNull(value) && cmp <= 0; break;
+        case foGreater: ok = !VarIsNull(value) && cmp > 0; break;
+        case foGreaterEqual: ok = !VarIsNull(value) && cmp >= 0; break;
+        case foLike: ok = LikeMatch(text, operand); break;
+        case foNotLike: ok = !LikeMatch(text, operand); break;
+        case foBlank: ok = text.trimmed().isEmpty(); break;
+        case foNonBlank: ok = !text.trimmed().isEmpty(); break;
+        default: break;
+        }
+        if (!ok)
+            return false;
+    }
+    if (filterRow_) {
+        const QString typed = filterRowTexts_.value(c);
+        if (!typed.isEmpty()) {
+            const bool pattern = typed.contains(QLatin1Char('%'));
+            if (pattern ? !LikeMatch(text, typed) : !text.startsWith(typed, Qt::CaseInsensitive))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TCustomDBGrid::RowPassesFilters(int row) const
+{
+    TDataSet *ds = DataSet();
+    if (!ds)
+        return false;
+    for (const auto &c : columns_) {
+        const bool rowFilter = filterRow_ && filterRowTexts_.contains(c.get());
+        if (!c->IsFiltered() && !rowFilter)
+            continue;
+        TField *f = c->Field();
+        const QVariant value = f ? ds->ValueAt(row, f) : QVariant();
+        if (!ColumnFilterAccepts(c.get(), value, c->DisplayText(row)))
+            return false;
+    }
+    return true;
+}
+
+void TCustomDBGrid::InstallDataSetFilter()
+{
+    TDataSet *ds = DataSet();
+    bool any = filterRow_ && !filterRowTexts_.isEmpty();
+    for (const auto &c : columns_)
+        any |= c->IsFiltered();
+    if (!filterDataSet_ || !ds || !any) {
+        RemoveDataSetFilter();
+        return;
+    }
+    if (dataSetFilterInstalled_)
+        return;
+    dataSetFilterInstalled_ = true;
+    savedFilterRecord_ = ds->OnFilterRecord;
+    savedFiltered_ = ds->Filtered();
+    ds->OnFilterRecord = [this](TDataSet *d, bool &accept) {
+        if (savedFilterRecord_)
+            savedFilterRecord_(d, accept);
+        if (!accept)
+            return;
+        for (const auto &c : columns_) {
+            const bool rowFilter = filterRow_ && filterRowTexts_.contains(c.get());
+            if (!c->IsFiltered() && !rowFilter)
+                continue;
+            TField *f = c->Field();
+            if (f && !ColumnFilterAccepts(c.get(), f->Value(), f->DisplayText())) {
+                accept = false;
+                return;
+            }
+        }
+    };
+    ds->SetFiltered(true);
+    ds->RefilterRecords();
+}
+
+void TCustomDBGrid::RemoveDataSetFilter()
+{
+    if (!dataSetFilterInstalled_)
+        return;
+    dataSetFilterInstalled_ = false;
+    TDataSet *ds = link_->DataSet();
+    if (!ds)
+        return;
+    ds->OnFilterRecord = savedFilterRecord_;
+    savedFilterRecord_ = nullptr;
+    if (ds->Active()) {
+        ds->SetFiltered(savedFiltered_);
+        ds->RefilterRecords();
+    }
+}
+
+// ---- view lines -------------------------------------------------------------------------------
+
+int TCustomDBGrid::ViewRowCount() const
+{
+    return lines_.empty() && !Shaped() ? int(shownRows_.size()) : int(lines_.size());
+}
+
+TGridRowKind TCustomDBGrid::ViewRowKind(int viewRow) const
+{
+    if (lines_.empty())
+        return rkData;
+    return viewRow >= 0 && viewRow < int(lines_.size()) ? lines_[size_t(viewRow)].kind : rkData;
+}
+
+int TCustomDBGrid::ViewRowRecord(int viewRow) const
+{
+    if (lines_.empty() && !Shaped())
+        return viewRow >= 0 && viewRow < int(shownRows_.size()) ? shownRows_[size_t(viewRow)] : -1;
+    if (viewRow < 0 || viewRow >= int(lines_.size()))
+        return -1;
+    const ViewLine &l = lines_[size_t(viewRow)];
+    return l.kind == rkGroup || l.kind == rkGroupFooter || l.kind == rkNewItem ? -1 : l.record;
+}
+
+int TCustomDBGrid::ViewRowOf(int row) const
+{
+    if (lines_.empty() && !Shaped())
+        return row >= 0 && row < int(shownRows_.size()) ? row : -1;
+    return row >= 0 && row < int(lineOfRow_.size()) ? lineOfRow_[size_t(row)] : -1;
+}
+
+int TCustomDBGrid::LineOfRow(int row) const
+{
+    return ViewRowOf(row);
+}
+
+std::vector<QVariant> TCustomDBGrid::ShownKeys() const
+{
+    std::vector<QVariant> keys;
+    keys.reserve(shownRows_.size());
+    for (int r : shownRows_)
+        keys.push_back(RecordKey(r));
+    return keys;
+}
+
+QString TCustomDBGrid::ViewCellText(int viewRow, const TColumn *column) const
+{
+    switch (ViewRowKind(viewRow)) {
+    case rkData: return column->DisplayText(ViewRowRecord(viewRow));
+    case rkGroup: return model_->ViewColumnOf(column) == 0 ? GroupCaption(viewRow) : QString();
+    case rkGroupFooter: return GroupFooterText(viewRow, column);
+    case rkNewItem: return model_->ViewColumnOf(column) == 0 ? NewItemRowText() : QString();
+    default: {
+        // Detail lines: the detail column under the same place, by order.
+        TGridLevel *level = detailLevel_.get();
+        const int c = model_->ViewColumnOf(column);
+        if (!level || c < 0 || c >= level->ColumnCount())
+            return QString();
+        const ViewLine &l = lines_[size_t(viewRow)];
+        if (l.kind == rkDetailHeader)
+            return level->Columns(c).Caption.isEmpty() ? level->Columns(c).FieldName
+                                                        : level->Columns(c).Caption;
+        if (l.kind == rkDetail)
+            return level->CellText(l.aux, c);
+        return level->FooterText(l.record, c);
+    }
+    }
+}
+
+int TCustomDBGrid::TopRowIndex() const
+{
+    const int line = view_->rowAt(0);
+    return std::max(0, line);
+}
+
+void TCustomDBGrid::SetTopRowIndex(int viewRow)
+{
+    if (viewRow < 0 || viewRow >= ViewRowCount() || model_->columnCount(QModelIndex()) == 0)
+        return;
+    view_->scrollTo(model_->index(viewRow, 0), QAbstractItemView::PositionAtTop);
+}
+
+// ---- grouping ---------------------------------------------------------------------------------
+
+std::vector<TColumn *> TCustomDBGrid::GroupColumns() const
+{
+    std::vector<TColumn *> out;
+    for (const auto &c : columns_)
+        if (c->groupIndex_ >= 0)
+            out.push_back(c.get());
+    std::stable_sort(out.begin(), out.end(),
+                     [](TColumn *a, TColumn *b) { return a->groupIndex_ < b->groupIndex_; });
+    return out;
+}
+
+QString TCustomDBGrid::GroupPath(int level, const QVariantList &values) const
+{
+    return QString::number(level) + QChar(0x1e) + KeyText(QVariant(values));
+}
+
+int TCustomDBGrid::GroupLevel(int viewRow) const
+{
+    const TGridRowKind k = ViewRowKind(viewRow);
+    if ((k != rkGroup && k != rkGroupFooter) || lines_.empty())
+        return -1;
+    return groups_[size_t(lines_[size_t(viewRow)].aux)].level;
+}
+
+QVariantList TCustomDBGrid::GroupValues(int viewRow) const
+{
+    const TGridRowKind k = ViewRowKind(viewRow);
+    if ((k != rkGroup && k != rkGroupFooter) || lines_.empty())
+        return {};
+    return groups_[size_t(lines_[size_t(viewRow)].aux)].values;
+}
+
+std::vector<int> TCustomDBGrid::GroupRows(int viewRow) const
+{
+    const TGridRowKind k = ViewRowKind(viewRow);
+    if ((k != rkGroup && k != rkGroupFooter) || lines_.empty())
+        return {};
+    return groups_[size_t(lines_[size_t(viewRow)].aux)].rows;
+}
+
+bool TCustomDBGrid::GroupExpanded(int viewRow) const
+{
+    const TGridRowKind k = ViewRowKind(viewRow);
+    if ((k != rkGroup && k != rkGroupFooter) || lines_.empty())
+        return false;
+    return groups_[size_t(lines_[size_t(viewRow)].aux)].expanded;
+}
+
+QString TCustomDBGrid::GroupCaption(int viewRow) const
+{
+    if (ViewRowKind(viewRow) != rkGroup || lines_.empty())
+        return QString();
+    const Group &g = groups_[size_t(lines_[size_t(viewRow)].aux)];
+    const auto cols = GroupColumns();
+    const QString caption = g.level < int(cols.size()) ? cols[size_t(g.level)]->Caption() : QString();
+    return caption + QStringLiteral(" : ") + g.text;
+}
+
+void TCustomDBGrid::ExpandGroup(int viewRow, bool recursive)
+{
+    if (ViewRowKind(viewRow) != rkGroup)
+        return;
+    const int gi = lines_[size_t(viewRow)].aux;
+    const Group &g = groups_[size_t(gi)];
+    expandedGroups_.insert(GroupPath(g.level, g.values));
+    if (recursive) {
+        // Every group below it: those whose values start with its values.
+        for (const Group &other : groups_)
+            if (other.level > g.level && other.values.mid(0, g.values.size()) == g.values)
+                expandedGroups_.insert(GroupPath(other.level, other.values));
+    }
+    RebuildView();
+}
+
+void TCustomDBGrid::CollapseGroup(int viewRow, bool recursive)
+{
+    if (ViewRowKind(viewRow) != rkGroup)
+        return;
+    const Group &g = groups_[size_t(lines_[size_t(viewRow)].aux)];
+    expandedGroups_.remove(GroupPath(g.level, g.values));
+    if (recursive)
+        for (const Group &other : groups_)
+            if (other.level > g.level && other.values.mid(0, g.values.size()) == g.values)
+                expandedGroups_.remove(GroupPath(other.level, other.values));
+    RebuildView();
+}
+
+void TCustomDBGrid::FullExpand()
+{
+    for (const Group &g : groups_)
+        expandedGroups_.insert(GroupPath(g.level, g.values));
+    RebuildView();
+}
+
+void TCustomDBGrid::FullCollapse()
+{
+    expandedGroups_.clear();
+    RebuildView();
+}
+
+std::vector<int> TCustomDBGrid::GroupViewRows() const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == rkGroup)
+            out.push_back(int(i));
+    return out;
+}
+
+TFooterItem *TCustomDBGrid::AddGroupFooterItem(TColumn *column, TSummaryKind kind,
+                                               const QString &format)
+{
+    TFooterItem *item = AddFooterItem(column, kind, format);
+    item->Group = true;
+    RebuildView();
+    return item;
+}
+
+void TCustomDBGrid::SetGroupFootersAlways(bool on)
+{
+    groupFootersAlways_ = on;
+    RebuildView();
+}
+
+QString TCustomDBGrid::GroupFooterText(int viewRow, const TColumn *column) const
+{
+    const TGridRowKind k = ViewRowKind(viewRow);
+    if ((k != rkGroup && k != rkGroupFooter) || lines_.empty())
+        return QString();
+    const Group &g = groups_[size_t(lines_[size_t(viewRow)].aux)];
+    QStringList texts;
+    for (const auto &item : footer_)
+        if (item->Group && item->Column == column)
+            texts << item->TextOf(g.rows);
+    return texts.join(QLatin1Char(' '));
+}
+
+// ---- detail level -----------------------------------------------------------------------------
+
+TGridLevel *TCustomDBGrid::AddDetailLevel(TDataSource *source, const QString &masterKeyFields,
+                                          const QString &detailKeyFields)
+{
+    detailLevel_ = std::make_unique<TGridLevel>(this, source, masterKeyFields, detailKeyFields);
+    RebuildView();
+    return detailLevel_.get();
+}
+
+void TCustomDBGrid::ExpandAllMasters()
+{
+    if (detailLevel_)
+        detailLevel_->ExpandAll();
+}
+
+void TCustomDBGrid::CollapseAllMasters()
+{
+    if (detailLevel_)
+        detailLevel_->CollapseAll();
+}
+
+// ---- state ------------------------------------------------------------------------------------
+
+TGridViewState TCustomDBGrid::SaveViewState() const
+{
+    TGridViewState s;
+    s.Valid = true;
+    s.FocusedKey = RecordKey(FocusedRow());
+    s.FocusedColumn = selectedIndex_;
+    for (int r : SelectedRows())
+        s.SelectedKeys.push_back(RecordKey(r));
+    for (const QModelIndex &i : view_->selectionModel()->selectedIndexes()) {
+        const int c = ColumnIndexOfView(i.column());
+        if (c < 0)
+            continue;
+        s.SelectedColumnFirst = s.SelectedColumnFirst < 0 ? c : std::min(s.SelectedColumnFirst, c);
+        s.SelectedColumnLast = std::max(s.SelectedColumnLast, c);
+    }
+    s.TopRowIndex = TopRowIndex();
+    const int topRecord = ViewRowRecord(s.TopRowIndex);
+    if (topRecord >= 0 && ViewRowKind(s.TopRowIndex) == rkData)
+        s.TopKey = RecordKey(topRecord);
+    for (const Group &g : groups_)
+        if (g.expanded)
+            s.ExpandedGroups.emplace_back(g.level, g.values);
+    if (detailLevel_)
+        for (int r : shownRows_)
+            if (detailLevel_->Expanded(r))
+                s.ExpandedMasters.push_back(RecordKey(r));
+    return s;
+}
+
+void TCustomDBGrid::RestoreViewState(const TGridViewState &s)
+{
+    if (!s.Valid)
+        return;
+    ++updateCount_;
+    expandedGroups_.clear();
+    for (const auto &g : s.ExpandedGroups)
+        expandedGroups_.insert(GroupPath(g.first, g.second));
+    if (detailLevel_) {
+        detailLevel_->expanded_.clear();
+        detailLevel_->allExpanded_ = false;
+        for (const QVariant &k : s.ExpandedMasters)
+            detailLevel_->expanded_.insert(KeyText(k));
+    }
+    --updateCount_;
+    RebuildView();
+    if (s.FocusedColumn >= 0 && s.FocusedColumn < int(columns_.size()))
+        selectedIndex_ = s.FocusedColumn;
+    const int focused = RowOfKey(s.FocusedKey);
+    if (focused >= 0 && DataSet() && DataSet()->ActiveRow() != focused)
+        DataSet()->SetRecNo(focused + 1);
+    SyncFromDataSet();
+    if (options_ & dgMultiSelect) {
+        ClearSelection();
+        for (const QVariant &k : s.SelectedKeys)
+            SelectRow(RowOfKey(k));
+    } else if (s.SelectedColumnFirst >= 0 && focused >= 0) {
+        const int line = ViewRowOf(focused);
+        const int a = ViewColumnOf(s.SelectedColumnFirst), b = ViewColumnOf(s.SelectedColumnLast);
+        if (line >= 0 && a >= 0 && b >= 0)
+            view_->selectionModel()->select(QItemSelection(model_->index(line, std::min(a, b)),
+                                                           model_->index(line, std::max(a, b))),
+                                            QItemSelectionModel::Select);
+    }
+    const int topRecord = RowOfKey(s.TopKey);
+    const int topLine = topRecord >= 0 ? ViewRowOf(topRecord) : -1;
+    SetTopRowIndex(topLine >= 0 ? topLine : s.TopRowIndex);
+}
+
+// ---- TGridLevel -------------------------------------------------------------------------------
+
+class LevelLink : public TDataLink {
+public:
+    explicit LevelLink(TGridLevel *level) : level_(level) {}
+
+protected:
+    void ActiveChanged() override { Changed(); }
+    void DataSetChanged() override { Changed(); }
+    void RecordChanged(TField *) override { Changed(); }
+    void LayoutChanged() override { Changed(); }
+
+private:
+    void Changed()
+    {
+        level_->Invalidate();
+        level_->Grid()->RebuildView();
+    }
+    TGridLevel *level_;
+};
+
+TGridLevel::TGridLevel(TCustomDBGrid *grid, TDataSource *source, const QString &masterKeyFields,
+                       const QString &detailKeyFields)
+    : grid_(grid), source_(source), masterKeys_(masterKeyFields), detailKeys_(detailKeyFields),
+      link_(std::make_unique<LevelLink>(this))
+{
+    link_->SetDataSource(source);
+}
+
+TGridLevel::~TGridLevel()
+{
+    link_->SetDataSource(nullptr);
+}
+
+TDataSet *TGridLevel::DataSet() const
+{
+    TDataSet *ds = source_ ? source_->DataSet() : nullptr;
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+int TGridLevel::AddColumn(const QString &fieldName, const QString &caption, int width,
+                          const QString &displayFormat)
+{
+    columns_.push_back({fieldName, caption, width, displayFormat});
+    grid_->RebuildView();
+    return int(columns_.size()) - 1;
+}
+
+QString TGridLevel::KeyOfMaster(int masterRow) const
+{
+    TDataSet *ds = grid_->DataSet();
+    if (!ds || masterRow < 0 || masterRow >= ds->RecordCount())
+        return QString();
+    const QStringList names = SplitNames(masterKeys_);
+    QVariantList values;
+    for (const QString &n : names) {
+        TField *f = ds->FindField(n);
+        values << (f ? ds->ValueAt(masterRow, f) : QVariant());
+    }
+    return KeyText(names.size() == 1 ? values.value(0) : QVariant(values));
+}
+
+void TGridLevel::BuildIndex() const
+{
+    index_.clear();
+    indexValid_ = true;
+    TDataSet *ds = DataSet();
+    if (!ds)
+        return;
+    const QStringList names = SplitNames(detailKeys_);
+    std::vector<TField *> fields;
+    for (const QString &n : names)
+        fields.push_back(ds->FindField(n));
+    const int n = ds->RecordCount();
+    for (int r = 0; r < n; ++r) {
+        QVariantList values;
+        for (TField *f : fields)
+            values << (f ? ds->ValueAt(r, f) : QVariant());
+        index_[KeyText(fields.size() == 1 ? values.value(0) : QVariant(values))].push_back(r);
+    }
+}
+
+std::vector<int> TGridLevel::DetailRows(int masterRow) const
+{
+    if (!indexValid_)
+        BuildIndex();
+    return index_.value(KeyOfMaster(masterRow));
+}
+
+QString TGridLevel::CellText(int detailRow, int column) const
+{
+    TDataSet *ds = DataSet();
+    if (!ds || column < 0 || column >= int(columns_.size()) || detailRow < 0 ||
+        detailRow >= ds->RecordCount())
+        return QString();
+    const Column &c = columns_[size_t(column)];
+    TField *f = ds->FindField(c.FieldName);
+    if (!f)
+        return QString();
+    if (!c.DisplayFormat.isEmpty() && IsNumeric(f)) {
+        const QVariant v = ds->ValueAt(detailRow, f);
+        return VarIsNull(v) ? QString() : FormatFloat(c.DisplayFormat, VarToFloat(v));
+    }
+    return ds->DisplayTextAt(detailRow, f);
+}
+
+bool TGridLevel::Expanded(int masterRow) const
+{
+    if (allExpanded_)
+        return true;
+    return !expanded_.isEmpty() && expanded_.contains(KeyOfMaster(masterRow));
+}
+
+void TGridLevel::SetExpanded(int masterRow, bool expanded)
+{
+    const QString key = KeyOfMaster(masterRow);
+    if (allExpanded_ && !expanded) {
+        // From "all" to "all but this one".
+        allExpanded_ = false;
+        for (int r : grid_->ShownRows())
+            expanded_.insert(KeyOfMaster(r));
+    }
+    if (expanded)
+        expanded_.insert(key);
+    else
+        expanded_.remove(key);
+    grid_->RebuildView();
+}
+
+void TGridLevel::ExpandAll()
+{
+    allExpanded_ = true;
+    grid_->RebuildView();
+}
+
+void TGridLevel::CollapseAll()
+{
+    allExpanded_ = false;
+    expanded_.clear();
+    grid_->RebuildView();
+}
+
+void TGridLevel::AddFooterItem(int column, TSummaryKind kind, const QString &format)
+{
+    footer_.push_back({column, kind, format});
+    grid_->RebuildView();
+}
+
+QString TGridLevel::FooterText(int masterRow, int column) const
+{
+    TDataSet *ds = DataSet();
+    if (!ds || column < 0 || column >= int(columns_.size()))
+        return QString();
+    TField *f = ds->FindField(columns_[size_t(column)].FieldName);
+    const auto rows = DetailRows(masterRow);
+    QStringList texts;
+    for (const FooterEntry &e : footer_) {
+        if (e.column != column)
+            continue;
+        double sum = 0, mn = 0, mx = 0;
+        int n = 0;
+        for (int r : rows) {
+            const QVariant v = f ? ds->ValueAt(r, f) : QVariant();
+            if (VarIsNull(v))
+                continue;
+            const double d = VarToFloatDef(v, 0);
+            if (n == 0)
+                mn = mx = d;
+            sum += d;
+            mn = std::min(mn, d);
+            mx = std::max(mx, d);
+            ++n;
+        }
+        double value = 0;
+        switch (e.kind) {
+        case skCount: value = double(rows.size()); break;
+        case skSum: value = sum; break;
+        case skMin: value = mn; break;
+        case skMax: value = mx; break;
+        case skAverage: value = n ? sum / n : 0; break;
+        default: break;
+        }
+        texts << (e.format.isEmpty() ? FloatToStr(value) : FormatFloat(e.format, value));
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+// ---- the grid pack's texts --------------------------------------------------------------------
+
+namespace {
+QHash<QString, QString> &GridTexts()
+{
+    static QHash<QString, QString> texts;
+    return texts;
+}
+}  // namespace
+
+void LoadGridTranslations(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    auto &texts = GridTexts();
+    const QString content = QString::fromUtf8(file.readAll());
+    for (QString line : content.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('[')))
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        texts.insert(line.left(eq).trimmed(), value);
+    }
+}
+
+void ClearGridTranslations()
+{
+    GridTexts().clear();
+}
+
+QString GridText(const QString &id, const QString &defaultText)
+{
+    return GridTexts().value(id, defaultText);
 }
 
 TDBGrid::TDBGrid(TComponent *AOwner, TWinControl *AParent) : TCustomDBGrid(AOwner, AParent) {}
@@ -946,12 +2868,23 @@ void TcxGrid::EnterInGrid()
 
 void TcxGrid::TitleClicked(TColumn *column)
 {
-    // The grid pack sorts by the clicked column, ascending first, then flipping.
-    for (int i = 0; i < ColumnCount(); ++i)
-        if (Columns(i) != column)
-            Columns(i)->SetSortOrder(soNone);
-    column->SetSortOrder(column->SortOrder() == soAscending ? soDescending : soAscending);
+    // The grid pack sorts by the clicked column, ascending first, then flipping (a view that
+    // sorts itself has set the order already).
+    if (!SortInView()) {
+        for (int i = 0; i < ColumnCount(); ++i)
+            if (Columns(i) != column)
+                Columns(i)->SetSortOrder(soNone);
+        column->SetSortOrder(column->SortOrder() == soAscending ? soDescending : soAscending);
+    }
     TCustomDBGrid::TitleClicked(column);
+}
+
+QString TcxGrid::EffectiveKeyFieldNames() const
+{
+    const QString own = TCustomDBGrid::EffectiveKeyFieldNames();
+    if (!own.isEmpty() || !tableView_)
+        return own;
+    return tableView_->KeyFieldNames;
 }
 
 TcxGridDBColumn::TcxGridDBColumn(TComponent *AOwner, TColumn *column)

@@ -5,6 +5,12 @@
 // columns that post their checked / unchecked value at once; footer summaries (count, sum, min,
 // max, average, fixed text) rendered with Delphi-style display formats; multi-select.
 // The current row is the dataset's current row.
+//
+// The view shapes what it shows without touching the dataset's order: bands over the columns
+// (fixed at the left or right while the rest scrolls), sorting by columns, column filters and a
+// filter row, grouping with group rows and group footers, detail rows of a detail level under
+// each expanded master row, and a new-item row. "row" in this interface is always a record
+// index of the dataset (0-based, the dataset's order); "view row" is a line of the view.
 #pragma once
 
 #include "controls.h"
@@ -14,6 +20,9 @@
 #include <db/field.h>
 
 #include <QFrame>
+#include <QHash>
+#include <QRect>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -25,9 +34,22 @@ class TCustomDBGrid;
 class GridModel;
 class GridFooter;
 class GridLink;
+class GridBandHeader;
+class GridDelegate;
+class TGridBand;
+class TGridLevel;
 
 enum TSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
 enum TColumnSortOrder { soNone, soAscending, soDescending };
+enum TBandFixedKind { fkNone, fkLeft, fkRight };
+// In-place editor of a column.
+enum TColumnEditorKind { ekText, ekNumeric, ekCurrency, ekDate, ekLookupCombo, ekButton };
+// A column's custom filter condition.
+enum TFilterOperator { foNone, foEqual, foNotEqual, foLess, foLessEqual, foGreater,
+                       foGreaterEqual, foLike, foNotLike, foBlank, foNonBlank };
+// What a line of the view is.
+enum TGridRowKind { rkData, rkGroup, rkGroupFooter, rkDetailHeader, rkDetail, rkDetailFooter,
+                    rkNewItem };
 
 struct TCellStyle {
     TColor Color = clDefault;       // background
@@ -77,8 +99,53 @@ public:
     bool IsChecked(int row) const;
     std::function<void(TColumn *Sender, int Row, QString &Text)> OnGetDisplayText;
 
+    // Band the column stands in (nullptr: none; a grid with bands puts such columns last).
+    TGridBand *Band() const { return band_; }
+    void SetBand(TGridBand *band);
+    // Shown: visible and in a visible band.
+    bool Shown() const;
+    int MinWidth() const { return minWidth_; }
+    void SetMinWidth(int width);
+    // The user may drag the column elsewhere / filter by it.
+    bool Moving() const { return moving_; }
+    void SetMoving(bool moving) { moving_ = moving; }
+    bool Filtering() const { return filtering_; }
+    void SetFiltering(bool filtering) { filtering_ = filtering; }
+    // Sorting in the view (grids with SortInView): the place among the sort keys, -1 none.
+    int SortIndex() const { return sortIndex_; }
+    // Grouping: the place among the group levels, -1 when the column does not group.
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+    // Column filter: the display texts let through ("" stands for blank cells) and a custom
+    // condition; both apply when set.
+    QStringList FilterValues() const { return filterValues_; }
+    void SetFilterValues(const QStringList &values);
+    void SetFilterCondition(TFilterOperator op, const QString &value = QString());
+    TFilterOperator FilterOperator() const { return filterOp_; }
+    QString FilterOperand() const { return filterOperand_; }
+    void ClearFilter();
+    bool IsFiltered() const { return !filterValues_.isEmpty() || filterOp_ != foNone; }
+    // The texts of the column over the rows of the dataset, sorted, once each (the filter
+    // drop-down's list).
+    QStringList DistinctValues() const;
+    // In-place editor.
+    TColumnEditorKind EditorKind() const { return editorKind_; }
+    void SetEditorKind(TColumnEditorKind kind) { editorKind_ = kind; }
+    int Decimals() const { return decimals_; }
+    void SetDecimals(int decimals) { decimals_ = decimals; }
+    // Lookup combo: the list and its key / shown fields.
+    TDataSource *ListSource = nullptr;
+    QString ListKeyField;
+    QString ListField;
+    // Button editor (F3 or the button): usually opens a lookup and writes the chosen code.
+    std::function<void(TColumn *Sender, int Row)> OnButtonClick;
+    // Hyperlink column: link style; a click runs OnHyperlinkClick of the grid.
+    bool Hyperlink() const { return hyperlink_; }
+    void SetHyperlink(bool on);
+
 private:
     friend class TCustomDBGrid;
+    friend class TGridBand;
     void Changed();
     TCustomDBGrid *grid_;
     QString fieldName_;
@@ -95,6 +162,43 @@ private:
     QString valueUnchecked_ = QStringLiteral("0");
     TColor color_ = clDefault;
     TColumnSortOrder sortOrder_ = soNone;
+    TGridBand *band_ = nullptr;
+    int minWidth_ = 10;
+    bool moving_ = true;
+    bool filtering_ = true;
+    int sortIndex_ = -1;
+    int groupIndex_ = -1;
+    QStringList filterValues_;
+    TFilterOperator filterOp_ = foNone;
+    QString filterOperand_;
+    TColumnEditorKind editorKind_ = ekText;
+    int decimals_ = -1;
+    bool hyperlink_ = false;
+};
+
+// A band: a caption over a run of columns ("\n" in the caption gives two lines), shown and
+// hidden as a unit, fixed at the left or right edge or scrolling with the rest.
+class TGridBand {
+public:
+    explicit TGridBand(TCustomDBGrid *grid) : grid_(grid) {}
+    TCustomDBGrid *Grid() const { return grid_; }
+    int Index() const;
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString &caption);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    TBandFixedKind FixedKind() const { return fixed_; }
+    void SetFixedKind(TBandFixedKind kind);
+    // Its columns in order, and the width of those shown.
+    std::vector<TColumn *> Columns() const;
+    int Width() const;
+
+private:
+    friend class TCustomDBGrid;
+    TCustomDBGrid *grid_;
+    QString caption_;
+    bool visible_ = true;
+    TBandFixedKind fixed_ = fkNone;
 };
 
 class TFooterItem {
@@ -105,12 +209,32 @@ public:
     QString FixedText;     // skNone: the text shown
     // Adjusts the text (for instance "N Pedidos", or empty for 0).
     std::function<void(TFooterItem *Sender, const QVariant &Value, QString &Text)> OnGetText;
-    QVariant Value() const;   // computed over every row of the grid
+    QVariant Value() const;   // computed over the rows the view lets through
     QString Text() const;
+    // Over the given rows (a group's).
+    QVariant ValueOf(const std::vector<int> &rows) const;
+    QString TextOf(const std::vector<int> &rows) const;
+    // A group footer item (shown under each group) rather than the grid footer's.
+    bool Group = false;
 
 private:
     friend class TCustomDBGrid;
     TCustomDBGrid *grid_ = nullptr;
+};
+
+// Kept state of a view across a refresh: rows are found again by key (KeyFieldNames).
+struct TGridViewState {
+    QVariant FocusedKey;
+    int FocusedColumn = -1;
+    std::vector<QVariant> SelectedKeys;
+    int SelectedColumnFirst = -1;
+    int SelectedColumnLast = -1;
+    QVariant TopKey;
+    int TopRowIndex = 0;
+    // Expanded groups: (level, the group values from the first level down).
+    std::vector<std::pair<int, QVariantList>> ExpandedGroups;
+    std::vector<QVariant> ExpandedMasters;
+    bool Valid = false;
 };
 
 enum TDBGridOption : unsigned {
@@ -187,9 +311,11 @@ public:
     // What the user does (the test driver and Qt's events come here).
     void UserClickCell(int row, int columnIndex, bool ctrl = false);
     void UserDoubleClickCell(int row, int columnIndex);
-    void UserClickTitle(int columnIndex);
+    void UserClickTitle(int columnIndex, bool ctrl = false);
     void UserToggleCheck(int row, int columnIndex);
     void UserEditCell(int row, int columnIndex, const QString &text);
+
+    void KeyDown(int &Key, TShiftState Shift) override;
 
     // Suspends repainting while rows are walked.
     void BeginUpdate();
@@ -197,6 +323,150 @@ public:
 
     QTableView *View() const { return view_; }
     void DataChanged();   // re-reads rows, columns and footer
+
+    // ---- key -------------------------------------------------------------------------------
+    // Key fields of the rows ("A;B"); a composite key is a QVariantList.
+    QString KeyFieldNames() const { return keyFieldNames_; }
+    void SetKeyFieldNames(const QString &names) { keyFieldNames_ = names; }
+    QVariant RecordKey(int row) const;
+    // The key fields in force (the table view's KeyFieldNames for grid-pack grids).
+    virtual QString EffectiveKeyFieldNames() const { return keyFieldNames_; }
+    // The row with the key, -1 when none (a hash lookup, not a walk).
+    int RowOfKey(const QVariant &key) const;
+
+    // ---- bands and geometry ------------------------------------------------------------------
+    TGridBand *AddBand(const QString &caption = QString(), TBandFixedKind fixed = fkNone);
+    int BandCount() const { return int(bands_.size()); }
+    TGridBand *Bands(int index) const;
+    // Columns fill the width (no horizontal scrolling) when on.
+    bool AutoWidth() const { return autoWidth_; }
+    void SetAutoWidth(bool on);
+    int HeaderHeight() const { return headerHeight_; }
+    void SetHeaderHeight(int height);
+    // Where a column's title and a band's caption stand, in the grid's coordinates (an empty
+    // rectangle when not shown or scrolled out).
+    QRect ColumnRect(const TColumn *column) const;
+    QRect BandRect(const TGridBand *band) const;
+    // The horizontal scroll of the scrolling part, in pixels.
+    int HorizontalScroll() const;
+    void SetHorizontalScroll(int pixels);
+    // Columns in the order the view shows them (left-fixed bands, scrolling, right-fixed).
+    std::vector<TColumn *> ShownColumns() const;
+
+    // ---- sorting and filtering in the view ---------------------------------------------------
+    // With SortInView the view orders its rows by the columns' sort orders itself (a title
+    // click sorts by the clicked column, Ctrl adds it as a further key).
+    bool SortInView() const { return sortInView_; }
+    void SetSortInView(bool on);
+    void SortBy(TColumn *column, TColumnSortOrder order, bool addKey = false);
+    void ClearSorting();
+    std::vector<TColumn *> SortColumns() const;
+    void ClearFilters();
+    bool FilterRowVisible() const { return filterRow_; }
+    void SetFilterRowVisible(bool on);
+    // The filter row's text under a column: rows whose text starts with it (a '%' anywhere
+    // makes it a LIKE pattern; '%' and '_' stand for any text / character).
+    QString FilterRowText(const TColumn *column) const;
+    void SetFilterRowText(TColumn *column, const QString &text);
+    // The dataset sees the view's filters (it is filtered to the same rows) while on.
+    bool FilterDataSet() const { return filterDataSet_; }
+    void SetFilterDataSet(bool on);
+    bool RowPassesFilters(int row) const;
+
+    // ---- the rows the view shows -------------------------------------------------------------
+    // Rows after the view's filters, in the view's order (rows of collapsed groups included).
+    const std::vector<int> &ShownRows() const { return shownRows_; }
+    std::vector<QVariant> ShownKeys() const;
+    int ViewRowCount() const;
+    TGridRowKind ViewRowKind(int viewRow) const;
+    // The row (record) of a data line, the master row of a detail line; -1 otherwise.
+    int ViewRowRecord(int viewRow) const;
+    // The view line of a row; -1 when filtered out or inside a collapsed group.
+    int ViewRowOf(int row) const;
+    // The text of a cell of a line as painted (group captions, footers, detail cells).
+    QString ViewCellText(int viewRow, const TColumn *column) const;
+    int TopRowIndex() const;
+    void SetTopRowIndex(int viewRow);
+
+    // ---- grouping ------------------------------------------------------------------------------
+    std::vector<TColumn *> GroupColumns() const;
+    // Group lines: level (0 the outermost), caption ("Família : BOVINOS"), rows, expansion.
+    int GroupLevel(int viewRow) const;
+    QVariantList GroupValues(int viewRow) const;
+    std::vector<int> GroupRows(int viewRow) const;
+    bool GroupExpanded(int viewRow) const;
+    void ExpandGroup(int viewRow, bool recursive = false);
+    void CollapseGroup(int viewRow, bool recursive = false);
+    void FullExpand();
+    void FullCollapse();
+    // View lines of the groups, in order.
+    std::vector<int> GroupViewRows() const;
+    TFooterItem *AddGroupFooterItem(TColumn *column, TSummaryKind kind,
+                                    const QString &format = QString());
+    // Group footers show even under collapsed groups.
+    bool GroupFootersAlways() const { return groupFootersAlways_; }
+    void SetGroupFootersAlways(bool on);
+    // A group footer's text under a column (viewRow: the group's line or its footer line).
+    QString GroupFooterText(int viewRow, const TColumn *column) const;
+    QString GroupCaption(int viewRow) const;
+
+    // ---- detail level --------------------------------------------------------------------------
+    TGridLevel *AddDetailLevel(TDataSource *source, const QString &masterKeyFields,
+                               const QString &detailKeyFields);
+    TGridLevel *DetailLevel() const { return detailLevel_.get(); }
+    // "Expandir" / "Retrair": every master row's details shown / none.
+    void ExpandAllMasters();
+    void CollapseAllMasters();
+
+    // ---- editing -------------------------------------------------------------------------------
+    // Leaving a cell with a new value: the handler may refuse it (Error with ErrorText shown);
+    // a refused value is not written and the cell keeps the focus.
+    std::function<void(TColumn *Column, int Row, QString &Text, bool &Error, QString &ErrorText)>
+        OnValidateCell;
+    // Post the row after each cell (otherwise when the row changes).
+    bool PostOnCellExit() const { return postOnCellExit_; }
+    void SetPostOnCellExit(bool on) { postOnCellExit_ = on; }
+    bool AllowInsert() const { return allowInsert_; }
+    void SetAllowInsert(bool on) { allowInsert_ = on; }
+    bool AllowDelete() const { return allowDelete_; }
+    void SetAllowDelete(bool on) { allowDelete_ = on; }
+    // The new-item line at the top ("Clique aqui para incluir um novo registro").
+    bool NewItemRow() const { return newItemRow_; }
+    void SetNewItemRow(bool on);
+    QString NewItemRowText() const;
+    // A tick changed: the handler may take it back (Allow = false) before it is posted.
+    std::function<void(TColumn *Column, int Row, bool Checked, bool &Allow)> OnCheckChanging;
+    // Whether a row may take the focus.
+    std::function<void(int Row, bool &Allow)> OnCanFocusRecord;
+    // The user's cell edit: true when the value was written.
+    bool UserEditCellChecked(int row, int columnIndex, const QString &text);
+    // Inserts a row through the new-item line (Append) and focuses its first editable column.
+    void UserClickNewItemRow();
+    // Ins / Ctrl+Del in the grid (when allowed).
+    void UserInsertRow();
+    void UserDeleteRow();
+    // The button of a button-editor cell, or F3 in it.
+    void UserClickCellButton(int row, int columnIndex);
+
+    // ---- hints and links ---------------------------------------------------------------------
+    std::function<void(int Row, TColumn *Column, QString &Hint)> OnGetCellHint;
+    std::function<void(int Row, TColumn *Column)> OnCellHover;
+    std::function<void(TColumn *Column, int Row)> OnHyperlinkClick;
+    // The mouse over a cell (its hint shows) / out of the grid (the hint goes).
+    void UserHoverCell(int row, int columnIndex);
+    void UserLeaveGrid();
+    QString ShownHint() const { return shownHint_; }
+    void UserClickHyperlink(int row, int columnIndex);
+    // A click on a group line's expand box / a master row's expand box.
+    void UserToggleGroup(int viewRow);
+    void UserToggleMaster(int row);
+
+    // ---- state ----------------------------------------------------------------------------------
+    TGridViewState SaveViewState() const;
+    void RestoreViewState(const TGridViewState &state);
+
+    // Rebuilds the view lines (after a change of sorting, filters, grouping or expansion).
+    void RebuildView();
 
 protected:
     void ColumnsChanged();
@@ -211,7 +481,36 @@ private:
     friend class GridLink;
     friend class TFooterItem;
     friend class GridFooter;
+    friend class GridBandHeader;
+    friend class GridDelegate;
+    friend class TGridBand;
+    friend class TGridLevel;
+    struct ViewLine {
+        int record;   // data row; master row of detail lines; -1 otherwise
+        int aux;      // group index; detail record
+        TGridRowKind kind;
+    };
+    struct Group {
+        int level;
+        int parent;
+        QVariantList values;
+        QString text;
+        std::vector<int> rows;
+        bool expanded;
+    };
     void BuildDefaultColumns();
+    QTableView *ViewOfColumn(const TColumn *column) const;
+    void LayoutViews();
+    void ApplyColumnVisibility();
+    void SyncViewsFromCenter();
+    QString GroupPath(int level, const QVariantList &values) const;
+    bool ColumnFilterAccepts(const TColumn *c, const QVariant &value, const QString &text) const;
+    void InstallDataSetFilter();
+    void RemoveDataSetFilter();
+    bool Shaped() const;
+    int LineOfRow(int row) const;
+    void ShowCellError(const QString &text);
+    bool CanFocusRow(int row) const;
     int ViewColumnOf(int columnIndex) const;
     int ColumnIndexOfView(int viewColumn) const;
     void ApplyHeader();
@@ -231,7 +530,105 @@ private:
     TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize;
     bool syncing_ = false;
     int updateCount_ = 0;
+
+    QString keyFieldNames_;
+    mutable QHash<QString, int> keyIndex_;
+    mutable bool keyIndexValid_ = false;
+    std::vector<std::unique_ptr<TGridBand>> bands_;
+    bool autoWidth_ = false;
+    int headerHeight_ = 0;
+    QTableView *leftView_ = nullptr;
+    QTableView *rightView_ = nullptr;
+    GridBandHeader *bandHeader_ = nullptr;
+    std::vector<GridDelegate *> delegates_;
+    bool sortInView_ = false;
+    bool filterRow_ = false;
+    QHash<const TColumn *, QString> filterRowTexts_;
+    bool filterDataSet_ = false;
+    bool dataSetFilterInstalled_ = false;
+    std::function<void(TDataSet *, bool &)> savedFilterRecord_;
+    bool savedFiltered_ = false;
+    std::vector<ViewLine> lines_;   // empty while the view shows the dataset's rows as they are
+    std::vector<int> lineOfRow_;
+    std::vector<int> shownRows_;
+    std::vector<Group> groups_;
+    QSet<QString> expandedGroups_;
+    bool defaultExpanded_ = false;
+    bool groupFootersAlways_ = false;
+    std::unique_ptr<TGridLevel> detailLevel_;
+    bool postOnCellExit_ = false;
+    bool allowInsert_ = true;
+    bool allowDelete_ = true;
+    bool newItemRow_ = false;
+    QString shownHint_;
+    int hoverRow_ = -1;
+    int hoverColumn_ = -1;
 };
+
+// A detail level: under each expanded master row, the rows of the detail dataset whose detail
+// key equals the master's key. The detail dataset is read as the screen opened it (one query
+// for every master); the level indexes its rows by key.
+class TGridLevel {
+public:
+    TGridLevel(TCustomDBGrid *grid, TDataSource *source, const QString &masterKeyFields,
+               const QString &detailKeyFields);
+    ~TGridLevel();
+    TCustomDBGrid *Grid() const { return grid_; }
+    TDataSource *DataSource() const { return source_; }
+    TDataSet *DataSet() const;
+    QString MasterKeyFieldNames() const { return masterKeys_; }
+    QString DetailKeyFieldNames() const { return detailKeys_; }
+    struct Column {
+        QString FieldName;
+        QString Caption;
+        int Width = 64;
+        QString DisplayFormat;
+    };
+    int AddColumn(const QString &fieldName, const QString &caption = QString(), int width = 64,
+                  const QString &displayFormat = QString());
+    int ColumnCount() const { return int(columns_.size()); }
+    const Column &Columns(int index) const { return columns_[size_t(index)]; }
+    // Detail rows (of the detail dataset) of a master row.
+    std::vector<int> DetailRows(int masterRow) const;
+    QString CellText(int detailRow, int column) const;
+    bool Expanded(int masterRow) const;
+    void SetExpanded(int masterRow, bool expanded);
+    void ExpandAll();
+    void CollapseAll();
+    // Footer sums of the details of one master.
+    void AddFooterItem(int column, TSummaryKind kind, const QString &format = QString());
+    QString FooterText(int masterRow, int column) const;
+    bool HasFooter() const { return !footer_.empty(); }
+    // Dropped after the detail dataset changed.
+    void Invalidate() { indexValid_ = false; }
+
+private:
+    friend class TCustomDBGrid;
+    QString KeyOfMaster(int masterRow) const;
+    void BuildIndex() const;
+    TCustomDBGrid *grid_;
+    TDataSource *source_;
+    QString masterKeys_;
+    QString detailKeys_;
+    std::vector<Column> columns_;
+    struct FooterEntry {
+        int column;
+        TSummaryKind kind;
+        QString format;
+    };
+    std::vector<FooterEntry> footer_;
+    mutable QHash<QString, std::vector<int>> index_;
+    mutable bool indexValid_ = false;
+    QSet<QString> expanded_;
+    bool allExpanded_ = false;
+    std::unique_ptr<class LevelLink> link_;
+};
+
+// The grid's own texts (new-item line, delete question, filter drop-down): read from a
+// translation file of "Name=Text" lines ("traducaodevexpress.ini" next to the host program).
+void LoadGridTranslations(const QString &path);
+void ClearGridTranslations();
+QString GridText(const QString &id, const QString &defaultText);
 
 class TDBGrid : public TCustomDBGrid {
 public:
@@ -246,6 +643,7 @@ class TcxGrid : public TCustomDBGrid {
 public:
     explicit TcxGrid(TComponent *AOwner, TWinControl *AParent = nullptr);
     TcxGridDBTableView *View() const { return tableView_; }
+    QString EffectiveKeyFieldNames() const override;
     // Data grids of the grid pack keep Enter for the form (next control) unless the view moves
     // to the next cell on Enter.
     TEnterRole EnterRole() const override;

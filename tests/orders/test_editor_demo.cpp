@@ -1,0 +1,135 @@
+// The order list and the header editor on the demo database (scale 1): what the demo users see
+// on "Este Mês", and the demo order 600001 going through save, close and reopen without a
+// refusal, with the pictures a person looks at.
+#include "support/erp_test_db.h"
+
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+#include <U_PesquisaGlobal5.h>
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+using namespace ui::testing;
+
+namespace {
+
+class EditorDemo : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+        ResetFormatSettings();
+        ui = std::make_unique<ui::testing::Environment>();
+        F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+        RegistraEditorCabecalhoPedido();
+    }
+    void TearDown() override
+    {
+        if (lista)
+            lista->Free();
+        if (F_PesquisaGlobal5)
+            F_PesquisaGlobal5->Free();
+        CriaEditorCabecalhoPedido = nullptr;
+        F_DigitacaoPedido = nullptr;
+        ui.reset();
+        database.reset();
+        ResetFormatSettings();
+        DbTest::TearDown();
+    }
+    // The order list of company 1 for the user, on "Este Mês".
+    void abreLista(PGconn *logon)
+    {
+        if (lista)
+            lista->Free();
+        database = std::make_unique<TDatabase>();
+        database->SetDatabaseName(NomeBancoDados);
+        database->AdoptHandle(logon);
+        erptest::exec(logon, "select mirvo.pkg_mirvo__set_empresa(1)");
+        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
+        F_DigitacaoPedido = lista;
+        lista->Show();
+        Idle();
+        lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
+        lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
+        lista->B_LocalizaClick(lista->B_Localiza);
+    }
+    void altera(std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
+    {
+        ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 600001));
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>(std::move(script));
+        Click(lista->B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join(" | ").toStdString();
+    }
+    std::string pedido(const std::string &coluna)
+    {
+        return scalar("select " + coluna + " from mirvo_ven.pedido where sequencial_pedido = 600001");
+    }
+
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TDatabase> database;
+    TF_DigitacaoPedido *lista = nullptr;
+};
+
+TEST_F(EditorDemo, DemoUsersSeeTheOrdersOfThisMonth)
+{
+    abreLista(db->connect("VENDEDOR"));
+    const int doVendedor = lista->MainTable->RecordCount();
+    EXPECT_GT(doVendedor, 0) << "the clerk's regions";
+    abreLista(conn);
+    EXPECT_GT(lista->MainTable->RecordCount(), doVendedor) << "ADMIN sees every order";
+    // Statuses vary on the demo.
+    QSet<QString> situacoes;
+    for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
+        situacoes.insert(lista->MainTable->FieldByName("SITUACAO_PED")->AsString());
+    EXPECT_GE(situacoes.size(), 3) << QStringList(situacoes.values()).join(",").toStdString();
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 600001));
+    SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "demo_order_list");
+}
+
+TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
+{
+    abreLista(conn);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.Width(), 1000);
+        EXPECT_EQ(e.Height(), 700);
+        EXPECT_EQ(e.MainTable->FieldByName("NOME_CLIENTE")->AsString(), "CLIENTE 1");
+        EXPECT_FALSE(e.VALOR_DISPONIVEL_EXIBICAO->Caption().isEmpty()) << "the credit box shows figures";
+        EXPECT_EQ(e.cxGridItens->RowCount(), 2);
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+    });
+    EXPECT_EQ(pedido("coalesce(fechado, 0)"), "0");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        Click(e.B_FecharPedido);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+    });
+    EXPECT_EQ(pedido("fechado"), "1");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor_closed");
+        Click(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+    });
+    EXPECT_EQ(pedido("fechado || '/' || revalidar_pedido"), "0/1");
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << "no refusal on the way";
+}
+
+}  // namespace

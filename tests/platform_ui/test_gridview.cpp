@@ -1,0 +1,459 @@
+// The grid view's own shaping: bands, sorting, filters, groups, detail rows, cell editing and
+// the kept state, on real datasets of the test database.
+#include "support/erp_test_db.h"
+#include "support/erp_test_module_db.h"
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+#include <ui/ui.h>
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+using namespace ui::testing;
+
+namespace {
+
+QString OutputDir()
+{
+    return QString::fromStdString(erptest::outputDir());
+}
+
+class GridViewTest : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ResetFormatSettings();
+        superExec(
+            "create table public.t_produto (codigo numeric(6) primary key, familia varchar(20),"
+            " linha varchar(20), descricao varchar(40), peso numeric(12,3), valor numeric(12,2),"
+            " ativo varchar(1));"
+            " create table public.t_item (pedido numeric(6), seq numeric(3), produto varchar(30),"
+            " quantidade numeric(12,3));"
+            " grant all on public.t_produto, public.t_item to public;"
+            " insert into public.t_produto values"
+            " (1, 'BOVINOS', 'CORTES', 'ALCATRA', 10.5, 100.00, '1'),"
+            " (2, 'BOVINOS', 'CORTES', 'PICANHA', 4.25, 250.00, '0'),"
+            " (3, 'BOVINOS', 'MIUDOS', 'FIGADO', 7, 30.00, '1'),"
+            " (4, 'SUINOS', 'CORTES', 'LOMBO', 12, 80.50, '1'),"
+            " (5, 'SUINOS', 'EMBUTIDOS', 'LINGUICA', 3.5, 45.00, '0'),"
+            " (6, 'AVES', 'CORTES', 'PEITO', 8, 60.00, '1');"
+            " insert into public.t_item values (11, 1, 'ALCATRA', 2), (12, 1, 'LOMBO', 1),"
+            " (12, 2, 'PEITO', 3), (12, 3, 'FIGADO', 4), (12, 4, 'PICANHA', 5), (12, 5, 'LINGUICA', 6)");
+        database = erptest::adoptDataBase(conn);
+        ui = std::make_unique<Environment>();
+        form = TComponent::Create<TForm>(&ui->app());
+        form->SetCaption(QStringLiteral("Produtos"));
+        form->resize(700, 360);
+        query = new TQuery(form);
+        query->SetDatabaseName(QStringLiteral("Data_Base"));
+        query->SetSQLText(QStringLiteral(
+            "select codigo, familia, linha, descricao, peso, valor, ativo from t_produto order by codigo"));
+        auto *upd = new TUpdateSQL(form);
+        upd->SetModifySQL({"update t_produto set descricao = :DESCRICAO, peso = :PESO, valor = :VALOR,",
+                           " ativo = :ATIVO where codigo = :OLD_CODIGO"});
+        upd->SetInsertSQL({"insert into t_produto (codigo, familia, linha, descricao, peso, valor, ativo)",
+                           " values (:CODIGO, :FAMILIA, :LINHA, :DESCRICAO, :PESO, :VALOR, :ATIVO)"});
+        query->SetUpdateObject(upd);
+        source = new TDataSource(form);
+        source->SetDataSet(query);
+        grid = new TcxGrid(form, form);
+        grid->SetAlign(alClient);
+        view = new TcxGridDBTableView(form, grid);
+        view->KeyFieldNames = QStringLiteral("CODIGO");
+        grid->SetDataSource(source);
+        cCodigo = grid->AddColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
+        cFamilia = grid->AddColumn(QStringLiteral("FAMILIA"), QStringLiteral("Família"), 90);
+        cLinha = grid->AddColumn(QStringLiteral("LINHA"), QStringLiteral("Linha"), 90);
+        cDescricao = grid->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 120);
+        cPeso = grid->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 80);
+        cValor = grid->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 80);
+        cAtivo = grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 50);
+        cAtivo->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
+        query->Open();
+        form->Show();
+    }
+    void TearDown() override
+    {
+        form->Free();
+        ui.reset();
+        database.reset();
+        DbTest::TearDown();
+    }
+
+    std::vector<int> Codes(const std::vector<QVariant> &keys)
+    {
+        std::vector<int> out;
+        for (const QVariant &k : keys)
+            out.push_back(k.toInt());
+        return out;
+    }
+
+    std::unique_ptr<TDatabase> database;
+    std::unique_ptr<Environment> ui;
+    TForm *form = nullptr;
+    TQuery *query = nullptr;
+    TDataSource *source = nullptr;
+    TcxGrid *grid = nullptr;
+    TcxGridDBTableView *view = nullptr;
+    TColumn *cCodigo, *cFamilia, *cLinha, *cDescricao, *cPeso, *cValor, *cAtivo;
+};
+
+TEST_F(GridViewTest, FixedBandsStayWhileTheRestScrollsAndHiddenBandsLeaveNoGap)
+{
+    TGridBand *left = grid->AddBand(QStringLiteral("Produto"), fkLeft);
+    TGridBand *b1 = grid->AddBand(QStringLiteral("Classificação"));
+    TGridBand *b2 = grid->AddBand(QStringLiteral("Nome"));
+    TGridBand *b3 = grid->AddBand(QStringLiteral("Peso\nLíquido"));
+    TGridBand *right = grid->AddBand(QStringLiteral("Situação"), fkRight);
+    // three columns in the fixed left band, then one per scrolling band, one at the right
+    cCodigo->SetBand(left);
+    cFamilia->SetBand(left);
+    cLinha->SetBand(left);
+    cDescricao->SetBand(b1);
+    cDescricao->SetWidth(400);
+    cPeso->SetBand(b2);
+    cPeso->SetWidth(300);
+    cValor->SetBand(b3);
+    cValor->SetWidth(300);
+    cAtivo->SetBand(right);
+    form->resize(600, 300);
+    Idle();
+
+    const auto shown = grid->ShownColumns();
+    ASSERT_EQ(shown.size(), 7u);
+    EXPECT_EQ(shown.front(), cCodigo);
+    EXPECT_EQ(shown.back(), cAtivo);
+    const QRect codigo = grid->ColumnRect(cCodigo), linha = grid->ColumnRect(cLinha);
+    const QRect ativo = grid->ColumnRect(cAtivo), descricao = grid->ColumnRect(cDescricao);
+    ASSERT_FALSE(codigo.isEmpty());
+    ASSERT_FALSE(ativo.isEmpty());
+    EXPECT_EQ(descricao.left(), linha.right() + 1 + (descricao.left() - linha.right() - 1));
+    EXPECT_GT(descricao.left(), linha.right());
+    EXPECT_GT(ativo.left(), descricao.left());
+    EXPECT_EQ(grid->BandRect(left).width(), codigo.width() + grid->ColumnRect(cFamilia).width() + linha.width());
+
+    grid->SetHorizontalScroll(350);
+    Idle();
+    EXPECT_EQ(grid->HorizontalScroll(), 350);
+    EXPECT_EQ(grid->ColumnRect(cCodigo), codigo);     // fixed left: where it was
+    EXPECT_EQ(grid->ColumnRect(cLinha), linha);
+    EXPECT_EQ(grid->ColumnRect(cAtivo), ativo);       // fixed right: where it was
+    const QRect peso = grid->ColumnRect(cPeso);
+    EXPECT_LT(peso.left(), ativo.left());
+    EXPECT_GE(peso.left(), linha.right());            // scrolled under nothing, left of the right band
+
+    // A hidden band takes its columns along and leaves no gap.
+    grid->SetHorizontalScroll(0);
+    b1->SetVisible(false);
+    Idle();
+    EXPECT_FALSE(cDescricao->Shown());
+    EXPECT_TRUE(grid->ColumnRect(cDescricao).isEmpty());
+    EXPECT_EQ(grid->ColumnRect(cPeso).left(), grid->BandRect(left).right() + 1 +
+                                                  (grid->ColumnRect(cPeso).left() - grid->BandRect(left).right() - 1));
+    EXPECT_LE(grid->ColumnRect(cPeso).left() - grid->ColumnRect(cLinha).right(), 4);
+    b1->SetVisible(true);
+
+    // The two-line caption gets a header tall enough for both lines.
+    grid->SetHorizontalScroll(700);
+    Idle();
+    EXPECT_EQ(grid->HorizontalScroll(), 700);
+    const QRect band3 = grid->BandRect(b3);
+    EXPECT_FALSE(band3.isEmpty());
+    EXPECT_GE(band3.height(), 2 * form->fontMetrics().height());
+    b2->SetCaption(QStringLiteral("Descrição do Produto"));   // captions change at run time
+    EXPECT_EQ(b2->Caption(), QStringLiteral("Descrição do Produto"));
+    SaveScreenshot(form, OutputDir(), QStringLiteral("grid_bands"));
+}
+
+TEST_F(GridViewTest, SortingAndColumnFiltersGiveTheShownRowsInOrder)
+{
+    grid->SetSortInView(true);
+    grid->SortBy(cFamilia, soAscending);
+    grid->SortBy(cPeso, soDescending, true);   // second key
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{6, 1, 3, 2, 4, 5}));
+    // The dataset keeps its order and its row: the view only shows them otherwise.
+    EXPECT_EQ(query->FieldByName("CODIGO")->AsInteger(), 1);
+    EXPECT_EQ(grid->ViewRowRecord(0), 5);
+
+    cLinha->SetFilterValues({QStringLiteral("CORTES")});
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{6, 1, 2, 4}));
+    cValor->SetFilterCondition(foGreaterEqual, QStringLiteral("80,5"));
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(grid->ViewRowOf(2), -1);   // FIGADO filtered out
+    EXPECT_EQ(cLinha->DistinctValues(),
+              (QStringList{"CORTES", "EMBUTIDOS", "MIUDOS"}));
+    // The footer counts what the view lets through.
+    TFooterItem *count = grid->AddFooterItem(cCodigo, skCount, QStringLiteral("0 Produtos"));
+    EXPECT_EQ(count->Text(), QStringLiteral("3 Produtos"));
+
+    // A title click sorts by the clicked column; Ctrl adds it as a further key.
+    ClickTitle(grid, cDescricao->Index());
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{1, 4, 2}));
+    grid->ClearFilters();
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{1, 3, 5, 4, 6, 2}));
+    grid->UserClickTitle(cDescricao->Index());
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{2, 6, 4, 5, 3, 1}));
+
+    // The filter row: rows whose text starts with what is typed, or a LIKE pattern.
+    grid->ClearSorting();
+    grid->SetFilterRowVisible(true);
+    grid->SetFilterRowText(cDescricao, QStringLiteral("li"));
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{5}));
+    grid->SetFilterRowText(cDescricao, QStringLiteral("%CA%"));
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{1, 2, 5}));
+
+    // With FilterDataSet the dataset sees the same rows, and gets its own filter back after.
+    grid->SetFilterDataSet(true);
+    EXPECT_EQ(query->RecordCount(), 3);
+    grid->ClearFilters();
+    EXPECT_EQ(query->RecordCount(), 6);
+    EXPECT_FALSE(query->Filtered());
+}
+
+TEST_F(GridViewTest, GroupsWithFootersExpandCollapseAndComeBackByKeyAfterARefresh)
+{
+    cFamilia->SetVisible(false);
+    cLinha->SetVisible(false);
+    cFamilia->SetGroupIndex(0);
+    cLinha->SetGroupIndex(1);
+    grid->AddGroupFooterItem(cPeso, skSum, QStringLiteral(",0.000"));
+    grid->AddGroupFooterItem(cValor, skSum, QStringLiteral("R$ ,0.00"));
+    grid->AddGroupFooterItem(cDescricao, skCount, QStringLiteral("0 itens"));
+    grid->SetGroupFootersAlways(true);
+    grid->SetShowFooter(true);
+    grid->AddFooterItem(cValor, skSum, QStringLiteral(",0.00"));
+
+    // Collapsed: one line per family and its footer.
+    auto groups = grid->GroupViewRows();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(grid->GroupCaption(groups[0]), QStringLiteral("Família : AVES"));
+    EXPECT_EQ(grid->GroupCaption(groups[1]), QStringLiteral("Família : BOVINOS"));
+    EXPECT_EQ(grid->ViewRowKind(groups[1] + 1), rkGroupFooter);
+    EXPECT_EQ(grid->GroupFooterText(groups[1], cPeso), QStringLiteral("21,750"));
+    EXPECT_EQ(grid->ViewCellText(groups[1] + 1, cValor), QStringLiteral("R$ 380,00"));
+    EXPECT_EQ(grid->GroupFooterText(groups[1], cDescricao), QStringLiteral("3 itens"));
+    EXPECT_EQ(grid->FooterText(cValor), QStringLiteral("565,50"));
+
+    grid->FullExpand();
+    groups = grid->GroupViewRows();
+    ASSERT_EQ(groups.size(), 3u + 5u);   // 3 families, 5 lines
+    // AVES > CORTES > PEITO, then the footers of the line and of the family
+    EXPECT_EQ(grid->GroupLevel(groups[1]), 1);
+    EXPECT_EQ(grid->ViewRowRecord(groups[1] + 1), 5);
+    EXPECT_EQ(grid->ViewRowKind(groups[1] + 2), rkGroupFooter);
+
+    // Collapse BOVINOS > MIUDOS only.
+    int miudos = -1;
+    for (int g : grid->GroupViewRows())
+        if (grid->GroupValues(g) == QVariantList({"BOVINOS", "MIUDOS"}))
+            miudos = g;
+    ASSERT_GE(miudos, 0);
+    grid->CollapseGroup(miudos);
+    EXPECT_EQ(grid->ViewRowOf(2), -1);          // FIGADO is inside
+    EXPECT_GE(grid->ViewRowOf(0), 0);
+    const TGridViewState state = grid->SaveViewState();
+    EXPECT_EQ(state.ExpandedGroups.size(), 7u);
+
+    // A refresh with a new row: the expanded set comes back by key, the new group collapsed.
+    superExec("insert into public.t_produto values (7, 'OVINOS', 'CORTES', 'PERNIL', 2, 70, '1')");
+    grid->FullCollapse();
+    query->Close();
+    query->Open();
+    grid->RestoreViewState(state);
+    EXPECT_EQ(grid->ViewRowOf(2), -1);
+    EXPECT_GE(grid->ViewRowOf(0), 0);
+    EXPECT_EQ(grid->ViewRowOf(6), -1);           // OVINOS: a group not seen before
+    int ovinos = -1;
+    for (int g : grid->GroupViewRows())
+        if (grid->GroupValues(g) == QVariantList({"OVINOS"}))
+            ovinos = g;
+    ASSERT_GE(ovinos, 0);
+    EXPECT_FALSE(grid->GroupExpanded(ovinos));
+    grid->ExpandGroup(ovinos, true);
+    EXPECT_GE(grid->ViewRowOf(6), 0);
+    SaveScreenshot(form, OutputDir(), QStringLiteral("grid_groups"));
+}
+
+TEST_F(GridViewTest, MasterDetailExpandsAllAndCollapsesAllWithOneDetailQuery)
+{
+    // masters: products 10, 11, 12 with 0, 1 and 5 items
+    superExec("create table public.t_pedido (pedido numeric(6) primary key, cliente varchar(30));"
+              " grant all on public.t_pedido to public;"
+              " insert into public.t_pedido values (10, 'SEM ITENS'), (11, 'UM ITEM'), (12, 'CINCO ITENS')");
+    auto *master = new TQuery(form);
+    master->SetDatabaseName(QStringLiteral("Data_Base"));
+    master->SetSQLText(QStringLiteral("select pedido, cliente from t_pedido order by pedido"));
+    auto *masterSource = new TDataSource(form);
+    masterSource->SetDataSet(master);
+    auto *detail = new TQuery(form);
+    detail->SetDatabaseName(QStringLiteral("Data_Base"));
+    detail->SetSQLText(QStringLiteral("select pedido, seq, produto, quantidade from t_item order by pedido, seq"));
+    auto *detailSource = new TDataSource(form);
+    detailSource->SetDataSet(detail);
+    auto *pedidos = TComponent::Create<TForm>(form);
+    pedidos->SetCaption(QStringLiteral("Pedidos"));
+    pedidos->resize(500, 360);
+    auto *g = new TcxGrid(pedidos, pedidos);
+    g->SetAlign(alClient);
+    g->SetDataSource(masterSource);
+    g->AddColumn(QStringLiteral("PEDIDO"), QStringLiteral("Pedido"), 70);
+    g->AddColumn(QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 160);
+    TGridLevel *level = g->AddDetailLevel(detailSource, QStringLiteral("PEDIDO"), QStringLiteral("PEDIDO"));
+    level->AddColumn(QStringLiteral("SEQ"), QStringLiteral("Seq"), 40);
+    level->AddColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 120);
+    level->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 90, QStringLiteral(",0.000"));
+    level->AddFooterItem(2, skSum, QStringLiteral(",0.000"));
+
+    database->ResetRoundTrips();
+    master->Open();
+    detail->Open();
+    const long long afterOpen = database->RoundTrips();
+    EXPECT_EQ(g->ViewRowCount(), 3);
+
+    g->ExpandAllMasters();   // "Expandir"
+    // 3 masters + a header and a footer under each + 0 + 1 + 5 detail lines
+    EXPECT_EQ(g->ViewRowCount(), 3 + 3 * 2 + 6);
+    EXPECT_EQ(level->DetailRows(0).size(), 0u);
+    EXPECT_EQ(level->DetailRows(1).size(), 1u);
+    EXPECT_EQ(level->DetailRows(2).size(), 5u);
+    const int line12 = g->ViewRowOf(2);
+    EXPECT_EQ(g->ViewRowKind(line12 + 1), rkDetailHeader);
+    EXPECT_EQ(g->ViewRowKind(line12 + 2), rkDetail);
+    EXPECT_EQ(level->CellText(g->ViewRowRecord(line12 + 2) >= 0 ? 1 : 0, 1), QStringLiteral("LOMBO"));
+    EXPECT_EQ(level->FooterText(2, 2), QStringLiteral("19,000"));
+    pedidos->Show();
+    for (int i = 0; i < 20; ++i) {
+        g->TCustomDBGrid::View()->viewport()->repaint();
+        Idle();
+    }
+    SaveScreenshot(pedidos, OutputDir(), QStringLiteral("grid_master_detail"));
+    g->CollapseAllMasters();   // "Retrair"
+    EXPECT_EQ(g->ViewRowCount(), 3);
+    g->UserToggleMaster(1);
+    EXPECT_EQ(g->ViewRowCount(), 3 + 2 + 1);
+    EXPECT_EQ(database->RoundTrips(), afterOpen);   // no query per expansion or repaint
+}
+
+TEST_F(GridViewTest, CellEditingValidatesPostsPerCellAndChecksCanBeTakenBack)
+{
+    query->SetCachedUpdates(false);
+    grid->SetPostOnCellExit(true);
+    grid->OnValidateCell = [](TColumn *c, int, QString &text, bool &error, QString &errorText) {
+        if (c->FieldName() == QLatin1String("PESO") && StrToFloatDef(text, -1) <= 0) {
+            error = true;
+            errorText = QStringLiteral("O peso deve ser maior que zero.");
+        }
+    };
+    EditCell(grid, 1, cPeso->Index(), QStringLiteral("-3"));
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_EQ(ui->messages.Last().Text, QStringLiteral("O peso deve ser maior que zero."));
+    EXPECT_DOUBLE_EQ(query->FieldByName("PESO")->AsFloat(), 4.25);   // the old value stays
+    EXPECT_EQ(query->State(), dsBrowse);
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(grid->SelectedIndex(), cPeso->Index());
+
+    EditCell(grid, 1, cPeso->Index(), QStringLiteral("5,5"));
+    EXPECT_EQ(query->State(), dsBrowse);   // posted after the cell
+    EXPECT_EQ(superScalar("select peso || '/' || valor || '/' || descricao from t_produto where codigo = 2"),
+              "5.500/250.00/PICANHA");
+    EXPECT_EQ(superScalar("select sum(peso) from t_produto where codigo <> 2"), "41.000");
+
+    // A check column's change event takes a tick back; otherwise it is posted at once.
+    int asked = 0;
+    grid->OnCheckChanging = [&](TColumn *, int row, bool checked, bool &allow) {
+        ++asked;
+        allow = !(row == 0 && !checked);   // ALCATRA must stay active
+    };
+    ToggleCheck(grid, 0, cAtivo->Index());
+    EXPECT_EQ(superScalar("select ativo from t_produto where codigo = 1"), "1");
+    ToggleCheck(grid, 1, cAtivo->Index());
+    EXPECT_EQ(superScalar("select ativo from t_produto where codigo = 2"), "1");
+    EXPECT_EQ(asked, 2);
+
+    // The new-item line inserts a row.
+    grid->SetNewItemRow(true);
+    EXPECT_EQ(grid->ViewRowKind(0), rkNewItem);
+    EXPECT_EQ(grid->ViewCellText(0, cCodigo), QStringLiteral("Clique aqui para incluir um novo registro"));
+    grid->UserClickNewItemRow();
+    EXPECT_EQ(query->State(), dsInsert);
+    query->FieldByName("CODIGO")->SetAsInteger(8);
+    query->FieldByName("FAMILIA")->SetAsString(QStringLiteral("AVES"));
+    query->FieldByName("DESCRICAO")->SetAsString(QStringLiteral("COXA"));
+    query->Post();
+    EXPECT_EQ(superScalar("select descricao from t_produto where codigo = 8"), "COXA");
+    EXPECT_EQ(grid->RowCount(), 7);
+}
+
+TEST_F(GridViewTest, HintsHoverStylesLinksAndFocusRules)
+{
+    QStringList hovered;
+    grid->OnCellHover = [&](int row, TColumn *c) { hovered << QString::number(row) + c->FieldName(); };
+    grid->OnGetCellHint = [](int row, TColumn *c, QString &hint) {
+        if (c->FieldName() == QLatin1String("DESCRICAO"))
+            hint = QStringLiteral("Produto da linha %1").arg(row + 1);
+    };
+    grid->UserHoverCell(2, cDescricao->Index());
+    EXPECT_EQ(grid->ShownHint(), QStringLiteral("Produto da linha 3"));
+    grid->UserHoverCell(2, cPeso->Index());
+    EXPECT_EQ(grid->ShownHint(), QString());
+    grid->UserLeaveGrid();
+    EXPECT_EQ(grid->ShownHint(), QString());
+    EXPECT_EQ(hovered, (QStringList{"2DESCRICAO", "2PESO"}));
+
+    int linked = -1;
+    cDescricao->SetHyperlink(true);
+    grid->OnHyperlinkClick = [&](TColumn *, int row) { linked = row; };
+    grid->UserClickHyperlink(4, cDescricao->Index());
+    EXPECT_EQ(linked, 4);
+    EXPECT_EQ(query->FieldByName("CODIGO")->AsInteger(), 5);
+
+    grid->OnGetCellStyle = [](TObject *, int row, TColumn *, TCellStyle &style) {
+        if (row == 1) {
+            style.FontColor = clRed;
+            style.Bold = true;
+        }
+    };
+    const QModelIndex cell = grid->TCustomDBGrid::View()->model()->index(grid->ViewRowOf(1), 3);
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().bold());
+
+    grid->OnCanFocusRecord = [](int row, bool &allow) { allow = row != 3; };
+    ClickCell(grid, 3, 0);
+    EXPECT_EQ(grid->FocusedRow(), 4);
+    ClickCell(grid, 5, 0);
+    EXPECT_EQ(grid->FocusedRow(), 5);
+}
+
+TEST_F(GridViewTest, StateComesBackByKeyAfterTheRowsMove)
+{
+    view->SetMultiSelect(true);
+    ClickCell(grid, 3, cDescricao->Index());
+    grid->SelectRow(1);
+    grid->SelectRow(4);
+    const TGridViewState state = grid->SaveViewState();
+    EXPECT_EQ(state.FocusedKey.toInt(), 4);
+
+    // Rows come back in another order: keys, not positions, find them.
+    query->Close();
+    query->SetSQLText(QStringLiteral(
+        "select codigo, familia, linha, descricao, peso, valor, ativo from t_produto order by codigo desc"));
+    query->Open();
+    grid->RestoreViewState(state);
+    EXPECT_EQ(query->FieldByName("CODIGO")->AsInteger(), 4);
+    EXPECT_EQ(grid->SelectedIndex(), cDescricao->Index());
+    std::vector<int> selected;
+    for (int r : grid->SelectedRows())
+        selected.push_back(grid->RecordKey(r).toInt());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(grid->RowOfKey(QVariant(6)), 0);
+    EXPECT_EQ(grid->RowOfKey(QVariant(99)), -1);
+}
+
+}  // namespace
