@@ -241,6 +241,8 @@ private:
     bool BuscaPorNumero() const;
     void VerificaTodasSituacoes();
     void AbreItens();
+    void AbreItensDoPedidoFocado();
+    QVariant itensDoPedido;   // the order whose items Q_ItemPedido holds
     void GravaPedidosListados(bool somenteMarcados);
     // Opens the editor with NovoRegistro or AlteraRegistro, refreshes and finds the order again.
     void AbreEditor(bool novo, bool podeAlterar);

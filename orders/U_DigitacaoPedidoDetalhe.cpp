@@ -109,6 +109,9 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY D.SEQUENCIAL_ITEM_PEDIDO"));
     DS_ItemDistribuicaoRede = new TDataSource(this);
     DS_ItemDistribuicaoRede->SetDataSet(Q_ItemDistribuicaoRede);
+    Q_HistoricoReentrega = consulta("Q_HistoricoReentrega", SqlHistoricoReentrega);
+    Q_ItemComissao = consulta("Q_ItemComissao", SqlItemComissao);
+    Q_ItemComissao->AfterOpen = [this](TDataSet *ds) { Q_ItemComissaoAfterOpen(ds); };
     Q_Cliente = consulta("Q_Cliente", QStringLiteral(
         "SELECT E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,\n"
         "       MIRVO_FIN.PKG_CLIENTE__RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,\n"
@@ -485,8 +488,30 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     // Delivery: the place and the customer's purchase order; the redelivery history.
     TPageControl *entrega = Cria<TPageControl>(this, Tab_LocalEntrega, "PageControl2");
     entrega->SetAlign(alClient);
-    TTabSheet *local = Aba(this, entrega, "TbS_Local", QStringLiteral("Local"));
-    Aba(this, entrega, "TbS_HistoricoReentrega", QStringLiteral("Histórico Reentrega"));
+    TTabSheet *local = TbS_Local = Aba(this, entrega, "TbS_Local", QStringLiteral("Local"));
+    TbS_HistoricoReentrega = Aba(this, entrega, "TbS_HistoricoReentrega", QStringLiteral("Histórico Reentrega"));
+    auto grade = [this](TWinControl *pai, const char *nome, TQuery *q, TcxGridDBTableView *&view) {
+        auto *ds = new TDataSource(this);
+        ds->SetDataSet(q);
+        TcxGrid *g = Cria<TcxGrid>(this, pai, nome);
+        g->SetAlign(alClient);
+        view = new TcxGridDBTableView(this, g);
+        view->SetName(QString::fromLatin1(nome) + QStringLiteral("DBTableView1"));
+        view->SetDataSource(ds);
+        view->SetEditing(false);
+        return g;
+    };
+    cxGridHistoricoReentrega = grade(TbS_HistoricoReentrega, "cxGridHistoricoReentrega", Q_HistoricoReentrega,
+                                     cxGridHistoricoReentregaDBTableView1);
+    for (const auto &[campo, caption, largura] :
+         {std::tuple{"SEQUENCIAL_ROMANEIO", "Romaneio", 80}, std::tuple{"ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência", 110},
+          std::tuple{"MOTIVO", "Motivo", 200}, std::tuple{"OBSERVACAO", "Observação", 220},
+          std::tuple{"USUARIO", "Usuário", 90}, std::tuple{"DATA", "Data", 120}})
+        cxGridHistoricoReentregaDBTableView1->CreateColumn(QStringLiteral("colReentrega") + QString::fromLatin1(campo),
+                                                           QString::fromLatin1(campo), QString::fromUtf8(caption), largura);
+    cxGridHistoricoReentregaDBTableView1->ColumnByFieldName(QStringLiteral("DATA"))->Column()->SetDisplayFormat(
+        QStringLiteral("dd/mm/yyyy hh:nn"));
+    TbS_HistoricoReentrega->SetTabVisible(false);
     rotulo(local, "lblPedidoCliente", QStringLiteral("Pedido Cliente"), 6, 9);
     DBEdit12 = CampoDb(this, local, "DBEdit12", DS_MainTable, "PEDIDO_CLIENTE", 110, 6, 130);
     DBEdit12->SetMaxLength(15);
@@ -511,7 +536,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     // Export.
     rotulo(Tab_Exp, "lblPorto", QStringLiteral("Porto"), 6, 11);
     DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 70);
-    Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8);
+    b_porto = Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8);
     texto(Tab_Exp, "DESCRICAO_PORTO", DS_MainTable, "DESCRICAO_PORTO", 210, 11, 300);
 
     // Discounts.
@@ -535,13 +560,41 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
 
     // Remittance on behalf of a third party.
     rotulo(tabRemessaContaOrdem, "lblClienteRemessa", QStringLiteral("Cliente"), 6, 11);
-    CampoDb(this, tabRemessaContaOrdem, "DBEdit15", DS_MainTable, "CODIGO_CLIENTE_REMESSA", 110, 8, 70);
+    DBEdit15 = CampoDb(this, tabRemessaContaOrdem, "DBEdit15", DS_MainTable, "CODIGO_CLIENTE_REMESSA", 110, 8, 70);
+    SpeedButton4 = Botao(this, tabRemessaContaOrdem, "SpeedButton4", QStringLiteral("..."), 182, 8);
+    SpeedButton4->SetHint(QStringLiteral("Cliente Nota Remessa"));
     texto(tabRemessaContaOrdem, "RAZAO_CLIENTE_REMESSA", DS_MainTable, "RAZAO_CLIENTE_REMESSA", 210, 11, 300);
+    rotulo(tabRemessaContaOrdem, "lblObservacaoRemessa", QStringLiteral("Observação Nota Remessa"), 6, 76);
+    TDBMemo *obsRemessa = MemoObservacaoNotaRemessa = Cria<TDBMemo>(this, tabRemessaContaOrdem, "MemoObservacaoNotaRemessa");
+    obsRemessa->SetDataField(QStringLiteral("OBSERVACAO_NOTA_REMESSA"));
+    obsRemessa->SetBounds(6, 94, 500, 60);
     tabRemessaContaOrdemPanelSituacaoSEFAZ = Cria<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ");
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetCaption(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"));
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBounds(6, 40, 300, 28);
     tabRemessaContaOrdemPanelSituacaoSEFAZ->Font()->SetColor(clRed);
     tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
+
+    // Commission postings of the order, with the signed total in the footer.
+    cxGridComissao = grade(tabComissao, "cxGridComissao", Q_ItemComissao, cxGridComissaoDBTableView1);
+    for (const auto &[campo, caption, largura] :
+         {std::tuple{"DATA_CRIACAO", "Data Criação", 90}, std::tuple{"DATA_LIBERACAO", "Data Liberação", 90},
+          std::tuple{"NOME", "Espécie", 150}, std::tuple{"OPERACAO", "Operação", 65},
+          std::tuple{"DOCUMENTO", "Documento", 90}, std::tuple{"TITULO_LIBERACAO", "Título Liberação", 100},
+          std::tuple{"VALOR_BASE", "Valor Base", 95}, std::tuple{"ALIQUOTA", "Aliquota (%)", 80},
+          std::tuple{"VALOR_COMISSAO", "Valor Comissão", 100}})
+        cxGridComissaoDBTableView1->CreateColumn(QStringLiteral("colComissao") + QString::fromLatin1(campo),
+                                                 QString::fromLatin1(campo), QString::fromUtf8(caption), largura);
+    for (const char *c : {"DATA_CRIACAO", "DATA_LIBERACAO"})
+        cxGridComissaoDBTableView1->ColumnByFieldName(QString::fromLatin1(c))->Column()->SetDisplayFormat(
+            QStringLiteral("dd/mm/yyyy"));
+    cxGridComissaoDBTableView1->SetFooter(true);
+    TFooterItem *totalComissao = cxGridComissaoDBTableView1->AddFooterSummary(
+        cxGridComissaoDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_COMISSAO")), skNone);
+    totalComissao->OnGetText = [this](TFooterItem *, const QVariant &, QString &texto) {
+        texto = Q_ItemComissao->Active() && !Q_ItemComissao->IsEmpty()
+                    ? Q_ItemComissao->FieldByName(QStringLiteral("VALOR_COMISSAO_TOTAL"))->DisplayText()
+                    : QString();
+    };
 
     // Store distribution.
     cxGridDistribuicaoRede = Cria<TcxGrid>(this, tabDistribuicaoRede, "cxGridDistribuicaoRede");
@@ -576,6 +629,13 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     B_CondicaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick);
     B_EspeciePagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick);
     B_FecharPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick);
+    DBEdit12->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit12Exit);
+    DBEdit14->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit14Exit);
+    DBEdit15->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit15Exit);
+    for (TDBEdit *e : {DBEdit14, DBEdit15})
+        e->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::AbaKeyDown);
+    b_porto->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_portoClick);
+    SpeedButton4->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::SpeedButton4Click);
     btnHabilitaPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick);
     btnSituacaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick);
     B_SolicitaCredito->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick);

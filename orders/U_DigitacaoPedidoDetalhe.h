@@ -101,6 +101,8 @@ public:
     TQuery *Q_LocalEntrega;
     TQuery *Q_ModalidadePadrao;
     TQuery *Q_ItemDistribuicaoRede;
+    TQuery *Q_HistoricoReentrega;
+    TQuery *Q_ItemComissao;
     TDataSource *DS_ItemDistribuicaoRede;
     TDataSource *DS_Credito_Cliente;   // over Credito->Q_Credito_Cliente
 
@@ -165,6 +167,16 @@ public:
     TcxGrid *cxGridDistribuicaoRede;
     TcxGridDBTableView *cxGridDistribuicaoRedeDBTableView1;
     TDBEdit *DBEdit12;   // "Pedido Cliente"
+    TTabSheet *TbS_Local;
+    TTabSheet *TbS_HistoricoReentrega;
+    TcxGrid *cxGridHistoricoReentrega;
+    TcxGridDBTableView *cxGridHistoricoReentregaDBTableView1;
+    TcxGrid *cxGridComissao;
+    TcxGridDBTableView *cxGridComissaoDBTableView1;
+    TSpeedButton *b_porto;
+    TDBEdit *DBEdit15;   // remittance customer
+    TSpeedButton *SpeedButton4;
+    TDBMemo *MemoObservacaoNotaRemessa;   // OBSERVACAO_NOTA_REMESSA of the observations
     TDBEdit *DBEdit14;   // port of origin (export tab)
     TCheckBox *chkCobrarFrete;   // "Cobrar Frete do Cliente"
     TLabel *lblValorFrete;
@@ -317,6 +329,16 @@ public:
     virtual void cxDBCheckBox1PropertiesChange(TObject *Sender);
     // The forecast-mix box by the price table (the item part adds its own step).
     void HabilitaQtdeNegociadaMixProduto();
+    // Delivery, export, remittance and commission tabs.
+    virtual void DBEdit12Exit(TObject *Sender);
+    void AbreHistoricoReentrega();
+    void AbreComissao();
+    virtual void Q_ItemComissaoAfterOpen(TDataSet *DataSet);
+    virtual void b_portoClick(TObject *Sender);
+    virtual void DBEdit14Exit(TObject *Sender);
+    virtual void SpeedButton4Click(TObject *Sender);
+    virtual void DBEdit15Exit(TObject *Sender);
+    virtual void AbaKeyDown(TObject *Sender, int &Key, TShiftState Shift);
     // Situation and control state.
     bool PossuiPedidosDistribuicaoRede() override;
     void HabilitaControlesPedido();
@@ -357,6 +379,11 @@ private:
 };
 
 extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;
+
+// The re-delivery history and the commission postings of an order (:SEQUENCIAL_PEDIDO,
+// :sequencial_pedido).
+extern const QString SqlHistoricoReentrega;
+extern const QString SqlItemComissao;
 
 // The status query of one order (SITUACAO_PED, SITUACAO_PEDIDO, CONDICAO_PEDIDO; :SEQUENCIAL_PEDIDO).
 extern const QString SqlBuscaSituacao;

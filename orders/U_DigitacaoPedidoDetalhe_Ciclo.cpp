@@ -44,8 +44,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     auto parametro = [par](const char *nome) { return par->FieldByName(QString::fromLatin1(nome))->Value(); };
     auto f = [this](const char *nome) { return Campo(QString::fromLatin1(nome)); };
 
+    // The customer's purchase order holds at most 15 characters, whatever the column's width.
+    Campo(QStringLiteral("PEDIDO_CLIENTE"))->SetSize(15);
     DS_MainTable->SetDataSet(MainTable);
-    for (TDBMemo *m : {MemoObservacaoPedido, MemoObservacao, MemoObservacaoCorpoNota, MemoObservacaoNota})
+    for (TDBMemo *m : {MemoObservacaoPedido, MemoObservacao, MemoObservacaoCorpoNota, MemoObservacaoNota,
+                       MemoObservacaoNotaRemessa})
         m->SetDataSource(lista->DS_Observacoes);
 
     // 1-2. First focus; the observations record is saved with the header.
@@ -313,6 +316,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
                                      && f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
 
+    // The re-delivery history of an order that went out again.
+    TbS_HistoricoReentrega->SetTabVisible(false);
+    if (f("REENTREGA")->AsInteger() == 1)
+        AbreHistoricoReentrega();
+
     // 45. Store distribution.
     tabDistribuicaoRede->SetTabVisible(f("DISTRIBUICAO_REDE")->AsInteger() == 1);
 
@@ -403,6 +411,8 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject *)
     const bool semFaturamento = Campo(QStringLiteral("DATA_FATURAMENTO"))->IsNull();
     MemoObservacaoPedido->SetEnabled(semFaturamento);
     MemoObservacaoCorpoNota->SetEnabled(semFaturamento);
+    if (PageControl1->ActivePage() == tabComissao)
+        AbreComissao();
     if (PageControl1->ActivePage() == tabDistribuicaoRede && ServicosEditorPedido.ConfiguraColunasDistribuicaoRede)
         ServicosEditorPedido.ConfiguraColunasDistribuicaoRede(*this);
 }

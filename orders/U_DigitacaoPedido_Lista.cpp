@@ -805,24 +805,39 @@ void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
 
 void TF_DigitacaoPedido::AbreItens()
 {
+    itensDoPedido = QVariant();
     if (MainTable->IsEmpty()) {
         Q_ItemPedido->Close();
         return;
     }
-    GravaPedidosListados(false);
+    MainTable->First();
+    AbreItensDoPedidoFocado();
+}
+
+// The items grid shows the focused order's items: only those are read, when the focus comes to
+// an order (a list of thousands of orders would otherwise read all their lines at every search).
+void TF_DigitacaoPedido::AbreItensDoPedidoFocado()
+{
+    if (!MainTable->Active() || MainTable->IsEmpty()) {
+        Q_ItemPedido->Close();
+        itensDoPedido = QVariant();
+        return;
+    }
+    const QVariant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
+    if (Q_ItemPedido->Active() && Iguais(pedido, itensDoPedido))
+        return;
     Q_ItemPedido->Close();
-    Q_ItemPedido->SetSQLText(SqlItemPedido.isEmpty() ? Q_ItemPedido->SQLText() : SqlItemPedido);
     if (SqlItemPedido.isEmpty())
         SqlItemPedido = Q_ItemPedido->SQLText();
+    Q_ItemPedido->SetSQLText(SqlItemPedido);
     SubstituiTextoSQL(Q_ItemPedido, QStringLiteral("/*FILTRO*/"),
-                      QStringLiteral(" AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2"
-                                     " AND NUMERO = I.SEQUENCIAL_PEDIDO)"));
-    MainTable->First();
+                      QStringLiteral(" AND I.SEQUENCIAL_PEDIDO = CAST(:SEQUENCIAL_PEDIDO_FOCADO AS numeric)"));
+    Q_ItemPedido->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO_FOCADO"))->SetValue(pedido);
     Q_ItemPedido->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaSelecionada());
     Q_ItemPedido->ParamByName(QStringLiteral("CODIGO_INDICE"))
         ->SetValue(MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value());
     Q_ItemPedido->Open();
-    MainTable->First();
+    itensDoPedido = pedido;
 }
 
 // ---- the grid ----------------------------------------------------------------------------------
@@ -857,8 +872,7 @@ void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged(TObject *)
         B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName(QStringLiteral("CANCELAR_PEDIDO"))->AsInteger() == 1);
     }
     B_Altera->SetEnabled(VarIsNull(MainTable->FieldByName(QStringLiteral("ID_CONTRATO"))->Value()));
-    if (Q_ItemPedido->Active())
-        Q_ItemPedido->RefilterRecords();
+    AbreItensDoPedidoFocado();
 }
 
 void TF_DigitacaoPedido::view_PedidoCellDblClick(TObject *) { B_Altera->Click(); }

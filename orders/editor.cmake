@@ -8,4 +8,5 @@ target_sources(orders PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Situacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Comercial.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Abas.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Fechamento.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Fechamento.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe_Entrega.cpp)

@@ -291,6 +291,88 @@ TEST_F(EditorFechamento, RegistryLookupByTheCategory)
     });
 }
 
+// Captions of the tabs and memos, and what the delivery, export, remittance and commission tabs do.
+TEST_F(EditorFechamento, TabsAndTheirFields)
+{
+    item(1, 10, 5);
+    exec("INSERT INTO mirvo_ven.porto VALUES (3, 'PORTO DE SANTOS', 'SP');"
+         " INSERT INTO mirvo_fin.especie_comissao (sequencial_especie_comissao, nome, operacao)"
+         "   VALUES (1, 'COMISSAO VENDA', 'C'), (2, 'ESTORNO', 'D');"
+         " INSERT INTO mirvo_fin.conta_corrente_agente (id_conta_corrente_agente, sequencial_pedido,"
+         "   sequencial_especie_comissao, data_criacao, valor_base, aliquota, valor_comissao) VALUES"
+         "   (1, " + p + ", 1, now(), 2000, 5, 100), (2, " + p + ", 2, now(), 600, 5, 30);"
+         " INSERT INTO mirvo_ven.motivo_devolucao_venda VALUES (1, 'AUS', 'CLIENTE AUSENTE');"
+         " INSERT INTO mirvo_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, codigo_empresa, codigo_cliente,"
+         "   operacao, sequencial_pedido, id_motivo_devolucao_venda, observacao) VALUES"
+         "   (77, 1, 100, 'R', " + p + ", 1, 'LOJA FECHADA');"
+         " INSERT INTO mirvo_ven.controle_pedido_entregas VALUES (1, " + p + ", 77, 4321, 'ADMIN', '2026-12-10 10:00');"
+         " UPDATE mirvo_ven.pedido SET reentrega = 1 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        // Captions.
+        QStringList abas;
+        for (TTabSheet *t : {e.Tab_Produto, e.TabSheet1, e.Tab_LocalEntrega, e.TabFretes, e.Tab_Exp,
+                             e.tabRemessaContaOrdem, e.tabDistribuicaoRede, e.tabComissao})
+            abas << t->Caption();
+        EXPECT_EQ(abas, (QStringList{"&Produtos", "&Descontos", "&Entrega", "&Fretes", "E&xportação",
+                                     "Remessa por Conta e Ordem", "Distribuição Rede", "Comissão"}));
+        EXPECT_EQ(e.TbS_Local->Caption(), "Local");
+        EXPECT_EQ(e.gbObservacaoPedido->Caption(), "Observações do Pedido");
+        EXPECT_EQ(e.gbObservacaoExpedicao->Caption(), "Observações de Expedição");
+        EXPECT_EQ(e.gbObservacaoCorpoNota->Caption(), "Observações do Corpo da Nota");
+        EXPECT_EQ(e.gbObservacaoFaturamento->Caption(), "Observações Faturamento");
+        EXPECT_EQ(e.DBEdit12->MaxLength(), 15);
+
+        // Re-delivery history: shown because the order went out again.
+        EXPECT_TRUE(e.TbS_HistoricoReentrega->TabVisible());
+        EXPECT_EQ(e.TbS_HistoricoReentrega->Caption(), "Histórico Reentrega");
+        ASSERT_EQ(e.Q_HistoricoReentrega->RecordCount(), 1);
+        EXPECT_EQ(e.Q_HistoricoReentrega->FieldByName("MOTIVO")->AsString(), "AUS - CLIENTE AUSENTE");
+        EXPECT_EQ(e.Q_HistoricoReentrega->FieldByName("SEQUENCIAL_ROMANEIO")->AsInteger(), 4321);
+
+        // Commission: the credit counts, the reversal is taken off.
+        e.tabComissao->SetTabVisible(true);
+        e.PageControl1->SetActivePage(e.tabComissao);
+        e.PageControl1Change(e.PageControl1);
+        ASSERT_EQ(e.Q_ItemComissao->RecordCount(), 2);
+        EXPECT_EQ(e.Q_ItemComissao->FieldByName("VALOR_BASE")->DisplayText(), "2.000,00");
+        EXPECT_EQ(e.cxGridComissao->FooterText(
+                      e.cxGridComissaoDBTableView1->ColumnByFieldName("VALOR_COMISSAO")->Column()),
+                  "70,00");
+
+        // Port of origin.
+        e.MainTable->FieldByName("SEQUENCIAL_PORTO")->SetValue(3);
+        e.DBEdit14Exit(e.DBEdit14);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCRICAO_PORTO")->AsString(), "PORTO DE SANTOS");
+
+        // Remittance customer: one of the agent's, or refused without aborting.
+        ui->messages.Clear();
+        e.MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetValue(555);
+        EXPECT_NO_THROW(e.DBEdit15Exit(e.DBEdit15));
+        EXPECT_EQ(ultimaMensagem(), "Cliente não Encontrado");
+        EXPECT_TRUE(e.MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->IsNull());
+        EXPECT_FALSE(e.tabRemessaContaOrdemPanelSituacaoSEFAZ->Visible());
+        ui->messages.Clear();
+        e.MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetValue(100);
+        e.DBEdit15Exit(e.DBEdit15);
+        EXPECT_EQ(e.MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->AsString(), "CLIENTE UM LTDA");
+        e.MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Clear();
+        e.MainTable->FieldByName("SEQUENCIAL_PORTO")->Clear();
+        ui->messages.Clear();
+        sai(e);
+    });
+
+    // A derived order's purchase order is written at once.
+    exec("UPDATE mirvo_ven.pedido SET sequencial_pedido_origem = 9 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("PEDIDO_CLIENTE")->SetValue("PC-42");
+        e.DBEdit12Exit(e.DBEdit12);
+        EXPECT_EQ(noBanco("pedido_cliente"), "PC-42");
+        e.MainTable->Cancel();
+        ui->messages.Clear();
+        Click(e.B_Sair);
+    });
+}
+
 class EditorCredito : public EditorFechamento {
 protected:
     void SetUp() override

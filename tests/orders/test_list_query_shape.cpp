@@ -406,4 +406,44 @@ TEST_F(ListQueryShape, EverySearchColumnGivesTheReferenceRows)
     }
 }
 
+TEST_F(ListQueryShape, RoundTripsDoNotGrowWithTheOrdersListed)
+{
+    struct Contagem {
+        long long lista, busca, foco;
+        int linhas;
+    };
+    auto conta = [&] {
+        Contagem c{};
+        lista->ComboPeriodo->SetItemIndex(4);
+        lista->Word_Search->SetText(QString());
+        database->ResetRoundTrips();
+        abreLista();
+        c.lista = database->RoundTrips();
+        c.linhas = lista->MainTable->RecordCount();
+        lista->MainTable->Last();
+        database->ResetRoundTrips();
+        lista->view_PedidoFocusedRecordChanged(lista->grd_Pedido);
+        c.foco = database->RoundTrips();
+        lista->ComboCampo->SetItemIndex(lista->ComboCampo->Items()->IndexOf(QStringLiteral("Cliente")));
+        lista->ComboOperador->SetItemIndex(lista->ComboOperador->Items()->IndexOf(QStringLiteral("=")));
+        lista->Word_Search->SetText(QStringLiteral("101"));
+        database->ResetRoundTrips();
+        abreLista();
+        c.busca = database->RoundTrips();
+        return c;
+    };
+    const Contagem poucos = conta();
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+         "   situacao, fechado, sequencial_regiao_venda, data_emissao)"
+         " select n, 1000 + n, 1, 100 + n % 3, 'A', 1, 7, trunc(sysdate()) from generate_series(241, 1240) n;"
+         " insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+         "   quantidade, valor_unitario) select n * 10 + 1, n, 1, 2, 3 from generate_series(241, 1240) n");
+    const Contagem muitos = conta();
+    EXPECT_GT(muitos.linhas, poucos.linhas + 900);
+    EXPECT_EQ(muitos.lista, poucos.lista);
+    EXPECT_EQ(muitos.busca, poucos.busca);
+    EXPECT_EQ(muitos.foco, poucos.foco);
+    EXPECT_LE(muitos.foco, 3) << "the focused order's items, no more";
+}
+
 }  // namespace

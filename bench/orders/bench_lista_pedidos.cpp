@@ -1,0 +1,128 @@
+// The order list at a real plant's volume, on the benchmark database that scripts/bench builds
+// (the demo data at --scale 5000: 1,000,000 orders, 3,000,000 lines, 250,000 customers):
+// today's list, the searches a clerk makes, and the same statements run bare through libpq, so
+// each figure can be read beside the raw query's time. Goals: each list or search under 150 ms
+// (a month's customer search under 300 ms), the list within 2x of its raw statement, and the
+// filled list under 60 MB of memory. Round trips and rows are reported per run.
+#include "support/erp_test_db.h"
+
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedido.h>
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+long rssKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+struct Env {
+    PGconn *conn = nullptr;
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TDatabase> database;
+    TF_DigitacaoPedido *lista = nullptr;
+    long rssAntes = 0;
+    QString numero, cliente;
+};
+
+Env &env()
+{
+    static Env e = [] {
+        Env x;
+        const char *nome = std::getenv("ERP_BENCH_DB");
+        const std::string banco = nome && *nome ? nome : "erp_bench";
+        const std::string info = erptest::serverName(banco) + " user=ADMIN password='"
+            + erptest::settings().userPassword + "'";
+        x.conn = PQconnectdb(info.c_str());
+        if (PQstatus(x.conn) != CONNECTION_OK)
+            throw std::runtime_error("benchmark database " + banco + ": " + PQerrorMessage(x.conn));
+        erptest::exec(x.conn, "select mirvo.pkg_mirvo__set_empresa(1)");
+        x.rssAntes = rssKb();
+        x.ui = std::make_unique<ui::testing::Environment>();
+        x.database = std::make_unique<TDatabase>();
+        x.database->SetDatabaseName(QStringLiteral("Data_Base"));
+        x.database->AdoptHandle(x.conn);
+        x.lista = TComponent::Create<TF_DigitacaoPedido>(&x.ui->app());
+        x.numero = QString::fromStdString(erptest::scalar(
+            x.conn, "select max(numero_pedido) - 7 from mirvo_ven.pedido where codigo_empresa = 1"));
+        x.cliente = QString::fromStdString(erptest::scalar(
+            x.conn, "select codigo_cliente from mirvo_ven.pedido where codigo_empresa = 1"
+                    " and data_emissao >= trunc(sysdate()) order by sequencial_pedido limit 1"));
+        return x;
+    }();
+    return e;
+}
+
+void busca(int periodo, const char *campo, const char *operador, const QString &palavra)
+{
+    Env &e = env();
+    e.lista->ComboPeriodo->SetItemIndex(periodo);
+    e.lista->ComboCampo->SetItemIndex(e.lista->ComboCampo->Items()->IndexOf(QString::fromUtf8(campo)));
+    e.lista->ComboOperador->SetItemIndex(e.lista->ComboOperador->Items()->IndexOf(QString::fromUtf8(operador)));
+    e.lista->Word_Search->SetText(palavra);
+}
+
+void medeLista(benchmark::State &state, int periodo, const char *campo, const char *operador, QString palavra)
+{
+    Env &e = env();
+    busca(periodo, campo, operador, palavra);
+    long long viagens = 0;
+    int linhas = 0;
+    for (auto _ : state) {
+        e.database->ResetRoundTrips();
+        e.lista->B_LocalizaClick(e.lista->B_Localiza);
+        viagens = e.database->RoundTrips();
+        linhas = e.lista->MainTable->RecordCount();
+    }
+    state.counters["rows"] = linhas;
+    state.counters["round_trips"] = double(viagens);
+    state.counters["rss_mb_above_host"] = double(rssKb() - e.rssAntes) / 1024.0;
+}
+
+// The list's own statement, as the screen built and bound it, run bare (no dataset).
+void medeBruto(benchmark::State &state, int periodo, const char *campo, const char *operador, QString palavra)
+{
+    Env &e = env();
+    busca(periodo, campo, operador, palavra);
+    e.lista->B_LocalizaClick(e.lista->B_Localiza);
+    for (auto _ : state)
+        PQclear(TQuery::Run(e.database.get(), e.lista->MainTable->SQLText(), e.lista->MainTable->Params(), nullptr));
+}
+
+void ListaHoje(benchmark::State &s) { medeLista(s, 0, "Número Pedido", "=", QString()); }
+void ListaHojeBruta(benchmark::State &s) { medeBruto(s, 0, "Número Pedido", "=", QString()); }
+void NumeroIgual(benchmark::State &s) { medeLista(s, 0, "Número Pedido", "=", env().numero); }
+void NumeroContem(benchmark::State &s) { medeLista(s, 0, "Número Pedido", "Contendo", env().numero); }
+void ClienteHoje(benchmark::State &s) { medeLista(s, 0, "Cliente", "=", env().cliente); }
+void ClienteMes(benchmark::State &s) { medeLista(s, 4, "Cliente", "=", env().cliente); }
+void ClienteMesBruto(benchmark::State &s) { medeBruto(s, 4, "Cliente", "=", env().cliente); }
+
+BENCHMARK(ListaHoje)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ListaHojeBruta)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(NumeroIgual)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(NumeroContem)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ClienteHoje)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ClienteMes)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ClienteMesBruto)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+-- The header editor's tabs: the agent's commission postings of an order ("Comissão") and the
+-- re-delivery history of an order ("Histórico Reentrega").
+
+-- Commission postings: each row a credit ('C') or a debit of the agent, by commission kind.
+CREATE TABLE IF NOT EXISTS mirvo_fin.especie_comissao (sequencial_especie_comissao numeric PRIMARY KEY);
+ALTER TABLE mirvo_fin.especie_comissao
+  ADD COLUMN IF NOT EXISTS nome     varchar(100),
+  ADD COLUMN IF NOT EXISTS operacao varchar(1);
+CREATE TABLE IF NOT EXISTS mirvo_fin.conta_corrente_agente (id_conta_corrente_agente numeric PRIMARY KEY);
+ALTER TABLE mirvo_fin.conta_corrente_agente
+  ADD COLUMN IF NOT EXISTS sequencial_pedido           numeric,
+  ADD COLUMN IF NOT EXISTS sequencial_especie_comissao numeric,
+  ADD COLUMN IF NOT EXISTS codigo_representante        numeric,
+  ADD COLUMN IF NOT EXISTS data_criacao                timestamp(0),
+  ADD COLUMN IF NOT EXISTS data_liberacao              timestamp(0),
+  ADD COLUMN IF NOT EXISTS documento                   varchar(30),
+  ADD COLUMN IF NOT EXISTS titulo_liberacao            varchar(30),
+  ADD COLUMN IF NOT EXISTS valor_base                  numeric,
+  ADD COLUMN IF NOT EXISTS aliquota                    numeric,
+  ADD COLUMN IF NOT EXISTS valor_comissao              numeric;
+CREATE INDEX IF NOT EXISTS conta_corrente_agente_pedido_idx ON mirvo_fin.conta_corrente_agente (sequencial_pedido);
+
+-- Re-delivery: bulletins with operation 'R', their return reason, and the order's delivery
+-- control rows (the re-delivery load list, who and when).
+CREATE TABLE IF NOT EXISTS mirvo_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev numeric PRIMARY KEY);
+ALTER TABLE mirvo_ven.boletim_ocorrencia_dev
+  ADD COLUMN IF NOT EXISTS operacao                   varchar(1),
+  ADD COLUMN IF NOT EXISTS sequencial_pedido          numeric,
+  ADD COLUMN IF NOT EXISTS id_motivo_devolucao_venda  numeric,
+  ADD COLUMN IF NOT EXISTS observacao                 varchar(500);
+CREATE TABLE IF NOT EXISTS mirvo_ven.motivo_devolucao_venda (
+  id_motivo_devolucao_venda numeric PRIMARY KEY, codigo varchar(10), descricao varchar(100));
+CREATE TABLE IF NOT EXISTS mirvo_ven.controle_pedido_entregas (id_controle_pedido_entregas numeric PRIMARY KEY);
+ALTER TABLE mirvo_ven.controle_pedido_entregas
+  ADD COLUMN IF NOT EXISTS sequencial_pedido         numeric,
+  ADD COLUMN IF NOT EXISTS id_boletim_ocorrencia_dev numeric,
+  ADD COLUMN IF NOT EXISTS sequencial_romaneio       numeric,
+  ADD COLUMN IF NOT EXISTS usuario                   varchar(30),
+  ADD COLUMN IF NOT EXISTS data                      timestamp(0);
+CREATE INDEX IF NOT EXISTS controle_pedido_entregas_pedido_idx ON mirvo_ven.controle_pedido_entregas (sequencial_pedido);
+CREATE INDEX IF NOT EXISTS boletim_ocorrencia_dev_pedido_idx ON mirvo_ven.boletim_ocorrencia_dev (sequencial_pedido);

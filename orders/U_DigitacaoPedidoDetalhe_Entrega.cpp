@@ -1,0 +1,175 @@
+// The header editor's delivery, export, remittance and commission tabs: the customer's purchase
+// order, the re-delivery history, the port of origin, the remittance customer and the agent's
+// commission postings of the order.
+#include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedidoDetalhe_Comum.h"
+
+#include <RotinasBanco.h>
+#include <U_PesquisaGlobal5.h>
+#include <core/exceptions.h>
+#include <ui/dialogs.h>
+
+namespace {
+
+using detalhe_pedido::Consulta;
+using detalhe_pedido::Numero;
+
+// A header number as the plain integer text a lookup statement carries.
+QString Inteiro(const QVariant &v) { return QString::number(Numero(v), 'f', 0); }
+
+}  // namespace
+
+const QString SqlHistoricoReentrega = QStringLiteral(
+    "SELECT C.SEQUENCIAL_ROMANEIO, B.ID_BOLETIM_OCORRENCIA_DEV,\n"
+    "       M.CODIGO || ' - ' || M.DESCRICAO AS MOTIVO, B.OBSERVACAO, C.USUARIO, C.DATA\n"
+    "  FROM MIRVO_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+    "  LEFT JOIN MIRVO_VEN.MOTIVO_DEVOLUCAO_VENDA M ON M.ID_MOTIVO_DEVOLUCAO_VENDA = B.ID_MOTIVO_DEVOLUCAO_VENDA\n"
+    "  LEFT JOIN MIRVO_VEN.CONTROLE_PEDIDO_ENTREGAS C ON C.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
+    "                                               AND C.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+    " WHERE B.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND B.OPERACAO = 'R'\n"
+    " ORDER BY C.DATA DESC NULLS LAST, B.ID_BOLETIM_OCORRENCIA_DEV");
+
+// The total counts the kinds' credits ('C') positive and everything else negative.
+const QString SqlItemComissao = QStringLiteral(
+    "SELECT A.DATA_CRIACAO, A.DATA_LIBERACAO, E.NOME, E.OPERACAO, A.DOCUMENTO, A.TITULO_LIBERACAO,\n"
+    "       A.VALOR_BASE, A.ALIQUOTA, A.VALOR_COMISSAO,\n"
+    "       sum(CASE WHEN E.OPERACAO = 'C' THEN A.VALOR_COMISSAO ELSE -A.VALOR_COMISSAO END) OVER ()\n"
+    "         AS VALOR_COMISSAO_TOTAL\n"
+    "  FROM MIRVO_FIN.CONTA_CORRENTE_AGENTE A\n"
+    "  JOIN MIRVO_FIN.ESPECIE_COMISSAO E ON E.SEQUENCIAL_ESPECIE_COMISSAO = A.SEQUENCIAL_ESPECIE_COMISSAO\n"
+    " WHERE A.SEQUENCIAL_PEDIDO = :sequencial_pedido\n"
+    " ORDER BY A.DATA_CRIACAO, A.ID_CONTA_CORRENTE_AGENTE");
+
+// ---- purchase order ------------------------------------------------------------------------------
+
+// A derived order's purchase order is written at once: the order is not saved through the editor.
+void TF_DigitacaoPedidoDetalhe::DBEdit12Exit(TObject *)
+{
+    if (Campo(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM"))->IsNull())
+        return;
+    const QString pedidoCliente = Campo(QStringLiteral("PEDIDO_CLIENTE"))->AsString();
+    if (pedidoCliente.isEmpty())
+        return;
+    auto q = Consulta(QStringLiteral("UPDATE MIRVO_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE "
+                                     "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
+    q->ParamByName(QStringLiteral("PEDIDO_CLIENTE"))->SetAsString(pedidoCliente);
+    q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Campo(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value());
+    q->ExecSQL();
+}
+
+// ---- re-delivery history ---------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::AbreHistoricoReentrega()
+{
+    Q_HistoricoReentrega->Close();
+    Q_HistoricoReentrega->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+        ->SetValue(Campo(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value());
+    Q_HistoricoReentrega->Open();
+    TbS_HistoricoReentrega->SetTabVisible(!Q_HistoricoReentrega->IsEmpty());
+}
+
+// ---- commission ----------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::AbreComissao()
+{
+    Q_ItemComissao->Close();
+    Q_ItemComissao->ParamByName(QStringLiteral("sequencial_pedido"))
+        ->SetValue(Campo(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value());
+    Q_ItemComissao->Open();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(TDataSet *DataSet)
+{
+    for (const char *c : {"VALOR_BASE", "ALIQUOTA", "VALOR_COMISSAO", "VALOR_COMISSAO_TOTAL"})
+        if (TField *f = DataSet->FindField(QString::fromLatin1(c)))
+            f->SetDisplayFormat(QStringLiteral("###,###0.00"));
+}
+
+// ---- port of origin --------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::b_portoClick(TObject *)
+{
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        QStringLiteral("SELECT SEQUENCIAL_PORTO \"Código\", DESCRICAO \"Descrição\", UF \"UF\" FROM MIRVO_VEN.PORTO "
+                       "ORDER BY DESCRICAO"),
+        1, 2, 1, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (!EmEdicao())
+        MainTable->Edit();
+    Campo(QStringLiteral("SEQUENCIAL_PORTO"))->SetValue(escolha);
+    DBEdit14Exit(DBEdit14);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit14Exit(TObject *)
+{
+    const QVariant porto = Campo(QStringLiteral("SEQUENCIAL_PORTO"))->Value();
+    if (porto.isNull() || !EmEdicao())
+        return;
+    Campo(QStringLiteral("DESCRICAO_PORTO"))->SetValue(
+        BuscaValorCampo(QStringLiteral("MIRVO_VEN.PORTO"), QStringLiteral("DESCRICAO"),
+                        QStringLiteral("SEQUENCIAL_PORTO"), porto));
+}
+
+// ---- remittance customer -------------------------------------------------------------------------
+
+// The lookup answers the customer code, which the exit and the registry check read.
+void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject *)
+{
+    QString sql = QStringLiteral(
+        "SELECT DISTINCT C.CODIGO_CLIENTE \"Código\", C.NOME_FANTAZIA \"Fantasia\", C.RAZAO_SOCIAL \"Razão Social\",\n"
+        "       C.CGC \"CNPJ\"\n"
+        "  FROM MIRVO_FIN.CLIENTE C JOIN MIRVO_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n");
+    const QVariant representante = Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
+    if (!representante.isNull())
+        sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = ") + Inteiro(representante)
+               + QStringLiteral(" AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n");
+    sql += QStringLiteral(" ORDER BY 2");
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (!EmEdicao())
+        MainTable->Edit();
+    Campo(QStringLiteral("CODIGO_CLIENTE_REMESSA"))->SetValue(escolha);
+    DBEdit15Exit(DBEdit15);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject *)
+{
+    const QVariant cliente = Campo(QStringLiteral("CODIGO_CLIENTE_REMESSA"))->Value();
+    if (cliente.isNull() || cliente.toString().trimmed().isEmpty()) {
+        tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
+        return;
+    }
+    auto q = Consulta(QStringLiteral(
+        "SELECT E.NOME FROM MIRVO_FIN.CLIENTE C\n"
+        "  JOIN MIRVO_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
+        "  LEFT JOIN MIRVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE\n"
+        " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE\n"
+        "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL"));
+    q->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(cliente);
+    q->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetValue(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value());
+    q->Open();
+    if (!EmEdicao())
+        MainTable->Edit();
+    if (q->IsEmpty()) {
+        MessageDlg(QStringLiteral("Cliente não Encontrado"), mtError, mbOK);
+        Campo(QStringLiteral("RAZAO_CLIENTE_REMESSA"))->Clear();
+        Campo(QStringLiteral("CODIGO_CLIENTE_REMESSA"))->Clear();
+        tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
+        return;
+    }
+    Campo(QStringLiteral("RAZAO_CLIENTE_REMESSA"))->SetValue(q->Fields(0)->Value());
+    F_DigitacaoPedido->ConsultaClienteNotaRemessaSituacaoSEFAZ();
+}
+
+// F3 opens the lookup of its edit; the remittance customer's even while its button is disabled.
+void TF_DigitacaoPedidoDetalhe::AbaKeyDown(TObject *Sender, int &Key, TShiftState)
+{
+    if (Key != VK_F3)
+        return;
+    if (Sender == DBEdit15)
+        SpeedButton4Click(SpeedButton4);
+    else if (Sender == DBEdit14 && b_porto->Enabled())
+        b_portoClick(b_porto);
+}
