@@ -359,7 +359,7 @@ void TF_DetailGrid5::FormClose(TObject *, TCloseAction &Action)
     if (answer == mrYes) {
         const TCloseAction wanted = Action;
         Action = caNone;   // a failed save keeps the editor open, in edit
-        Grava();
+        GravaAoFechar();
         Action = wanted;
     } else if (answer == mrNo) {
         Cancela();

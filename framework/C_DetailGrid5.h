@@ -84,6 +84,9 @@ public:
     // Shows the current row frozen (nothing of this module calls it).
     void ConsultaRegistro(TQuery *MTable);
     void Grava();
+    // The save run when "Yes" answers the close question (a screen whose save button does
+    // more than Grava runs the same there); an exception keeps the screen open.
+    virtual void GravaAoFechar() { Grava(); }
     void Novo();
     void Altera();
     void Cancela();

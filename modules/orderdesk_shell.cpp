@@ -4,6 +4,7 @@
 
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <U_AdicionaPedidoRomaneio.h>
 
@@ -38,6 +39,7 @@ void InicializaModulo()
     Application->CreateForm(&DataModule_Library);
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     RegistraEditorCabecalhoPedido();
+    RegistraItensPedido();
     RegistraRelatoriosPedido();
     RegistraRomaneio();
 }

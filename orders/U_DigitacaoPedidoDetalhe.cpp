@@ -212,14 +212,14 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Panel_Secao->SetBounds(216, 102, 276, 26);
     rotulo(Panel_Secao, "lblSecao", QStringLiteral("Seção"), 4, 5);
     DBEdit9 = CampoDb(this, Panel_Secao, "DBEdit9", DS_MainTable, "ID_SECAO_COMERCIAL", 42, 2, 60);
-    Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
+    b_secao = Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
     texto(Panel_Secao, "DESCRICAO_SECAO_COMERCIAL", DS_MainTable, "DESCRICAO_SECAO_COMERCIAL", 132, 5, 140);
     pnlNotaDevolucao = Cria<TPanel>(this, cabecalho, "pnlNotaDevolucao");
     pnlNotaDevolucao->SetBevelOuter(bvNone);
     pnlNotaDevolucao->SetBounds(0, 128, 492, 50);
     rotulo(pnlNotaDevolucao, "lblNotaDevolucao", QStringLiteral("Chave Nota Devolução"), 6, 5);
     DBNotaDevolucao = CampoDb(this, pnlNotaDevolucao, "DBNotaDevolucao", DS_MainTable, "NOTA_DEVOLUCAO", 140, 2, 320);
-    Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
+    b_nota_dev = Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
     texto(pnlNotaDevolucao, "DESC_ENTRADA_DEV", DS_MainTable, "DESC_ENTRADA_DEV", 140, 28, 348);
 
     // --- commercial fields (right) -------------------------------------------------------------
@@ -447,30 +447,32 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridItensDBTableView1->SetDataSource(DS_Item_Pedido);
     cxGridItensDBTableView1->SetEditing(false);
     cxGridItensDBTableView1->SetFooter(true);
-    struct ColunaItem {
-        const char *nome, *campo, *caption;
-        int largura;
-    };
-    const ColunaItem colunasItens[] = {
-        {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
-        {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
-        {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
-        {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
-        {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
-        {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
-        {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
-        {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
-        {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
-        {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
-    };
-    for (const ColunaItem &c : colunasItens)
-        cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
-                                              QString::fromUtf8(c.caption), c.largura);
-    cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
-                                              skSum, QStringLiteral("###,###,##0.000"));
-    cxGridItensDBTableView1->AddFooterSummary(
-        cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
-        QStringLiteral("###,###,##0.00"));
+    if (!ServicosEditorPedido.PreparaItens) {
+        struct ColunaItem {
+            const char *nome, *campo, *caption;
+            int largura;
+        };
+        const ColunaItem colunasItens[] = {
+            {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
+            {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
+            {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
+            {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
+            {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
+            {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
+            {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
+            {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
+            {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
+            {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
+        };
+        for (const ColunaItem &c : colunasItens)
+            cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
+                                                  QString::fromUtf8(c.caption), c.largura);
+        cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
+                                                  skSum, QStringLiteral("###,###,##0.000"));
+        cxGridItensDBTableView1->AddFooterSummary(
+            cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
+            QStringLiteral("###,###,##0.00"));
+    }
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);
@@ -632,8 +634,13 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     DBEdit12->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit12Exit);
     DBEdit14->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit14Exit);
     DBEdit15->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit15Exit);
-    for (TDBEdit *e : {DBEdit14, DBEdit15})
+    for (TDBEdit *e : {DBEdit14, DBEdit15, DBNotaDevolucao, DBEdit9})
         e->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::AbaKeyDown);
+    DBNotaDevolucao->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit);
+    DBEdit9->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit9Exit);
+    b_nota_dev->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_nota_devClick);
+    b_secao->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_secaoClick);
+    Q_Cliente->AfterOpen = [this](TDataSet *ds) { Q_ClienteAfterOpen(ds); };
     b_porto->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_portoClick);
     SpeedButton4->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::SpeedButton4Click);
     btnHabilitaPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick);
@@ -674,6 +681,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Fechamento = std::make_unique<TFechamentoPedido>(*this);
     Credito = std::make_unique<TCreditoCliente>(*this);
     DS_Credito_Cliente->SetDataSet(Credito->Q_Credito_Cliente);
+    if (ServicosEditorPedido.PreparaItens)
+        ServicosEditorPedido.PreparaItens(*this);
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

@@ -176,6 +176,8 @@ public:
     TSpeedButton *b_porto;
     TDBEdit *DBEdit15;   // remittance customer
     TSpeedButton *SpeedButton4;
+    TSpeedButton *b_nota_dev;
+    TSpeedButton *b_secao;
     TDBMemo *MemoObservacaoNotaRemessa;   // OBSERVACAO_NOTA_REMESSA of the observations
     TDBEdit *DBEdit14;   // port of origin (export tab)
     TCheckBox *chkCobrarFrete;   // "Cobrar Frete do Cliente"
@@ -339,6 +341,11 @@ public:
     virtual void SpeedButton4Click(TObject *Sender);
     virtual void DBEdit15Exit(TObject *Sender);
     virtual void AbaKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    virtual void b_nota_devClick(TObject *Sender);
+    virtual void DBNotaDevolucaoExit(TObject *Sender);
+    virtual void Q_ClienteAfterOpen(TDataSet *DataSet);
+    virtual void b_secaoClick(TObject *Sender);
+    virtual void DBEdit9Exit(TObject *Sender);
     // Situation and control state.
     bool PossuiPedidosDistribuicaoRede() override;
     void HabilitaControlesPedido();
@@ -413,6 +420,9 @@ void RegistraEditorCabecalhoPedido();
 // alterarPedido, CodigoIndiceDolar and its public members.
 struct TServicosEditorPedido {
     using Passo = std::function<void(TF_DigitacaoPedidoDetalhe &)>;
+    // Once, when the editor is created: the item part sets up the item statement, its update
+    // object and events and the items grid's columns (without it the editor keeps its own).
+    Passo PreparaItens;
     Passo AdicionaItem;
     Passo AlteraItem;
     Passo ExcluiItem;

@@ -200,8 +200,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         for (TControl *c : std::initializer_list<TControl *>{chkCobrarFrete, lblValorFrete, edtValorFrete})
             c->Show();
 
-    // 30. Item buttons.
-    if (ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != QLatin1String("METODO_C")) {
+    // 30. Item buttons: the item part's rule when it is there.
+    if (ServicosEditorPedido.Q_Item_PedidoAfterScroll) {
+        ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
+    } else if (ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != QLatin1String("METODO_C")) {
         const bool semExpedir = Q_Item_Pedido->IsEmpty()
                                 || Q_Item_Pedido->FieldByName(QStringLiteral("EXPEDIDO"))->AsFloat() <= 0;
         const bool refaturado = f("PEDIDO_REFATURADO")->AsInteger() == 1;

@@ -172,4 +172,117 @@ void TF_DigitacaoPedidoDetalhe::AbaKeyDown(TObject *Sender, int &Key, TShiftStat
         SpeedButton4Click(SpeedButton4);
     else if (Sender == DBEdit14 && b_porto->Enabled())
         b_portoClick(b_porto);
+    else if (Sender == DBNotaDevolucao && b_nota_dev->Enabled())
+        b_nota_devClick(b_nota_dev);
+    else if (Sender == DBEdit9 && b_secao->Enabled())
+        b_secaoClick(b_secao);
+}
+
+// ---- return note ---------------------------------------------------------------------------------
+
+namespace {
+// Open inbound notes of the company whose category asks for an occurrence bulletin.
+const QString NotasDevolucaoAbertas = QStringLiteral(
+    "  FROM MIRVO_MAT.NOTA_ENTRADA N\n"
+    "  JOIN MIRVO_MAT.CATEGORIA_NOTA_ENTRADA CN ON CN.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+    "  LEFT JOIN MIRVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE\n"
+    " WHERE coalesce(N.SITUACAO, 'A') NOT IN ('F', 'C') AND CN.SOLICITAR_BOLETIM_OCORRENCIA = 1\n"
+    "   AND N.CODIGO_EMPRESA = :EMPRESA\n");
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject *)
+{
+    QString sql = QStringLiteral(
+        "SELECT N.SEQUENCIAL_NOTA_ENTRADA \"Chave\", N.ESPECIE \"Espécie\", N.SERIE \"Série\",\n"
+        "       N.NUMERO_NOTA \"Documento\", N.DATA_EMISSAO \"Data Emissão\", N.DATA_ENTRADA \"Data Entrada\",\n"
+        "       N.CODIGO_CLIENTE \"Código Cliente\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\"\n")
+        + NotasDevolucaoAbertas + QStringLiteral(" ORDER BY N.DATA_ENTRADA DESC NULLS LAST");
+    sql.replace(QLatin1String(":EMPRESA"), Inteiro(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()));
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 4, 1, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (!EmEdicao())
+        MainTable->Edit();
+    Campo(QStringLiteral("NOTA_DEVOLUCAO"))->SetValue(escolha);
+    DBNotaDevolucaoExit(DBNotaDevolucao);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject *)
+{
+    const QVariant nota = Campo(QStringLiteral("NOTA_DEVOLUCAO"))->Value();
+    if (Numero(nota) == 0 || !EmEdicao())
+        return;
+    auto q = Consulta(QStringLiteral("SELECT N.NUMERO_NOTA, N.SERIE\n") + NotasDevolucaoAbertas
+                      + QStringLiteral("   AND N.SEQUENCIAL_NOTA_ENTRADA = :NOTA"));
+    q->ParamByName(QStringLiteral("EMPRESA"))->SetValue(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value());
+    q->ParamByName(QStringLiteral("NOTA"))->SetValue(nota);
+    q->Open();
+    if (q->IsEmpty()) {
+        NotaDevolucao_Ok = false;
+        MessageDlg(QStringLiteral("Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste "
+                                  "pedido! Por favor Verifique!"),
+                   mtError, mbOK);
+        Abort();
+    }
+    Campo(QStringLiteral("DESC_ENTRADA_DEV"))->SetValue(QStringLiteral("Nota: ") + q->Fields(0)->AsString()
+                                                        + QStringLiteral(" Série: ") + q->Fields(1)->AsString());
+    Campo(QStringLiteral("NRO_NOTA_DEV"))->SetValue(q->Fields(0)->Value());
+    NotaDevolucao_Ok = true;
+    IniciaItensAutomatico();
+}
+
+// ---- commercial section -------------------------------------------------------------------------
+
+// The section line shows for customers with commercial sections; on a new order the section then
+// brings the price table.
+void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(TDataSet *DataSet)
+{
+    const bool vazio = DataSet->IsEmpty();
+    vExigeInfPedidoCompraXML = vazio ? 0 : DataSet->FieldByName(QStringLiteral("EXIGE_INF_PEDIDO_COMPRA_XML"))->AsInteger();
+    const bool secoes = !vazio && DataSet->FieldByName(QStringLiteral("TEM_SECAO"))->AsInteger() > 0;
+    if (!EmEdicao())
+        return;
+    Panel_Secao->SetVisible(secoes);
+    if (secoes && Inserindo())
+        EstadoCampo(DBEdit5, B_TabelaPreco, false);
+}
+
+void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject *)
+{
+    QString sql = QStringLiteral(
+        "SELECT S.DESCRICAO \"Descrição\", S.ID_SECAO_COMERCIAL \"Código\"\n"
+        "  FROM MIRVO_VEN.SECAO_COMERCIAL S\n"
+        "  JOIN MIRVO_VEN.SECAO_COMERCIAL_CLIENTE SC ON SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL\n"
+        " WHERE SC.CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
+    sql.replace(QLatin1String(":CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (!EmEdicao())
+        MainTable->Edit();
+    Campo(QStringLiteral("ID_SECAO_COMERCIAL"))->SetValue(escolha);
+    DBEdit9Exit(DBEdit9);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject *)
+{
+    const QVariant secao = Campo(QStringLiteral("ID_SECAO_COMERCIAL"))->Value();
+    if (secao.isNull() || !EmEdicao() || !RegistroAlterado(MainTable))
+        return;
+    auto q = Consulta(QStringLiteral(
+        "SELECT S.DESCRICAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA\n"
+        "  FROM MIRVO_VEN.SECAO_COMERCIAL S\n"
+        "  JOIN MIRVO_VEN.SECAO_COMERCIAL_CLIENTE SC ON SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL\n"
+        "  LEFT JOIN MIRVO_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = SC.SEQUENCIAL_TABELA_PRECO\n"
+        " WHERE S.ID_SECAO_COMERCIAL = :SECAO AND SC.CODIGO_CLIENTE = :CLIENTE"));
+    q->ParamByName(QStringLiteral("SECAO"))->SetValue(secao);
+    q->ParamByName(QStringLiteral("CLIENTE"))->SetValue(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value());
+    q->Open();
+    if (q->IsEmpty())
+        return;
+    Campo(QStringLiteral("DESCRICAO_SECAO_COMERCIAL"))->SetValue(q->Fields(0)->Value());
+    Campo(QStringLiteral("NUMERO_TABELA"))->SetValue(q->Fields(1)->Value());
+    Campo(QStringLiteral("DESCRICAO_TABELA_PRECO"))->SetValue(q->Fields(2)->Value());
+    Secao_OK = true;
+    TabelaPreco_OK = true;
 }

@@ -398,20 +398,23 @@ void TF_ParametrosVenda::MainTableAfterInsert(TDataSet *)
 
 void TF_ParametrosVenda::MainTableAfterPost(TDataSet *DataSet)
 {
-    // The editor's DANFE text, as its memo holds it, lines joined with CR LF.
+    // The editor's DANFE text, as its memo holds it, lines joined with CR LF; the field's own
+    // value when no memo shows it (an editor without the memo must not wipe the stored text).
     QString dados;
-    if (F_ParametrosVendaDetalhe) {
-        if (auto *memo = dynamic_cast<TControl *>(F_ParametrosVendaDetalhe->FindComponent(QStringLiteral("mmDados"))))
-            dados = memo->Text().split(QLatin1Char('\n')).join(QStringLiteral("\r\n")).replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
-    } else if (TField *f = MainTable->FindField(QStringLiteral("DADOS_ADICIONAIS_DANFE"))) {
+    auto *memo = F_ParametrosVendaDetalhe
+                     ? dynamic_cast<TControl *>(F_ParametrosVendaDetalhe->FindComponent(QStringLiteral("mmDados")))
+                     : nullptr;
+    if (memo)
+        dados = memo->Text().split(QLatin1Char('\n')).join(QStringLiteral("\r\n")).replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
+    else if (TField *f = MainTable->FindField(QStringLiteral("DADOS_ADICIONAIS_DANFE")))
         dados = f->AsString();
-    }
+    // No commit here: the save's one transaction covers the row, this text, the jobs and the
+    // steps after, so a failing apply leaves none of them behind.
     TFDQuery q;
     q.SetConnection(ConexaoModulo());
     q.SetSQL({QStringLiteral("BEGIN"),
               QStringLiteral("  UPDATE MIRVO_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = :DADOS"),
               QStringLiteral("   WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA;"),
-              QStringLiteral("  COMMIT;"),
               QStringLiteral("END;")});
     q.ParamByName(QStringLiteral("DADOS"))->SetAsMemo(dados);
     q.ParamByName(QStringLiteral("CODIGO_EMPRESA"))

@@ -39,3 +39,17 @@ ALTER TABLE mirvo_ven.controle_pedido_entregas
   ADD COLUMN IF NOT EXISTS data                      timestamp(0);
 CREATE INDEX IF NOT EXISTS controle_pedido_entregas_pedido_idx ON mirvo_ven.controle_pedido_entregas (sequencial_pedido);
 CREATE INDEX IF NOT EXISTS boletim_ocorrencia_dev_pedido_idx ON mirvo_ven.boletim_ocorrencia_dev (sequencial_pedido);
+
+-- Inbound notes a sales order may return goods against: open notes ('F' closed, 'C' cancelled are
+-- not) of a category that asks for an occurrence bulletin.
+ALTER TABLE mirvo_mat.nota_entrada
+  ADD COLUMN IF NOT EXISTS situacao                     varchar(1),
+  ADD COLUMN IF NOT EXISTS codigo_empresa               integer,
+  ADD COLUMN IF NOT EXISTS sequencial_categoria_entrada numeric,
+  ADD COLUMN IF NOT EXISTS codigo_cliente               numeric,
+  ADD COLUMN IF NOT EXISTS especie                      varchar(10),
+  ADD COLUMN IF NOT EXISTS data_emissao                 timestamp(0),
+  ADD COLUMN IF NOT EXISTS data_entrada                 timestamp(0);
+CREATE TABLE IF NOT EXISTS mirvo_mat.categoria_nota_entrada (sequencial_categoria_entrada numeric PRIMARY KEY);
+ALTER TABLE mirvo_mat.categoria_nota_entrada
+  ADD COLUMN IF NOT EXISTS solicitar_boletim_ocorrencia numeric;

@@ -232,25 +232,23 @@ std::vector<TPesquisaSpec> PesquisasGerais()
                                   "  FROM MIRVO_VEN.TABELA_PRECO\n"
                                   " WHERE CODIGO_EMPRESA = %1").arg(Empresa(reg));
         };
-        s.Saida = TTipoSaida::DescreveSeCodigo;
-        s.Tabela = QStringLiteral("MIRVO_VEN.TABELA_PRECO");
-        s.Coluna = QStringLiteral("DESCRICAO");
-        s.ColunaChave = QStringLiteral("NUMERO_TABELA");
-        // The stored key is the table's sequence number, found by the typed table number.
-        s.Depois = [](TDataSet *reg, const TServicosEditor &sv) {
+        // Described and keyed by the typed table number; with tables filtered by company
+        // (TABELA_PRECO_DESCENTRALIZADA = 1) only the record's company's table counts, since
+        // companies may reuse numbers.
+        s.SaidaPropria = [](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
             TField *numero = reg->FieldByName(QStringLiteral("NUMERO_TABELA"));
             if (numero->IsNull())
                 return;
-            const QVariant seq = sv.BuscaValorCampo(QStringLiteral("MIRVO_VEN.TABELA_PRECO"),
-                                                    QStringLiteral("SEQUENCIAL_TABELA_PRECO"),
-                                                    QStringLiteral("NUMERO_TABELA"),
-                                                    numero->AsString(), QString());
-            TField *chave = reg->FieldByName(QStringLiteral("TABELA_PRECO_ESTOQUE"));
-            if (chave->Value() != seq || chave->IsNull() != seq.isNull()) {
-                if (reg->State() == dsBrowse)
-                    reg->Edit();
-                chave->SetValue(seq);
-            }
+            TField *filtra = reg->FindField(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"));
+            const QString condicao = filtra && !filtra->IsNull() && filtra->AsInteger() == 1
+                                         ? QStringLiteral("CODIGO_EMPRESA = %1").arg(Empresa(reg))
+                                         : QString();
+            auto busca = [&](const char *coluna) {
+                return sv.BuscaValorCampo(QStringLiteral("MIRVO_VEN.TABELA_PRECO"), QString::fromLatin1(coluna),
+                                          QStringLiteral("NUMERO_TABELA"), numero->Value(), condicao);
+            };
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_TABELA_PRECO"), busca("DESCRICAO"));
+            TConstrutorAbas::Grava(reg, QStringLiteral("TABELA_PRECO_ESTOQUE"), busca("SEQUENCIAL_TABELA_PRECO"));
         };
         v.push_back(s);
     }
@@ -1652,12 +1650,16 @@ std::vector<TGradeUsuarioSpec> GradesCredito()
     g.TipoConfirmacao = mtConfirmation;
     g.NaoAbortaNoNao = true;
     g.ExigeChave = false;
-    // Any open database logon is offered; the list takes no duplicate check.
-    g.SqlUsuarios = [](const QString &) {
-        return QStringLiteral("SELECT USERNAME Usuário\n"
-                              "  FROM DBA_USERS\n"
-                              " WHERE ACCOUNT_STATUS = 'OPEN'\n"
-                              "   AND DEFAULT_TABLESPACE = 'USERS'");
+    // Any open database logon not yet listed for the company (a user listed twice would
+    // only be a duplicate row).
+    g.SqlUsuarios = [](const QString &empresa) {
+        return QStringLiteral("SELECT U.USERNAME Usuário\n"
+                              "  FROM DBA_USERS U\n"
+                              " WHERE U.ACCOUNT_STATUS = 'OPEN'\n"
+                              "   AND U.DEFAULT_TABLESPACE = 'USERS'\n"
+                              "   AND NOT EXISTS (SELECT 1 FROM MIRVO_VEN.PARAMETROS_USUARIO_COBRANCA C\n"
+                              "                    WHERE C.USUARIO = U.USERNAME\n"
+                              "                      AND C.CODIGO_EMPRESA = %1)").arg(empresa);
     };
     g.ColunaPadraoUsuarios = 1;
     g.OperadorPadraoUsuarios = 2;

@@ -873,11 +873,15 @@ void TF_ParametrosVendaDetalhe::AdicionaUsuarioFormaExpedicao()
     } catch (const EAbort &) {
         throw;
     } catch (...) {
-        // The add fails quietly: the list shows what the table holds.
+        // Nothing of the failed add stays: the list shows what the table holds, and the
+        // failure reaches the user.
         transacao.Rollback();
+        if (g->Query->State() == dsInsert || g->Query->State() == dsEdit)
+            g->Query->Cancel();
         g->Query->CancelUpdates();
         g->Query->Close();
         g->Query->Open();
+        throw;
     }
 }
 
@@ -1039,10 +1043,10 @@ QVariant TF_ParametrosVendaDetalhe::ContaPossuiCentroCusto(const QVariant &conta
     return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
 }
 
-void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
+bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
 {
     if (!MainTable)
-        return;
+        return false;
     auto marcado = [this](const char *coluna) { return ValorInteiro(QString::fromLatin1(coluna)) == 1; };
 
     // 1. Multi CTe needs both categories.
@@ -1052,7 +1056,7 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         if (cat <= 0 || comp <= 0) {
             Falha(QStringLiteral("Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar os campos \"Categoria CTe\" e \"Categoria CTe Complementar\"."),
                   cat <= 0 ? QStringLiteral("MULTICTE_CATEGORIA") : QStringLiteral("MULTICTE_COMP_CATEGORIA"));
-            return;
+            return false;
         }
     }
     // 2 and 3. An account with a cost centre needs a cost object.
@@ -1073,12 +1077,12 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         && !contaObjeto("CONTA_CONTABIL_FUNDEINFRA", "OBJETO_CUSTO_FUNDEINFRA",
                         QStringLiteral("Ao marcar o parâmetro \"Gerar Título Pagar Recolhimento Fundeinfra\" é obrigatório informar o campo \"Conta Contábil\"."),
                         QStringLiteral("É obrigatório informar um \"Objeto Custo\" para a \"Conta Contábil\" informada na aba \"Faturamento -> Fundeinfra\".")))
-        return;
+        return false;
     if (marcado("ATIVAR_INTEGRACAO_MULTI_CTE")
         && !contaObjeto("MULTICTE_CONTA_CONTABIL", "MULTICTE_OBJETO_CUSTO",
                         QStringLiteral("Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar o campo \"Conta Contábil\"."),
                         QStringLiteral("É obrigatório informar um \"Objeto Custo\" para a \"Conta Contábil\" informada na aba \"Integração -> Multi CTe\".")))
-        return;
+        return false;
     // 4. The largest-accumulation job needs its hour. A row without one shows the masked edit
     // blank (its save sets 0), so only an hour the user emptied counts as missing.
     if (TField *hora = MainTable->FindField(QStringLiteral("DESC_HR_EXECUCAO_MAC"))) {
@@ -1098,14 +1102,14 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
                    mtWarning, mbOK);
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
         expedicao_->FocaLinhaLayout();
-        return;
+        return false;
     }
     // 7. The separation area needs its chamber.
     if (marcado("UTILIZA_AREA_SEPARACAO") && MainTable->FieldByName(QStringLiteral("ID_CAMARA_SEPARACAO"))->IsNull()) {
         MessageDlg(QStringLiteral("Ao marcar o parâmetro \"Utiliza Área de Separação\" é obrigatório informar o campo \"Câmara\"."),
                    mtWarning, mbOK);
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
-        return;
+        return false;
     }
     // 8. Pending agent days and credit-analysis flags are posted (and so written).
     if (Q_AnaliseCredito->State() == dsEdit || Q_AnaliseCredito->State() == dsInsert)
@@ -1119,7 +1123,8 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         obs->Post();
         obs->Edit();
     }
-    TCF_DetailGridXE::B_GravaClick(Sender);
+    ExecutaOnExit();
+    Grava();
     // 11. Then it is saved in a transaction of its own, after the record.
     TDatabase *db = ConexaoModulo();
     if (obs && obs->State() == dsEdit && !db->InTransaction()) {
@@ -1134,6 +1139,21 @@ void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *Sender)
         }
         obs->CommitUpdates();
     }
+    return true;
+}
+
+void TF_ParametrosVendaDetalhe::B_GravaClick(TObject *)
+{
+    if (GravaComVerificacoes())
+        Close();
+}
+
+void TF_ParametrosVendaDetalhe::GravaAoFechar()
+{
+    // The same checks and detail posts as the save button; a refused check keeps the editor
+    // open (its message was shown).
+    if (!GravaComVerificacoes())
+        Abort();
 }
 
 void TF_ParametrosVendaDetalhe::B_NovoClick(TObject *Sender)

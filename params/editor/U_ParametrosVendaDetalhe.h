@@ -96,6 +96,10 @@ public:
     void FormClose(TObject *Sender, TCloseAction &Action) override;
     virtual void FormCloseQuery(TObject *Sender, bool &CanClose);
     void B_GravaClick(TObject *Sender) override;
+    // The save of the save button: the editor's checks and detail posts, the base's save, then
+    // the block observation; false when a check refused (its message shown).
+    bool GravaComVerificacoes();
+    void GravaAoFechar() override;
     void B_NovoClick(TObject *Sender) override;
     virtual void PageControl1Change(TObject *Sender);
     virtual void DBLookupComboBox1CloseUp(TObject *Sender);

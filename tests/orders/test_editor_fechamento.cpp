@@ -361,6 +361,47 @@ TEST_F(EditorFechamento, TabsAndTheirFields)
         sai(e);
     });
 
+    // Return note and commercial section.
+    exec("INSERT INTO mirvo_mat.categoria_nota_entrada (sequencial_categoria_entrada, solicitar_boletim_ocorrencia)"
+         "   VALUES (1, 1), (2, 0);"
+         " INSERT INTO mirvo_mat.nota_entrada (sequencial_nota_entrada, numero_nota, serie, situacao, codigo_empresa,"
+         "   sequencial_categoria_entrada, codigo_cliente) VALUES"
+         "   (501, 1234, '1', 'A', 1, 1, 100), (502, 1235, '1', 'F', 1, 1, 100), (503, 1236, '1', 'A', 1, 2, 100);"
+         " INSERT INTO mirvo_ven.secao_comercial VALUES (8, 'SECAO ACOUGUE');"
+         " INSERT INTO mirvo_ven.secao_comercial_cliente VALUES (8, 100, 50)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.Panel_Secao->Visible()) << "the customer has commercial sections";
+        struct Caso {
+            int nota;
+            bool aceita;
+        };
+        for (const Caso c : {Caso{502, false}, Caso{503, false}, Caso{501, true}}) {
+            SCOPED_TRACE(c.nota);
+            ui->messages.Clear();
+            e.MainTable->FieldByName("NOTA_DEVOLUCAO")->SetValue(c.nota);
+            if (c.aceita) {
+                EXPECT_NO_THROW(e.DBNotaDevolucaoExit(e.DBNotaDevolucao));
+                EXPECT_EQ(e.MainTable->FieldByName("DESC_ENTRADA_DEV")->AsString(), "Nota: 1234 Série: 1");
+                EXPECT_TRUE(e.NotaDevolucao_Ok);
+            } else {
+                EXPECT_THROW(e.DBNotaDevolucaoExit(e.DBNotaDevolucao), EAbort);
+                EXPECT_EQ(ultimaMensagem(), "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente "
+                                            "informado neste pedido! Por favor Verifique!");
+                EXPECT_FALSE(e.NotaDevolucao_Ok);
+            }
+        }
+        e.MainTable->FieldByName("NOTA_DEVOLUCAO")->Clear();
+        e.MainTable->FieldByName("ID_SECAO_COMERCIAL")->SetValue(8);
+        e.DBEdit9Exit(e.DBEdit9);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCRICAO_SECAO_COMERCIAL")->AsString(), "SECAO ACOUGUE");
+        EXPECT_EQ(e.MainTable->FieldByName("NUMERO_TABELA")->AsInteger(), 5);
+        EXPECT_TRUE(e.Secao_OK);
+        e.MainTable->Cancel();
+        ui->messages.Clear();
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed());
+    });
+
     // A derived order's purchase order is written at once.
     exec("UPDATE mirvo_ven.pedido SET sequencial_pedido_origem = 9 WHERE sequencial_pedido = " + p);
     altera([&](TF_DigitacaoPedidoDetalhe &e) {

@@ -379,4 +379,57 @@ TEST_F(ListaParametros, ExcluiAsksFirstAndDeletesOnlyOnYes)
     EXPECT_EQ(F_ParametrosVendaDetalhe, nullptr);
 }
 
+TEST_F(ListaParametros, ASaveWhoseApplyFailsLeavesNoJobBehind)
+{
+    // The row itself cannot be written: a value longer than its column.
+    novaLinha(3);
+    lista->MainTable->FieldByName("PROCESSA_MAIOR_EXPOSICAO")->SetAsInteger(1);
+    lista->MainTable->FieldByName("DESC_HR_EXECUCAO_MEC")->SetAsString("22:00");
+    lista->MainTable->FieldByName("TIPO_EXPEDICAO")->SetAsString("XYZ");
+    EXPECT_ANY_THROW(grava());
+    EXPECT_EQ(job("count(*)", ""), "0") << "the job goes with the failed save";
+    EXPECT_EQ(committed("select count(*) from mirvo_ven.parametros where codigo_empresa = 3"), "0");
+    lista->MainTable->Cancel();
+    lista->MainTable->CancelUpdates();
+}
+
+TEST_F(ListaParametros, AnEditorWithoutTheDanfeMemoKeepsTheStoredText)
+{
+    linha(1, "dados_adicionais_danfe='Texto do DANFE'");
+    lista->Show();
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    lista->MainTable->Edit();
+    lista->MainTable->FieldByName("PERCENTUAL_LIMITE_TROCA")->SetAsFloat(3);
+    auto *e = TComponent::Create<TCF_DetailGridXE>(&ui->app());
+    F_ParametrosVendaDetalhe = e;
+    e->MainTable = lista->MainTable;
+    e->Grava();
+    F_ParametrosVendaDetalhe = nullptr;
+    e->Free();
+    EXPECT_EQ(committed("select dados_adicionais_danfe || '|' || percentual_limite_troca"
+                        " from mirvo_ven.parametros where codigo_empresa = 1"),
+              "Texto do DANFE|3.00");
+}
+
+TEST_F(ListaParametros, ANewJobNumberIsTakenUnderTheNumberingLock)
+{
+    // Another session holds the numbering: this save may not read the highest number meanwhile.
+    exec("select pg_advisory_lock(hashtext('mirvo.numeracao_job'))");
+    {
+        TFDQuery q;
+        q.SetConnection(ConexaoModulo());
+        q.SetSQL({QStringLiteral("SET lock_timeout = '300ms'")});
+        q.ExecSQL();
+    }
+    novaLinha(1);
+    lista->MainTable->FieldByName("PROCESSA_MAIOR_EXPOSICAO")->SetAsInteger(1);
+    lista->MainTable->FieldByName("DESC_HR_EXECUCAO_MEC")->SetAsString("22:00");
+    EXPECT_ANY_THROW(grava());
+    EXPECT_EQ(job("count(*)", ""), "0");
+    // Released: the save goes through with the next number.
+    exec("select pg_advisory_unlock(hashtext('mirvo.numeracao_job'))");
+    grava();
+    EXPECT_EQ(committed("select numero_job_maior_exposicao from mirvo_ven.parametros where codigo_empresa = 1"), "1");
+}
+
 }   // namespace

@@ -1,0 +1,434 @@
+// The item part of the header editor: set-up, the items tab (grid, buttons, header lock) and
+// the enabling of the item controls.
+#include "ItensPedido.h"
+#include "U_DigitacaoPedidoDetalheProduto.h"
+
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+#include <core/exceptions.h>
+#include <core/formatting.h>
+#include <ui/dialogs.h>
+
+namespace {
+
+double Numero(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+// Detaches a button's click handler for the length of an operation, so that a second click
+// cannot start a second editor; the handler is back on every way out.
+class HandlerSolto {
+public:
+    explicit HandlerSolto(TSpeedButton *b) : botao_(b), handler_(b->OnClick) { b->OnClick = nullptr; }
+    ~HandlerSolto() { botao_->OnClick = handler_; }
+
+private:
+    TSpeedButton *botao_;
+    TNotifyEvent handler_;
+};
+
+}   // namespace
+
+TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor), E(editor)
+{
+    setObjectName(QStringLiteral("ItensPedido"));
+    auto consulta = [this](const char *nome, const QString &sql) {
+        auto *q = new TQuery(this);
+        q->setObjectName(QString::fromLatin1(nome));
+        q->SetDatabaseName(NomeBancoDados);
+        q->SetSQLText(sql);
+        return q;
+    };
+    Q_Peso = consulta("Q_Peso", itens_pedido::SqlPeso);
+    Q_Peso->AfterOpen = [this](TDataSet *) {
+        Q_Peso->FieldByName(QStringLiteral("PESO_BRUTO"))->SetDisplayFormat(QStringLiteral("#,###,###,##0.000"));
+    };
+    Q_PPL_TABELA_PRECO = consulta("Q_PPL_TABELA_PRECO", itens_pedido::SqlPplTabelaPreco);
+    pnlMensagemGrid = new TPanel(&E, E.Tab_Produto);
+    pnlMensagemGrid->SetName(QStringLiteral("pnlMensagemGrid"));
+    pnlMensagemGrid->SetCaption(QStringLiteral("* Preço unitário venda menor que o preço mínimo permitido"));
+    pnlMensagemGrid->SetAlign(alBottom);
+    pnlMensagemGrid->SetHeight(20);
+    pnlMensagemGrid->Font()->SetColor(clRed);
+    pnlMensagemGrid->Hide();
+
+    TQuery *q = E.Q_Item_Pedido;
+    q->SetSQLText(itens_pedido::SqlItemPedido);
+    q->SetCachedUpdates(true);
+    UpdQ_Item_Pedido = new TUpdateSQL(this);
+    UpdQ_Item_Pedido->setObjectName(QStringLiteral("UpdQ_Item_Pedido"));
+    UpdQ_Item_Pedido->SetInsertSQL(QStringList{itens_pedido::SqlInsereItem});
+    UpdQ_Item_Pedido->SetModifySQL(QStringList{itens_pedido::SqlAlteraItem});
+    UpdQ_Item_Pedido->SetDeleteSQL(QStringList{itens_pedido::SqlExcluiItem});
+    q->SetUpdateObject(UpdQ_Item_Pedido);
+    q->BeforeOpen = [this](TDataSet *) { Q_Item_PedidoBeforeOpen(); };
+    q->AfterOpen = [this](TDataSet *) { Q_Item_PedidoAfterOpen(); };
+    q->BeforeInsert = [this](TDataSet *) { Q_Item_PedidoBeforeInsert(); };
+    q->AfterInsert = [this](TDataSet *) { Q_Item_PedidoAfterInsert(); };
+    q->BeforePost = [this](TDataSet *) { Q_Item_PedidoBeforePost(); };
+    q->AfterPost = [this](TDataSet *) { Q_Item_PedidoAfterPost(); };
+    q->BeforeDelete = [this](TDataSet *) { Q_Item_PedidoBeforeDelete(); };
+    q->AfterDelete = [this](TDataSet *) { Q_Item_PedidoAfterDelete(); };
+
+    // The items grid: read-only, footer sums of weight, value and original quantity.
+    TcxGridDBTableView *v = E.cxGridItensDBTableView1;
+    struct Coluna {
+        const char *nome, *campo, *caption;
+        int largura;
+        bool visivel;
+    };
+    const Coluna colunas[] = {
+        {"cxGridItensDBTVCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 60, true},
+        {"cxGridItensDBTVNOME", "NOME", "Descrição", 230, true},
+        {"cxGridItensDBTVDATA_VALIDADE", "DATA_VALIDADE", "Validade", 75, true},
+        {"cxGridItensDBTVUNIDADES_VENDIDAS", "QUANTIDADE_ITEM_FATOR", "Nº Itens", 60, false},
+        {"cxGridItensDBTVQUANTIDADE_ITEM", "QUANTIDADE_ITEM", "Quantidade", 75, true},
+        {"cxGridItensDBTVPESO_ITEM", "PESO_ITEM", "Peso", 85, true},
+        {"cxGridItensDBTVTIPO_UNIDADE_MEDIDA", "TIPO_UNIDADE_MEDIDA", "Und", 35, true},
+        {"cxGridItensDBTVVALOR_UNITARIO", "VALOR_UNITARIO", "Unitário", 85, true},
+        {"cxGridItensDBTVPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 85, false},
+        {"cxGridItensDBTVVALOR_TOTAL", "VALOR_TOTAL", "Total", 95, true},
+        {"cxGridItensDBTVQUANTIDADE_ORIGINAL", "QUANTIDADE_ORIGINAL", "Qtde Original", 85, true},
+        {"cxGridItensDBTVQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Unidade", 65, true},
+        {"cxGridItensDBTVSEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO", "Item", 60, false},
+        {"cxGridItensDBTVSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Seq. Produto", 60, false},
+        {"cxGridItensDBTVNUMERO_TABELA", "NUMERO_TABELA", "Código", 50, true},
+        {"cxGridItensDBTVDESCRICAO_TABELA", "DESCRICAO_TABELA", "Tabela de Preço", 160, true},
+    };
+    for (const Coluna &c : colunas) {
+        TcxGridDBColumn *col = v->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
+                                               QString::fromUtf8(c.caption), c.largura);
+        col->SetVisible(c.visivel);
+    }
+    v->KeyFieldNames = QStringLiteral("SEQUENCIAL_ITEM_PEDIDO");
+    v->AddFooterSummary(v->ColumnByFieldName(QStringLiteral("PESO_ITEM")), skSum, QStringLiteral("###,##0.000"));
+    v->AddFooterSummary(v->ColumnByFieldName(QStringLiteral("VALOR_TOTAL")), skSum, QStringLiteral("###,##0.00"));
+    v->AddFooterSummary(v->ColumnByFieldName(QStringLiteral("QUANTIDADE_ORIGINAL")), skSum,
+                        QStringLiteral("###,##0.000"));
+    // The minimum price is a display value of the grid, never a field the statements write.
+    TColumn *minimo = v->ColumnByFieldName(QStringLiteral("PRECO_MINIMO"))->Column();
+    minimo->SetAlignment(taRightJustify);
+    minimo->OnGetDisplayText = [this](TColumn *, int row, QString &texto) {
+        TField *chave = E.Q_Item_Pedido->FindField(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"));
+        if (!chave)
+            return;
+        const auto it = PrecosMinimos.constFind(qint64(Numero(E.Q_Item_Pedido->ValueAt(row, chave))));
+        texto = FormatFloat(QStringLiteral("###,##0.0000"), it == PrecosMinimos.constEnd() ? 0.0 : *it);
+    };
+    E.cxGridItens->OnGetCellStyle = [this](TObject *, int row, TColumn *, TCellStyle &estilo) {
+        TDataSet *d = E.Q_Item_Pedido;
+        auto valor = [d, row](const char *nome) {
+            TField *f = d->FindField(QString::fromLatin1(nome));
+            return f ? d->ValueAt(row, f) : QVariant();
+        };
+        estilo.FontColor = clBlack;
+        if (valor("ROTULO").toString() == QLatin1String("CANCELADO"))
+            estilo.FontColor = clRed;
+        else if (Numero(valor("QUANTIDADE")) == 0 && Numero(valor("QUANTIDADE_CORTE")) > 0)
+            estilo.FontColor = clGreen;
+        if (row == E.cxGridItens->FocusedRow()) {
+            estilo.FontColor = clWhite;
+            estilo.Color = RGBColor(10, 36, 106);
+        }
+        if (E.vPERMITE_LIBERAR_PRECO_VENDA && d->State() != dsInsert && d->State() != dsEdit) {
+            const auto it = PrecosMinimos.constFind(qint64(Numero(valor("SEQUENCIAL_ITEM_PEDIDO"))));
+            if (it != PrecosMinimos.constEnd() && Numero(valor("VALOR_UNITARIO")) < *it) {
+                estilo.FontColor = clRed;
+                pnlMensagemGrid->Show();
+            }
+        }
+    };
+    E.cxGridItens->OnDblClick = [this](TObject *) { B_AlteraClick(); };
+}
+
+TItensPedido *TItensPedido::De(TF_DigitacaoPedidoDetalhe &editor)
+{
+    return editor.findChild<TItensPedido *>(QStringLiteral("ItensPedido"), Qt::FindDirectChildrenOnly);
+}
+
+TField *TItensPedido::Item(const char *nome) const { return E.Q_Item_Pedido->FieldByName(QString::fromLatin1(nome)); }
+TField *TItensPedido::Cab(const char *nome) const { return E.MainTable->FieldByName(QString::fromLatin1(nome)); }
+bool TItensPedido::Inserindo() const { return E.Q_Item_Pedido->State() == dsInsert; }
+
+// ---- enabling of the item controls ----------------------------------------------------------
+
+void TItensPedido::Q_Item_PedidoAfterScroll()
+{
+    if (!E.MainTable || !E.MainTable->Active())
+        return;
+    TQuery *q = E.Q_Item_Pedido;
+    auto grade = [this](bool h) { HabilitaControles(E.cxGridItens, h); };
+    auto painel = [this] { HabilitaControles(E.B_Adiciona->Parent(), true); };
+    const bool comLotes = q->Active() && !q->IsEmpty() && Numero(Item("EXPEDIDO")->Value()) > 0;
+    if (Cab("FECHADO")->AsInteger() == 1 || !Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
+        E.B_Adiciona->SetEnabled(false);
+        E.B_Exclui->SetEnabled(false);
+        E.B_Altera->SetEnabled(true);
+        E.btnListaCortesProdutos->SetEnabled(false);
+        E.btnCortarProdutoPedido->SetEnabled(false);
+        grade(false);
+        return;
+    }
+    if (ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C"))
+        return;
+    const bool refaturado = Cab("PEDIDO_REFATURADO")->AsInteger() == 1;
+    if (ValorConfiguracao(QStringLiteral("FORMA_FATURAMENTO")).toString() == QLatin1String("R")) {
+        const bool aberto = Cab("NUMERO_LACRE")->IsNull()
+                            || (Numero(Cab("MODO_EMBARQUE")->Value()) > 0
+                                && Cab("SITUACAO_PED")->AsString() != QLatin1String("Faturado") && !refaturado);
+        if (aberto) {
+            E.B_Adiciona->SetEnabled(true);
+            if (comLotes) {
+                E.B_Altera->SetEnabled(true);
+                E.B_Exclui->SetEnabled(false);
+                grade(false);
+                E.btnListaCortesProdutos->SetEnabled(false);
+                E.btnCortarProdutoPedido->SetEnabled(false);
+            } else {
+                painel();
+                grade(true);
+            }
+        } else {
+            E.B_Altera->SetEnabled(true);
+            E.btnListaCortesProdutos->SetEnabled(true);
+            E.btnCortarProdutoPedido->SetEnabled(true);
+        }
+    } else if (Cab("CONDICAO_PEDIDO")->AsString() == QLatin1String("FATURADO") || refaturado) {
+        E.B_Adiciona->SetEnabled(false);
+        E.B_Exclui->SetEnabled(false);
+        E.btnListaCortesProdutos->SetEnabled(false);
+        E.btnCortarProdutoPedido->SetEnabled(false);
+        grade(false);
+    } else if (comLotes) {
+        E.B_Altera->SetEnabled(true);
+        E.B_Exclui->SetEnabled(false);
+        E.btnListaCortesProdutos->SetEnabled(false);
+        E.btnCortarProdutoPedido->SetEnabled(false);
+    } else {
+        painel();
+        grade(true);
+    }
+    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto)
+        E.btnCalcular->SetEnabled(q->Active() && !q->IsEmpty());
+}
+
+// ---- the items tab's buttons ----------------------------------------------------------------
+
+void TItensPedido::TravaCabecalho()
+{
+    TQuery *q = E.Q_Item_Pedido;
+    const bool temItens = q->Active() && !q->IsEmpty();
+    for (TDBEdit *c : {E.DBEdit1, E.DBEdit4}) {
+        c->SetEnabled(!temItens);
+        c->SetColor(temItens ? clMenu : clWindow);
+    }
+    E.B_Cliente->SetEnabled(!temItens);
+    if (temItens) {
+        E.b_representante->SetEnabled(false);
+        realiza_consulta = 0;
+    } else {
+        bool rep = true;
+        if (E.vFiltro_digitacao_pedido == QLatin1String("E") && E.vRepresentanteDigitando)
+            rep = E.vTipoRepresentante == QLatin1String("S") || E.vTipoRepresentante == QLatin1String("G");
+        E.b_representante->SetEnabled(rep);
+    }
+}
+
+void TItensPedido::B_AdicionaClick()
+{
+    if (EditorAberto)
+        return;
+    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto) {
+        const QString prevista = E.edtQuantidadePrevista->Text().trimmed();
+        if (prevista.isEmpty() || prevista == QLatin1String("0")) {
+            MessageDlg(QStringLiteral("Por favor Informe a Quantidade Prevista, não pode ser 0"), mtInformation, mbOK);
+            throw EAbort();
+        }
+    }
+    E.Visualiza_Descontos();
+    HandlerSolto solto(E.B_Adiciona);
+    EditorAberto = true;
+    auto *editor = TComponent::Create<TF_DigitacaoPedidoDetalheProduto>(&E);
+    ItemEditor = editor;
+    struct Fim {
+        TItensPedido *p;
+        TF_DigitacaoPedidoDetalheProduto *e;
+        ~Fim()
+        {
+            p->ItemEditor = nullptr;
+            p->EditorAberto = false;
+            e->Free();
+        }
+    };
+    bool ok = false;
+    {
+        Fim fim{this, editor};
+        try {
+            if (E.B_Adiciona->Enabled()) {
+                if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
+                    modifica_item = false;
+                    E.Grava();
+                    E.MainTable->Edit();
+                }
+                if (E.Q_Item_Pedido->UpdatesPending())
+                    E.Q_Item_Pedido->CancelUpdates();
+                if (!E.Q_Item_Pedido->Active())
+                    ReabreItens();
+                editor->NovoRegistro(E.Q_Item_Pedido);
+            }
+            ok = true;
+        } catch (...) {
+            ReabreItens();
+            throw;
+        }
+    }
+    if (ok) {
+        ReabrePeso();
+        ReabreItens();
+        TravaCabecalho();
+    }
+}
+
+void TItensPedido::B_AlteraClick()
+{
+    if (EditorAberto)
+        return;
+    if (!E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty()) {
+        realiza_consulta = 1;
+        return;
+    }
+    realiza_consulta = 0;
+    HandlerSolto solto(E.B_Altera);
+    EditorAberto = true;
+    auto *editor = TComponent::Create<TF_DigitacaoPedidoDetalheProduto>(&E);
+    ItemEditor = editor;
+    struct Fim {
+        TItensPedido *p;
+        TF_DigitacaoPedidoDetalheProduto *e;
+        ~Fim()
+        {
+            p->ItemEditor = nullptr;
+            p->EditorAberto = false;
+            p->modifica_item = false;
+            e->Free();
+        }
+    } fim{this, editor};
+    if (E.B_Altera->Enabled()) {
+        const QVariant chave = Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
+        if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
+            modifica_item = true;
+            if (E.alterarPedido())
+                E.Grava();
+            else
+                E.MainTable->Cancel();
+            E.MainTable->Edit();
+            E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
+        }
+        modifica_item = true;
+        editor->AlteraRegistro(E.Q_Item_Pedido);
+        ReabreItens();
+        E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
+    }
+    ReabrePeso();
+}
+
+void TItensPedido::B_ExcluiClick()
+{
+    if (EditorAberto)
+        return;
+    if (!E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty()) {
+        realiza_consulta = 1;
+        return;
+    }
+    realiza_consulta = 0;
+    HandlerSolto solto(E.B_Exclui);
+    EditorAberto = true;
+    auto *editor = TComponent::Create<TF_DigitacaoPedidoDetalheProduto>(&E);
+    ItemEditor = editor;
+    struct Fim {
+        TItensPedido *p;
+        TF_DigitacaoPedidoDetalheProduto *e;
+        ~Fim()
+        {
+            p->ItemEditor = nullptr;
+            p->EditorAberto = false;
+            e->Free();
+        }
+    } fim{this, editor};
+    if (E.B_Exclui->Enabled()) {
+        const QVariant chave = Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
+        if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
+            E.Grava();
+            E.MainTable->Edit();
+            E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
+        }
+        // The header's total goes down with the line (in the delete's events); a delete that
+        // fails gives it back. The header is stored once the line is gone.
+        const QVariant total = Cab("VALOR_TOTAL")->Value();
+        try {
+            editor->ExcluiRegistro(E.Q_Item_Pedido, true, mrNone);
+        } catch (...) {
+            if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit)
+                Cab("VALOR_TOTAL")->SetValue(total);
+            ReabreItens();
+            throw;
+        }
+        if (Cab("VALOR_TOTAL")->Value() != total && (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit)) {
+            E.Grava();
+            E.MainTable->Edit();
+        }
+        ReabreItens();
+    }
+    ReabrePeso();
+    TravaCabecalho();
+}
+
+// ---- the mix box ----------------------------------------------------------------------------
+
+void TItensPedido::HabilitaQtdeNegociadaMixProduto()
+{
+    if (!E.MainTable || !E.MainTable->Active())
+        return;
+    const bool mix = F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
+    const bool visivel = Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() && mix;
+    E.gbQtdeNegociadaMixProduto->SetVisible(visivel);
+    const bool fechado = Cab("FECHADO")->AsInteger() == 1;
+    if (visivel) {
+        E.QuantidadePrevista_OK = Numero(Cab("QUANTIDADE_PREVISTA")->Value()) > 0;
+        E.btnCalcular->SetEnabled(!fechado && E.Q_Item_Pedido->Active() && !E.Q_Item_Pedido->IsEmpty());
+        E.edtQuantidadePrevista->SetReadOnly(fechado);
+        E.edtQuantidadePrevista->SetColor(fechado ? clBtnFace : clWindow);
+    } else {
+        E.QuantidadePrevista_OK = true;
+    }
+    E.B_FecharPedido->SetCaption(fechado ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+void RegistraItensPedido()
+{
+    auto itens = [](TF_DigitacaoPedidoDetalhe &e) -> TItensPedido & {
+        TItensPedido *p = TItensPedido::De(e);
+        if (!p)
+            throw Exception(QStringLiteral("Itens do pedido não preparados"));
+        return *p;
+    };
+    ServicosEditorPedido.PreparaItens = [](TF_DigitacaoPedidoDetalhe &e) { new TItensPedido(e); };
+    ServicosEditorPedido.AdicionaItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_AdicionaClick(); };
+    ServicosEditorPedido.AlteraItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_AlteraClick(); };
+    ServicosEditorPedido.ExcluiItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_ExcluiClick(); };
+    ServicosEditorPedido.Q_Item_PedidoAfterScroll = [itens](TF_DigitacaoPedidoDetalhe &e) {
+        itens(e).Q_Item_PedidoAfterScroll();
+    };
+    ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = [itens](TF_DigitacaoPedidoDetalhe &e) {
+        itens(e).HabilitaQtdeNegociadaMixProduto();
+    };
+    ServicosEditorPedido.AtualizaPrecoMinimoItens = [itens](TF_DigitacaoPedidoDetalhe &e) {
+        itens(e).AtualizaPrecoMinimoItens();
+    };
+}

@@ -1,0 +1,113 @@
+// The lines of an order inside the header editor: the item record (statement, update
+// statements, dataset events), the items tab's buttons and grid, pricing and the ordered save
+// checks. One TItensPedido lives beside each header editor (a child object of the form); the
+// editor reaches it through the hooks that RegistraItensPedido installs.
+#pragma once
+
+#include <C_RegrasGravacao.h>
+#include <db/query.h>
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class TF_DigitacaoPedidoDetalhe;
+class TF_DigitacaoPedidoDetalheProduto;
+class TField;
+class TPanel;
+
+namespace itens_pedido {
+extern const QString SqlItemPedido;
+extern const QString SqlInsereItem;
+extern const QString SqlAlteraItem;
+extern const QString SqlAlteraItemComissao;
+extern const QString SqlExcluiItem;
+extern const QString SqlPeso;
+extern const QString SqlPplTabelaPreco;
+extern const QString SqlPrecoMinimoItens;
+}   // namespace itens_pedido
+
+// What one price lookup answered (the columns this system reads).
+struct TPrecoTabela {
+    double VendaLiberada = 0, PrecoTabela = 0, PrecoMinimo = 0, PrecoMinimoTabela = 0, PrecoMaximo = 0,
+           PrecoLiberado = 0, PrecoAcordo = 0, PrecoPromocao = 0, PrecoFifo = 0, TabelaPrecoBase = 0,
+           NumeroTabelaBase = 0, PrecoBase = 0, PesoMinimoNegociado = 0;
+    QVariant SequencialProdutoBase;
+};
+
+class TItensPedido : public QObject {
+public:
+    explicit TItensPedido(TF_DigitacaoPedidoDetalhe &editor);
+    static TItensPedido *De(TF_DigitacaoPedidoDetalhe &editor);
+
+    TF_DigitacaoPedidoDetalhe &E;
+    TQuery *Q_Peso;
+    TQuery *Q_PPL_TABELA_PRECO;
+    TUpdateSQL *UpdQ_Item_Pedido;
+    // "* Preço unitário venda menor que o preço mínimo permitido" under the items grid.
+    TPanel *pnlMensagemGrid;
+
+    // Set while a line is being changed through B_Altera (the stock note adds the old quantity).
+    bool modifica_item = false;
+    // 1: the last change or delete found no line.
+    int realiza_consulta = 0;
+    // The item editor while it is open (B_Adiciona/B_Altera/B_Exclui).
+    TF_DigitacaoPedidoDetalheProduto *ItemEditor = nullptr;
+    bool EditorAberto = false;
+
+    // --- dataset events ---
+    void Q_Item_PedidoBeforeOpen();
+    void Q_Item_PedidoAfterOpen();
+    void Q_Item_PedidoBeforeInsert();
+    void Q_Item_PedidoAfterInsert();
+    void Q_Item_PedidoBeforePost();
+    void Q_Item_PedidoAfterPost();
+    void Q_Item_PedidoBeforeDelete();
+    void Q_Item_PedidoAfterDelete();
+    void Q_Item_PedidoAfterScroll();
+    void ReabreItens();
+    void ReabrePeso();
+
+    // --- the items tab ---
+    void B_AdicionaClick();
+    void B_AlteraClick();
+    void B_ExcluiClick();
+    void TravaCabecalho();
+    void HabilitaQtdeNegociadaMixProduto();
+
+    // --- pricing ---
+    // Runs the price function with the arguments in its order; the answer is kept in Preco.
+    void ConsultaPrecoTabela(double tabela, double produto, double empresa, double cliente, double condicao,
+                             double linha, double regiao, double representante, double especie, double secao,
+                             double peso, double quantidadePrevista, double item, double campanha,
+                             const QVariant &data);
+    TPrecoTabela Preco;
+    // The floors, the maximum and the recorded table price of the line being saved; the FIFO
+    // price comes back for the final unit price.
+    double ChecagensPrecoGravacao(double tabela);
+    void ValidaPrecoMaximoItem(double valorUnitario, double precoTabela, double precoLiberado, double precoMaximo);
+    bool necessitaAprovacao = false;
+    // Minimum price of each line as display text, by the line's key (never written).
+    void AtualizaPrecoMinimoItens();
+    QHash<qint64, double> PrecosMinimos;
+    bool PrecoMinimoVisivel() const;
+
+    // --- the save checks ---
+    TListaRegras RegrasGravacao();
+
+    // Scratch of one save.
+    struct TGravacao {
+        double tabela = 0, qi = 0, pi = 0, quantidadeFator = 0, precoFifo = 0, diferenca = 0;
+        bool inserindo = false;
+        bool totalSomado = false;
+        double totalCabecalhoAntes = 0;
+    } G;
+
+    TField *Item(const char *nome) const;
+    TField *Cab(const char *nome) const;
+    bool Inserindo() const;
+};
+
+// Installs the item part into the header editor's hooks.
+void RegistraItensPedido();

@@ -1,0 +1,217 @@
+// The item record's dataset events: opening, a new line's defaults, after a save, around a
+// delete.
+#include "ItensPedido.h"
+#include "U_DigitacaoPedidoDetalheProduto.h"
+#include "UnidadeItem.h"
+
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+#include <core/exceptions.h>
+#include <ui/dialogs.h>
+
+#include <cmath>
+
+namespace {
+double Numero(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+}   // namespace
+
+void TItensPedido::ReabreItens()
+{
+    TQuery *q = E.Q_Item_Pedido;
+    q->Close();
+    q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
+    q->Open();
+}
+
+void TItensPedido::ReabrePeso()
+{
+    Q_Peso->Close();
+    Q_Peso->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
+    Q_Peso->Open();
+}
+
+void TItensPedido::Q_Item_PedidoBeforeOpen()
+{
+    if (Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860)
+        E.Q_Item_Pedido->ParamByName(QStringLiteral("V_INDICE_DOLAR"))->SetValue(CodigoIndiceDolar);
+    else
+        CodigoIndiceDolar = 0;
+}
+
+void TItensPedido::Q_Item_PedidoAfterOpen()
+{
+    TQuery *q = E.Q_Item_Pedido;
+    auto formato = [q](const char *campo, const char *mascara) {
+        if (TField *f = q->FindField(QString::fromLatin1(campo)))
+            f->SetDisplayFormat(QString::fromLatin1(mascara));
+    };
+    formato("DESCONTO", "#,###,###,##0.00");
+    formato("VALOR_UNITARIO", "###,##0.0000");
+    formato("VALOR_UNITARIO_FATURAMENTO", "###,##0.0000");
+    formato("PRECO_CUSTO", "###,##0.00");
+    formato("PESO_MINIMO_EXPEDICAO", "###,##0.00");
+    formato("VALOR_TOTAL_FATURAMENTO", "###,##0.00");
+    for (const char *c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
+        formato(c, "###,###0.000");
+    formato("QUANTIDADE_ITEM", "###,##0.#");
+    const bool estrangeira = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
+                             && Numero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == CodigoIndiceDolar;
+    formato("VALOR_TOTAL", estrangeira ? "###,###0.000" : "#,###,###,##0.00");
+    formato("VALOR_TOTAL_GERAL_PEDIDO", estrangeira ? "###,##0.000" : "###,##0.00");
+
+    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto && E.MainTable
+        && E.MainTable->Active()) {
+        const double total = q->IsEmpty() ? 0 : Numero(Item("TOTAL_QUANTIDADE_ITEM")->Value());
+        double restante = Numero(Cab("QUANTIDADE_PREVISTA")->Value()) - std::nearbyint(total);
+        if (restante < 0)
+            restante = 0;
+        if (TField *f = E.MainTable->FindField(QStringLiteral("RESTANTE_MIX_PRODUTO"))) {
+            if (E.MainTable->State() == dsBrowse)
+                E.MainTable->Edit();
+            f->SetValue(restante);
+        }
+    }
+    AtualizaPrecoMinimoItens();
+}
+
+void TItensPedido::Q_Item_PedidoBeforeInsert()
+{
+    if (Cab("SITUACAO_SINTEGRA")->AsString() == QLatin1String("B")) {
+        MessageDlg(QStringLiteral("Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz"), mtError,
+                   mbOK);
+        throw EAbort();
+    }
+    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto
+        && Numero(Cab("QUANTIDADE_PREVISTA")->Value()) <= 0) {
+        MessageDlg(QStringLiteral("Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade "
+                                  "Negociada por Pedido (Mix de Produtos) e não foi informado a Quantidade Prevista!"),
+                   mtError, mbOK);
+        throw EAbort();
+    }
+}
+
+void TItensPedido::Q_Item_PedidoAfterInsert()
+{
+    Item("SEQUENCIAL_ITEM_PEDIDO")->SetValue(ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_ITEM_PEDIDO")));
+    Item("SEQUENCIAL_PEDIDO")->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
+    Item("TIPO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("U"));
+    Item("DESC_UNIDADE")->SetValue(QStringLiteral("UNIDADE"));
+    Item("DESCONTO")->SetValue(0);
+    const bool manual = (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)
+                        || E.pnlNotaDevolucao->Visible();
+    Item("MODO_EMBARQUE")->SetValue(manual ? QStringLiteral("B") : QStringLiteral("L"));
+    Item("PRECO_CUSTO")->SetValue(0);
+    Item("DESATIVAR_CONTRATO")->SetValue(0);
+    Item("ID_CAMPANHA_FIFO")->SetValue(0);
+    Item("PERMITE_CARREGAR_PRODUCAO_DIA")
+        ->SetValue(ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_J") ? 1
+                                                                                                                : 0);
+    if (E.Credito && E.Credito->Q_Credito_Cliente->Active()) {
+        E.Credito->Q_Credito_Cliente->Close();
+        E.Credito->Q_Credito_Cliente->Open();
+    }
+}
+
+// The ordered checks; the header total that the credit step added goes back when the save does
+// not go through (a refusal here, or the write that follows failing).
+void TItensPedido::Q_Item_PedidoBeforePost()
+{
+    G = TGravacao{};
+    G.inserindo = Inserindo();
+    try {
+        ExecutaRegras(RegrasGravacao());
+    } catch (...) {
+        if (G.totalSomado)
+            Cab("VALOR_TOTAL")->SetValue(G.totalCabecalhoAntes);
+        G.totalSomado = false;
+        throw;
+    }
+}
+
+void TItensPedido::Q_Item_PedidoAfterPost()
+{
+    TQuery *q = E.Q_Item_Pedido;
+    try {
+        if (q->UpdatesPending())
+            q->ApplyUpdates();
+        // The distribution row of a line of a distributed order, with the order's stores.
+        if (Numero(Cab("DISTRIBUICAO_REDE")->Value()) == 1) {
+            auto d = NovaConsulta(QStringLiteral(R"SQL(DO $$
+BEGIN
+  UPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE SET SEQUENCIAL_ITEM_PEDIDO = SEQUENCIAL_ITEM_PEDIDO
+   WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
+  IF NOT FOUND THEN
+    INSERT INTO MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE
+    SELECT (jsonb_populate_record(NULL::MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE,
+              coalesce((SELECT to_jsonb(D) - 'id_pedido_distribuicao_rede' - 'sequencial_item_pedido'
+                                 - (SELECT array_agg('quantidade_' || n) FROM generate_series(1, 50) n)
+                          FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D
+                          JOIN MIRVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO
+                         WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+                           AND D.SEQUENCIAL_ITEM_PEDIDO <> :SEQUENCIAL_ITEM_PEDIDO
+                         LIMIT 1), '{}'::jsonb)
+              || jsonb_build_object('id_pedido_distribuicao_rede', nextval('MIRVO_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE'),
+                                    'sequencial_item_pedido', :SEQUENCIAL_ITEM_PEDIDO))).*;
+  END IF;
+END $$)SQL"));
+            d->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(Item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+            d->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
+            d->ExecSQL();
+        }
+    } catch (...) {
+        if (G.totalSomado)
+            Cab("VALOR_TOTAL")->SetValue(G.totalCabecalhoAntes);
+        G.totalSomado = false;
+        throw;
+    }
+    ReabrePeso();
+    E.vExecutouAtualizacaoLimiteCredCliente = false;
+    E.HabilitaCondicaoPagamento();
+    E.AtualizaCreditoCliente();
+
+    // Stock note: information only, nothing is cut here.
+    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TField *corte = par && par->Active() ? par->FindField(QStringLiteral("CORTE_AUTOMATICO_PEDIDO")) : nullptr;
+    if (corte && corte->AsInteger() == 1 && Item("MODO_EMBARQUE")->AsString() == QLatin1String("L") && ItemEditor) {
+        double disponivel = ItemEditor->EstoqueDisponivel(TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()));
+        if (modifica_item)
+            disponivel += Numero(Item("QUANTIDADE")->OldValue());
+        if (Numero(Item("QUANTIDADE")->Value()) > disponivel)
+            MessageDlg(QStringLiteral("Estoque disponível insuficiente, a quantidade remanescente será incluída no "
+                                      "corte de pedidos!"),
+                       mtInformation, mbOK);
+    }
+    G.totalSomado = false;
+}
+
+void TItensPedido::Q_Item_PedidoBeforeDelete()
+{
+    E.old_sequencial_produto = Numero(Item("SEQUENCIAL_PRODUTO")->Value());
+    if (E.MainTable->State() == dsBrowse)
+        E.MainTable->Edit();
+    Cab("VALOR_TOTAL")->SetValue(Numero(Cab("VALOR_TOTAL")->Value()) - Numero(Item("VALOR_TOTAL")->Value()));
+    // Plain statements of the delete's transaction: a failing delete leaves them in place.
+    auto q = NovaConsulta(QStringLiteral(
+        "DELETE FROM MIRVO_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"));
+    q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(Item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    q->ExecSQL();
+    q->SetSQLText(QStringLiteral(
+        "DELETE FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"));
+    q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(Item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    q->ExecSQL();
+}
+
+void TItensPedido::Q_Item_PedidoAfterDelete()
+{
+    if (E.Q_Item_Pedido->UpdatesPending())
+        E.Q_Item_Pedido->ApplyUpdates();
+    E.HabilitaCondicaoPagamento();
+    E.vExecutouAtualizacaoLimiteCredCliente = false;
+    E.AtualizaCreditoCliente();
+}

@@ -1,0 +1,774 @@
+#include "U_DigitacaoPedidoDetalheProduto.h"
+#include "ItensPedido.h"
+
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+#include <core/exceptions.h>
+#include <core/formatting.h>
+#include <ui/application.h>
+#include <ui/dialogs.h>
+
+#include <cmath>
+
+TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto = nullptr;
+
+namespace {
+
+double Numero(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+template <class T>
+T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
+{
+    T *c = new T(owner, parent);
+    c->SetName(QString::fromLatin1(nome));
+    return c;
+}
+
+TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
+               int w = 120)
+{
+    TLabel *l = Cria<TLabel>(owner, parent, nome);
+    l->SetCaption(texto);
+    l->SetBounds(x, y, w, 18);
+    return l;
+}
+
+// A number as the user reads it in a label (thousands separators, the local decimal separator).
+double NumeroDoRotulo(QString t)
+{
+    t = t.trimmed();
+    t.remove(FormatSettings.ThousandSeparator);
+    t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+}   // namespace
+
+TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *AOwner) : TF_DetailGrid5(AOwner)
+{
+    SetName(QStringLiteral("F_DigitacaoPedidoDetalheProduto"));
+    SetCaption(QStringLiteral("Detalhe Itens"));
+    SetBounds(0, 0, 640, 420);
+    F_DigitacaoPedidoDetalheProduto = this;
+    ClearOnDestroy(&F_DigitacaoPedidoDetalheProduto);
+
+    DS_Item = new TDataSource(this);
+    DS_Item->setObjectName(QStringLiteral("DS_Item"));
+    PageControl1 = Cria<TPageControl>(this, this, "PageControl1");
+    PageControl1->SetAlign(alClient);
+    auto aba = [this](const char *nome, const QString &caption) {
+        TTabSheet *t = Cria<TTabSheet>(this, PageControl1, nome);
+        t->SetCaption(caption);
+        return t;
+    };
+    TabSheet1 = aba("TabSheet1", QStringLiteral("Geral"));
+    TabSheet3 = aba("TabSheet3", QStringLiteral("Critério Faturamento"));
+    tabObs = aba("tabObs", QStringLiteral("Observação"));
+    auto campo = [this](TWinControl *pai, const char *nome, const char *coluna, int x, int y, int w) {
+        TDBEdit *e = Cria<TDBEdit>(this, pai, nome);
+        e->SetDataSource(DS_Item);
+        e->SetDataField(QString::fromLatin1(coluna));
+        e->SetBounds(x, y, w, 22);
+        return e;
+    };
+    auto texto = [this](TWinControl *pai, const char *nome, const char *coluna, int x, int y, int w) {
+        TDBText *t = Cria<TDBText>(this, pai, nome);
+        t->SetDataSource(DS_Item);
+        t->SetDataField(QString::fromLatin1(coluna));
+        t->SetBounds(x, y, w, 18);
+        return t;
+    };
+    TWinControl *g = TabSheet1;
+    Rotulo(this, g, "Label1", QStringLiteral("Produto"), 8, 10, 90);
+    Codigo_Produto = campo(g, "Codigo_Produto", "CODIGO_PRODUTO", 110, 8, 80);
+    B_Produto = Cria<TSpeedButton>(this, g, "B_Produto");
+    B_Produto->SetCaption(QStringLiteral("..."));
+    B_Produto->SetBounds(192, 8, 24, 22);
+    DBText1 = texto(g, "DBText1", "NOME", 222, 10, 380);
+    dbRgTipoUnidadeMedida = Cria<TDBRadioGroup>(this, g, "dbRgTipoUnidadeMedida");
+    dbRgTipoUnidadeMedida->SetCaption(QStringLiteral("Tipo de Medida"));
+    dbRgTipoUnidadeMedida->Items()->Add(QStringLiteral("Unidade"));
+    dbRgTipoUnidadeMedida->Items()->Add(QStringLiteral("Quilos"));
+    dbRgTipoUnidadeMedida->Values()->Add(QStringLiteral("U"));
+    dbRgTipoUnidadeMedida->Values()->Add(QStringLiteral("P"));
+    dbRgTipoUnidadeMedida->SetDataSource(DS_Item);
+    dbRgTipoUnidadeMedida->SetDataField(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+    dbRgTipoUnidadeMedida->SetBounds(8, 38, 200, 46);
+    AdrockDBRadioGroup2 = Cria<TDBRadioGroup>(this, g, "AdrockDBRadioGroup2");
+    AdrockDBRadioGroup2->SetCaption(QStringLiteral("Forma de Expedição"));
+    AdrockDBRadioGroup2->Items()->Add(QStringLiteral("Leitor"));
+    AdrockDBRadioGroup2->Items()->Add(QStringLiteral("Manual"));
+    AdrockDBRadioGroup2->Values()->Add(QStringLiteral("L"));
+    AdrockDBRadioGroup2->Values()->Add(QStringLiteral("B"));
+    AdrockDBRadioGroup2->SetDataSource(DS_Item);
+    AdrockDBRadioGroup2->SetDataField(QStringLiteral("MODO_EMBARQUE"));
+    AdrockDBRadioGroup2->SetBounds(220, 38, 200, 46);
+    Rotulo(this, g, "Label2", QStringLiteral("Quantidade"), 8, 96, 90);
+    DBEdit2 = campo(g, "DBEdit2", "QUANTIDADE", 110, 94, 100);
+    DBText5 = texto(g, "DBText5", "DESC_UNIDADE", 216, 96, 80);
+    pnlRefaturamento = Cria<TPanel>(this, g, "pnlRefaturamento");
+    pnlRefaturamento->SetBevelOuter(bvNone);
+    pnlRefaturamento->SetBounds(300, 90, 300, 28);
+    Rotulo(this, pnlRefaturamento, "Label3", QStringLiteral("Qtde Expedida"), 4, 6, 90);
+    edtQtdeExpedido = campo(pnlRefaturamento, "edtQtdeExpedido", "QUANTIDADE_EXPEDIDO", 100, 4, 100);
+    pnlRefaturamento->Hide();
+    Rotulo(this, g, "Label4", QStringLiteral("Unitário"), 8, 126, 90);
+    DBEdit3 = campo(g, "DBEdit3", "VALOR_UNITARIO", 110, 124, 100);
+    DBEdit5 = campo(g, "DBEdit5", "DESCONTO", 300, 124, 60);
+    DBEdit5->Hide();
+    Label9 = Rotulo(this, g, "Label9", QStringLiteral("Comissão"), 8, 156, 90);
+    DBEdit1 = campo(g, "DBEdit1", "COMISSAO", 110, 154, 60);
+    Label12 = Rotulo(this, g, "Label12", QStringLiteral("%"), 174, 156, 20);
+    for (TControl *c : std::initializer_list<TControl *>{Label9, DBEdit1, Label12})
+        c->Hide();
+    lbDescMedia = Rotulo(this, g, "lbDescMedia", QStringLiteral("Peso Médio :"), 8, 186, 100);
+    lbMedia = Rotulo(this, g, "lbMedia", QStringLiteral("0,000"), 110, 186, 100);
+    Rotulo(this, g, "Label5", QStringLiteral("Total do Item"), 300, 156, 100);
+    DBText3 = texto(g, "DBText3", "VALOR_TOTAL", 410, 156, 120);
+    Rotulo(this, g, "Label6", QStringLiteral("Total do Pedido"), 300, 186, 100);
+    DBText4 = texto(g, "DBText4", "VALOR_TOTAL_GERAL_PEDIDO", 410, 186, 120);
+    lb_descricao_preco = Rotulo(this, g, "lb_descricao_preco", QString(), 8, 216, 560);
+    pnlItemPedidoQtdeAuxiliar = Cria<TPanel>(this, g, "pnlItemPedidoQtdeAuxiliar");
+    pnlItemPedidoQtdeAuxiliar->SetBevelOuter(bvNone);
+    pnlItemPedidoQtdeAuxiliar->SetBounds(4, 240, 400, 28);
+    Rotulo(this, pnlItemPedidoQtdeAuxiliar, "Label7", QStringLiteral("Quantidade Auxiliar"), 4, 6, 100);
+    DBEdit10 = campo(pnlItemPedidoQtdeAuxiliar, "DBEdit10", "QUANTIDADE_AUXILIAR", 106, 4, 100);
+    DBText12 = texto(pnlItemPedidoQtdeAuxiliar, "DBText12", "DESC_UNIDADE_PRODUTO", 212, 6, 120);
+    pnlItemPedidoQtdeAuxiliar->Hide();
+    pnlProdutoCliente = Cria<TPanel>(this, g, "pnlProdutoCliente");
+    pnlProdutoCliente->SetBevelOuter(bvNone);
+    pnlProdutoCliente->SetBounds(4, 270, 600, 28);
+    Rotulo(this, pnlProdutoCliente, "Label8", QStringLiteral("Item Pedido Cliente"), 4, 6, 100);
+    edtItemPedidoCliente = campo(pnlProdutoCliente, "edtItemPedidoCliente", "CODIGO_ITEM_PEDIDO_CLIENTE", 106, 4, 80);
+    Rotulo(this, pnlProdutoCliente, "Label10", QStringLiteral("Código Produto Cliente"), 200, 6, 120);
+    edtCodigoProdutoCliente = campo(pnlProdutoCliente, "edtCodigoProdutoCliente", "CODIGO_PRODUTO_CLIENTE", 326, 4, 120);
+    pnlProdutoCliente->Hide();
+    Rotulo(this, TabSheet3, "Label11", QStringLiteral("Unidade Faturamento"), 8, 10, 110);
+    DBEdit6 = campo(TabSheet3, "DBEdit6", "UNIDADE_MEDIDA_FATURAMENTO", 120, 8, 60);
+    MemoObservacao = Cria<TDBMemo>(this, tabObs, "MemoObservacao");
+    MemoObservacao->SetDataSource(DS_Item);
+    MemoObservacao->SetDataField(QStringLiteral("OBSERVACAO"));
+    MemoObservacao->SetAlign(alClient);
+    FirstTabField = Codigo_Produto;
+
+    Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
+    Codigo_Produto->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit);
+    Codigo_Produto->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown);
+    B_Produto->OnClick = [this](TObject *) {
+        if (B_Produto->Enabled() && Codigo_Produto->CanFocus())
+            Codigo_Produto->SetFocus();
+    };
+    dbRgTipoUnidadeMedida->OnClick = Handler(&TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick);
+    dbRgTipoUnidadeMedida->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit);
+    AdrockDBRadioGroup2->OnClick = [this](TObject *) {
+        const bool manual = AdrockDBRadioGroup2->ItemIndex() == 1;
+        if (!manual)
+            pnlItemPedidoQtdeAuxiliar->Hide();
+        else if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)
+            AdrockDBRadioGroup2->SetEnabled(false);
+        else if (Cabecalho().vExigeInfQtdeAuxiliar == 1)
+            pnlItemPedidoQtdeAuxiliar->Show();
+    };
+    for (TDBEdit *e : {DBEdit2, edtQtdeExpedido, DBEdit10}) {
+        e->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::QuantidadeEnter);
+        e->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::QuantidadeExit);
+    }
+    DBEdit3->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit);
+}
+
+TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto() { DS_Item->SetDataSet(nullptr); }
+
+TF_DigitacaoPedidoDetalhe &TF_DigitacaoPedidoDetalheProduto::Cabecalho() const
+{
+    auto *c = dynamic_cast<TF_DigitacaoPedidoDetalhe *>(Owner());
+    if (!c)
+        throw Exception(QStringLiteral("O editor de itens precisa do editor do pedido"));
+    return *c;
+}
+
+TItensPedido &TF_DigitacaoPedidoDetalheProduto::Itens() const { return *TItensPedido::De(Cabecalho()); }
+TField *TF_DigitacaoPedidoDetalheProduto::Item(const char *nome) const
+{
+    return MainTable->FieldByName(QString::fromLatin1(nome));
+}
+TField *TF_DigitacaoPedidoDetalheProduto::Cab(const char *nome) const
+{
+    return Cabecalho().MainTable->FieldByName(QString::fromLatin1(nome));
+}
+bool TF_DigitacaoPedidoDetalheProduto::Inserindo() const { return MainTable && MainTable->State() == dsInsert; }
+bool TF_DigitacaoPedidoDetalheProduto::Alterando() const { return MainTable && MainTable->State() == dsEdit; }
+
+double TF_DigitacaoPedidoDetalheProduto::LidoDoBanco(const QString &sql)
+{
+    auto q = NovaConsulta(sql);
+    q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(Item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    q->Open();
+    return q->IsEmpty() ? 0.0 : Numero(q->Fields(0)->Value());
+}
+
+// ---- show --------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
+{
+    DS_Item->SetDataSet(MainTable);
+    TF_DetailGrid5::FormShow(Sender);
+    TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    TF_DigitacaoPedido *lista = F_DigitacaoPedido;
+    const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
+
+    vSequencialTabelaPreco = Numero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
+    Old_produto = Item("CODIGO_PRODUTO")->AsString();
+    cab.old_sequencial_produto = Numero(Item("SEQUENCIAL_PRODUTO")->Value());
+    sequencial_produto = cab.old_sequencial_produto;
+    PageControl1->SetActivePage(TabSheet1);
+    AlteraPreco = PermiteAlterarPreco(vSequencialTabelaPreco);
+    if (Alterando()) {
+        TField *u = Item("TIPO_UNIDADE_MEDIDA");
+        if (u->AsString() == QLatin1String("UN"))
+            u->SetValue(QStringLiteral("U"));
+        else if (u->AsString() == QLatin1String("KG"))
+            u->SetValue(QStringLiteral("P"));
+    }
+    Quantidade = Numero(Item("QUANTIDADE")->Value());
+    CalculaMedias();
+
+    // Locks by the order's state.
+    const bool fechado = Cab("FECHADO")->AsInteger() == 1 || !Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    if (fechado) {
+        for (TWinControl *c : std::initializer_list<TWinControl *>{Codigo_Produto, dbRgTipoUnidadeMedida,
+                                                                    AdrockDBRadioGroup2, DBEdit2, DBEdit3})
+            c->SetEnabled(false);
+        B_Produto->SetEnabled(false);
+        pnlRefaturamento->Hide();
+    } else {
+        auto r = NovaConsulta(QStringLiteral(
+            "SELECT 1 FROM MIRVO_VEN.DEVOLUCAO_PEDIDO_REFATURADO R\n"
+            "  JOIN MIRVO_VEN.DEVOLUCAO_PEDIDO D ON D.ID_DEVOLUCAO_PEDIDO = R.ID_DEVOLUCAO_PEDIDO\n"
+            " WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO LIMIT 1"));
+        r->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
+        r->Open();
+        const bool refaturado = !r->IsEmpty() || (lista && lista->origem == QLatin1String("BO"));
+        if (refaturado) {
+            for (TWinControl *c : std::initializer_list<TWinControl *>{Codigo_Produto, dbRgTipoUnidadeMedida,
+                                                                        AdrockDBRadioGroup2})
+                c->SetEnabled(false);
+            B_Produto->SetEnabled(false);
+            pnlRefaturamento->SetVisible(!TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Unidade());
+            const bool trava = Numero(Item("TRAVA_QTDE_ITEM_REFATURADO")->Value()) == 1;
+            DBEdit2->SetEnabled(!trava);
+            edtQtdeExpedido->SetEnabled(!trava);
+        } else {
+            for (TWinControl *c : std::initializer_list<TWinControl *>{Codigo_Produto, dbRgTipoUnidadeMedida, DBEdit2})
+                c->SetEnabled(true);
+            B_Produto->SetEnabled(true);
+            AdrockDBRadioGroup2->SetEnabled(!simplificado);
+            pnlRefaturamento->Hide();
+        }
+    }
+
+    for (TControl *c : std::initializer_list<TControl *>{Label9, DBEdit1, Label12})
+        c->Hide();
+    vVisualizaCriterioFat = 0;
+    if (lista && lista->Q_Parametros->Active())
+        if (TField *f = lista->Q_Parametros->FindField(QStringLiteral("HABILITA_CRITERIO_FATURAMENTO")))
+            vVisualizaCriterioFat = f->AsInteger();
+    TabSheet3->SetTabVisible(vVisualizaCriterioFat == 1);
+    lb_descricao_preco->SetCaption(QString());
+    vUnidadeMedida = Inserindo() ? QStringLiteral("UN")
+                                 : TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Exibido();
+    if (Alterando())
+        Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
+
+    // Changing a line never changes its product, unit or shipping mode.
+    for (TWinControl *c : std::initializer_list<TWinControl *>{AdrockDBRadioGroup2, dbRgTipoUnidadeMedida, Codigo_Produto})
+        c->SetEnabled(Inserindo() && (c != AdrockDBRadioGroup2 || !simplificado));
+    B_Produto->SetEnabled(Inserindo());
+
+    Gravou = false;
+    pnlProdutoCliente->SetVisible(cab.vExigeInfPedidoCompraXML == 1);
+    pnlItemPedidoQtdeAuxiliar->SetVisible(cab.vExigeInfQtdeAuxiliar == 1
+                                           && Item("MODO_EMBARQUE")->AsString() == QLatin1String("B"));
+
+    // Restrictions by the order's origin.
+    const bool altera = cab.alterarPedido();
+    for (TWinControl *c : std::initializer_list<TWinControl *>{TabSheet3, Panel_ToolBar, tabObs})
+        HabilitaControles(c, altera);
+    B_Sair->SetEnabled(true);
+    if (cab.pnlNotaDevolucao->Visible())
+        AdrockDBRadioGroup2->SetEnabled(false);
+    if (Numero(Item("ID_CAMPANHA_FIFO")->Value()) > 0) {
+        DBEdit3->SetEnabled(false);
+        if (Cab("FECHADO")->AsInteger() == 1)
+            DBEdit2->SetEnabled(false);
+    }
+    HabilitaFormaExpedicao();
+    if (Alterando() && DBEdit2->Enabled() && DBEdit2->CanFocus())
+        SetActiveControl(DBEdit2);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao()
+{
+    if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
+        AdrockDBRadioGroup2->SetEnabled(false);
+        return;
+    }
+    if (!Inserindo())
+        return;
+    TField *bloqueia = Cabecalho().MainTable->FindField(QStringLiteral("BLOQUEIA_FORMA_EXPEDICAO"));
+    AdrockDBRadioGroup2->SetEnabled(!bloqueia || Numero(bloqueia->Value()) == 0);
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela)
+{
+    auto q = NovaConsulta(QStringLiteral(
+        "SELECT coalesce(TT.ALTERA_PRECO, 1) FROM MIRVO_VEN.TABELA_PRECO T\n"
+        "  LEFT JOIN MIRVO_VEN.TIPO_TABELA TT ON TT.ID_TIPO_TABELA = T.ID_TIPO_TABELA\n"
+        " WHERE T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"));
+    q->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(tabela);
+    q->Open();
+    return q->IsEmpty() || Numero(q->Fields(0)->Value()) == 1;
+}
+
+// ---- product -------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject *)
+{
+    Old_produto = Item("CODIGO_PRODUTO")->AsString();
+    DBEdit3->SetEnabled(true);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown(TObject *, int &Key, TShiftState)
+{
+    if (Key == VK_F3) {
+        B_Produto->Click();
+    } else if (Key == VK_RETURN && Codigo_Produto->Text().trimmed().isEmpty()) {
+        SetKeyPreview(false);
+        Key = 0;
+        B_Sair->Click();
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
+{
+    if (!MainTable || (!Inserindo() && !Alterando()))
+        return;
+    TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    if (!Codigo_Produto->Text().trimmed().isEmpty()) {
+        New_produto = Item("CODIGO_PRODUTO")->AsString();
+        // The product must be on the line's price table (the order's condition for a CO table).
+        auto t = NovaConsulta(QStringLiteral(
+            "/*PRG# 271*/ SELECT P.SEQUENCIAL_PRODUTO, coalesce(P.NOME, P.DESCRICAO) DESCRICAO, P.SEQUENCIAL_LINHA,\n"
+            "       P.CODIGO_MATERIAL, coalesce(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE,\n"
+            "       U.DESCRICAO DESC_UNIDADE, M.TIPO_MATERIAL\n"
+            "  FROM MIRVO_VEN.PRODUTO P\n"
+            "  LEFT JOIN MIRVO_MAT.UNIDADE_MEDIDA U\n"
+            "    ON U.CODIGO_UNIDADE_MEDIDA = coalesce(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA)\n"
+            "  LEFT JOIN MIRVO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+            " WHERE P.CODIGO_PRODUTO = CAST(:CODIGO_PRODUTO AS numeric)\n"
+            "   AND EXISTS (SELECT 1 FROM MIRVO_VEN.ITEM_PRECO I\n"
+            "                WHERE I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO\n"
+            "                  AND I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+            "                  AND (CAST(:TIPO_PRECO AS varchar) IS DISTINCT FROM 'CO'\n"
+            "                       OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO))"));
+        t->ParamByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(Item("CODIGO_PRODUTO")->Value());
+        t->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(vSequencialTabelaPreco);
+        TField *tipoPreco = cab.MainTable->FindField(QStringLiteral("TIPO_PRECO"));
+        t->ParamByName(QStringLiteral("TIPO_PRECO"))->SetValue(tipoPreco ? tipoPreco->Value() : QVariant());
+        t->ParamByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
+            ->SetValue(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        t->Open();
+        if (t->IsEmpty()) {
+            Item("CODIGO_PRODUTO")->Clear();
+            Item("NOME")->Clear();
+            if (Codigo_Produto->CanFocus())
+                Codigo_Produto->SetFocus();
+            MessageDlg(QStringLiteral("Este produto não pertence à tabela de preço selecionada ! "), mtWarning, mbOK);
+            throw EAbort();
+        }
+        auto campo = [&t](const char *nome) { return t->FieldByName(QString::fromLatin1(nome))->Value(); };
+        const bool outroProduto = New_produto != Old_produto;
+        if (Inserindo() && outroProduto) {
+            const bool servico = campo("TIPO_MATERIAL").toString() == QLatin1String("S");
+            if (servico || (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)) {
+                Item("MODO_EMBARQUE")->SetValue(QStringLiteral("B"));
+                AdrockDBRadioGroup2->SetEnabled(false);
+            }
+            Item("DESC_UNIDADE_PRODUTO")->SetValue(campo("DESC_UNIDADE"));
+            Item("CODIGO_UNIDADE_MEDIDA")->SetValue(campo("UNIDADE"));
+        }
+        // The representative's product lines: a warning, the field emptied, no abort.
+        auto l = NovaConsulta(QStringLiteral(
+            "SELECT 1 FROM MIRVO_VEN.LINHA_REPRESENTANTE WHERE SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA"
+            " AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE LIMIT 1"));
+        l->ParamByName(QStringLiteral("SEQUENCIAL_LINHA"))->SetValue(campo("SEQUENCIAL_LINHA"));
+        l->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetValue(Cab("CODIGO_REPRESENTANTE")->Value());
+        l->Open();
+        if (l->IsEmpty()) {
+            MessageDlg(QStringLiteral("Este produto pertence a uma linha que não está liberada para o agente.\r"
+                                      "Verifique as preferências do cadastro do agente."),
+                       mtWarning, mbOK);
+            Item("CODIGO_PRODUTO")->Clear();
+            if (Codigo_Produto->CanFocus())
+                Codigo_Produto->SetFocus();
+            return;
+        }
+        Item("NOME")->SetValue(campo("DESCRICAO"));
+        // A blocked material (its newest history row).
+        auto b = NovaConsulta(QStringLiteral(
+            "SELECT CASE WHEN H.DATA_DESBLOQUEIO IS NULL THEN 'B' ELSE 'D' END TIPO\n"
+            "  FROM MIRVO_MAT.HISTORICO_BLOQUEIO_MATERIAL H WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
+            " ORDER BY H.DATA_BLOQUEIO DESC NULLS LAST LIMIT 1"));
+        b->ParamByName(QStringLiteral("CODIGO_MATERIAL"))->SetValue(campo("CODIGO_MATERIAL"));
+        b->Open();
+        if (!b->IsEmpty() && b->Fields(0)->AsString() == QLatin1String("B")) {
+            MessageBox(QStringLiteral("Não é possível realizar esta operação com um material bloqueado"),
+                       QStringLiteral("Material bloqueado"), MB_ICONWARNING | MB_OK);
+            if (Codigo_Produto->CanFocus())
+                Codigo_Produto->SetFocus();
+            throw EAbort();
+        }
+        cab.sequencial_linha = int(Numero(campo("SEQUENCIAL_LINHA")));
+        sequencial_produto = Numero(campo("SEQUENCIAL_PRODUTO"));
+        Item("SEQUENCIAL_PRODUTO")->SetValue(sequencial_produto);
+        Item("SEQUENCIAL_LINHA")->SetValue(campo("SEQUENCIAL_LINHA"));
+        const bool descontoAcrescer = Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() == 1;
+        if (Inserindo()) {
+            if (!AlteraPreco || descontoAcrescer)
+                Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+        } else if ((Item("VALOR_UNITARIO")->IsNull() && (!AlteraPreco || descontoAcrescer))
+                   || Item("CODIGO_PRODUTO")->Value() != Item("CODIGO_PRODUTO")->OldValue()) {
+            Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+        }
+    }
+    HabilitaFormaExpedicao();
+}
+
+// ---- unit, quantity, averages ----------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject *)
+{
+    if (MainTable && (Inserindo() || Alterando()))
+        Item("QUANTIDADE")->Clear();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject *)
+{
+    if (MainTable && (Inserindo() || Alterando())) {
+        Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
+        Item("DESC_UNIDADE")->SetValue(TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Descricao());
+        CalculaMedias();
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::QuantidadeEnter(TObject *)
+{
+    vUnidadeMedida = TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Exibido();
+    if (Codigo_Produto->Text().trimmed().isEmpty() && Codigo_Produto->CanFocus()) {
+        Codigo_Produto->SetFocus();
+        return;
+    }
+    Old_quantidade = Numero(Item("QUANTIDADE")->Value());
+}
+
+void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject *)
+{
+    VerificaExpedicao();
+    New_quantidade = Numero(Item("QUANTIDADE")->Value());
+    if (!(Inserindo() || Alterando()) || New_quantidade == Old_quantidade)
+        return;
+    TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    const bool livre = AlteraPreco && Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
+    if (Inserindo()) {
+        if (cab.vExigeInfQtdeAuxiliar == 1 && !livre)
+            Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+    } else if (Item("VALOR_UNITARIO")->IsNull() && !livre) {
+        Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+    }
+    if (Numero(Item("ID_CAMPANHA_FIFO")->Value()) != 0)
+        Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+    Valor_Total();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao()
+{
+    const bool unidade = TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Unidade();
+    const double expedido = LidoDoBanco(
+        unidade ? QStringLiteral("SELECT sum(coalesce(QUANTIDADE_EXPEDIDO, 0)) FROM MIRVO_VEN.ITEM_PEDIDO"
+                                 " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO")
+                : QStringLiteral("SELECT sum(coalesce(QUANTIDADE_PESO, 0)) FROM MIRVO_VEN.ITEM_PEDIDO"
+                                 " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"));
+    if (expedido > 0 && Numero(Item("QUANTIDADE")->Value()) < expedido)
+        throw Exception(QStringLiteral("Este Item está Expedido. Somente quantidades maiores do que a expedida (")
+                        + FormatFloat(QStringLiteral("###,###,##0.000"), expedido) + QStringLiteral(") serão aceitas."));
+}
+
+void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
+{
+    xPeso = 0;
+    MediaPeso = 0;
+    MediaQuantidade = 0;
+    const bool unidade = TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Unidade();
+    const bool kg = Item("CODIGO_UNIDADE_MEDIDA")->AsString() == QLatin1String("KG");
+    auto e = NovaConsulta(QStringLiteral(
+        "SELECT sum(coalesce(QUANTIDADE_PESO, 0)), sum(coalesce(QUANTIDADE_EXPEDIDO, 0)) FROM MIRVO_VEN.ITEM_PEDIDO"
+        " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"));
+    e->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(Item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    e->Open();
+    double pesoExpedido = 0, qtdExpedida = 0;
+    if (!e->IsEmpty() && !e->Fields(0)->IsNull()) {
+        pesoExpedido = Numero(e->Fields(0)->Value());
+        qtdExpedida = Numero(e->Fields(1)->Value());
+        xPeso = MediaPeso = pesoExpedido;
+    }
+    if (Numero(Item("EXPEDIDO_ITEM")->Value()) == 1 && pesoExpedido != 0 && qtdExpedida != 0) {
+        if (unidade) {
+            lbDescMedia->SetCaption(QStringLiteral("Peso Médio :"));
+            if (kg) {
+                xPeso = pesoExpedido / qtdExpedida;
+                lbMedia->SetCaption(FormatFloat(QStringLiteral(",0.000"), xPeso));
+            } else {
+                lbMedia->SetCaption(FormatFloat(QStringLiteral(",0.000"), 0));
+            }
+        } else {
+            lbDescMedia->SetCaption(QStringLiteral("Unidade Média :"));
+            MediaQuantidade = int(std::nearbyint(qtdExpedida));
+            lbMedia->SetCaption(FormatFloat(QStringLiteral(",0"), MediaQuantidade));
+        }
+        return;
+    }
+    auto p = NovaConsulta(QStringLiteral(
+        "SELECT PESO_LIQUIDO FROM MIRVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"));
+    p->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->SetValue(Item("SEQUENCIAL_PRODUTO")->Value());
+    p->Open();
+    if (!p->IsEmpty())
+        xPeso = MediaPeso = Numero(p->Fields(0)->Value());
+    const double qtd = Numero(Item("QUANTIDADE")->Value());
+    if (!unidade) {
+        lbDescMedia->SetCaption(QStringLiteral("Unidade Média :"));
+        if (xPeso <= 0 || qtd <= 0) {
+            MediaQuantidade = 0;
+        } else {
+            // Half up, and a line always counts at least one unit.
+            MediaQuantidade = int(std::floor(qtd / xPeso + 0.5));
+            if (MediaQuantidade == 0)
+                MediaQuantidade = 1;
+        }
+        lbMedia->SetCaption(FormatFloat(QStringLiteral(",0"), MediaQuantidade));
+    } else {
+        lbDescMedia->SetCaption(QStringLiteral("Peso Médio :"));
+        lbMedia->SetCaption(FormatFloat(QStringLiteral(",0.000"), kg ? xPeso : 0.0));
+    }
+}
+
+// ---- price and total ---------------------------------------------------------------------------
+
+double TF_DigitacaoPedidoDetalheProduto::ConsultaPrecoItem()
+{
+    lb_descricao_preco->SetCaption(QString());
+    if (NumeroDoRotulo(lbMedia->Caption()) <= 0)
+        CalculaMedias();
+    double fator = NumeroDoRotulo(lbMedia->Caption());
+    if (fator <= 0)
+        fator = 1;
+    TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    TItensPedido &itens = Itens();
+    const bool mix = F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
+    const double qtd = Numero(Item("QUANTIDADE")->Value());
+    double peso = 0, prevista = 0;
+    if (mix) {
+        prevista = std::max(Numero(Item("TOTAL_QUANTIDADE_ITEM")->Value()), Numero(Cab("QUANTIDADE_PREVISTA")->Value()));
+    } else {
+        peso = Item("TIPO_UNIDADE_MEDIDA")->AsString() == QLatin1String("P") ? qtd : qtd * fator;
+    }
+    TQuery *emp = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Empresa : nullptr;
+    const double empresa = emp && emp->Active() ? Numero(emp->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
+                                                : Numero(Cab("CODIGO_EMPRESA")->Value());
+    itens.ConsultaPrecoTabela(vSequencialTabelaPreco, sequencial_produto, empresa, Numero(Cab("CODIGO_CLIENTE")->Value()),
+                              Numero(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()), cab.sequencial_linha,
+                              Numero(Cab("SEQUENCIAL_REGIAO_VENDA")->Value()), Numero(Cab("CODIGO_REPRESENTANTE")->Value()),
+                              Numero(Cab("ID_ESPECIE_COBRANCA")->Value()), Numero(Cab("ID_SECAO_COMERCIAL")->Value()), peso,
+                              prevista, Numero(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()),
+                              Numero(Item("ID_CAMPANHA_FIFO")->Value()), Cab("DATA_EMISSAO")->Value());
+    const TPrecoTabela &p = itens.Preco;
+    auto r4 = [](double v) { return TF_DigitacaoPedidoDetalhe::Arredonda(4, v); };
+    v_preco_tabela = r4(p.PrecoMinimo) > 0 ? r4(p.PrecoMinimo) : r4(p.PrecoTabela);
+    const QString tabela = FormatFloat(QStringLiteral("###,###,##0.0000"), v_preco_tabela);
+    double preco = 0;
+    bool liberado = false;
+    if (r4(p.PrecoLiberado) > 0) {
+        preco = r4(p.PrecoLiberado);
+        liberado = true;
+        lb_descricao_preco->SetCaption(QStringLiteral("(*Preço Liberado*) - Valor Tabela: ") + tabela);
+    } else if (r4(p.PrecoPromocao) > 0) {
+        preco = r4(p.PrecoPromocao);
+        lb_descricao_preco->SetCaption(QStringLiteral("(*Preço Promocional*) - Valor Tabela: ") + tabela);
+    }
+    if (preco == 0) {
+        lb_descricao_preco->SetCaption(QString());
+        preco = v_preco_tabela;
+    }
+    if (!liberado && r4(p.PrecoAcordo) > 0) {
+        preco = r4(p.PrecoAcordo);
+        lb_descricao_preco->SetCaption(QStringLiteral("(*Acordo Comercial sobre Preço Tabela*) - Valor Tabela: ") + tabela);
+    }
+    return preco;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Valor_Total()
+{
+    CalculaMedias();
+    const long double vu = Numero(Item("VALOR_UNITARIO")->Value());
+    const long double q = Numero(Item("QUANTIDADE")->Value());
+    const long double d = Numero(Item("DESCONTO")->Value());
+    long double bruto = vu * q;
+    const TUnidadeItem u = TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString());
+    if (u.Unidade() && Item("CODIGO_UNIDADE_MEDIDA")->AsString() == QLatin1String("KG"))
+        bruto = vu * q * (long double)xPeso;
+    const long double total = bruto - d / 100 * bruto;
+    if (MainTable->State() != dsInsert && MainTable->State() != dsEdit)
+        MainTable->Edit();
+    const bool semArredondar = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
+                               && !ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1")).isNull()
+                               && Numero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == 0;
+    // Halves to even, as the money rounding of the totals does.
+    Item("VALOR_TOTAL")->SetValue(semArredondar ? double(total) : double(std::nearbyint(total * 100) / 100));
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject *)
+{
+    if (!MainTable || !(Inserindo() || Alterando()))
+        return;
+    Valor_Total();
+    if (DBEdit5->Visible() || DBEdit1->Visible() || Numero(Item("VALOR_UNITARIO")->Value()) <= 0
+        || Numero(Item("QUANTIDADE")->Value()) <= 0)
+        return;
+    if (!Codigo_Produto->Enabled())
+        Codigo_Produto->SetEnabled(B_Produto->Enabled());
+    if (Alterando())
+        B_Grava->Click();
+    else
+        AvancaProximoItem();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem()
+{
+    if (!Codigo_Produto->Text().trimmed().isEmpty() && Codigo_Produto->Enabled() && Inserindo())
+        B_Novo->Click();
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::ValidaPermissaoUsuario(double valor)
+{
+    auto q = NovaConsulta(QStringLiteral(
+        "SELECT PERMITE_VISUALIZAR_COMISSAO, MODO_ALTERACAO_COMISSAO FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"));
+    q->Open();
+    if (q->IsEmpty() || Numero(q->Fields(0)->Value()) != 1)
+        return true;
+    const int modo = int(Numero(q->Fields(1)->Value()));
+    if (modo == 0 && valor < OldComissao) {
+        MessageDlg(QStringLiteral("Usuário não possui permissão para reduzir o percentual de comissão!"), mtInformation,
+                   mbOK);
+        return false;
+    }
+    if (modo == 1 && valor > OldComissao) {
+        MessageDlg(QStringLiteral("Usuário não possui permissão para aumentar o percentual de comissão!"), mtInformation,
+                   mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem()
+{
+    TWinControl *alvo = Inserindo() ? static_cast<TWinControl *>(Codigo_Produto) : DBEdit2;
+    if (alvo->CanFocus())
+        alvo->SetFocus();
+}
+
+double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(TUnidadeItem) { return 0; }
+
+// ---- save, save-and-new, leave ---------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
+{
+    if (Codigo_Produto->CanFocus())
+        Codigo_Produto->SetFocus();
+    if (Gravou)
+        return;
+    if (Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull()) {
+        MessageDlg(QStringLiteral("Informe os dados antes de gravar !"), mtWarning, mbOK);
+        FocaEditAposMensagem();
+        throw EAbort();
+    }
+    Valor_Total();
+    Gravou = true;
+    try {
+        TF_DetailGrid5::B_GravaClick(Sender);
+    } catch (...) {
+        Gravou = false;
+        throw;
+    }
+}
+
+// Save-and-new keeps the editor on the unsaved line when the save fails: a check's refusal has
+// shown its own message, a database error is shown once through the error dialog.
+void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject *)
+{
+    if (Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull()) {
+        if (Codigo_Produto->CanFocus())
+            Codigo_Produto->SetFocus();
+        return;
+    }
+    Codigo_Produto->SetEnabled(true);
+    Valor_Total();
+    try {
+        ExecutaOnExit();
+        Grava();
+        Novo();
+        Gravou = true;
+        if (OnShow)
+            OnShow(this);
+    } catch (const EAbort &) {
+        Gravou = false;
+    } catch (const std::exception &e) {
+        Gravou = false;
+        Application->HandleException(this, e);
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_SairClick(TObject *Sender)
+{
+    TF_DetailGrid5::B_SairClick(Sender);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Novo1Click(TObject *Sender)
+{
+    if (B_Novo->Enabled())
+        TF_DetailGrid5::Novo1Click(Sender);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Grava1Click(TObject *Sender)
+{
+    if (B_Grava->Enabled())
+        TF_DetailGrid5::Grava1Click(Sender);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject *Sender, TCloseAction &Action)
+{
+    // A new line without a product holds only its defaults: nothing to ask about.
+    if (Inserindo() && Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull())
+        MainTable->Cancel();
+    TF_DetailGrid5::FormClose(Sender, Action);
+    if (Action == caNone)
+        return;
+    if (MainTable && MainTable->Active())
+        if (TField *q = MainTable->FindField(QStringLiteral("QUANTIDADE")))
+            q->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
+}

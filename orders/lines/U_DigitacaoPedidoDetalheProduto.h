@@ -1,0 +1,107 @@
+// The item editor "Detalhe Itens": the modal record editor of one order line. It edits the
+// header editor's item dataset in place; the line's save checks run in that dataset's events.
+// Here: the frame, the show (locks by the order's state), save, save-and-new, leaving, keys,
+// and the "Geral" page (product, unit, shipping mode, quantity, price, averages, total,
+// commission).
+#pragma once
+
+#include "UnidadeItem.h"
+
+#include <C_DetailGrid5.h>
+#include <db/datasource.h>
+#include <ui/dbctrls.h>
+#include <ui/stdctrls.h>
+
+class TF_DigitacaoPedidoDetalhe;
+class TItensPedido;
+
+class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
+public:
+    explicit TF_DigitacaoPedidoDetalheProduto(TComponent *AOwner);
+    ~TF_DigitacaoPedidoDetalheProduto() override;
+
+    // --- controls ---
+    TDataSource *DS_Item;
+    TPageControl *PageControl1;
+    TTabSheet *TabSheet1, *TabSheet3, *tabObs;
+    TDBEdit *Codigo_Produto;
+    TSpeedButton *B_Produto;
+    TDBText *DBText1;
+    TDBRadioGroup *dbRgTipoUnidadeMedida;
+    TDBRadioGroup *AdrockDBRadioGroup2;
+    TDBEdit *DBEdit2;
+    TDBText *DBText5;
+    TPanel *pnlRefaturamento;
+    TDBEdit *edtQtdeExpedido;
+    TPanel *pnlItemPedidoQtdeAuxiliar;
+    TDBEdit *DBEdit10;
+    TDBText *DBText12;
+    TDBEdit *DBEdit3;
+    TDBEdit *DBEdit5;   // discount (hidden)
+    TDBEdit *DBEdit1;   // commission
+    TLabel *Label9, *Label12;
+    TDBText *DBText3, *DBText4;
+    TLabel *lbDescMedia, *lbMedia, *lb_descricao_preco;
+    TPanel *pnlProdutoCliente;
+    TDBEdit *edtItemPedidoCliente, *edtCodigoProdutoCliente;
+    TDBEdit *DBEdit6;   // billing unit (billing-criterion page)
+    TDBMemo *MemoObservacao;
+
+    // --- members ---
+    double sequencial_produto = 0;
+    double vSequencialTabelaPreco = 0;
+    QString Old_produto, New_produto;
+    double Old_quantidade = 0, New_quantidade = 0;
+    bool AlteraPreco = true;
+    bool Gravou = false;
+    double xPeso = 0;
+    int MediaQuantidade = 0;
+    double MediaPeso = 0;
+    double v_preco_tabela = 0;
+    QString vUnidadeMedida;
+    int vVisualizaCriterioFat = 0;
+    double OldComissao = 0;
+    // The quantity the line had when the editor was shown.
+    double Quantidade = 0;
+
+    // --- operations other screens call ---
+    void VerificaExpedicao();
+    bool ValidaPermissaoUsuario(double valor);
+    void FocaEditAposMensagem();
+    void Valor_Total();
+    void CalculaMedias();
+    double ConsultaPrecoItem();
+    bool PermiteAlterarPreco(double tabela);
+    // Available stock of the line's unit from the stock box (0 without a stock row).
+    double EstoqueDisponivel(TUnidadeItem unidade);
+
+    // --- handlers ---
+    void FormShow(TObject *Sender) override;
+    void FormClose(TObject *Sender, TCloseAction &Action) override;
+    void B_GravaClick(TObject *Sender) override;
+    void B_NovoClick(TObject *Sender) override;
+    void B_SairClick(TObject *Sender) override;
+    void Novo1Click(TObject *Sender) override;
+    void Grava1Click(TObject *Sender) override;
+    virtual void Codigo_ProdutoEnter(TObject *Sender);
+    virtual void Codigo_ProdutoExit(TObject *Sender);
+    virtual void Codigo_ProdutoKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    virtual void dbRgTipoUnidadeMedidaClick(TObject *Sender);
+    virtual void dbRgTipoUnidadeMedidaExit(TObject *Sender);
+    virtual void QuantidadeEnter(TObject *Sender);
+    virtual void QuantidadeExit(TObject *Sender);
+    virtual void DBEdit3Exit(TObject *Sender);
+
+private:
+    TF_DigitacaoPedidoDetalhe &Cabecalho() const;
+    TItensPedido &Itens() const;
+    TField *Item(const char *nome) const;
+    TField *Cab(const char *nome) const;
+    bool Inserindo() const;
+    bool Alterando() const;
+    void AvancaProximoItem();
+    void HabilitaFormaExpedicao();
+    double LidoDoBanco(const QString &sql);
+};
+
+extern TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto;

@@ -1,0 +1,131 @@
+// The item record on the real header editor: the query's computed columns, adding, changing and
+// deleting a line through the item editor, the enabling of the item buttons.
+#include "itens_fixture.h"
+
+using namespace ui::testing;
+
+namespace {
+
+class ItensRegistro : public ItensTest {};
+
+TEST_F(ItensRegistro, QueryColumnsAndTotalsLeaveCancelledLinesOut)
+{
+    const std::string a = item(1, 10, 5);          // weight line, 10 kg at 5
+    const std::string b = item(2, 3, 10, "U");     // 3 units of a 2,5 kg product at 10/kg
+    const std::string c = item(3, 4, 100);
+    exec("UPDATE mirvo_ven.item_pedido SET rotulo = 'CANCELADO' WHERE sequencial_item_pedido = " + c);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TQuery *q = e.Q_Item_Pedido;
+        ASSERT_EQ(q->RecordCount(), 3);
+        EXPECT_EQ(q->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat(), 50 + 75);
+        EXPECT_EQ(q->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat(), 10 / 2.5 + 3);
+        EXPECT_EQ(q->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), "KG");
+        EXPECT_EQ(q->FieldByName("DESC_UNIDADE")->AsString(), "QUILOS");
+        EXPECT_EQ(q->FieldByName("PESO_ITEM")->AsFloat(), 10);
+        EXPECT_EQ(q->FieldByName("QUANTIDADE_ITEM")->AsFloat(), 4);   // 10 / 2,5
+        EXPECT_EQ(q->FieldByName("NUM_LINHA")->AsInteger(), 0);
+        q->Next();
+        EXPECT_EQ(q->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), "UN");
+        EXPECT_EQ(q->FieldByName("PESO_ITEM")->AsFloat(), 7.5);
+        EXPECT_EQ(q->FieldByName("QUANTIDADE_ITEM")->AsFloat(), 3);
+        EXPECT_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 75);
+        EXPECT_EQ(e.cxGridItens->RowCount(), 3);
+        sai(e);
+    });
+}
+
+TEST_F(ItensRegistro, QuantityAndWeightRules)
+{
+    struct Caso {
+        const char *nome;
+        const char *unidade;
+        double quantidade, pesoMedio;
+        int expedido;
+        double qtdExpedida, pesoExpedido;
+        double pesoItem, quantidadeItem;
+    } casos[] = {
+        {"weight line", "P", 5, 2.5, 0, 0, 0, 5, 2},
+        {"weight line below one unit", "P", 1, 2.5, 0, 0, 0, 1, 1},
+        {"unit line", "U", 4, 2.5, 0, 0, 0, 10, 4},
+        {"shipped weight line", "P", 5, 2.5, 1, 3, 7.2, 7.2, 3},
+        {"shipped unit line without units", "U", 4, 2.5, 1, 0, 9.9, 9.9, 4},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        const std::string k = item(++n, c.quantidade, 10, c.unidade);
+        exec("UPDATE mirvo_ven.item_pedido SET peso_medio_estoque = " + std::to_string(c.pesoMedio) + ", expedido = "
+             + std::to_string(c.expedido) + ", quantidade_expedido = " + std::to_string(c.qtdExpedida)
+             + ", quantidade_peso = " + std::to_string(c.pesoExpedido) + " WHERE sequencial_item_pedido = " + k);
+    }
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TQuery *q = e.Q_Item_Pedido;
+        q->First();
+        for (const Caso &c : casos) {
+            EXPECT_DOUBLE_EQ(q->FieldByName("PESO_ITEM")->AsFloat(), c.pesoItem) << c.nome;
+            EXPECT_DOUBLE_EQ(q->FieldByName("QUANTIDADE_ITEM")->AsFloat(), c.quantidadeItem) << c.nome;
+            q->Next();
+        }
+        sai(e);
+    });
+}
+
+TEST_F(ItensRegistro, AddChangeAndDeleteAPricedLine)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.B_Adiciona->Enabled());
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_EQ(i.Caption(), "Detalhe Itens");
+            EXPECT_TRUE(i.Codigo_Produto->Enabled());
+            Type(i.Codigo_Produto, "1007");
+            SelectItem(i.dbRgTipoUnidadeMedida, 1);   // Quilos
+            Type(i.DBEdit2, "12");
+            Type(i.DBEdit3, "10");
+            EXPECT_EQ(i.DBText1->Caption(), "PICANHA KG");
+            // Leaving the price of a new, priced line saves it and starts the next one.
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+            EXPECT_EQ(i.MainTable->State(), dsInsert);
+            EXPECT_TRUE(i.Codigo_Produto->Text().isEmpty());
+            Click(i.B_Sair);
+            EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        });
+        Click(e.B_Adiciona);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
+        ASSERT_EQ(e.Q_Item_Pedido->RecordCount(), 1);
+        EXPECT_EQ(e.Q_Item_Pedido->FieldByName("VALOR_TOTAL")->AsFloat(), 120);
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 120);
+        EXPECT_FALSE(e.DBEdit4->Enabled()) << "the customer is locked once the order has lines";
+
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_FALSE(i.Codigo_Produto->Enabled()) << "a stored line keeps its product";
+            EXPECT_EQ(i.Codigo_Produto->Text(), "1007");
+            Type(i.DBEdit2, "15");
+            Focus(i.DBEdit3);
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        });
+        Click(e.B_Altera);
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 150);
+        EXPECT_EQ(e.Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 15);
+
+        const std::string chave = e.Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsString().toStdString();
+        EXPECT_EQ(naLinha("tipo_unidade_medida || '/' || valor_unitario::float || '/' || quantidade_original::float"
+                          " || '/' || valor_unitario_tabela::float", chave),
+                  "P/10/12/10");
+        exec("INSERT INTO mirvo_ven.item_pedido_exportacao VALUES (" + chave + ");"
+             "INSERT INTO mirvo_ven.pedido_distribuicao_rede (sequencial_item_pedido) VALUES (" + chave + ")");
+        ui->messages.Answer(mrYes, "Deseja excluir registro?");
+        Click(e.B_Exclui);
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 0);
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 0);
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido_exportacao where sequencial_item_pedido = " + chave),
+                  "0");
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + chave),
+                  "0");
+        EXPECT_TRUE(e.DBEdit4->Enabled());
+        sai(e);
+    });
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "0");
+}
+
+}   // namespace

@@ -1,0 +1,1 @@
+#include "itens_fixture.h"

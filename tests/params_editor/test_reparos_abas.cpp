@@ -1,0 +1,74 @@
+// Mends of the tabs: the price table found within the company when tables are filtered by
+// company, the collection users offered only once, and a failing "Forma Expedição" add undone
+// and reported.
+#include "abas_fixture.h"
+
+#include <U_ParametrosVendaDetalhe.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class ReparosAbas : public AbasTest {};
+
+TEST_F(ReparosAbas, PriceTableOfTheCompanyWhenTablesAreFilteredByCompany)
+{
+    // Number 7 exists in companies 1 and 2.
+    exec("INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa)"
+         " VALUES (902, 7, 'TABELA SETE DA MATRIZ', 1)");
+    MainTable->Edit();
+    MainTable->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->SetAsInteger(1);
+    MostraPagina("Parâmetros Gerais");
+    Digita("edTabelaPrecoEstoque", "7");
+    EXPECT_EQ(Texto("DESC_TABELA_PRECO"), "TABELA SETE DA MATRIZ");
+    EXPECT_EQ(Texto("TABELA_PRECO_ESTOQUE"), "902");
+    // Only another company's table with the number: none is taken.
+    Digita("edTabelaPrecoEstoque", "8");
+    EXPECT_EQ(Texto("TABELA_PRECO_ESTOQUE"), "901");
+    MainTable->FieldByName("CODIGO_EMPRESA")->SetAsInteger(2);
+    Digita("edTabelaPrecoEstoque", "8");
+    EXPECT_TRUE(MainTable->FieldByName("TABELA_PRECO_ESTOQUE")->IsNull());
+    EXPECT_TRUE(MainTable->FieldByName("DESC_TABELA_PRECO")->IsNull());
+}
+
+TEST_F(ReparosAbas, CollectionUsersAlreadyListedAreNotOfferedAgain)
+{
+    exec("INSERT INTO mirvo_ven.parametros_usuario_cobranca (codigo_empresa, usuario) VALUES (1, 'ANA')");
+    MostraPagina("Crédito e Cobrança|Acompanhamento de Cobrança");
+    TGradeUsuario *g = abas->Grade("CG1");
+    ASSERT_NE(g, nullptr);
+    abas->AbreGrade(*g);
+    QString sql;
+    EscolheNaPesquisa(QString(), &sql);
+    abas->GradeAdiciona(*g);
+    EXPECT_TRUE(sql.contains("PARAMETROS_USUARIO_COBRANCA")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("CODIGO_EMPRESA = 1")) << sql.toStdString();
+}
+
+class ReparosEditor : public EditorTest {};
+
+TEST_F(ReparosEditor, AFailingFormaExpedicaoAddIsUndoneAndReported)
+{
+    exec("UPDATE mirvo_ven.parametros SET bloqueia_forma_expedicao = 1 WHERE codigo_empresa = 1");
+    MainTable->Close();
+    MainTable->Open();
+    auto *editor = new TF_ParametrosVendaDetalhe(nullptr);
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        TGradeUsuario *g = f.Abas().Grade("PG1");
+        ASSERT_NE(g, nullptr);
+        // The key the sequence gives next is taken (by another company's row): the add's write fails.
+        exec("SELECT setval('mirvo_ven.sq_usuario_forma_expedicao', 100)");
+        exec("INSERT INTO mirvo_ven.usuario_forma_expedicao (id_usuario_forma_expedicao, codigo_empresa, usuario)"
+             " VALUES (101, 2, 'BRUNO')");
+        EscolheNaPesquisa("ANA");
+        EXPECT_ANY_THROW(f.AdicionaUsuarioFormaExpedicao());
+        EXPECT_EQ(g->Query->State(), dsBrowse);
+        EXPECT_EQ(g->Query->RecordCount(), 0);
+        Click(f.B_Sair);
+    });
+    editor->AlteraRegistro(MainTable);
+    delete editor;
+    EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.usuario_forma_expedicao WHERE codigo_empresa = 1"), "0");
+}
+
+}  // namespace
