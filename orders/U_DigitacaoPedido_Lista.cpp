@@ -8,6 +8,7 @@
 #include <C_Global_Form5.h>
 #include <RotinasBanco.h>
 #include <RotinasTexto.h>
+#include <SqlClausulas.h>
 #include <U_PesquisaGlobal5.h>
 #include <core/core.h>
 #include <ui/dialogs.h>
@@ -52,16 +53,6 @@ const ColunaBusca ColunasBusca[] = {
 // The eight status boxes' texts in the order the status list is built.
 const char *const SituacoesFiltro[] = {"Incompleto", "Pendente", "Expedido", "Em Expedição",
                                        "Aprovado", "Cancelado", "Faturado", "Reprovado"};
-
-// A LIKE pattern that matches the text literally (quote, "%" and "_" included).
-QString EscapaLike(const QString &texto)
-{
-    QString r = texto;
-    r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    r.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    r.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return r;
-}
 
 bool Cancelado(TDataSet *ds)
 {
@@ -686,31 +677,10 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
         if (campo == cpEquipe)
             w.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         const ColunaBusca &c = ColunasBusca[campo];
-        const QString op = ComboOperador->Text();
-        QString condicao;
-        if (op == QStringLiteral("Contendo") || op == QStringLiteral("Iniciado") || op == QStringLiteral("Finalizado")) {
-            const QString p = EscapaLike(w);
-            valor = op == QStringLiteral("Contendo") ? QStringLiteral("%") + p + QStringLiteral("%")
-                  : op == QStringLiteral("Iniciado") ? p + QStringLiteral("%")
-                                                     : QStringLiteral("%") + p;
-            condicao = QStringLiteral("CAST(%1 AS varchar) LIKE :VALOR_PESQUISA ESCAPE '\\'").arg(QLatin1String(c.coluna));
-        } else {
-            const QStringList operadores = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
-                                            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
-            const QString o = operadores.contains(op) ? op : QStringLiteral("=");
-            bool numero = false;
-            const double d = w.toDouble(&numero);
-            if (c.numerica && numero) {
-                valor = d;
-                condicao = QStringLiteral("%1 %2 CAST(:VALOR_PESQUISA AS numeric)").arg(QLatin1String(c.coluna), o);
-            } else {
-                // A text that is no number never equals a number: compared as text it finds nothing.
-                valor = w;
-                condicao = QStringLiteral("CAST(%1 AS varchar) %2 CAST(:VALOR_PESQUISA AS varchar)")
-                               .arg(QLatin1String(c.coluna), o);
-            }
-        }
-        SubstituiTextoSQL(MainTable, QString::fromLatin1(c.marcador), QStringLiteral(" AND ") + condicao);
+        const SqlClausulas::CondicaoBusca condicao = SqlClausulas::CondicaoDeBusca(QLatin1String(c.coluna), c.numerica, ComboOperador->Text(), w,
+                                                       QStringLiteral("VALOR_PESQUISA"));
+        valor = condicao.valor;
+        SubstituiTextoSQL(MainTable, QString::fromLatin1(c.marcador), QStringLiteral(" AND ") + condicao.sql);
     }
 
     const QDate hoje = DataHoraServidor().date();
