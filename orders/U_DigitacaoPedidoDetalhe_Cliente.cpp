@@ -307,7 +307,7 @@ void TF_DigitacaoPedidoDetalhe::CopiaEspecie(const QVariant &id, const QString &
     Campo(QStringLiteral("DESCR_VALOR_MIN_PARCELA"))->SetValue(minimo);
 }
 
-// 6.9: the customer's (or else the representative's) single payment kind.
+// The customer's (or else the representative's) single payment kind.
 void TF_DigitacaoPedidoDetalhe::EspeciePagamentoUnica()
 {
     auto lista = [](const QString &sql, const QVariant &chave) {
@@ -354,7 +354,7 @@ void TF_DigitacaoPedidoDetalhe::EspeciePagamentoUnica()
         fixa(rep.get());
 }
 
-// 6.10: the customer's kinds that the payment condition permits.
+// The customer's kinds that the payment condition permits.
 void TF_DigitacaoPedidoDetalhe::EspeciePagamentoPermitida()
 {
     especie_pagamento_cliente_padrao = 0;
@@ -397,7 +397,7 @@ void TF_DigitacaoPedidoDetalhe::EspeciePagamentoPermitida()
     }
 }
 
-// 6.11: the customer's entity and the customer itself need a CEP with a city that has its IBGE code.
+// The customer's entity and the customer itself need a CEP with a city that has its IBGE code.
 void TF_DigitacaoPedidoDetalhe::VerificaEnderecos()
 {
     auto avisa = [](const QString &texto) {
@@ -444,7 +444,7 @@ void TF_DigitacaoPedidoDetalhe::VerificaEnderecos()
     }
 }
 
-// 6.12: the focus goes to the first field not yet validated; with all of them valid the first
+// The focus goes to the first field not yet validated; with all of them valid the first
 // item is added.
 void TF_DigitacaoPedidoDetalhe::FocoPrimeiroCampoPendente()
 {
