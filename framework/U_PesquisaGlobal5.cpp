@@ -91,6 +91,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
     OK1->OnClick = Handler(&TF_PesquisaGlobal5::OK1Click);
     Cancela1->OnClick = Handler(&TF_PesquisaGlobal5::Cancela1Click);
     Query->AfterOpen = Handler(&TF_PesquisaGlobal5::QueryAfterOpen);
+    // A lookup over a big table shows its first rows at once and reads on as the grid scrolls;
+    // a typed word still searches the whole table on the server.
+    Query->SetFetchPageSize(PaginaPesquisa);
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField,

@@ -20,6 +20,9 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
 class TF_PesquisaGlobal5 : public TForm {
 public:
+    // Rows the lookup reads at a time.
+    static constexpr int PaginaPesquisa = 200;
+
     explicit TF_PesquisaGlobal5(TComponent *AOwner);
 
     // SQL: a complete SELECT without the markers. ResultField: the 1-based column returned;

@@ -123,7 +123,9 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
     Q_Entidade = consulta("Q_Entidade", QStringLiteral(
         "SELECT ID_ENTIDADE FROM MIRVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
-    Q_LocalEntrega = consulta("Q_LocalEntrega", QString());
+    Q_LocalEntrega = consulta("Q_LocalEntrega", SqlLocalEntrega);
+    DS_LocalEntrega = new TDataSource(this);
+    DS_LocalEntrega->SetDataSet(Q_LocalEntrega);
     Q_ModalidadePadrao = consulta("Q_ModalidadePadrao", QStringLiteral(
         "SELECT M.CODIGO_MODALIDADE_FRETE, substr(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120) DESCRICAO,\n"
         "       CASE WHEN C.CODIGO_MODALIDADE_FRETE IS NOT NULL THEN\n"
@@ -517,10 +519,39 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     rotulo(local, "lblPedidoCliente", QStringLiteral("Pedido Cliente"), 6, 9);
     DBEdit12 = CampoDb(this, local, "DBEdit12", DS_MainTable, "PEDIDO_CLIENTE", 110, 6, 130);
     DBEdit12->SetMaxLength(15);
-    lb_bairro_local_entrega = rotulo(local, "lb_bairro_local_entrega", QString(), 6, 40, 300);
-    lb_cidade_local_entrega = rotulo(local, "lb_cidade_local_entrega", QString(), 6, 58, 300);
-    lb_cep_local_entrega = rotulo(local, "lb_cep_local_entrega", QString(), 6, 76, 300);
-    lb_uf_local_entrega = rotulo(local, "lb_uf_local_entrega", QString(), 6, 94, 300);
+    TGroupBox *enderecoCliente = Cria<TGroupBox>(this, local, "gbEnderecoCliente");
+    enderecoCliente->SetCaption(QStringLiteral("Endereço do Cliente"));
+    enderecoCliente->SetBounds(6, 34, 330, 110);
+    int yEndereco = 18;
+    for (const char *c : {"ENDERECO_CLIENTE", "BAIRRO_CLIENTE", "CIDADE_CLIENTE", "CEP_CLIENTE", "UF_CLIENTE"}) {
+        texto(enderecoCliente, c, DS_LocalEntrega, c, 8, yEndereco, 316);
+        yEndereco += 17;
+    }
+    TGroupBox *outroLocal = Cria<TGroupBox>(this, local, "gbLocalEntrega");
+    outroLocal->SetCaption(QStringLiteral("Local de Entrega"));
+    outroLocal->SetBounds(344, 34, 370, 150);
+    check_enderecoprincipal = Cria<TCheckBox>(this, outroLocal, "check_enderecoprincipal");
+    check_enderecoprincipal->SetCaption(QStringLiteral("Endereço Principal"));
+    check_enderecoprincipal->SetBounds(8, 18, 150, 20);
+    check_enderecoprincipal->SetChecked(true);
+    check_outro = Cria<TCheckBox>(this, outroLocal, "check_outro");
+    check_outro->SetCaption(QStringLiteral("Outro"));
+    check_outro->SetBounds(170, 18, 80, 20);
+    check_outro->SetEnabled(false);
+    DBLookupComboBox2 = Cria<TDBLookupComboBox>(this, outroLocal, "DBLookupComboBox2");
+    DBLookupComboBox2->SetDataSource(DS_MainTable);
+    DBLookupComboBox2->SetDataField(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
+    DBLookupComboBox2->SetListSource(DS_LocalEntrega);
+    DBLookupComboBox2->SetKeyField(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
+    DBLookupComboBox2->SetListField(QStringLiteral("DESCRICAO_LOCAL_ENTREGA"));
+    DBLookupComboBox2->SetBounds(8, 42, 320, 22);
+    DBLookupComboBox2->SetEnabled(false);
+    B_Local_Entrega = Botao(this, outroLocal, "B_Local_Entrega", QStringLiteral("..."), 332, 42);
+    B_Local_Entrega->SetEnabled(false);
+    lb_bairro_local_entrega = rotulo(outroLocal, "lb_bairro_local_entrega", QString(), 8, 70, 350);
+    lb_cidade_local_entrega = rotulo(outroLocal, "lb_cidade_local_entrega", QString(), 8, 87, 350);
+    lb_cep_local_entrega = rotulo(outroLocal, "lb_cep_local_entrega", QString(), 8, 104, 350);
+    lb_uf_local_entrega = rotulo(outroLocal, "lb_uf_local_entrega", QString(), 8, 121, 350);
 
     // Freight.
     chkCobrarFrete = Cria<TCheckBox>(this, TabFretes, "chkCobrarFrete");
@@ -640,6 +671,11 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     DBEdit9->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit9Exit);
     b_nota_dev->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_nota_devClick);
     b_secao->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_secaoClick);
+    check_enderecoprincipal->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick);
+    check_outro->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::check_outroClick);
+    B_Local_Entrega->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick);
+    DBLookupComboBox2->OnExit = [this](TObject *) { MostraLocalEntrega(); };
+    DBLookupComboBox2->OnCloseUp = [this](TObject *) { MostraLocalEntrega(); };
     Q_Cliente->AfterOpen = [this](TDataSet *ds) { Q_ClienteAfterOpen(ds); };
     b_porto->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::b_portoClick);
     SpeedButton4->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::SpeedButton4Click);

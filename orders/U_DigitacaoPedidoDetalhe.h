@@ -168,6 +168,11 @@ public:
     TcxGridDBTableView *cxGridDistribuicaoRedeDBTableView1;
     TDBEdit *DBEdit12;   // "Pedido Cliente"
     TTabSheet *TbS_Local;
+    TDataSource *DS_LocalEntrega;
+    TCheckBox *check_enderecoprincipal;   // "Endereço Principal"
+    TCheckBox *check_outro;               // "Outro"
+    TDBLookupComboBox *DBLookupComboBox2;
+    TSpeedButton *B_Local_Entrega;
     TTabSheet *TbS_HistoricoReentrega;
     TcxGrid *cxGridHistoricoReentrega;
     TcxGridDBTableView *cxGridHistoricoReentregaDBTableView1;
@@ -342,6 +347,13 @@ public:
     virtual void DBEdit15Exit(TObject *Sender);
     virtual void AbaKeyDown(TObject *Sender, int &Key, TShiftState Shift);
     virtual void b_nota_devClick(TObject *Sender);
+    // Delivery place: the customer's address or another of its places.
+    void AbreLocalEntrega(int localEntrega);
+    void MostraLocalEntrega();
+    void EstadoLocalEntrega();
+    virtual void check_enderecoprincipalClick(TObject *Sender);
+    virtual void check_outroClick(TObject *Sender);
+    virtual void B_Local_EntregaClick(TObject *Sender);
     virtual void DBNotaDevolucaoExit(TObject *Sender);
     virtual void Q_ClienteAfterOpen(TDataSet *DataSet);
     virtual void b_secaoClick(TObject *Sender);
@@ -390,6 +402,8 @@ extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;
 // The re-delivery history and the commission postings of an order (:SEQUENCIAL_PEDIDO,
 // :sequencial_pedido).
 extern const QString SqlHistoricoReentrega;
+// The customer's address and delivery places (:CODIGO_CLIENTE, :SEQUENCIAL_LOCAL_ENTREGA, :LOCAL_ENTREGA).
+extern const QString SqlLocalEntrega;
 extern const QString SqlItemComissao;
 
 // The status query of one order (SITUACAO_PED, SITUACAO_PEDIDO, CONDICAO_PEDIDO; :SEQUENCIAL_PEDIDO).

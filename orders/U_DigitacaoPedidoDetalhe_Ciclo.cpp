@@ -318,6 +318,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
                                      && f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
 
+    // The delivery place: another of the customer's places when the order names one.
+    if (!f("CODIGO_CLIENTE")->IsNull())
+        AbreLocalEntrega(f("SEQUENCIAL_LOCAL_ENTREGA")->IsNull() ? 0 : 1);
+
     // The re-delivery history of an order that went out again.
     TbS_HistoricoReentrega->SetTabVisible(false);
     if (f("REENTREGA")->AsInteger() == 1)
@@ -329,6 +333,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     // 46. Control state by the order's situation.
     HabilitaControlesPedido();
     atualizaCorSituacaoPedido();
+    EstadoLocalEntrega();
     BuscaModalidadeFretePadrao();
     dblkModalidadeFreteCloseUp(nullptr);
 

@@ -561,6 +561,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             } else {
                 Panel_Secao->Show();
             }
+            // The customer's address and delivery places.
+            AbreLocalEntrega(check_outro->Checked() ? 1 : 0);
             // 6.8-6.10 Payment condition and kind.
             CondicaoPagamentoPadrao();
             if (EmEdicao())

@@ -40,6 +40,131 @@ const QString SqlItemComissao = QStringLiteral(
     " WHERE A.SEQUENCIAL_PEDIDO = :sequencial_pedido\n"
     " ORDER BY A.DATA_CRIACAO, A.ID_CONTA_CORRENTE_AGENTE");
 
+// The customer's address and its delivery places (one row per place; all places with 0). With
+// LOCAL_ENTREGA 0 the place columns come back null.
+const QString SqlLocalEntrega = QStringLiteral(
+    "SELECT L.SEQUENCIAL_LOCAL_ENTREGA,\n"
+    "       'Endereço: ' || C.ENDERECO || ' ' || coalesce(C.NUMERO, '') ENDERECO_CLIENTE,\n"
+    "       'Bairro: ' || C.BAIRRO BAIRRO_CLIENTE, 'Cidade: ' || C.CIDADE CIDADE_CLIENTE,\n"
+    "       'Cep: ' || C.CEP CEP_CLIENTE, 'UF: ' || C.UF UF_CLIENTE,\n"
+    "       L.ENDERECO || ' ' || coalesce(L.NUMERO, '') DESCRICAO_LOCAL_ENTREGA,\n"
+    "       CASE WHEN :LOCAL_ENTREGA <> 0 THEN 'Endereço: ' || L.ENDERECO || ' ' || coalesce(L.NUMERO, '') END\n"
+    "         ENDERECO_LOCAL_ENTREGA,\n"
+    "       CASE WHEN :LOCAL_ENTREGA <> 0 THEN 'Bairro: ' || L.BAIRRO END BAIRRO_LOCAL_ENTREGA,\n"
+    "       CASE WHEN :LOCAL_ENTREGA <> 0 THEN 'Cidade: ' || L.CIDADE END CIDADE_LOCAL_ENTREGA,\n"
+    "       CASE WHEN :LOCAL_ENTREGA <> 0 THEN 'Cep: ' || L.CEP END CEP_LOCAL_ENTREGA,\n"
+    "       CASE WHEN :LOCAL_ENTREGA <> 0 THEN 'UF: ' || C.UF END UF_LOCAL_ENTREGA\n"
+    "  FROM MIRVO_FIN.CLIENTE C\n"
+    "  LEFT JOIN MIRVO_FIN.LOCAL_ENTREGA L ON L.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
+    "        AND (:SEQUENCIAL_LOCAL_ENTREGA = 0 OR L.SEQUENCIAL_LOCAL_ENTREGA = :SEQUENCIAL_LOCAL_ENTREGA)\n"
+    " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
+    " ORDER BY L.SEQUENCIAL_LOCAL_ENTREGA");
+
+// ---- delivery place ------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::AbreLocalEntrega(int localEntrega)
+{
+    const QVariant local = Campo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->Value();
+    Q_LocalEntrega->Close();
+    Q_LocalEntrega->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value());
+    Q_LocalEntrega->ParamByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->SetValue(0);
+    Q_LocalEntrega->ParamByName(QStringLiteral("LOCAL_ENTREGA"))->SetValue(localEntrega);
+    Q_LocalEntrega->Open();
+    (void)local;
+    MostraLocalEntrega();
+}
+
+// The four labels show the chosen place; none chosen (or no places) leaves them empty.
+void TF_DigitacaoPedidoDetalhe::MostraLocalEntrega()
+{
+    TLabel *rotulos[] = {lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega};
+    const QVariant local = Campo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->Value();
+    const bool mostra = !local.isNull() && Q_LocalEntrega->Active() && !Q_LocalEntrega->IsEmpty()
+                        && Q_LocalEntrega->Locate(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"), local);
+    const char *colunas[] = {"BAIRRO_LOCAL_ENTREGA", "CIDADE_LOCAL_ENTREGA", "CEP_LOCAL_ENTREGA", "UF_LOCAL_ENTREGA"};
+    for (int i = 0; i < 4; ++i)
+        rotulos[i]->SetCaption(mostra ? Q_LocalEntrega->FieldByName(QString::fromLatin1(colunas[i]))->AsString()
+                                      : QString());
+}
+
+// The boxes follow the order's place; the choice is open only while the order may be typed.
+void TF_DigitacaoPedidoDetalhe::EstadoLocalEntrega()
+{
+    const bool outro = !Campo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->IsNull();
+    const bool aberto = Campo(QStringLiteral("FECHADO"))->AsInteger() != 1 && B_Grava->Enabled();
+    for (TCheckBox *c : {check_enderecoprincipal, check_outro}) {
+        const TNotifyEvent clique = c->OnClick;
+        c->OnClick = nullptr;
+        c->SetChecked(c == check_outro ? outro : !outro);
+        c->OnClick = clique;
+    }
+    check_outro->SetEnabled(aberto && outro);
+    check_enderecoprincipal->SetEnabled(aberto && !outro);
+    DBLookupComboBox2->SetEnabled(aberto && outro);
+    B_Local_Entrega->SetEnabled(aberto && outro);
+}
+
+void TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick(TObject *)
+{
+    if (check_enderecoprincipal->Checked()) {
+        check_outro->SetChecked(false);
+        check_outro->SetEnabled(false);
+        B_Local_Entrega->SetEnabled(false);
+        DBLookupComboBox2->SetEnabled(false);
+        if (EmEdicao())
+            Campo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->Clear();
+        AbreLocalEntrega(0);
+    } else {
+        check_outro->SetEnabled(true);
+        check_outro->SetChecked(true);
+        B_Local_Entrega->SetEnabled(true);
+        DBLookupComboBox2->SetEnabled(true);
+        AbreLocalEntrega(1);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::check_outroClick(TObject *)
+{
+    if (check_outro->Checked()) {
+        DBLookupComboBox2->SetEnabled(true);
+        B_Local_Entrega->SetEnabled(true);
+        check_enderecoprincipal->SetChecked(false);
+        check_enderecoprincipal->SetEnabled(false);
+        AbreLocalEntrega(1);
+    } else {
+        DBLookupComboBox2->SetEnabled(false);
+        check_enderecoprincipal->SetEnabled(true);
+        check_enderecoprincipal->SetChecked(true);
+        if (EmEdicao())
+            Campo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->Clear();
+        AbreLocalEntrega(0);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject *)
+{
+    const QVariant cliente = Campo(QStringLiteral("CODIGO_CLIENTE"))->Value();
+    if (cliente.isNull()) {
+        MessageDlg(QStringLiteral("É necessário informar o Cliente!"), mtWarning, mbOK);
+        if (!FocaCliente())
+            FocaPainelCliente();
+        Abort();
+    }
+    FocaSePuder(DBLookupComboBox2);
+    QString sql = QStringLiteral(
+        "SELECT SEQUENCIAL_LOCAL_ENTREGA \"Local\", ENDERECO \"Endereço\", NUMERO \"Número\", BAIRRO \"Bairro\",\n"
+        "       CIDADE \"Cidade\"\n"
+        "  FROM MIRVO_FIN.LOCAL_ENTREGA WHERE CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
+    sql.replace(QLatin1String(":CLIENTE"), Inteiro(cliente));
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (!EmEdicao())
+        MainTable->Edit();
+    Campo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->SetValue(escolha);
+    AbreLocalEntrega(1);
+}
+
 // ---- purchase order ------------------------------------------------------------------------------
 
 // A derived order's purchase order is written at once: the order is not saved through the editor.

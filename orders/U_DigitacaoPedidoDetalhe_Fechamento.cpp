@@ -86,6 +86,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicaoReaberta(bool semOrigem)
         cxGridItens->SetEnabled(true);
         for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui})
             b->SetEnabled(true);
+        EstadoLocalEntrega();
     } else {
         CheckBox1->SetEnabled(true);
         AdrockDBDateTimeEdit1->SetEnabled(CheckBox1->Checked());

@@ -135,3 +135,8 @@ INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, se
 -- Deliveries up to a week ahead.
 UPDATE mirvo_ven.parametros SET dias_maximo_entrega = 7, tipo_dias_maximo_entrega = 'C'
  WHERE dias_maximo_entrega IS NULL;
+
+-- The demo's own categories do without the registry lookup (no registry server behind the demo);
+-- the load-list categories say so themselves.
+UPDATE mirvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0
+ WHERE sequencial_categoria_pedido IN (1, 2, 3, 4) AND consulta_sit_cliente_sefaz IS NULL;

@@ -163,23 +163,7 @@ void TDataSet::openInternal(bool events)
 {
     if (events && BeforeOpen)
         BeforeOpen(this);
-    pg_result *r = openCursor();
-    // The rows move into the compact store; only the column descriptions stay with libpq.
-    if (!store_)
-        store_ = std::make_unique<TRowStore>();
-    try {
-        store_->Load(r);
-    } catch (...) {
-        PQclear(r);
-        throw;
-    }
-    const bool grande = PQntuples(r) > 1000;
-    result_ = PQcopyResult(r, PG_COPYRES_ATTRS);
-    PQclear(r);
-    if (grande)
-        malloc_trim(0);   // give the result's many small blocks back to the system at once
-    if (!result_)
-        throw EDatabaseError(QStringLiteral("Out of memory"));
+    loadRows(pageSize_ > 0 ? fetchPage(0, pageSize_) : openCursor(), false);
     buildFields();
     const int n = store_->RowCount();
     baseRecords_.clear();
@@ -204,6 +188,69 @@ void TDataSet::openInternal(bool events)
         if (AfterScroll)
             AfterScroll(this);
     }
+}
+
+// The rows move into the compact store; only the column descriptions stay with libpq.
+void TDataSet::loadRows(pg_result *r, bool append)
+{
+    if (!store_)
+        store_ = std::make_unique<TRowStore>();
+    const int n = PQntuples(r);
+    moreRows_ = pageSize_ > 0 && n > pageSize_;   // a page is asked with one row more
+    try {
+        if (!append)
+            store_->Clear();
+        store_->Append(r, pageSize_ > 0 ? pageSize_ : -1);
+    } catch (...) {
+        PQclear(r);
+        throw;
+    }
+    if (!append) {
+        result_ = PQcopyResult(r, PG_COPYRES_ATTRS);
+        if (!result_) {
+            PQclear(r);
+            throw EDatabaseError(QStringLiteral("Out of memory"));
+        }
+    }
+    PQclear(r);
+    if (n > 1000)
+        malloc_trim(0);   // give the result's many small blocks back to the system at once
+}
+
+void TDataSet::FetchMore()
+{
+    checkActive();
+    if (!moreRows_)
+        return;
+    CheckBrowseMode();
+    // New rows are added behind the ones read; pending changes hold pointers to rows.
+    if (UpdatesPending())
+        throw EDatabaseError(qualifiedName(this) + QStringLiteral("Cannot fetch more rows while cached updates are pending"));
+    const int antes = store_->RowCount();
+    loadRows(fetchPage(antes, pageSize_), true);
+    const int n = store_->RowCount();
+    // The rows read before may move in memory: the row list is rebuilt by position, keeping
+    // rows added here in their places, and the new rows go at the end.
+    const Record *base = baseRecords_.data();
+    const size_t lidos = baseRecords_.size();
+    std::vector<std::ptrdiff_t> posicoes(all_.size());
+    for (size_t i = 0; i < all_.size(); ++i) {
+        const std::ptrdiff_t d = all_[i] - base;
+        posicoes[i] = d >= 0 && size_t(d) < lidos ? d : -1;
+    }
+    baseRecords_.resize(size_t(n));
+    for (int i = antes; i < n; ++i)
+        baseRecords_[size_t(i)].src = i;
+    for (size_t i = 0; i < all_.size(); ++i)
+        if (posicoes[i] >= 0)
+            all_[i] = &baseRecords_[size_t(posicoes[i])];
+    for (int i = antes; i < n; ++i)
+        all_.push_back(&baseRecords_[size_t(i)]);
+    const int atual = current_;
+    rebuildView(nullptr);
+    current_ = rows_.empty() ? -1 : std::clamp(atual, 0, int(rows_.size()) - 1);
+    eof_ = rows_.empty();
+    notify(deDataSetChange);
 }
 
 void TDataSet::closeInternal(bool events)
@@ -651,6 +698,8 @@ void TDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
+    while (moreRows_)
+        FetchMore();
     doScrollEvents(int(rows_.size()) - 1, 0);
     eof_ = true;
     bof_ = rows_.empty();

@@ -131,6 +131,13 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ > 0; }
+    // Reading rows a page at a time, for statements that may return more rows than a person
+    // will look at (lookups over big tables): Open reads the first page, FetchMore the next,
+    // Last reads every page. RecordCount and Locate see the rows read so far. 0 reads all.
+    void SetFetchPageSize(int rows) { pageSize_ = rows > 0 ? rows : 0; }
+    int FetchPageSize() const { return pageSize_; }
+    bool CanFetchMore() const { return moreRows_; }
+    void FetchMore();
     // Value and display text of a field on any row (0-based), without moving (grids, reports).
     QVariant ValueAt(int row, const TField *field) const;
     QString DisplayTextAt(int row, const TField *field) const;
@@ -165,6 +172,8 @@ public:
 protected:
     // Runs the statement and hands over its result (TQuery). The dataset owns the result.
     virtual pg_result *openCursor() = 0;
+    // The next page of rows (paged datasets): at most limit rows after the first offset.
+    virtual pg_result *fetchPage(int offset, int limit) = 0;
     virtual void closeCursor() {}
     // Writes one change with the update object (TQuery). `rec` values are reachable through
     // the field accessors while it runs.
@@ -211,6 +220,9 @@ private:
     std::vector<TField *> fields_;                   // open field list, in column order
     std::vector<std::unique_ptr<TField>> allFields_;   // every field ever made (stable pointers)
     std::vector<TField *> calcFields_;
+    int pageSize_ = 0;        // rows read at a time; 0: all at once
+    bool moreRows_ = false;   // a paged dataset has rows not read yet
+    void loadRows(pg_result *r, bool append);
     pg_result *result_ = nullptr;   // the result's column descriptions only
     std::unique_ptr<class TRowStore> store_;   // its rows
     std::vector<Record> baseRecords_;

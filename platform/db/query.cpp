@@ -658,6 +658,22 @@ void TQuery::masterChanged()
     EnableControls();
 }
 
+pg_result *TQuery::fetchPage(int offset, int limit)
+{
+    // A block returns no rows to page through: it runs whole.
+    if (ParseSQL(SQLText()).isBlock)
+        return openCursor();
+    // One row more than the page tells whether another page follows. The statement's own
+    // order is kept by the wrapping query, which only cuts it.
+    struct Limpa {
+        QString &texto;
+        ~Limpa() { texto.clear(); }
+    } limpa{sqlForRun_};
+    sqlForRun_ = QStringLiteral("SELECT * FROM (\n%1\n) PAGINA LIMIT %2 OFFSET %3")
+                     .arg(SQLText(), QString::number(limit + 1), QString::number(offset));
+    return openCursor();
+}
+
 pg_result *TQuery::openCursor()
 {
     TDatabase *db = Database();
@@ -667,7 +683,7 @@ pg_result *TQuery::openCursor()
                                       databaseName_));
     syncParams();
     fillMasterParams();
-    PGresult *r = Run(db, SQLText(), params_, &rowsAffected_);
+    PGresult *r = Run(db, sqlForRun_.isEmpty() ? SQLText() : sqlForRun_, params_, &rowsAffected_);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         PQclear(r);
         throw EDatabaseError(QStringLiteral("%1The statement returns no rows to open")

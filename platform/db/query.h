@@ -81,6 +81,8 @@ public:
 
 protected:
     pg_result *openCursor() override;
+    pg_result *fetchPage(int offset, int limit) override;
+    QString sqlForRun_;   // the statement as sent for one page, when paging
     void applyRecord(TUpdateKind kind) override;
     bool hasUpdateStatement(TUpdateKind kind) const override;
     TDatabase *database() const override { return Database(); }

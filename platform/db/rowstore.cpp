@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace {
 
 void putLength(std::string &out, std::uint64_t v)
@@ -28,11 +30,10 @@ std::uint64_t getLength(const char *&p)
 
 }  // namespace
 
-void TRowStore::Load(const pg_result *result)
+void TRowStore::Append(const pg_result *result, int maxRows)
 {
-    Clear();
     auto *r = const_cast<PGresult *>(result);
-    const int n = PQntuples(r);
+    const int n = maxRows >= 0 ? std::min(maxRows, PQntuples(r)) : PQntuples(r);
     const int cols = PQnfields(r);
     if (n == 0)
         return;
@@ -42,8 +43,8 @@ void TRowStore::Load(const pg_result *result)
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < cols; ++c)
             total += PQgetisnull(r, i, c) ? 1 : size_t(PQgetlength(r, i, c)) + 3;
-    data_.reserve(total);
-    rows_.reserve(size_t(n));
+    data_.reserve(data_.size() + total);
+    rows_.reserve(rows_.size() + size_t(n));
     for (int i = 0; i < n; ++i) {
         rows_.push_back(data_.size());
         for (int c = 0; c < cols; ++c) {

@@ -15,8 +15,10 @@ struct pg_result;
 
 class TRowStore {
 public:
-    // Copies every row of the result (which the caller still owns).
-    void Load(const pg_result *result);
+    // Copies the rows of the result (which the caller still owns), at most maxRows of them
+    // (-1: all), after the rows already held.
+    void Append(const pg_result *result, int maxRows = -1);
+    void Load(const pg_result *result) { Clear(); Append(result); }
     void Clear();
     int RowCount() const { return int(rows_.size()); }
     // The value of a cell: false for null (s and len left alone).

@@ -218,6 +218,25 @@ public:
     {
         return parent.isValid() ? 0 : grid_->ViewRowCount();
     }
+    // A dataset that reads its rows a page at a time gets its next page when the view scrolls
+    // to the end of the rows it has.
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        TDataSet *ds = grid_->DataSet();
+        return !parent.isValid() && ds && ds->Active() && ds->CanFetchMore();
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        TDataSet *ds = grid_->DataSet();
+        if (parent.isValid() || !ds || !ds->Active())
+            return;
+        try {
+            ds->FetchMore();
+        } catch (...) {
+            if (Application)
+                Application->HandleException(nullptr, std::current_exception());
+        }
+    }
     int columnCount(const QModelIndex &parent) const override
     {
         return parent.isValid() ? 0 : int(visible_.size());

@@ -402,6 +402,36 @@ TEST_F(EditorFechamento, TabsAndTheirFields)
         EXPECT_TRUE(e.ModalClosed());
     });
 
+    // Delivery place: the customer's address, or another place of the customer.
+    exec("UPDATE mirvo_fin.cliente SET endereco = 'RUA UM', numero = '10', bairro = 'CENTRO', cidade = 'SAO PAULO'"
+         " WHERE codigo_cliente = 100;"
+         " INSERT INTO mirvo_fin.local_entrega VALUES (61, 100, 'RODOVIA SP 300', 'KM 5', 'DISTRITO', 'JUNDIAI', '13200000')");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.check_enderecoprincipal->Checked());
+        EXPECT_FALSE(e.B_Local_Entrega->Enabled());
+        auto endereco = [&](const char *nome) { return e.FindComponent(nome) ? static_cast<TLabel *>(e.FindComponent(nome))->Caption() : QString(); };
+        EXPECT_EQ(endereco("ENDERECO_CLIENTE"), "Endereço: RUA UM 10");
+        EXPECT_EQ(endereco("CIDADE_CLIENTE"), "Cidade: SAO PAULO");
+        e.check_enderecoprincipal->SetChecked(false);   // runs its click: "Outro" takes over
+        EXPECT_TRUE(e.check_outro->Checked());
+        EXPECT_TRUE(e.DBLookupComboBox2->Enabled());
+        e.MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->SetValue(61);
+        e.MostraLocalEntrega();
+        EXPECT_EQ(e.lb_bairro_local_entrega->Caption(), "Bairro: DISTRITO");
+        EXPECT_EQ(e.lb_cidade_local_entrega->Caption(), "Cidade: JUNDIAI");
+        EXPECT_EQ(e.lb_cep_local_entrega->Caption(), "Cep: 13200000");
+        EXPECT_EQ(e.LocalEntrega().toInt(), 61) << "the save takes the combo's key";
+        // Without a customer the place button refuses.
+        e.MainTable->FieldByName("CODIGO_CLIENTE")->Clear();
+        ui->messages.Clear();
+        EXPECT_THROW(e.B_Local_EntregaClick(e.B_Local_Entrega), EAbort);
+        EXPECT_EQ(ultimaMensagem(), "É necessário informar o Cliente!");
+        e.MainTable->Cancel();
+        ui->messages.Clear();
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed());
+    });
+
     // A derived order's purchase order is written at once.
     exec("UPDATE mirvo_ven.pedido SET sequencial_pedido_origem = 9 WHERE sequencial_pedido = " + p);
     altera([&](TF_DigitacaoPedidoDetalhe &e) {

@@ -45,3 +45,39 @@ TEST_F(DbLayerTest, WideMostlyEmptyRowsCostLittleMoreThanTheirData)
     EXPECT_EQ(std::string(s, size_t(len)), "5000");
     EXPECT_FALSE(store.Cell(4999, 149, &s, &len));
 }
+
+TEST_F(DbLayerTest, PagedQueryReadsAPageAtATimeInTheStatementsOrder)
+{
+    superExec("insert into public.t_item (id, nome) select g, 'Item ' || g from generate_series(10, 1009) g");
+    auto q = query("select id, nome from t_item where id >= :minimo order by id desc");
+    q->ParamByName("minimo")->SetAsInteger(10);
+    q->SetFetchPageSize(300);
+    database->ResetRoundTrips();
+    q->Open();
+    EXPECT_EQ(database->RoundTrips(), 1);
+    EXPECT_EQ(q->RecordCount(), 300);
+    EXPECT_TRUE(q->CanFetchMore());
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1009);
+
+    q->SetRecNo(120);
+    q->FetchMore();
+    EXPECT_EQ(q->RecordCount(), 600);
+    EXPECT_EQ(q->RecNo(), 120) << "the current row stays";
+    q->SetRecNo(301);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 709) << "the next page follows on in order";
+
+    database->ResetRoundTrips();
+    q->Last();
+    EXPECT_EQ(database->RoundTrips(), 2);
+    EXPECT_EQ(q->RecordCount(), 1000);
+    EXPECT_FALSE(q->CanFetchMore());
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 10);
+    EXPECT_TRUE(q->Eof());
+
+    // A page size that holds every row reads no further, and a refresh starts from the top.
+    q->Close();
+    q->SetFetchPageSize(1000);
+    q->Open();
+    EXPECT_FALSE(q->CanFetchMore());
+    EXPECT_EQ(q->RecordCount(), 1000);
+}

@@ -62,6 +62,19 @@ protected:
         lista->Show();
         lista->B_LocalizaClick(lista->B_Localiza);
     }
+    // Rows (in the grid's order) of the first n candidates from the load-list demo orders,
+    // whose registry situation is known: the generated orders of the month that fall on today
+    // change from day to day.
+    std::vector<int> linhasDoDemo(TDataSet *ds, size_t n)
+    {
+        std::vector<int> r;
+        for (int i = 0; i < ds->RecordCount() && r.size() < n; ++i) {
+            const int pedido = ds->ValueAt(i, ds->FieldByName("SEQUENCIAL_PEDIDO")).toInt();
+            if (pedido >= 700000 && pedido < 800000)
+                r.push_back(i);
+        }
+        return r;
+    }
     std::vector<int> pedidos(TDataSet *ds)
     {
         std::vector<int> r;
@@ -84,8 +97,10 @@ TEST_F(RomaneioDemo, PlainListFromTheOrderListToShipping)
         EXPECT_GE(candidatos.size(), 15u) << "today's closed orders of company 1 in no list";
         EXPECT_TRUE(f.b_Romaneio->Visible()) << "ADMIN's unsent lists";
         // Three orders into a new list, with the observation for the dock.
-        for (int i = 0; i < 3; ++i)
-            ClickCell(f.DBGrid1, i, 0, i > 0);
+        const std::vector<int> linhas = linhasDoDemo(f.Q_Pedidos, 3);
+        ASSERT_EQ(linhas.size(), 3u);
+        for (size_t i = 0; i < linhas.size(); ++i)
+            ClickCell(f.DBGrid1, linhas[i], 0, i > 0);
         ui->messages.Answer(mrYes, "Deseja gerar um novo romaneio? ");
         Click(f.b_Adiciona);
         EXPECT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 3);
@@ -115,8 +130,10 @@ TEST_F(RomaneioDemo, LoadingOrderListOfTheSecondCompany)
     ui->modals.Expect<TF_AdicionaPedidoRomaneioCarregamento>([&](TF_AdicionaPedidoRomaneioCarregamento &f) {
         EXPECT_GE(f.Q_Pedidos->RecordCount(), 8);
         ui->messages.Answer(mrYes, "Deseja gerar um novo romaneio? ");
-        ClickCell(f.DBGrid1, 0, 0);
-        ClickCell(f.DBGrid1, 1, 0, true);
+        const std::vector<int> linhas = linhasDoDemo(f.Q_Pedidos, 2);
+        ASSERT_EQ(linhas.size(), 2u);
+        ClickCell(f.DBGrid1, linhas[0], 0);
+        ClickCell(f.DBGrid1, linhas[1], 0, true);
         Click(f.b_Adiciona);
         EXPECT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 2);
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list_loading_order");
