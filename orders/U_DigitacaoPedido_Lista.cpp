@@ -312,17 +312,17 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     cxGridTV = view_Pedido;
     // Widths that show a whole status ("Em Expedição"), a date with its time and a name.
     CriaColunas(view_Pedido, {
-        {"colEmpresa", "CODIGO_EMPRESA", "Emp.", 40},
-        {"colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", 75},
+        {"colEmpresa", "CODIGO_EMPRESA", "Emp.", 90},
+        {"colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", 80},
         {"colSituacao", "SITUACAO_PED", "Situação", 95},
         {"colCategoria", "DESCRICAO_CATEGORIA", "Categoria", 130},
         {"colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", 64},
         {"colDataEntrega", "DATA_ENTREGA", "Data Entrega", 80, "dd/mm/yyyy"},
         {"colCliente", "CODIGO_CLIENTE", "Cliente", 64},
         {"colNomeCliente", "NOME_CLIENTE", "Nome", 220},
-        {"colPeso", "PESO", "Peso Total", 90, ",0.000"},
-        {"colDesconto", "TOTAL_DESCONTOS", "Desconto", 85, ",0.00"},
-        {"colValorTotal", "VALOR_TOTAL_GRID", "Valor Total", 110, ",0.00"},
+        {"colPeso", "PESO", "Peso Total", 100, ",0.000"},
+        {"colDesconto", "TOTAL_DESCONTOS", "Desconto", 90, ",0.00"},
+        {"colValorTotal", "VALOR_TOTAL_GRID", "Valor Total", 120, ",0.00"},
         {"colRepresentante", "CODIGO_REPRESENTANTE", "Agente Vendas", 64},
         {"colNomeRepresentante", "NOME_FANTASIA_REPRESENTANTE", "Nome", 160},
         {"colTabelaPreco", "DESCRICAO_TABELA_PRECO", "Tabela de Preço", 140},
@@ -353,7 +353,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     seleciona->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
 
     // Footer: a caption, the order count under the number, weight, discounts and value.
-    TFooterItem *legenda = grd_Pedido->AddFooterItem(nullptr, skNone);
+    TFooterItem *legenda = grd_Pedido->AddFooterItem(
+        view_Pedido->ColumnByFieldName(QStringLiteral("CODIGO_EMPRESA"))->Column(), skNone);
     legenda->FixedText = QStringLiteral("Quantidade->");
     TFooterItem *qtd = view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("NUMERO_PEDIDO")),
                                                      skCount);

@@ -15,3 +15,8 @@ CREATE INDEX IF NOT EXISTS especie_cobranca_repres_idx ON mirvo_fin.especie_cobr
 CREATE INDEX IF NOT EXISTS especie_cobranca_cliente_idx ON mirvo_fin.especie_cobranca_cliente (codigo_cliente);
 CREATE INDEX IF NOT EXISTS regiao_usuario_idx ON mirvo_fin.regiao_usuario (usuario, sequencial_regiao_venda);
 CREATE INDEX IF NOT EXISTS equipe_venda_usuario_idx ON mirvo_ven.equipe_venda_usuario (username, id_equipe_venda);
+-- "contém" on the order number reads the number as text: a trigram index finds the matches
+-- without reading every order of the company.
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+CREATE INDEX IF NOT EXISTS pedido_numero_trgm_idx ON mirvo_ven.pedido
+  USING gin ((CAST(numero_pedido AS varchar)) gin_trgm_ops);

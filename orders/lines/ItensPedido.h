@@ -107,6 +107,9 @@ public:
     TField *Item(const char *nome) const;
     TField *Cab(const char *nome) const;
     bool Inserindo() const;
+
+private:
+    double totalGeralAntesInsercao_ = 0;
 };
 
 // Installs the item part into the header editor's hooks.

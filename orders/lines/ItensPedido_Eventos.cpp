@@ -82,6 +82,8 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
 
 void TItensPedido::Q_Item_PedidoBeforeInsert()
 {
+    // The order's total stays on show beside the new line.
+    totalGeralAntesInsercao_ = E.Q_Item_Pedido->IsEmpty() ? 0 : Numero(Item("VALOR_TOTAL_GERAL_PEDIDO")->Value());
     if (Cab("SITUACAO_SINTEGRA")->AsString() == QLatin1String("B")) {
         MessageDlg(QStringLiteral("Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz"), mtError,
                    mbOK);
@@ -108,6 +110,7 @@ void TItensPedido::Q_Item_PedidoAfterInsert()
     Item("MODO_EMBARQUE")->SetValue(manual ? QStringLiteral("B") : QStringLiteral("L"));
     Item("PRECO_CUSTO")->SetValue(0);
     Item("DESATIVAR_CONTRATO")->SetValue(0);
+    Item("VALOR_TOTAL_GERAL_PEDIDO")->SetValue(totalGeralAntesInsercao_);
     Item("ID_CAMPANHA_FIFO")->SetValue(0);
     Item("PERMITE_CARREGAR_PRODUCAO_DIA")
         ->SetValue(ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_J") ? 1

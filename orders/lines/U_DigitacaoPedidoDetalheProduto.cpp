@@ -4,6 +4,7 @@
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <U_PesquisaGlobal5.h>
 #include <core/exceptions.h>
 #include <core/formatting.h>
 #include <ui/application.h>
@@ -101,7 +102,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     dbRgTipoUnidadeMedida->Values()->Add(QStringLiteral("P"));
     dbRgTipoUnidadeMedida->SetDataSource(DS_Item);
     dbRgTipoUnidadeMedida->SetDataField(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
-    dbRgTipoUnidadeMedida->SetBounds(8, 38, 200, 46);
+    dbRgTipoUnidadeMedida->SetBounds(8, 34, 200, 72);
     AdrockDBRadioGroup2 = Cria<TDBRadioGroup>(this, g, "AdrockDBRadioGroup2");
     AdrockDBRadioGroup2->SetCaption(QStringLiteral("Forma de Expedição"));
     AdrockDBRadioGroup2->Items()->Add(QStringLiteral("Leitor"));
@@ -110,42 +111,42 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     AdrockDBRadioGroup2->Values()->Add(QStringLiteral("B"));
     AdrockDBRadioGroup2->SetDataSource(DS_Item);
     AdrockDBRadioGroup2->SetDataField(QStringLiteral("MODO_EMBARQUE"));
-    AdrockDBRadioGroup2->SetBounds(220, 38, 200, 46);
-    Rotulo(this, g, "Label2", QStringLiteral("Quantidade"), 8, 96, 90);
-    DBEdit2 = campo(g, "DBEdit2", "QUANTIDADE", 110, 94, 100);
-    DBText5 = texto(g, "DBText5", "DESC_UNIDADE", 216, 96, 80);
+    AdrockDBRadioGroup2->SetBounds(220, 34, 200, 72);
+    Rotulo(this, g, "Label2", QStringLiteral("Quantidade"), 8, 114, 90);
+    DBEdit2 = campo(g, "DBEdit2", "QUANTIDADE", 110, 112, 100);
+    DBText5 = texto(g, "DBText5", "DESC_UNIDADE", 216, 114, 80);
     pnlRefaturamento = Cria<TPanel>(this, g, "pnlRefaturamento");
     pnlRefaturamento->SetBevelOuter(bvNone);
-    pnlRefaturamento->SetBounds(300, 90, 300, 28);
+    pnlRefaturamento->SetBounds(300, 108, 300, 28);
     Rotulo(this, pnlRefaturamento, "Label3", QStringLiteral("Qtde Expedida"), 4, 6, 90);
     edtQtdeExpedido = campo(pnlRefaturamento, "edtQtdeExpedido", "QUANTIDADE_EXPEDIDO", 100, 4, 100);
     pnlRefaturamento->Hide();
-    Rotulo(this, g, "Label4", QStringLiteral("Unitário"), 8, 126, 90);
-    DBEdit3 = campo(g, "DBEdit3", "VALOR_UNITARIO", 110, 124, 100);
-    DBEdit5 = campo(g, "DBEdit5", "DESCONTO", 300, 124, 60);
+    Rotulo(this, g, "Label4", QStringLiteral("Unitário"), 8, 144, 90);
+    DBEdit3 = campo(g, "DBEdit3", "VALOR_UNITARIO", 110, 142, 100);
+    DBEdit5 = campo(g, "DBEdit5", "DESCONTO", 300, 142, 60);
     DBEdit5->Hide();
-    Label9 = Rotulo(this, g, "Label9", QStringLiteral("Comissão"), 8, 156, 90);
-    DBEdit1 = campo(g, "DBEdit1", "COMISSAO", 110, 154, 60);
-    Label12 = Rotulo(this, g, "Label12", QStringLiteral("%"), 174, 156, 20);
+    Label9 = Rotulo(this, g, "Label9", QStringLiteral("Comissão"), 8, 174, 90);
+    DBEdit1 = campo(g, "DBEdit1", "COMISSAO", 110, 172, 60);
+    Label12 = Rotulo(this, g, "Label12", QStringLiteral("%"), 174, 174, 20);
     for (TControl *c : std::initializer_list<TControl *>{Label9, DBEdit1, Label12})
         c->Hide();
-    lbDescMedia = Rotulo(this, g, "lbDescMedia", QStringLiteral("Peso Médio :"), 8, 186, 100);
-    lbMedia = Rotulo(this, g, "lbMedia", QStringLiteral("0,000"), 110, 186, 100);
-    Rotulo(this, g, "Label5", QStringLiteral("Total do Item"), 300, 156, 100);
-    DBText3 = texto(g, "DBText3", "VALOR_TOTAL", 410, 156, 120);
-    Rotulo(this, g, "Label6", QStringLiteral("Total do Pedido"), 300, 186, 100);
-    DBText4 = texto(g, "DBText4", "VALOR_TOTAL_GERAL_PEDIDO", 410, 186, 120);
-    lb_descricao_preco = Rotulo(this, g, "lb_descricao_preco", QString(), 8, 216, 560);
+    lbDescMedia = Rotulo(this, g, "lbDescMedia", QStringLiteral("Peso Médio :"), 8, 204, 100);
+    lbMedia = Rotulo(this, g, "lbMedia", QStringLiteral("0,000"), 110, 204, 100);
+    Rotulo(this, g, "Label5", QStringLiteral("Total do Item"), 300, 174, 100);
+    DBText3 = texto(g, "DBText3", "VALOR_TOTAL", 410, 174, 120);
+    Rotulo(this, g, "Label6", QStringLiteral("Total do Pedido"), 300, 204, 100);
+    DBText4 = texto(g, "DBText4", "VALOR_TOTAL_GERAL_PEDIDO", 410, 204, 120);
+    lb_descricao_preco = Rotulo(this, g, "lb_descricao_preco", QString(), 8, 234, 560);
     pnlItemPedidoQtdeAuxiliar = Cria<TPanel>(this, g, "pnlItemPedidoQtdeAuxiliar");
     pnlItemPedidoQtdeAuxiliar->SetBevelOuter(bvNone);
-    pnlItemPedidoQtdeAuxiliar->SetBounds(4, 240, 400, 28);
+    pnlItemPedidoQtdeAuxiliar->SetBounds(4, 258, 400, 28);
     Rotulo(this, pnlItemPedidoQtdeAuxiliar, "Label7", QStringLiteral("Quantidade Auxiliar"), 4, 6, 100);
     DBEdit10 = campo(pnlItemPedidoQtdeAuxiliar, "DBEdit10", "QUANTIDADE_AUXILIAR", 106, 4, 100);
     DBText12 = texto(pnlItemPedidoQtdeAuxiliar, "DBText12", "DESC_UNIDADE_PRODUTO", 212, 6, 120);
     pnlItemPedidoQtdeAuxiliar->Hide();
     pnlProdutoCliente = Cria<TPanel>(this, g, "pnlProdutoCliente");
     pnlProdutoCliente->SetBevelOuter(bvNone);
-    pnlProdutoCliente->SetBounds(4, 270, 600, 28);
+    pnlProdutoCliente->SetBounds(4, 288, 600, 28);
     Rotulo(this, pnlProdutoCliente, "Label8", QStringLiteral("Item Pedido Cliente"), 4, 6, 100);
     edtItemPedidoCliente = campo(pnlProdutoCliente, "edtItemPedidoCliente", "CODIGO_ITEM_PEDIDO_CLIENTE", 106, 4, 80);
     Rotulo(this, pnlProdutoCliente, "Label10", QStringLiteral("Código Produto Cliente"), 200, 6, 120);
@@ -162,10 +163,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
     Codigo_Produto->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit);
     Codigo_Produto->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown);
-    B_Produto->OnClick = [this](TObject *) {
-        if (B_Produto->Enabled() && Codigo_Produto->CanFocus())
-            Codigo_Produto->SetFocus();
-    };
+    B_Produto->OnClick = Handler(&TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick);
     dbRgTipoUnidadeMedida->OnClick = Handler(&TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick);
     dbRgTipoUnidadeMedida->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit);
     AdrockDBRadioGroup2->OnClick = [this](TObject *) {
@@ -343,6 +341,39 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject *)
 {
     Old_produto = Item("CODIGO_PRODUTO")->AsString();
     DBEdit3->SetEnabled(true);
+}
+
+// The products of the agent's lines that have a price on the line's table. The lookup wraps
+// the statement; the order's numbers stay bound parameters of its query.
+void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject *)
+{
+    if (!B_Produto->Enabled() || !F_PesquisaGlobal5)
+        return;
+    if (Codigo_Produto->CanFocus())
+        Codigo_Produto->SetFocus();
+    const QString sql = QStringLiteral(
+        "/*PRG# 271*/ SELECT substr(P.DESCRICAO, 1, 70) \"Descrição\", P.CODIGO_PRODUTO \"Código\"\n"
+        "  FROM MIRVO_VEN.PRODUTO P\n"
+        "  JOIN MIRVO_VEN.LINHA_REPRESENTANTE L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA\n"
+        "  JOIN MIRVO_VEN.ITEM_PRECO I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        " WHERE L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE\n"
+        "   AND I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO\n"
+        "   AND (CAST(:TIPO_PRECO AS varchar) IS DISTINCT FROM 'CO'\n"
+        "        OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO)\n"
+        " GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO");
+    TQuery *q = F_PesquisaGlobal5->Query;
+    q->Close();
+    q->SetSQLText(sql);
+    TField *tipoPreco = Cabecalho().MainTable->FindField(QStringLiteral("TIPO_PRECO"));
+    q->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetValue(Cab("CODIGO_REPRESENTANTE")->Value());
+    q->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(vSequencialTabelaPreco);
+    q->ParamByName(QStringLiteral("TIPO_PRECO"))->SetValue(tipoPreco ? tipoPreco->Value() : QVariant());
+    q->ParamByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->SetValue(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    Item("CODIGO_PRODUTO")->SetValue(escolha);
+    Codigo_ProdutoExit(Codigo_Produto);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown(TObject *, int &Key, TShiftState)
@@ -660,7 +691,8 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject *)
 
 void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem()
 {
-    if (!Codigo_Produto->Text().trimmed().isEmpty() && Codigo_Produto->Enabled() && Inserindo())
+    // Not again from the exit that the save-and-new itself runs.
+    if (!novoEmCurso_ && !Codigo_Produto->Text().trimmed().isEmpty() && Codigo_Produto->Enabled() && Inserindo())
         B_Novo->Click();
 }
 
@@ -694,12 +726,35 @@ void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem()
 
 double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(TUnidadeItem) { return 0; }
 
+bool TF_DigitacaoPedidoDetalheProduto::AlteradoPeloUsuario() const
+{
+    for (int n = 0; n < MainTable->FieldCount(); ++n) {
+        TField *f = MainTable->Fields(n);
+        const QVariant novo = f->Value(), antigo = f->OldValue();
+        if (f->FieldName() == QLatin1String("TIPO_UNIDADE_MEDIDA")) {
+            if (TUnidadeItem::De(novo.toString()).Armazenado() != TUnidadeItem::De(antigo.toString()).Armazenado())
+                return true;
+        } else if (novo != antigo && !(novo.isNull() && antigo.isNull())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- save, save-and-new, leave ---------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
 {
-    if (Codigo_Produto->CanFocus())
-        Codigo_Produto->SetFocus();
+    // Leaving the price on the way must not save-and-start-another: this click saves and closes.
+    {
+        novoEmCurso_ = true;
+        struct Fim {
+            bool &flag;
+            ~Fim() { flag = false; }
+        } fim{novoEmCurso_};
+        if (Codigo_Produto->CanFocus())
+            Codigo_Produto->SetFocus();
+    }
     if (Gravou)
         return;
     if (Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull()) {
@@ -728,6 +783,11 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject *)
     }
     Codigo_Produto->SetEnabled(true);
     Valor_Total();
+    novoEmCurso_ = true;
+    struct Fim {
+        bool &flag;
+        ~Fim() { flag = false; }
+    } fim{novoEmCurso_};
     try {
         ExecutaOnExit();
         Grava();
@@ -762,8 +822,11 @@ void TF_DigitacaoPedidoDetalheProduto::Grava1Click(TObject *Sender)
 
 void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject *Sender, TCloseAction &Action)
 {
-    // A new line without a product holds only its defaults: nothing to ask about.
+    // A new line without a product holds only its defaults, and a line whose unit code was only
+    // turned to its stored form holds nothing typed: nothing to ask about.
     if (Inserindo() && Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull())
+        MainTable->Cancel();
+    else if (Alterando() && !AlteradoPeloUsuario())
         MainTable->Cancel();
     TF_DetailGrid5::FormClose(Sender, Action);
     if (Action == caNone)

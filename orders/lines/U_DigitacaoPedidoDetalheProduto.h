@@ -83,6 +83,7 @@ public:
     void B_SairClick(TObject *Sender) override;
     void Novo1Click(TObject *Sender) override;
     void Grava1Click(TObject *Sender) override;
+    virtual void B_ProdutoClick(TObject *Sender);
     virtual void Codigo_ProdutoEnter(TObject *Sender);
     virtual void Codigo_ProdutoExit(TObject *Sender);
     virtual void Codigo_ProdutoKeyDown(TObject *Sender, int &Key, TShiftState Shift);
@@ -102,6 +103,8 @@ private:
     void AvancaProximoItem();
     void HabilitaFormaExpedicao();
     double LidoDoBanco(const QString &sql);
+    bool AlteradoPeloUsuario() const;
+    bool novoEmCurso_ = false;
 };
 
 extern TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto;

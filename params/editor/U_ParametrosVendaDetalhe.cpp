@@ -143,11 +143,20 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     Q_Certificado_Inspecao = new TFDQuery(this);
     Q_Certificado_Inspecao->setObjectName(QStringLiteral("Q_Certificado_Inspecao"));
     Q_Certificado_Inspecao->SetConnection(ConexaoModulo());
+    // The whole body text: the dialog edits this row, and a cut text would be written back cut
+    // (the grid shows its first 250 characters).
     Q_Certificado_Inspecao->SetSQL({QStringLiteral("SELECT ID_PARAMETROS_OBS_CERTIFICADO, CODIGO_EMPRESA, OBSERVACAO_GERAL,"),
-                                    QStringLiteral("       SUBSTR(OBSERVACAO_CORPO, 1, 250) OBSERVACAO_CORPO"),
+                                    QStringLiteral("       OBSERVACAO_CORPO"),
                                     QStringLiteral("  FROM MIRVO_VEN.PARAMETROS_OBS_CERTIFICADO"),
                                     QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
     Q_Certificado_Inspecao->SetCachedUpdates(true);
+    Q_Certificado_Inspecao->SetUpdateTableName(QStringLiteral("MIRVO_VEN.PARAMETROS_OBS_CERTIFICADO"));
+    Q_Certificado_Inspecao->SetKeyFields(QStringLiteral("ID_PARAMETROS_OBS_CERTIFICADO"));
+    Q_Certificado_Inspecao->AfterInsert = [this](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("ID_PARAMETROS_OBS_CERTIFICADO"))
+            ->SetValue(ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_PARAMETROS_OBS_CERTIFICADO")));
+        ds->FieldByName(kCodigoEmpresa)->SetValue(MainTable ? MainTable->FieldByName(kCodigoEmpresa)->Value() : QVariant());
+    };
     Q_Certificado_Inspecao->AfterOpen = [](TDataSet *ds) {
         ds->FieldByName(QStringLiteral("ID_PARAMETROS_OBS_CERTIFICADO"))->SetDisplayLabel(QStringLiteral("Código"));
         ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetVisible(false);
@@ -166,6 +175,39 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     grdCertificadoInspecao->SetBounds(8, 20, 728, 192);
     grdCertificadoInspecao->SetReadOnly(true);
     grdCertificadoInspecao->SetDataSource(dsCertificado_Inspecao);
+    grdCertificadoInspecao->SetBounds(8, 52, 728, 160);
+    {
+        TColumn *c = grdCertificadoInspecao->AddColumn(QStringLiteral("ID_PARAMETROS_OBS_CERTIFICADO"), QStringLiteral("Código"), 70);
+        c->SetTitleAlignment(taCenter);
+        grdCertificadoInspecao->AddColumn(QStringLiteral("OBSERVACAO_GERAL"), QStringLiteral("Observação Geral"), 300)->SetTitleAlignment(taCenter);
+        TColumn *corpo = grdCertificadoInspecao->AddColumn(QStringLiteral("OBSERVACAO_CORPO"), QStringLiteral("Observação Corpo"), 340);
+        corpo->SetTitleAlignment(taCenter);
+        corpo->OnGetDisplayText = [](TColumn *, int, QString &texto) { texto = texto.left(250); };
+    }
+    auto botaoObs = [this](const char *nome, const QString &titulo, int x) {
+        auto *b = new TSpeedButton(this, gbObservacoes);
+        b->SetName(QString::fromLatin1(nome));
+        b->SetCaption(titulo);
+        b->SetBounds(x, 22, 90, 24);
+        return b;
+    };
+    btAdicionaObservacao = botaoObs("btAdicionaObservacao", QStringLiteral("Adiciona"), 8);
+    btAdicionaObservacao->OnClick = [this](TObject *) { AdicionaObservacaoCertificado(); };
+    btModificaObservacao = botaoObs("btModificaObservacao", QStringLiteral("Modifica"), 102);
+    btModificaObservacao->OnClick = [this](TObject *) { ModificaObservacaoCertificado(); };
+    btExcluiObservacao = botaoObs("btExcluiObservacao", QStringLiteral("Exclui"), 196);
+    btExcluiObservacao->OnClick = [this](TObject *) { ExcluiObservacaoCertificado(); };
+    grdCertificadoInspecao->OnDblClick = [this](TObject *) { ModificaObservacaoCertificado(); };
+    grdCertificadoInspecao->OnTitleClick = [this](TColumn *c) { CliqueTitulo(c); };
+    pmCertificado = new TPopupMenu(this);
+    pmCertificado->SetName(QStringLiteral("pmCertificado"));
+    pmCertificado->AddItem(QStringLiteral("miAdicionaObservacao"), QStringLiteral("Ad&iciona"), QStringLiteral("Ins"))->OnClick =
+        [this](TObject *) { if (btAdicionaObservacao->Enabled()) AdicionaObservacaoCertificado(); };
+    pmCertificado->AddItem(QStringLiteral("miModificaObservacao"), QStringLiteral("Modi&fica"), QStringLiteral("Enter"))->OnClick =
+        [this](TObject *) { if (btModificaObservacao->Enabled()) ModificaObservacaoCertificado(); };
+    pmCertificado->AddItem(QStringLiteral("miExcluiObservacao"), QStringLiteral("Excl&ui"), QStringLiteral("Ctrl+Del"))->OnClick =
+        [this](TObject *) { if (btExcluiObservacao->Enabled()) ExcluiObservacaoCertificado(); };
+    grdCertificadoInspecao->SetPopupMenu(pmCertificado);
 
     Memo_ObservacaoBloqueioEtiquetas = new TDBMemo(this, Aba(QStringLiteral("Recepção de Produtos|Devolução Entrada Física")));
     Memo_ObservacaoBloqueioEtiquetas->SetName(QStringLiteral("Memo_ObservacaoBloqueioEtiquetas"));
@@ -415,6 +457,17 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     // Every trigger box starts unchecked: loading a row that checks one runs its click.
     abas_->LigaAoRegistro();
 
+    danfe_ = std::make_unique<TAbaDanfe>(this, *abas_);
+    btnConfigurarUF = new TSpeedButton(this, Aba(QStringLiteral("ICMS")));
+    btnConfigurarUF->SetName(QStringLiteral("btnConfigurarUF"));
+    btnConfigurarUF->SetCaption(QStringLiteral("&Configurar por UF..."));
+    btnConfigurarUF->SetBounds(560, 8, 160, 24);
+    btnConfigurarUF->OnClick = [this](TObject *) {
+        if (!F_ParametrosVendaDetalheFornecedorUF)
+            FormCreate(this);
+        F_ParametrosVendaDetalheFornecedorUF->ShowModal();
+    };
+
     expedicao_ = std::make_unique<TAbaExpedicao>(this, Aba(QStringLiteral("Expedição")), dsMainTable,
                                                  [this] { abas_->AjustaRolagem(); });
     expedicao_->OnIncluirExcecoes = [this] { IncluiExcecoesExpedicao(); };
@@ -449,6 +502,45 @@ void TF_ParametrosVendaDetalhe::ShowPrimeiraPagina(const QString &caminho)
 void TF_ParametrosVendaDetalhe::FormCreate(TObject *Sender)
 {
     TCF_DetailGridXE::FormCreate(Sender);
+    // Owned by the editor, so they go with it.
+    if (!F_ParametrosVendaDetalheCertificadoInspecao)
+        F_ParametrosVendaDetalheCertificadoInspecao = new TF_ParametrosVendaDetalheCertificadoInspecao(this, dsCertificado_Inspecao);
+    if (!F_ParametrosVendaDetalheFornecedorUF)
+        F_ParametrosVendaDetalheFornecedorUF = new TF_ParametrosVendaDetalheFornecedorUF(
+            this, abas_->Servicos(), [this]() -> QVariant { return MainTable ? MainTable->FieldByName(kCodigoEmpresa)->Value() : QVariant(); });
+}
+
+static TF_ParametrosVendaDetalheCertificadoInspecao *CriaCertificado(TF_ParametrosVendaDetalhe *e)
+{
+    if (!e->F_ParametrosVendaDetalheCertificadoInspecao)
+        e->FormCreate(e);
+    return e->F_ParametrosVendaDetalheCertificadoInspecao;
+}
+
+void TF_ParametrosVendaDetalhe::AdicionaObservacaoCertificado()
+{
+    // The observation belongs to the company's row, which must exist first.
+    if (MainTable && MainTable->State() == dsInsert) {
+        Grava();
+        Altera();
+    }
+    CriaCertificado(this)->NovoRegistro(Q_Certificado_Inspecao);
+}
+
+void TF_ParametrosVendaDetalhe::ModificaObservacaoCertificado()
+{
+    TF_ParametrosVendaDetalheCertificadoInspecao *d = CriaCertificado(this);
+    if (!Q_Certificado_Inspecao->Active() || Q_Certificado_Inspecao->IsEmpty())
+        d->NovoRegistro(Q_Certificado_Inspecao);
+    else
+        d->AlteraRegistro(Q_Certificado_Inspecao);
+}
+
+void TF_ParametrosVendaDetalhe::ExcluiObservacaoCertificado()
+{
+    if (!Q_Certificado_Inspecao->Active() || Q_Certificado_Inspecao->IsEmpty())
+        return;
+    CriaCertificado(this)->ExcluiRegistro(Q_Certificado_Inspecao, true, mrYes);
 }
 
 // ---- preparing for the row ---------------------------------------------------------------------
@@ -603,6 +695,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
     abas_->AjustaRolagem();
+    if (NO_Update)
+        BloqueiaEdicao();
     vValidaObjetoCustoDaContaContabil = true;
 }
 
@@ -972,6 +1066,27 @@ void TF_ParametrosVendaDetalhe::PageControl1Change(TObject *)
 {
     if (PageControl1->ActivePage() == Aba(QStringLiteral("Expedição")))
         expedicao_->ExpandeTudo(true);
+}
+
+void TF_ParametrosVendaDetalhe::BloqueiaEdicao()
+{
+    // Without the update right nothing here may write: no bound control takes input, no grid
+    // is edited, and none of the buttons or menu items that write at once (user lists,
+    // levels, observations, stations) can be used; only leaving remains.
+    for (TComponent *c : ComponentList()) {
+        if (dynamic_cast<TDBEdit *>(c) || dynamic_cast<TDBCheckBox *>(c) || dynamic_cast<TDBRadioGroup *>(c)
+            || dynamic_cast<TDBLookupComboBox *>(c) || dynamic_cast<TDBMemo *>(c))
+            dynamic_cast<TControl *>(c)->SetEnabled(false);
+        else if (auto *g = dynamic_cast<TCustomDBGrid *>(c))
+            g->SetReadOnly(true);
+        else if (auto *b = dynamic_cast<TSpeedButton *>(c); b && b != B_Sair)
+            b->SetEnabled(false);
+        else if (auto *m = dynamic_cast<TMenuItem *>(c); m && m != Sair1)
+            m->SetEnabled(false);
+    }
+    for (TMenuItem *m : {alcadas_->miAdicionaAlcada, alcadas_->miModificaAlcada, alcadas_->miExcluiAlcada,
+                         alcadas_->miAdicionaUsuario, alcadas_->miExcluiUsuario})
+        m->SetEnabled(false);
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaDesabilitaSubNiveisExpedicao()

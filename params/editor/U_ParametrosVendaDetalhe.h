@@ -6,7 +6,10 @@
 #pragma once
 
 #include "C_CamposParametro.h"
+#include "U_AbaDanfe.h"
 #include "U_AbaExpedicao.h"
+#include "U_ParametrosVendaDetalheCertificadoInspecao.h"
+#include "U_ParametrosVendaDetalheFornecedorUF.h"
 #include "U_AlcadasCredito.h"
 
 #include <C_DetailGridXE.h>
@@ -15,6 +18,7 @@
 
 #include <ui/dbctrls.h>
 #include <ui/dbgrids.h>
+#include <ui/menus.h>
 #include <ui/stdctrls.h>
 
 #include <memory>
@@ -47,6 +51,14 @@ public:
     TDataSource *dsCertificado_Inspecao;
     TGroupBox *gbObservacoes;
     TDBGrid *grdCertificadoInspecao;
+    TSpeedButton *btAdicionaObservacao;
+    TSpeedButton *btModificaObservacao;
+    TSpeedButton *btExcluiObservacao;
+    TPopupMenu *pmCertificado;
+    // The satellite dialogs kept for the editor's life (made in FormCreate).
+    TF_ParametrosVendaDetalheCertificadoInspecao *F_ParametrosVendaDetalheCertificadoInspecao = nullptr;
+    TF_ParametrosVendaDetalheFornecedorUF *F_ParametrosVendaDetalheFornecedorUF = nullptr;
+    TSpeedButton *btnConfigurarUF;
     // Agents with their own cancellation days ("Cancelamento Pedido").
     TFDQuery *Q_ExcecaoPorAgenteVendas;
     TUpdateSQL *upExcecaoPorAgenteVendas;
@@ -67,8 +79,16 @@ public:
     TAlcadasCredito &Alcadas() { return *alcadas_; }
     // "Expedição": its property rows.
     TAbaExpedicao &Expedicao() { return *expedicao_; }
+    // "Dados Adicionais Danfe": the memo, its markers and its history.
+    TAbaDanfe &Danfe() { return *danfe_; }
+    // Certificate observations: add (the record saved first when new), change, delete.
+    void AdicionaObservacaoCertificado();
+    void ModificaObservacaoCertificado();
+    void ExcluiObservacaoCertificado();
     // The row rules of "Expedição" from the record (show and save-and-new).
     void HabilitaDesabilitaSubNiveisExpedicao();
+    // Without the update right: every editing control and every action that writes at once off.
+    void BloqueiaEdicao();
     // The exempt-products and the stations dialogs of "Expedição".
     void IncluiExcecoesExpedicao();
     void IncluiEstacoesExpedicao(bool caixaria);
@@ -155,6 +175,7 @@ private:
     std::unique_ptr<TConstrutorAbas> abas_;
     std::unique_ptr<TAlcadasCredito> alcadas_;
     std::unique_ptr<TAbaExpedicao> expedicao_;
+    std::unique_ptr<TAbaDanfe> danfe_;
 };
 
 // Makes the module's list create this editor for its operations (the module calls it at start).

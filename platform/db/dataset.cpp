@@ -455,6 +455,41 @@ QVariant TDataSet::resultValue(int row, const TField *field) const
     int len = 0;
     if (!result_ || !store_ || col < 0 || !store_->Cell(row, col, &s, &len))
         return QVariant();
+    return cellValue(field, s, len);
+}
+
+void TDataSet::refreshActiveRecord(pg_result *r, int row)
+{
+    Record *rec = activeRecord();
+    if (!rec || !r)
+        return;
+    materialise(rec);
+    for (TField *f : fields_) {
+        if (f->FieldKind() != fkData || f->fieldNo < 0)
+            continue;
+        // Same statement, same columns in the same places.
+        const int col = f->fieldNo;
+        if (col >= PQnfields(r))
+            continue;
+        rec->cur[size_t(f->fieldNo)] = PQgetisnull(r, row, col)
+                                           ? QVariant()
+                                           : cellValue(f, PQgetvalue(r, row, col), PQgetlength(r, row, col));
+    }
+    // The new values are the row as read: nothing pending, old values alike.
+    rec->old = rec->cur;
+    rec->calcValid = false;
+    notify(deRecordChange);
+}
+
+QString TDataSet::fieldColumnName(const TField *field) const
+{
+    if (!result_ || !field || field->FieldKind() != fkData || field->fieldNo < 0)
+        return QString();
+    return QString::fromUtf8(PQfname(result_, field->fieldNo));
+}
+
+QVariant TDataSet::cellValue(const TField *field, const char *s, int len)
+{
     switch (field->DataType()) {
     case ftSmallint:
     case ftInteger: {

@@ -158,6 +158,9 @@ public:
     bool fieldModified(const TField *field) const;
     void setFieldModified(const TField *field, bool modified);
     int fieldIndex(const TField *field) const;
+    // The column's name as the statement returned it (letter case kept); "" for fields that
+    // are no result column.
+    QString fieldColumnName(const TField *field) const;
     void fieldVisibilityChanged();
     void addDataSource(TDataSource *source);
     void removeDataSource(TDataSource *source);
@@ -183,6 +186,9 @@ protected:
     virtual TDatabase *database() const { return nullptr; }
     void checkActive() const;
     void checkInactive() const;
+    // Replaces the current row's values with row `row` of r (matched by column name), leaving
+    // it unmodified (TQuery::RefreshRecord).
+    void refreshActiveRecord(pg_result *r, int row);
 
 private:
     struct Record;
@@ -193,6 +199,8 @@ private:
     // Whether the row differs from its old values in a field that is written (InUpdate).
     bool changesWrittenField(const Record *rec) const;
     QVariant resultValue(int row, const TField *field) const;
+    // A cell's text from the server as a value of the field's type.
+    static QVariant cellValue(const TField *field, const char *text, int length);
     void materialise(Record *rec) const;
     void computeCalcFields(Record *rec) const;
     void buildFields();

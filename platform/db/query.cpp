@@ -698,6 +698,59 @@ pg_result *TQuery::openCursor()
     return r;
 }
 
+void TQuery::RefreshRecord(const QString &keyFields)
+{
+    checkActive();
+    if (State() != dsBrowse)
+        throw EDatabaseError(QStringLiteral("Cannot refresh a row that is being edited"));
+    if (ActiveRow() < 0)
+        return;
+    if (UpdateStatus() != usUnmodified)
+        throw EDatabaseError(QStringLiteral("Cannot refresh a row with pending changes"));
+    TDatabase *db = Database();
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Unknown database: %1").arg(databaseName_));
+    QStringList names;
+    for (const QString &n : keyFields.split(QLatin1Char(';')))
+        if (!n.trimmed().isEmpty())
+            names << n.trimmed();
+    if (names.isEmpty())
+        throw EDatabaseError(QStringLiteral("RefreshRecord needs the key fields"));
+    syncParams();
+    fillMasterParams();
+    TParams params(params_);
+    QStringList conditions;
+    for (int i = 0; i < names.size(); ++i) {
+        TField *f = FieldByName(names[i]);
+        const QString param = QStringLiteral("REFRESH_KEY_%1").arg(i);
+        TParam *p = params.CreateParam(f->DataType(), param);
+        p->SetValue(f->Value());
+        // The name as the statement returns it, quoted: never text of the caller's.
+        QString column = fieldColumnName(f);
+        if (column.isEmpty())
+            throw EDatabaseError(QStringLiteral("Field '%1' is no column of the statement").arg(names[i]));
+        column.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        conditions << QStringLiteral("\"%1\" IS NOT DISTINCT FROM :%2").arg(column, param);
+    }
+    QString text = SQLText().trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    const QString sql = QStringLiteral("SELECT * FROM (\n%1\n) refreshed_row WHERE %2")
+                            .arg(text, conditions.join(QStringLiteral(" AND ")));
+    PGresult *r = Run(db, sql, params, nullptr);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0) {
+        PQclear(r);
+        throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+    }
+    try {
+        refreshActiveRecord(r, 0);
+    } catch (...) {
+        PQclear(r);
+        throw;
+    }
+    PQclear(r);
+}
+
 void TQuery::ExecSQL()
 {
     TDatabase *db = Database();

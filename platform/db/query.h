@@ -60,6 +60,12 @@ public:
     TDataSource *DataSource() const;
     void SetDataSource(TDataSource *source);
 
+    // Reads the current row again through the query's own statement, found by its key fields
+    // ("A;B"), in one round trip; its values are replaced without marking it modified and the
+    // other rows stay as they are. Refused while the row is edited or has pending changes;
+    // a row the statement no longer returns is reported.
+    void RefreshRecord(const QString &keyFields);
+
     // --- layer internals -----------------------------------------------------------------
     // The parsed form of a statement: server text with $n and the parameter of each $n.
     struct Parsed {

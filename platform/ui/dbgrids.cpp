@@ -1395,27 +1395,67 @@ void TCustomDBGrid::RebuildView()
         if (RowPassesFilters(r))
             shownRows_.push_back(r);
     const auto groupCols = GroupColumns();
-    std::vector<std::pair<TField *, bool>> keys;   // field, descending
+    // Sort keys: the group columns first, then the view's sort columns; each read once per row
+    // into a typed array (numbers and dates as numbers, texts case-folded).
+    struct SortKey {
+        bool numeric = false;
+        bool desc = false;
+        std::vector<double> num;
+        std::vector<QString> str;
+        std::vector<char> null;
+    };
+    std::vector<SortKey> keys;
+    auto addKey = [&](TColumn *c) {
+        TField *f = c->Field();
+        if (!f || !ds)
+            return;
+        SortKey k;
+        const TFieldType t = f->DataType();
+        k.numeric = IsNumeric(f) || t == ftDate || t == ftTime || t == ftDateTime || t == ftBoolean;
+        k.desc = c->SortOrder() == soDescending;
+        k.null.assign(size_t(n), 0);
+        if (k.numeric)
+            k.num.assign(size_t(n), 0.0);
+        else
+            k.str.resize(size_t(n));
+        for (int r : shownRows_) {
+            const QVariant v = ds->ValueAt(r, f);
+            if (VarIsNull(v)) {
+                k.null[size_t(r)] = 1;
+            } else if (!k.numeric) {
+                k.str[size_t(r)] = v.toString().toCaseFolded();
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                k.num[size_t(r)] = double(v.toDateTime().toMSecsSinceEpoch());
+            } else if (v.typeId() == QMetaType::QDate) {
+                k.num[size_t(r)] = double(v.toDate().toJulianDay());
+            } else {
+                k.num[size_t(r)] = v.toDouble();
+            }
+        }
+        keys.push_back(std::move(k));
+    };
     for (TColumn *c : groupCols)
-        if (TField *f = c->Field())
-            keys.emplace_back(f, c->SortOrder() == soDescending);
+        addKey(c);
+    const size_t groupKeyCount = keys.size();
     if (sortInView_)
         for (TColumn *c : SortColumns())
-            if (TField *f = c->Field())
-                keys.emplace_back(f, c->SortOrder() == soDescending);
-    if (!keys.empty() && ds) {
-        // One read of each key per row, then an index sort.
-        std::vector<std::vector<QVariant>> values(keys.size());
-        for (size_t k = 0; k < keys.size(); ++k) {
-            values[k].resize(size_t(n));
-            for (int r : shownRows_)
-                values[k][size_t(r)] = ds->ValueAt(r, keys[k].first);
+            addKey(c);
+    auto compareKey = [&](const SortKey &k, int a, int b) {
+        const char na = k.null[size_t(a)], nb = k.null[size_t(b)];
+        if (na || nb)
+            return na == nb ? 0 : (na ? -1 : 1);
+        if (k.numeric) {
+            const double x = k.num[size_t(a)], y = k.num[size_t(b)];
+            return x < y ? -1 : (x > y ? 1 : 0);
         }
+        return k.str[size_t(a)].compare(k.str[size_t(b)]);
+    };
+    if (!keys.empty()) {
         std::stable_sort(shownRows_.begin(), shownRows_.end(), [&](int a, int b) {
-            for (size_t k = 0; k < keys.size(); ++k) {
-                const int c = CompareValues(values[k][size_t(a)], values[k][size_t(b)]);
+            for (const SortKey &k : keys) {
+                const int c = compareKey(k, a, b);
                 if (c != 0)
-                    return keys[k].second ? c > 0 : c < 0;
+                    return k.desc ? c > 0 : c < 0;
             }
             return false;
         });
@@ -1452,13 +1492,13 @@ void TCustomDBGrid::RebuildView()
             std::function<void(size_t, size_t, int, int, QVariantList, bool)> build;
             build = [&](size_t from, size_t to, int level, int parent, QVariantList path, bool show) {
                 size_t i = from;
+                const bool keyed = size_t(level) < groupKeyCount;
                 while (i < to) {
                     const QVariant v = gf[size_t(level)] ? ds->ValueAt(shownRows_[i], gf[size_t(level)])
                                                          : QVariant();
                     size_t j = i + 1;
-                    while (j < to && CompareValues(gf[size_t(level)] ? ds->ValueAt(shownRows_[j], gf[size_t(level)])
-                                                                      : QVariant(),
-                                                   v) == 0)
+                    while (j < to && keyed &&
+                           compareKey(keys[size_t(level)], shownRows_[j], shownRows_[i]) == 0)
                         ++j;
                     Group g;
                     g.level = level;

@@ -1,1 +1,306 @@
+// The item editor on the real header editor: locks by the order's state, save and leave, keys,
+// the product field, totals and averages; the enabling of the item buttons.
 #include "itens_fixture.h"
+
+#include <RotinasBanco.h>
+#include <U_PesquisaGlobal5.h>
+
+using namespace ui::testing;
+
+namespace {
+
+class ItemEditor : public ItensTest {
+protected:
+    // Opens the item editor on the first line (Change) and runs the script.
+    void alteraItem(TF_DigitacaoPedidoDetalhe &e, std::function<void(TF_DigitacaoPedidoDetalheProduto &)> script)
+    {
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>(std::move(script));
+        Click(e.B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
+    }
+    void novoItem(TF_DigitacaoPedidoDetalhe &e, std::function<void(TF_DigitacaoPedidoDetalheProduto &)> script)
+    {
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>(std::move(script));
+        Click(e.B_Adiciona);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
+    }
+};
+
+TEST_F(ItemEditor, ClosedOrderLocksTheLineAndNewLinesKeepTheirFields)
+{
+    item(1, 10, 10);
+    exec("UPDATE mirvo_ven.pedido SET fechado = 1 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        // The item rule leaves only Change on (the header's control state may turn it off
+        // after it; the rule is what is checked here).
+        TItensPedido::De(e)->Q_Item_PedidoAfterScroll();
+        EXPECT_FALSE(e.B_Adiciona->Enabled());
+        EXPECT_FALSE(e.B_Exclui->Enabled());
+        EXPECT_TRUE(e.B_Altera->Enabled());
+        alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            for (TWinControl *c : std::initializer_list<TWinControl *>{i.Codigo_Produto, i.dbRgTipoUnidadeMedida,
+                                                                        i.AdrockDBRadioGroup2, i.DBEdit2, i.DBEdit3})
+                EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+            Click(i.B_Sair);
+            EXPECT_TRUE(i.ModalClosed());
+        });
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, ReinvoicedOrderShowsTheShippedQuantityAndItsLock)
+{
+    const std::string k = item(1, 10, 10);
+    exec("INSERT INTO mirvo_ven.devolucao_pedido VALUES (1);"
+         "INSERT INTO mirvo_ven.devolucao_pedido_refaturado VALUES (1, " + p + ");"
+         "UPDATE mirvo_ven.item_pedido SET trava_qtde_item_refaturado = 1 WHERE sequencial_item_pedido = " + k);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.pnlRefaturamento->Visible());
+            EXPECT_FALSE(i.DBEdit2->Enabled());
+            EXPECT_FALSE(i.edtQtdeExpedido->Enabled());
+            EXPECT_FALSE(i.Codigo_Produto->Enabled());
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, SaveLeaveAndKeys)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.Codigo_Produto->Enabled());
+            EXPECT_TRUE(i.dbRgTipoUnidadeMedida->Enabled());
+            EXPECT_TRUE(i.AdrockDBRadioGroup2->Enabled());
+            EXPECT_THROW(i.B_GravaClick(i.B_Grava), EAbort);
+            EXPECT_EQ(ultimaMensagem(), "Informe os dados antes de gravar !");
+            // Ctrl+S and Ins do nothing while their buttons are off.
+            ui->messages.Clear();
+            i.B_Grava->SetEnabled(false);
+            i.B_Novo->SetEnabled(false);
+            ClickMenu(i.Grava1);
+            ClickMenu(i.Novo1);
+            EXPECT_EQ(ui->messages.Count(), 0);
+            EXPECT_FALSE(i.ModalClosed());
+            // Enter in the empty product field closes the editor.
+            PressKey(i.Codigo_Produto, VK_RETURN);
+            EXPECT_TRUE(i.ModalClosed());
+        });
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido"), "0");
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, FailingSaveAndNewStaysOnTheLine)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, "1007");
+            SelectItem(i.dbRgTipoUnidadeMedida, 1);
+            Type(i.DBEdit2, "2");
+            Type(i.DBEdit3, "1");   // below the table's price of 10
+            ui->messages.Clear();
+            Click(i.B_Novo);
+            EXPECT_EQ(ui->messages.Texts(), QStringList{"Valor unitário não pode ser menor que 10,0000 !"});
+            EXPECT_EQ(i.MainTable->State(), dsInsert);
+            EXPECT_EQ(i.Codigo_Produto->Text(), "1007");
+            // A database error raised by the save is shown once, and the line stays.
+            exec("ALTER TABLE mirvo_ven.item_pedido ADD CONSTRAINT quantidade_pequena CHECK (quantidade < 1)");
+            Type(i.DBEdit3, "10");
+            ui->messages.Clear();
+            Click(i.B_Novo);
+            EXPECT_EQ(ui->messages.Count(), 1) << ui->messages.Texts().join("|").toStdString();
+            EXPECT_TRUE(ultimaMensagem().contains("quantidade_pequena")) << ultimaMensagem().toStdString();
+            EXPECT_EQ(i.MainTable->State(), dsInsert);
+            EXPECT_EQ(i.Codigo_Produto->Text(), "1007");
+            ui->messages.Answer(mrNo, "Deseja gravar");
+            Click(i.B_Sair);
+            EXPECT_TRUE(i.ModalClosed());
+        });
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 0);
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 0);
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, ProductFieldRefusals)
+{
+    exec("INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, nome, peso_liquido, sequencial_linha)"
+         " VALUES (10, 1010, 'SEM TABELA', 1, 3);"
+         "INSERT INTO mirvo_mat.historico_bloqueio_material VALUES (80, now(), NULL, 'RECALL')");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, "1010");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ultimaMensagem(), "Este produto não pertence à tabela de preço selecionada ! ");
+            EXPECT_TRUE(i.MainTable->FieldByName("CODIGO_PRODUTO")->IsNull());
+
+            Type(i.Codigo_Produto, "1009");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ultimaMensagem(), "Este produto pertence a uma linha que não está liberada para o agente.\r"
+                                        "Verifique as preferências do cadastro do agente.");
+            EXPECT_TRUE(i.MainTable->FieldByName("CODIGO_PRODUTO")->IsNull());
+
+            Type(i.Codigo_Produto, "1008");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ui->messages.Last().Caption, "Material bloqueado");
+            EXPECT_EQ(ultimaMensagem(), "Não é possível realizar esta operação com um material bloqueado");
+            i.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
+            Click(i.B_Sair);
+            EXPECT_TRUE(i.ModalClosed());
+        });
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, TotalsAveragesAndShippedQuantity)
+{
+    const std::string k = item(1, 3, 10, "U");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            TQuery *q = i.MainTable;
+            i.Valor_Total();
+            EXPECT_DOUBLE_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 75);   // 3 units x 2,5 kg x 10
+            EXPECT_EQ(i.lbDescMedia->Caption(), "Peso Médio :");
+            EXPECT_EQ(i.lbMedia->Caption(), "2,500");
+            q->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("CX"));
+            i.Valor_Total();
+            EXPECT_DOUBLE_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 30);
+            // Halves to even on the cent.
+            q->FieldByName("QUANTIDADE")->SetValue(0.125);
+            q->FieldByName("VALOR_UNITARIO")->SetValue(1);
+            i.Valor_Total();
+            EXPECT_DOUBLE_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 0.12);
+            q->FieldByName("QUANTIDADE")->SetValue(0.375);
+            i.Valor_Total();
+            EXPECT_DOUBLE_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 0.38);
+            exec("UPDATE mirvo.config_mirvo SET codigo_pais_empresa = 5860, moeda_estrangeira1 = 0");
+            i.Valor_Total();
+            EXPECT_DOUBLE_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 0.375);
+            exec("UPDATE mirvo.config_mirvo SET codigo_pais_empresa = 1058, moeda_estrangeira1 = NULL");
+
+            // Weight averages: 0,4 kg of a 1 kg unit counts one unit; a product without weight 0.
+            q->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("P"));
+            q->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(8);
+            q->FieldByName("QUANTIDADE")->SetValue(0.4);
+            i.CalculaMedias();
+            EXPECT_EQ(i.lbDescMedia->Caption(), "Unidade Média :");
+            EXPECT_EQ(i.MediaQuantidade, 1);
+            exec("UPDATE mirvo_ven.produto SET peso_liquido = 0 WHERE sequencial_produto = 8");
+            i.CalculaMedias();
+            EXPECT_EQ(i.MediaQuantidade, 0);
+            EXPECT_EQ(i.lbMedia->Caption(), "0");
+
+            // Shipped: an equal quantity passes, one less is refused.
+            exec("UPDATE mirvo_ven.item_pedido SET quantidade_peso = 3 WHERE sequencial_item_pedido = " + k);
+            q->FieldByName("QUANTIDADE")->SetValue(3);
+            EXPECT_NO_THROW(i.VerificaExpedicao());
+            q->FieldByName("QUANTIDADE")->SetValue(2);
+            try {
+                i.VerificaExpedicao();
+                ADD_FAILURE() << "a quantity below the shipped one passed";
+            } catch (const Exception &ex) {
+                EXPECT_EQ(ex.Message, "Este Item está Expedido. Somente quantidades maiores do que a expedida (3,000) "
+                                      "serão aceitas.");
+            }
+            q->Cancel();
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, ProposedPriceAndItsLabel)
+{
+    exec("INSERT INTO mirvo_ven.tipo_tabela VALUES (1, 'FIXA', 0);"
+         "UPDATE mirvo_ven.tabela_preco SET id_tipo_tabela = 1;"
+         "INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela, preco_promocao, preco_acordo) VALUES (50, 7, 12, 11, 11, 9.5, 0)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(i.MainTable->FieldByName("VALOR_UNITARIO")->AsFloat(), 9.5);
+            EXPECT_EQ(i.lb_descricao_preco->Caption(), "(*Preço Promocional*) - Valor Tabela: 11,0000");
+            exec("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET preco_acordo = 10.25");
+            EXPECT_EQ(i.ConsultaPrecoItem(), 10.25);
+            EXPECT_EQ(i.lb_descricao_preco->Caption(), "(*Acordo Comercial sobre Preço Tabela*) - Valor Tabela: 11,0000");
+            exec("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET preco_liberado = 10.75");
+            EXPECT_EQ(i.ConsultaPrecoItem(), 10.75);
+            EXPECT_EQ(i.lb_descricao_preco->Caption(), "(*Preço Liberado*) - Valor Tabela: 11,0000");
+            ui->messages.Answer(mrNo, "Deseja gravar");
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, ProductLookupBindsTheOrdersNumbers)
+{
+    F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &pg) {
+                const QString texto = pg.Query->SQLText();
+                EXPECT_TRUE(texto.contains(":CODIGO_REPRESENTANTE")) << texto.toStdString();
+                EXPECT_FALSE(texto.contains("= 200")) << "no pasted representative";
+                EXPECT_FALSE(texto.contains("= 50")) << "no pasted table";
+                // The agent's line 3 on table 5: 1007 and 1008, not 1009 (line 4).
+                EXPECT_EQ(pg.Query->RecordCount(), 2);
+                ASSERT_TRUE(pg.Query->Locate("Código", 1007));
+                Click(pg.B_OK);
+            });
+            Click(i.B_Produto);
+            EXPECT_EQ(i.MainTable->FieldByName("NOME")->AsString(), "PICANHA KG");
+            i.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+    F_PesquisaGlobal5->Free();
+}
+
+TEST_F(ItemEditor, ItemButtonsFollowTheOrderAndTheLine)
+{
+    const std::string k = item(1, 10, 10);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TItensPedido *itens = TItensPedido::De(e);
+        auto estado = [&] {
+            return std::string(e.B_Adiciona->Enabled() ? "A" : "-") + (e.B_Altera->Enabled() ? "C" : "-")
+                   + (e.B_Exclui->Enabled() ? "D" : "-");
+        };
+        struct Caso {
+            const char *nome, *sql, *esperado;
+        } casos[] = {
+            {"open order", "", "ACD"},
+            {"line with lot rows", "INSERT INTO mirvo_ven.item_pedido_lote VALUES (1, {k})", "AC-"},
+            {"invoiced order", "DELETE FROM mirvo_ven.item_pedido_lote; UPDATE mirvo_ven.pedido SET situacao = 'F'", "-C-"},
+        };
+        for (const Caso &c : casos) {
+            std::string sql = c.sql;
+            if (auto pos = sql.find("{k}"); pos != std::string::npos)
+                sql.replace(pos, 3, k);
+            if (!sql.empty())
+                exec(sql);
+            e.B_Adiciona->SetEnabled(true);
+            e.B_Altera->SetEnabled(true);
+            e.B_Exclui->SetEnabled(true);
+            e.MainTable->FieldByName("CONDICAO_PEDIDO")
+                ->SetValue(std::string(c.nome) == "invoiced order" ? QStringLiteral("FATURADO") : QStringLiteral("ABERTO"));
+            itens->ReabreItens();
+            itens->Q_Item_PedidoAfterScroll();
+            EXPECT_EQ(estado(), c.esperado) << c.nome;
+        }
+        // Under METODO_C the buttons keep whatever state they had.
+        exec("UPDATE mirvo.config_mirvo SET calculo_faturamento = 'METODO_C'");
+        e.B_Exclui->SetEnabled(true);
+        itens->Q_Item_PedidoAfterScroll();
+        EXPECT_EQ(estado(), "-CD");
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
+}   // namespace

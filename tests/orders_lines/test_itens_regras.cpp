@@ -1,1 +1,207 @@
+// The save checks of a line and the price checks, as tables of (set-up, line) -> refusal or
+// stored row, posted straight into the real header editor's item dataset.
 #include "itens_fixture.h"
+
+using namespace ui::testing;
+
+namespace {
+
+class ItensRegras : public ItensTest {
+protected:
+    // Posts a line (a new one, or the current one changed) with the fields set; the refusal's
+    // message, or "" when the line was stored.
+    QString salva(TF_DigitacaoPedidoDetalhe &e, const std::map<QString, QVariant> &campos, bool novo = true)
+    {
+        TQuery *q = e.Q_Item_Pedido;
+        ui->messages.Clear();
+        if (novo)
+            q->Insert();
+        else
+            q->Edit();
+        for (const auto &[nome, valor] : campos)
+            q->FieldByName(nome)->SetValue(valor);
+        try {
+            q->Post();
+            q->CommitUpdates();
+            return QString();
+        } catch (const EAbort &) {
+            q->Cancel();
+            q->CancelUpdates();
+            return ultimaMensagem();
+        } catch (const Exception &ex) {
+            q->Cancel();
+            q->CancelUpdates();
+            return ex.Message;
+        }
+    }
+    static std::map<QString, QVariant> linha(double qtd = 4, double preco = 10, int produto = 1007)
+    {
+        // The item editor computes the line's total before the post.
+        return {{"CODIGO_PRODUTO", produto}, {"QUANTIDADE", qtd}, {"VALOR_UNITARIO", preco},
+                {"VALOR_TOTAL", qtd * preco}, {"TIPO_UNIDADE_MEDIDA", QStringLiteral("KG")}};
+    }
+    std::string linhas() { return scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p); }
+};
+
+TEST_F(ItensRegras, RulesAreNamedAndOrdered)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        const QStringList nomes = NomesRegras(TItensPedido::De(e)->RegrasGravacao());
+        EXPECT_EQ(nomes.size(), 36);
+        EXPECT_EQ(nomes.first(), "TabelaPrecoDaLinha");
+        EXPECT_LT(nomes.indexOf("CreditoDoCliente"), nomes.indexOf("TotalDoCabecalho"));
+        EXPECT_EQ(nomes.last(), "UnidadeArmazenada");
+        sai(e);
+    });
+}
+
+TEST_F(ItensRegras, RefusalsOfTheSaveChecks)
+{
+    exec("UPDATE mirvo_ven.produto SET peso_liquido = 0 WHERE sequencial_produto = 8;"
+         "INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, venda_liberada,"
+         " preco_tabela, preco_minimo, preco_minimo_tabela) VALUES (50, 7, 1, 10, 10, 9)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        struct Caso {
+            const char *nome;
+            std::function<void()> prepara;
+            std::map<QString, QVariant> campos;
+            QString mensagem;
+        } casos[] = {
+            {"quantity 0", [] {}, linha(0), "Valor inválido para o campo quantidade.\rValor informado: 0"},
+            {"product outside the agent's lines", [] {}, linha(4, 10, 1009),
+             "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do "
+             "cadastro do agente."},
+            {"product without net weight", [] {}, linha(4, 20, 1008), "Produto sem Peso Líquido Cadastrado!"},
+            {"sale not released", [&] { exec("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET venda_liberada = 0"); },
+             linha(), "Este produto não está liberado na tabela de preço ! "},
+            {"below the minimum", [&] { exec("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET venda_liberada = 1"); },
+             linha(4, 9.5), "Valor unitário não pode ser menor que 10,0000 !"},
+            {"invoiced order", [&] { exec("UPDATE mirvo_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = " + p); },
+             linha(), "Alteração não permitida! O Pedido já foi faturado!"},
+        };
+        for (Caso &c : casos) {
+            c.prepara();
+            EXPECT_EQ(salva(e, c.campos), c.mensagem) << c.nome;
+            EXPECT_EQ(linhas(), "0") << c.nome;
+        }
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 0) << "refusals after the credit step give the total back";
+        sai(e);
+    });
+}
+
+TEST_F(ItensRegras, LineLimitCountsSavedLinesAndLetsChangesPass)
+{
+    exec("UPDATE mirvo.config_mirvo SET limite_itens_pedido = 3");
+    item(1, 1, 10);
+    item(2, 1, 10);
+    item(3, 1, 10);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(salva(e, linha()), "Quantidade de itens maior que a quantidade permitida.");
+        e.Q_Item_Pedido->First();
+        EXPECT_EQ(salva(e, {{"QUANTIDADE", 2}}, false), "");
+        e.limite_itens_pedido = 0;
+        EXPECT_EQ(salva(e, linha()), "");
+        EXPECT_EQ(linhas(), "4");
+        sai(e);
+    });
+}
+
+TEST_F(ItensRegras, StoredRowUnitTableAndHeaderTotal)
+{
+    exec("UPDATE mirvo_ven.parametros SET item_pedido_abaixo_tabela = 1");   // no price floors
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        F_DigitacaoPedido->Q_Parametros->Close();
+        F_DigitacaoPedido->Q_Parametros->Open();
+        auto campos = linha(3, 10);
+        campos["SEQUENCIAL_TABELA_PRECO"] = 50;   // the order's own table
+        ASSERT_EQ(salva(e, campos), "");
+        const std::string k = scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido");
+        EXPECT_EQ(naLinha("tipo_unidade_medida || '/' || coalesce(sequencial_tabela_preco::text, 'vazia') || '/' ||"
+                          " sequencial_produto || '/' || modo_embarque || '/' || permite_carregar_producao_dia",
+                          k),
+                  "P/vazia/7/L/0");
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 30);
+        // A refusal after the credit step leaves the total; the retry adds the difference once.
+        e.Q_Item_Pedido->First();
+        EXPECT_EQ(salva(e, {{"QUANTIDADE", 5}, {"VALOR_UNITARIO", 0}, {"VALOR_TOTAL", 0}}, false),
+                  "O item está com o valor unitário zerado. Verifique!");
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 30);
+        e.Q_Item_Pedido->First();
+        EXPECT_EQ(salva(e, {{"QUANTIDADE", 5}, {"VALOR_TOTAL", 50}}, false), "");
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 50);
+        sai(e);
+    });
+}
+
+TEST_F(ItensRegras, NewLineDefaultsAndTheSefazBlock)
+{
+    exec("UPDATE mirvo.config_mirvo SET calculo_faturamento = 'METODO_J'");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.Q_Item_Pedido->Insert();
+        EXPECT_EQ(e.Q_Item_Pedido->FieldByName("MODO_EMBARQUE")->AsString(), "L");
+        EXPECT_EQ(e.Q_Item_Pedido->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")->AsInteger(), 1);
+        e.Q_Item_Pedido->Cancel();
+        e.pnlNotaDevolucao->Show();
+        e.Q_Item_Pedido->Insert();
+        EXPECT_EQ(e.Q_Item_Pedido->FieldByName("MODO_EMBARQUE")->AsString(), "B");
+        e.Q_Item_Pedido->Cancel();
+        e.pnlNotaDevolucao->Hide();
+        e.MainTable->FieldByName("SITUACAO_SINTEGRA")->SetValue(QStringLiteral("B"));
+        EXPECT_THROW(e.Q_Item_Pedido->Insert(), EAbort);
+        EXPECT_EQ(ultimaMensagem(), "Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz");
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
+TEST_F(ItensRegras, PriceChecks)
+{
+    exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, venda_liberada,"
+         " preco_tabela, preco_minimo, preco_minimo_tabela, preco_maximo, preco_liberado)"
+         " VALUES (50, 7, 1, 10, 5, 9, 10, 12);"
+         "INSERT INTO mirvo_ven.campanha_fifo VALUES (5, 'CAMPANHA');"
+         "INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, id_campanha_fifo,"
+         " venda_liberada, preco_tabela, preco_minimo, preco_minimo_tabela, preco_maximo, preco_fifo)"
+         " VALUES (50, 7, 5, 1, 20, 20, 20, 20, 10.5)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(salva(e, linha(1, 11)), "");
+        EXPECT_EQ(salva(e, linha(1, 13)), "O valor máximo permitido é de R$ 12,0000");
+        EXPECT_EQ(naLinha("valor_unitario_tabela::float || '/' || valor_unitario_minimo::float",
+                          scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido")),
+                  "9/5");
+
+        exec("UPDATE mirvo_ven.categoria_pedido SET necessita_aprovacao = 'S';"
+             "UPDATE mirvo.config_mirvo SET calculo_faturamento = 'METODO_O'");
+        EXPECT_EQ(salva(e, linha(1, 13)), "");
+        EXPECT_EQ(ultimaMensagem(), "O valor máximo permitido é de R$ 12,0000. O Pedido será enviado para Aprovação!");
+
+        // A FIFO line: below the campaign price it is refused and must be typed again; the
+        // table floors do not apply to it.
+        auto fifo = linha(1, 10);
+        fifo["ID_CAMPANHA_FIFO"] = 5;
+        e.Q_Item_Pedido->Insert();
+        for (const auto &[nome, valor] : fifo)
+            e.Q_Item_Pedido->FieldByName(nome)->SetValue(valor);
+        EXPECT_THROW(e.Q_Item_Pedido->Post(), EAbort);
+        EXPECT_EQ(ultimaMensagem(),
+                  "Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ 10,5000 ) !");
+        EXPECT_TRUE(e.Q_Item_Pedido->FieldByName("QUANTIDADE")->IsNull());
+        EXPECT_TRUE(e.Q_Item_Pedido->FieldByName("VALOR_UNITARIO")->IsNull());
+        e.Q_Item_Pedido->Cancel();
+        fifo["VALOR_UNITARIO"] = 11;
+        EXPECT_EQ(salva(e, fifo), "");
+
+        // Below-table prices allowed: any positive price, the table's minimum recorded.
+        exec("UPDATE mirvo_ven.parametros SET item_pedido_abaixo_tabela = 1");
+        F_DigitacaoPedido->Q_Parametros->Close();
+        F_DigitacaoPedido->Q_Parametros->Open();
+        EXPECT_EQ(salva(e, linha(1, 0.5)), "");
+        EXPECT_EQ(naLinha("valor_unitario::float || '/' || valor_unitario_tabela::float",
+                          scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido")),
+                  "0.5/9");
+        sai(e);
+    });
+}
+
+}   // namespace

@@ -103,22 +103,34 @@ protected:
     TF_ParametrosVenda *lista = nullptr;
 };
 
-TEST_F(ListaParametros, ListsOnlyPermittedCompaniesAndThoseWhoseMultiCteAccountBelongsToThem)
+TEST_F(ListaParametros, ListsPermittedCompaniesOnceWhateverTheirMultiCteAccount)
 {
     linha(1);
     linha(2, "multicte_conta_contabil='999'");
     linha(3);
+    exec("insert into mirvo_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) values (5, 'ENTRADA FRETE')");
+    exec("update mirvo_ven.parametros set categoria_frete_venda = 5, categoria_frete_transferencia = 5 where codigo_empresa = 1");
     lista->Show();
-    EXPECT_EQ(lista->MainTable->RecordCount(), 1) << "3 is not permitted; 2's account does not exist";
+    EXPECT_EQ(lista->MainTable->RecordCount(), 2) << "3 is not permitted; 2 is listed although its account does not exist";
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    EXPECT_EQ(lista->MainTable->FieldByName("DESC_CATEGORIA_FRETE_VENDA")->AsString(), "ENTRADA FRETE");
+    EXPECT_EQ(lista->MainTable->FieldByName("DESC_CATEGORIA_FRETE_TRANSF")->AsString(), "ENTRADA FRETE");
     exec("insert into mirvo_fis.conta_contabil (codigo_conta_contabil, conta, descricao, codigo_empresa)"
          " values (10, '999', 'FRETE A PAGAR', 3)");
     lista->btnLocaliza->Click();
-    EXPECT_EQ(lista->MainTable->RecordCount(), 1) << "an account of an unrelated company";
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 2));
+    EXPECT_TRUE(lista->MainTable->FieldByName("DESCR_CONTA_CONTABIL_MC")->IsNull()) << "an account of an unrelated company";
+    // 2 is a branch of 3, and has the account itself as well: one row, its own account.
     exec("insert into mirvo_fis.filial values (3, 2)");
     lista->btnLocaliza->Click();
-    ASSERT_EQ(lista->MainTable->RecordCount(), 2) << "the account of a company that has 2 as branch";
     ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 2));
     EXPECT_EQ(lista->MainTable->FieldByName("DESCR_CONTA_CONTABIL_MC")->AsString(), "FRETE A PAGAR");
+    exec("insert into mirvo_fis.conta_contabil (codigo_conta_contabil, conta, descricao, codigo_empresa)"
+         " values (11, '999', 'FRETE DA FILIAL', 2)");
+    lista->btnLocaliza->Click();
+    ASSERT_EQ(lista->MainTable->RecordCount(), 2);
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 2));
+    EXPECT_EQ(lista->MainTable->FieldByName("DESCR_CONTA_CONTABIL_MC")->AsString(), "FRETE DA FILIAL");
     EXPECT_EQ(lista->MainTable->FieldByName("DESC_BAIXA_CANCELAMENTO_NOTA")->AsString(), "CANCELAMENTO");
     EXPECT_EQ(lista->MainTable->FieldByName("EMPRESA_LOCAL")->AsString(), "A Empresa Local será a mesma do título");
     EXPECT_EQ(lista->MainTable->FieldByName("TIPO_VALIDACAO_DATA_ENTREGA")->AsString(), "R") << "read with a default";

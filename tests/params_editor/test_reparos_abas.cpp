@@ -71,4 +71,37 @@ TEST_F(ReparosEditor, AFailingFormaExpedicaoAddIsUndoneAndReported)
     EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.usuario_forma_expedicao WHERE codigo_empresa = 1"), "0");
 }
 
+TEST_F(ReparosEditor, WithoutTheUpdateRightNothingCanBeEditedOrWritten)
+{
+    exec("INSERT INTO mirvo.parametro_log (id_parametro_log, nome_tabela, nome_campo, chave_tabela, data_alteracao)"
+         " VALUES (1, 'X', 'Y', 'Z', now())");
+    {
+        TFDQuery q;
+        q.SetConnection(ConexaoModulo());
+        q.SetSQL({QStringLiteral("SELECT set_config('mirvo.no_update', '1', false)")});
+        q.Open();
+    }
+    auto *editor = new TF_ParametrosVendaDetalhe(nullptr);
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        QStringList ativos;
+        for (TComponent *c : f.ComponentList()) {
+            auto *w = dynamic_cast<TWinControl *>(c);
+            const bool ligado = dynamic_cast<TDBEdit *>(c) || dynamic_cast<TDBCheckBox *>(c) || dynamic_cast<TDBRadioGroup *>(c)
+                                || dynamic_cast<TDBLookupComboBox *>(c) || dynamic_cast<TDBMemo *>(c)
+                                || (dynamic_cast<TSpeedButton *>(c) && c != f.B_Sair);
+            if (w && ligado && w->Enabled())
+                ativos << c->Name();
+            if (auto *g = dynamic_cast<TCustomDBGrid *>(c); g && !g->ReadOnly())
+                ativos << c->Name();
+            if (auto *m = dynamic_cast<TMenuItem *>(c); m && m != f.Sair1 && m->Enabled())
+                ativos << c->Name();
+        }
+        EXPECT_TRUE(ativos.isEmpty()) << ativos.join(", ").toStdString();
+        EXPECT_TRUE(f.B_Sair->Enabled());
+        Click(f.B_Sair);
+    });
+    editor->AlteraRegistro(MainTable);
+    delete editor;
+}
+
 }  // namespace

@@ -214,3 +214,38 @@ TEST_F(DbLayerTest, RefreshReadsRowsAgainKeepingThePosition)
     EXPECT_THROW(c.q->Refresh(), EDatabaseError);
     EXPECT_EQ(c.q->FieldByName("NOME")->AsString(), "typed");
 }
+
+TEST_F(DbLayerTest, RefreshRecordReadsOneRowAgainInOneRoundTrip)
+{
+    auto q = query("select id, nome, valor, 'x' as \"Etiqueta\" from t_item where id >= :MINIMO order by id");
+    q->ParamByName("MINIMO")->SetAsInteger(1);
+    q->SetCachedUpdates(true);   // editable in the cache only
+    q->Open();
+    superExec("update public.t_item set nome = 'Alcatra Especial', valor = 99.5 where id = 2;"
+              " update public.t_item set nome = 'Outra' where id = 1");
+    q->SetRecNo(2);
+    database->ResetRoundTrips();
+    q->RefreshRecord("ID");
+    EXPECT_EQ(database->RoundTrips(), 1);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Alcatra Especial");
+    EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->AsFloat(), 99.5);
+    EXPECT_EQ(q->FieldByName("Etiqueta")->AsString(), "x");
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().toString(), "Alcatra Especial");
+    EXPECT_FALSE(q->Modified());
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+    EXPECT_EQ(q->RecNo(), 2);
+    q->First();
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha") << "other rows stay as read";
+
+    // Edited or gone rows are refused with a message.
+    q->Edit();
+    EXPECT_THROW(q->RefreshRecord("ID"), EDatabaseError);
+    q->FieldByName("VALOR")->SetAsFloat(1);
+    q->Post();
+    EXPECT_THROW(q->RefreshRecord("ID"), EDatabaseError) << "pending changes would be lost";
+    q->CancelUpdates();
+    superExec("delete from public.t_item where id = 1");
+    EXPECT_THROW(q->RefreshRecord("ID"), EDatabaseError);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha");
+    EXPECT_THROW(q->RefreshRecord(""), EDatabaseError);
+}

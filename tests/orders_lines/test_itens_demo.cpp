@@ -1,0 +1,152 @@
+// The lines on the demo database: the 300-line order opens with the same round trips as a
+// three-line one, a line is added to a demo order, and the pictures a person looks at.
+#include "support/erp_test_db.h"
+
+#include <ItensPedido.h>
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+#include <U_DigitacaoPedidoDetalheProduto.h>
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+using namespace ui::testing;
+
+namespace {
+
+class ItensDemo : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+        ResetFormatSettings();
+        ui = std::make_unique<ui::testing::Environment>();
+        RegistraEditorCabecalhoPedido();
+        RegistraItensPedido();
+        database = std::make_unique<TDatabase>();
+        database->SetDatabaseName(NomeBancoDados);
+        database->AdoptHandle(conn);
+        exec("select mirvo.pkg_mirvo__set_empresa(1)");
+        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
+        F_DigitacaoPedido = lista;
+        lista->Show();
+        Idle();
+        lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
+        lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
+        lista->B_LocalizaClick(lista->B_Localiza);
+    }
+    void TearDown() override
+    {
+        if (lista)
+            lista->Free();
+        CriaEditorCabecalhoPedido = nullptr;
+        ServicosEditorPedido = {};
+        F_DigitacaoPedido = nullptr;
+        ui.reset();
+        database.reset();
+        ResetFormatSettings();
+        DbTest::TearDown();
+    }
+    // Opens the order in the header editor; the round trips of the opening come back.
+    long long altera(int pedido, std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
+    {
+        EXPECT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", pedido)) << pedido;
+        long long idas = -1;
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &e) {
+            idas = database->RoundTrips();
+            script(e);
+        });
+        database->ResetRoundTrips();
+        Click(lista->B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join(" | ").toStdString();
+        return idas;
+    }
+
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TDatabase> database;
+    TF_DigitacaoPedido *lista = nullptr;
+};
+
+TEST_F(ItensDemo, LargeOrderOpensWithTheRoundTripsOfASmallOne)
+{
+    // The same order with three lines.
+    exec("INSERT INTO mirvo_ven.pedido SELECT (jsonb_populate_record(NULL::mirvo_ven.pedido, to_jsonb(p)"
+         " || '{\"sequencial_pedido\": 880002, \"numero_pedido\": 880002}'::jsonb)).*"
+         " FROM mirvo_ven.pedido p WHERE sequencial_pedido = 880001;"
+         "INSERT INTO mirvo_ven.item_pedido SELECT (jsonb_populate_record(NULL::mirvo_ven.item_pedido, to_jsonb(i)"
+         " || jsonb_build_object('sequencial_pedido', 880002, 'sequencial_item_pedido', i.sequencial_item_pedido + 1000))).*"
+         " FROM mirvo_ven.item_pedido i WHERE sequencial_pedido = 880001 ORDER BY sequencial_item_pedido LIMIT 3");
+    lista->B_LocalizaClick(lista->B_Localiza);
+    // The item part of an opening: item query with its totals, minimum prices (shown),
+    // the order's weight and the first row's enabling.
+    auto parteItens = [&](TF_DigitacaoPedidoDetalhe &e) {
+        TItensPedido *itens = TItensPedido::De(e);
+        e.cxGridItensDBTableView1->ColumnByFieldName("PRECO_MINIMO")->SetVisible(true);
+        database->ResetRoundTrips();
+        itens->ReabreItens();
+        itens->ReabrePeso();
+        itens->Q_Item_PedidoAfterScroll();
+        return database->RoundTrips();
+    };
+    long long pequeno = 0, grande = 0;
+    altera(880002, [&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 3);
+        pequeno = parteItens(e);
+        Click(e.B_Sair);
+    });
+    altera(880001, [&](TF_DigitacaoPedidoDetalhe &e) {
+        grande = parteItens(e);
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 300);
+        EXPECT_EQ(e.cxGridItens->RowCount(), 300);
+        TcxGridDBTableView *v = e.cxGridItensDBTableView1;
+        EXPECT_EQ(v->ColumnByFieldName("PRECO_MINIMO")->Column()->DisplayText(0), "30,9000");
+        EXPECT_EQ(v->ColumnByFieldName("TIPO_UNIDADE_MEDIDA")->Column()->DisplayText(0), "KG");
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_lines");
+        Click(e.B_Sair);
+    });
+    EXPECT_GT(pequeno, 0);
+    EXPECT_EQ(grande, pequeno) << "the item part reads no row on its own";
+}
+
+TEST_F(ItensDemo, ALineIsAddedToADemoOrder)
+{
+    altera(30, [&](TF_DigitacaoPedidoDetalhe &e) {
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, "1001");
+            Focus(i.DBEdit2);
+            SelectItem(i.dbRgTipoUnidadeMedida, 1);
+            Type(i.DBEdit2, "20");
+            Focus(i.DBEdit3);
+            EXPECT_EQ(i.lb_descricao_preco->Caption(), "(*Preço Promocional*) - Valor Tabela: 30,9000");
+            SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_editor");
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+        });
+        Click(e.B_Adiciona);
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 4);
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_lines_added");
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+    });
+    EXPECT_EQ(scalar("select count(*) || '/' || sum(valor_unitario * quantidade)::float from mirvo_ven.item_pedido"
+                     " where sequencial_pedido = 30 and sequencial_produto = 1 and quantidade = 20"),
+              "1/618");
+}
+
+}   // namespace
