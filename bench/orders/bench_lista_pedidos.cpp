@@ -8,6 +8,7 @@
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
+#include <U_PesquisaGlobal5.h>
 
 #include <core/core.h>
 #include <db/db.h>
@@ -115,6 +116,28 @@ void ClienteHoje(benchmark::State &s) { medeLista(s, 0, "Cliente", "=", env().cl
 void ClienteMes(benchmark::State &s) { medeLista(s, 4, "Cliente", "=", env().cliente); }
 void ClienteMesBruto(benchmark::State &s) { medeBruto(s, 4, "Cliente", "=", env().cliente); }
 
+// The list's customer lookup over every customer of the plant: the dialog shows its first page
+// at once; the figure is the time from the click to the dialog on screen with its rows, and the
+// rows it holds.
+void PesquisaClientes(benchmark::State &state)
+{
+    Env &e = env();
+    int linhas = 0;
+    long long viagens = 0;
+    for (auto _ : state) {
+        e.ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+            linhas = d.Query->RecordCount();
+            d.SetModalResult(mrCancel);
+        });
+        e.database->ResetRoundTrips();
+        e.lista->btnPesquisaClienteClick(e.lista->btnPesquisaCliente);
+        viagens = e.database->RoundTrips();
+    }
+    state.counters["rows"] = linhas;
+    state.counters["round_trips"] = double(viagens);
+    state.counters["rss_mb_above_host"] = double(rssKb() - e.rssAntes) / 1024.0;
+}
+
 BENCHMARK(ListaHoje)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListaHojeBruta)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(NumeroIgual)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -122,6 +145,7 @@ BENCHMARK(NumeroContem)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ClienteHoje)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ClienteMes)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ClienteMesBruto)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PesquisaClientes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

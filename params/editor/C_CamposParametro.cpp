@@ -148,8 +148,8 @@ TPageControl *TConstrutorAbas::PaginasDe(const QString &caminho)
     Registra(pc, nome);
     // Sub-pages sit below what the page holds already.
     const int y = Y(caminho);
-    pc->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, 300);
-    Y(caminho) = y + 308;
+    pc->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, 480);
+    Y(caminho) = y + 488;
     subPaginas_.insert(caminho, pc);
     return pc;
 }
@@ -554,9 +554,9 @@ void TConstrutorAbas::AjustaRolagem()
 {
     for (QWidget *conteudo : rolagens_) {
         QRect r;
+        // Hidden controls count too: a rule may show them later without telling the page.
         for (QWidget *f : conteudo->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            if (!f->isHidden())
-                r |= f->geometry();
+            r |= f->geometry();
         conteudo->setMinimumSize(r.right() + kMargem, r.bottom() + kMargem);
     }
 }

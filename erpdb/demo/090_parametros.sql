@@ -1,0 +1,373 @@
+-- The demo companies' parameter rows get what a new row of the parameter list gets, where they
+-- hold nothing yet, so the editor opens, saves and closes on them as on a row made by the list.
+DO $$
+DECLARE
+  d record;
+BEGIN
+  FOR d IN
+    SELECT v.coluna, v.valor, c.data_type
+      FROM (VALUES
+    ('bloqueio_cliente_novo', '0'),
+    ('processa_bloqueio_automatico', '0'),
+    ('percentual_limite_troca', '0'),
+    ('processa_auto_desbloqueio', '0'),
+    ('visualizar_tipo_agente', '0'),
+    ('dias_maximo_entrega', '0'),
+    ('bloqueio_cliente_altera', '0'),
+    ('pedido_troca_romaneio', '0'),
+    ('verifica_estoque', '0'),
+    ('utiliza_peso_minimo', '0'),
+    ('imprime_tipo_nota', '0'),
+    ('importa_pesos_pedido', '0'),
+    ('desbloqueio_rede', '0'),
+    ('bloqueio_rede', '0'),
+    ('imprime_ipi_nota', '0'),
+    ('utiliza_custo_tabela', '0'),
+    ('consulta_sintegra', '0'),
+    ('altera_comissao_item_pedido', '0'),
+    ('desconto_frete_item', '0'),
+    ('imprime_peso_bruto_romaneio', '0'),
+    ('percentual_frete_pedido', '0'),
+    ('abatimento_titulo_devolucao', '0'),
+    ('utiliza_frete_pedido', '0'),
+    ('impressao_etiqueta_automatico', '0'),
+    ('atualiza_totais_nota_fiscal', '0'),
+    ('exibe_obs_do_cliente_pedido', '0'),
+    ('frete_rpa', '0'),
+    ('consulta_sintegra_marchant', '0'),
+    ('controla_numeracao_nota', '0'),
+    ('valor_pauta_fis', '0'),
+    ('trava_data_validade_expedicao', '0'),
+    ('limite_dias_entrega', '0'),
+    ('habilita_criterio_faturamento', '0'),
+    ('utiliza_peso_bruto', '0'),
+    ('obrigatorio_ordem_compra', '0'),
+    ('obrigatorio_documento', '0'),
+    ('desconto_abatimento_boleto', '0'),
+    ('expede_produto_terceiro', '0'),
+    ('atualiza_preco_margem_comissao', '0'),
+    ('fechamento_frete_faturamento', '0'),
+    ('bloqueio_tabela_preco', '0'),
+    ('utiliza_etiqueta_rast', '0'),
+    ('travar_fat_valor_divergente', '0'),
+    ('atualiza_custo_pedido_faturado', '0'),
+    ('incluir_nota_dev_reg_entrada', '0'),
+    ('utiliza_controle_csn', '0'),
+    ('informar_numero_sif', '0'),
+    ('peso_bruto_nota_frete', '0'),
+    ('utiliza_limite_credito_rpl', '0'),
+    ('validar_tipo_frete_romaneio', '0'),
+    ('calcula_frete_automatico', '0'),
+    ('palletiza_automatico_recepcao', '0'),
+    ('imp_dt_prod_val_tp_conservacao', '0'),
+    ('imprime_icms_frete_nota', '0'),
+    ('validar_existencia_titulos_ven', '0'),
+    ('imprime_nota_avulsa_papel', '0'),
+    ('imprime_dacte_conferencia', '0'),
+    ('utiliza_cte', '0'),
+    ('dias_alerta_peps', '0'),
+    ('dias_bloqueio_peps', '0'),
+    ('serie_cte', '0'),
+    ('grava_preco_liberado_tabela', '0'),
+    ('validar_sexo_produto_expedicao', '0'),
+    ('desab_estabilizacao_pesagem', '0'),
+    ('utiliza_data_abate_recepcao', '0'),
+    ('utiliza_remessa_armazenagem', '0'),
+    ('utiliza_pauta_transferencia', '0'),
+    ('gera_estoque_importacao_nota', '0'),
+    ('imprimir_data_abate_etiqueta', '0'),
+    ('valida_canhoto_frete', '0'),
+    ('valida_cliente_dev_romaneio', '0'),
+    ('gerar_titulo_receber_separado', '0'),
+    ('utiliza_faturamento_cota', '0'),
+    ('vencimento_titulo_data_entrega', '0'),
+    ('solicita_data_abate', '0'),
+    ('insere_produto_base', '0'),
+    ('exclui_produto_base', '0'),
+    ('corte_automatico_pedido', '0'),
+    ('utiliza_data_validade_recepcao', '0'),
+    ('peso_minimo_balancao', '0'),
+    ('peso_maximo_balancao', '0'),
+    ('tara_minima_balancao', '0'),
+    ('tara_maxima_balancao', '0'),
+    ('peso_medio_gancho', '0'),
+    ('peso_medio_pallet', '0'),
+    ('utiliza_numero_lote_recepcao', '0'),
+    ('obriga_numero_lote_recepcao', '0'),
+    ('obriga_data_validade_recepcao', '0'),
+    ('solicita_sif_compra_produtos', '0'),
+    ('obriga_sif_compra_produtos', '0'),
+    ('imp_rastreab_comprov_entrega', '0'),
+    ('utiliza_leitura_etq_fornecedor', '0'),
+    ('relacionar_estoque_tabela', '0'),
+    ('forma_devolucao_pallet', '0'),
+    ('montar_pallet_devolucao', '0'),
+    ('utiliza_selo_fiscal', '0'),
+    ('utiliza_calculo_icms_frete', '0'),
+    ('obrigatorio_motorista_cte', '0'),
+    ('obrigatorio_veiculo_cte', '0'),
+    ('solicita_pecuarista_recepcao', '0'),
+    ('nfe_tarja_cancelada', '0'),
+    ('confirmar_peso_transferencia', '0'),
+    ('confirma_peso_expedicao_tendal', '0'),
+    ('gerar_receber_frete_terceiro', '0'),
+    ('imprime_canhoto_pendente_fat', '0'),
+    ('canhoto_pendente_dias', '0'),
+    ('obrig_inf_adic_pre_cadastro', '0'),
+    ('icms_pago_tomador', '0'),
+    ('imprime_documento_pdf', '0'),
+    ('incluir_linha_digitavel_danfe', '0'),
+    ('obrig_inf_transp_recepcao', '0'),
+    ('utiliza_almox_padrao_recepcao', '0'),
+    ('valida_doc_rec_transf_produto', '0'),
+    ('utiliza_transf_prod_rastreado', '0'),
+    ('liberar_preco_acordo_qtde_neg', '0'),
+    ('rastreabilidade_refaturamento', '0'),
+    ('permite_nfe_nao_autorizada_dev', '0'),
+    ('exibe_prod_expedicao', '0'),
+    ('permite_desconto', '0'),
+    ('venda_liberada', '0'),
+    ('permite_alterar_preco_venda', '0'),
+    ('sobconsulta', '0'),
+    ('forma_apuracao_volume_vendido', '0'),
+    ('oculta_valor_faturamento_web', '0'),
+    ('visualiza_popup_itens', '0'),
+    ('permite_pesagem_mult_romaneio', '0'),
+    ('bloq_alteracao_und_pedidoweb', '0'),
+    ('deduzir_ped_carteira_cota_dia', '0'),
+    ('retencao_icms_frete', '0'),
+    ('utiliza_monitoramento_viagem', '0'),
+    ('atualizar_coordenadas_cliente', '0'),
+    ('notificar_titulo_vencendo', '0'),
+    ('inf_numero_lote_produto', '0'),
+    ('cancelar_aut_pedidos', '0'),
+    ('dias_cancelamento_pedido', '0'),
+    ('emitir_alerta_pedido_pendente', '0'),
+    ('ped_exibir_obs_corpo', '0'),
+    ('emitir_alert_pedido_dt_futura', '0'),
+    ('validar_data_entrega_pedido', '0'),
+    ('qtde_inicial_sob_consulta', '0'),
+    ('integra_safe_trace', '0'),
+    ('atribuir_mod_frete', '0'),
+    ('qtde_final_sob_consulta', '0'),
+    ('exibe_prod_pai_composicao', '0'),
+    ('nao_enviar_transp_op_intermun', '0'),
+    ('nao_imprimir_inf_comp_impostos', '0'),
+    ('valida_linha_prod_pedido_web', '0'),
+    ('nao_utiliza_conta_especpadrao', '0'),
+    ('gera_desc_tit_acordo_comercial', '0'),
+    ('processa_bloqueio_inatividade', '0'),
+    ('alterar_situacao_bloqueio_aut', '0'),
+    ('alterar_situacao_bloqueio_ina', '0'),
+    ('alterar_situacao_desbloqueio', '0'),
+    ('ativar_controle_anali_credito', '0'),
+    ('busca_especie_cobranca_venda', '0'),
+    ('processa_maior_acumulo', '0'),
+    ('taxa_entrega_setor', '0'),
+    ('expedir_com_uma_dev_pendente', '0'),
+    ('atualiza_status_pedido_jcom', '0'),
+    ('utiliza_conta_corrente_acordo', '0'),
+    ('obriga_email_precadastro', '0'),
+    ('cota_faturamento_ate', '0'),
+    ('utiliza_workflow_tabela_preco', '0'),
+    ('integracao_cliente_jcom', '0'),
+    ('ativa_horario_pedidos', '0'),
+    ('item_pedido_abaixo_tabela', '0'),
+    ('utiliza_notificacao_lib_preco', '0'),
+    ('limite_quebra_peso', '0'),
+    ('realiza_recepcao_auto', '0'),
+    ('obriga_inf_horario_recebimento', '0'),
+    ('obriga_data_abate_recepcao', '0'),
+    ('obriga_data_producao_recepcao', '0'),
+    ('obriga_qtde_pecas_recepcao', '0'),
+    ('utiliza_qtde_pecas_recepcao', '0'),
+    ('utiliza_data_producao_recepcao', '0'),
+    ('utiliza_controle_vida_recep', '0'),
+    ('limita_data_romaneio', '0'),
+    ('ativa_controle_log_etiqueta', '0'),
+    ('utiliza_area_separacao', '0'),
+    ('dividir_processo_separacao', '0'),
+    ('utiliza_etiqueta_veiculo', '0'),
+    ('tipo_tamanho_carrinho', '0'),
+    ('tipo_tamanho_etiqueta_lote', '0'),
+    ('forma_conferencia_embarque', '0'),
+    ('permite_rec_prod_peso_padrao', '0'),
+    ('permit_liberar_or_sem_chave_nf', '0'),
+    ('ativar_controle_dt_faturamento', '0'),
+    ('alcada_aprovar_avfinanceira', '0'),
+    ('hora_saida_faturamento', '0'),
+    ('aprovar_desbloq_inadimplente', '0'),
+    ('aprovar_desbloqueio_inativos', '0'),
+    ('fifo_descontar_qtd_reservada', '0'),
+    ('ativa_bloqueio_devolucao', '0'),
+    ('separacao_produtos_por_lote', '0'),
+    ('conta_corrente_flex_utiliza', '0'),
+    ('dividir_separacao_por_grupo', '0'),
+    ('preencher_cep_automaticamente', '0'),
+    ('consiste_exped_peso_liquido', '0'),
+    ('ativar_integracao_multi_cte', '0'),
+    ('add_bo_inform_adicionais_nfe', '0'),
+    ('gerar_contribuicao_fundeinfra', '0'),
+    ('desconsidera_frete_base_ipi', '0'),
+    ('processa_maior_exposicao', '0'),
+    ('utiliza_estoque_reservado', '0'),
+    ('roteirizacao_crossdocking', '0'),
+    ('exibe_opcao_nao_aceita_encerra', '1'),
+    ('solicita_placa_expedicao', '1'),
+    ('credita_icms_frete', '1'),
+    ('scanner_recepcao', '1'),
+    ('solicita_placa_recepcao', '1'),
+    ('validar_grupo_icms_pedido', '1'),
+    ('tabela_preco_descentralizada', '1'),
+    ('validar_producao_expedicao', '1'),
+    ('incluir_fretes', '1'),
+    ('arredonda_peso_gancheira', '1'),
+    ('identificacao_ambiente_nfe', '1'),
+    ('formato_impressao_danfe', '1'),
+    ('utiliza_nfe', '1'),
+    ('imprime_danfe_conferencia', '1'),
+    ('tipo_emissor', '1'),
+    ('controla_ctrc_empresa', '1'),
+    ('incluir_devolucao_peps', '1'),
+    ('exibir_icms_antecipado_danfe', '1'),
+    ('inclui_icms_antecipado_receber', '1'),
+    ('pesquisa_automatica_romaneio', '1'),
+    ('layout_exportacao_dados', '1'),
+    ('clientes_bloqueados_pedidoweb', '1'),
+    ('imprime_recibo_pgto_entrega', '1'),
+    ('revalidar_valor_pedido_min_exp', '1'),
+    ('agrupa_pedidos', '1'),
+    ('bloqueia_forma_expedicao', '1'),
+    ('permite_contigencia_fsda', '1'),
+    ('filtro_categoria_pedido', '2'),
+    ('identificacao_ambiente_cte', '2'),
+    ('casa_decimal_peso_nfe', '2'),
+    ('casa_decimal_quantidade_nfe', '4'),
+    ('validar_duplicidade_pedido', '4'),
+    ('peso_maximo_expedicao', '40'),
+    ('peso_minimo_expedicao', '60'),
+    ('peso_limite_expedicao', '100'),
+    ('hora_notificacao_lembrete_tit', '0.25'),
+    ('hr_execucao_job_cancel_pedido', '0.25'),
+    ('especie', 'NF'),
+    ('especie_materia_prima', 'NF'),
+    ('especie_devolucao_entrada', 'NF'),
+    ('especie_devolucao_saida', 'NF'),
+    ('especie_dev_materia_prima', 'NF'),
+    ('especie_nfe_ent_produtor_rural', 'NF'),
+    ('especie_nfe_sai_produtor_rural', 'NF'),
+    ('serie_materia_prima', '1'),
+    ('serie_devolucao_entrada', '1'),
+    ('serie_devolucao_saida', '1'),
+    ('serie_dev_materia_prima', '1'),
+    ('serie', '1'),
+    ('serie_nfe_ent_produtor_rural', '1'),
+    ('serie_nfe_sai_produtor_rural', '1'),
+    ('filtro_digitacao_pedido', 'R'),
+    ('cota_estoque_segmentar', 'R'),
+    ('layout_integracao', 'R'),
+    ('tipo_validacao_data_entrega', 'R'),
+    ('roteirizar_pedidos', 'F'),
+    ('roteirizar_pedidos_filtro', 'F'),
+    ('data_emissao_impostos', 'F'),
+    ('tipo_nome_cliente', 'F'),
+    ('distribuicao_marchant', 'D'),
+    ('condicao_desconto', 'D'),
+    ('serie_nota_frete', 'U'),
+    ('tipo_validacao_cota', 'U'),
+    ('frete_padrao', 'C'),
+    ('tipo_dias_maximo_entrega', 'C'),
+    ('devolucao_mercadoria', 'P'),
+    ('exibir_pedido_nota_avulsa', '0'),
+    ('especie_nota_frete', 'CTRC'),
+    ('tipo_balanca_expedicao', 'T'),
+    ('fechamento_expedicao', 'E'),
+    ('tipo_expedicao', 'L'),
+    ('tara_recepcao', 'B'),
+    ('imprime_etq_cliente_expedicao', 'N'),
+    ('tipo_monitoramento', 'DRI'),
+    ('recolhimento_fundeinfra', 'A')) v(coluna, valor)
+      JOIN information_schema.columns c
+        ON c.table_schema = 'mirvo_ven' AND c.table_name = 'parametros' AND c.column_name = v.coluna
+  LOOP
+    EXECUTE format('UPDATE mirvo_ven.parametros SET %I = coalesce(%I, %L)', d.coluna, d.coluna, d.valor);
+  END LOOP;
+END $$;
+
+-- Client pre-registration defaults: client types, service types with what they bring along, and
+-- the sales channels.
+INSERT INTO mirvo_ven.canal_vendas (id_canal_vendas, descricao)
+  VALUES (1, 'VAREJO'), (2, 'ATACADO'), (3, 'FOOD SERVICE') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.tipo_cliente (sequencial_tipo_cliente, codigo_tipo_cliente, descricao, detalhes, id_canal_vendas)
+  VALUES (1, '1', 'SUPERMERCADO', 'LOJAS DE AUTO SERVIÇO', 1), (2, '2', 'AÇOUGUE', 'CASAS DE CARNE', 1),
+         (3, '3', 'RESTAURANTE', 'BARES E RESTAURANTES', 3) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.tipo_atendimento (id_tipo_atendimento, descricao)
+  VALUES (1, 'AUTO SERVIÇO'), (2, 'BALCÃO'), (3, 'ENTREGA PROGRAMADA') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.cliente_metragem (id_cliente_metragem, descricao)
+  VALUES (1, 'ATÉ 200 M²'), (2, 'DE 200 A 1000 M²'), (3, 'ACIMA DE 1000 M²') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.cliente_funcionarios (id_cliente_funcionarios, descricao)
+  VALUES (1, 'ATÉ 10'), (2, 'DE 11 A 50'), (3, 'MAIS DE 50') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.cliente_niveis (id_cliente_niveis, descricao)
+  VALUES (1, 'UM CHECK-OUT'), (2, 'ATÉ 5 CHECK-OUTS'), (3, 'MAIS DE 5 CHECK-OUTS') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.cliente_tamanho (id_cliente_tamanho, descricao)
+  VALUES (1, 'PEQUENO'), (2, 'MÉDIO'), (3, 'GRANDE') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.publico_vendas (id_publico_vendas, descricao)
+  VALUES (1, 'CLASSE A/B'), (2, 'CLASSE C'), (3, 'POPULAR') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.tipo_atendimento_item
+       (id_tipo_atendimento_item, id_tipo_atendimento, id_cliente_metragem, id_cliente_funcionarios, id_cliente_niveis, bandejado)
+  VALUES (1, 1, 3, 3, 3, 1), (2, 2, 1, 1, 1, 0), (3, 3, 2, 2, 2, 2) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.tipo_cliente_canal (sequencial_tipo_cliente, id_tipo_atendimento, id_canal_vendas)
+  VALUES (1, 3, 2), (3, NULL, 3);
+INSERT INTO mirvo_fin.tipo_cadastro (id_tipo_cadastro, codigo, descricao)
+  VALUES (1, 'PJ', 'PESSOA JURÍDICA'), (2, 'PF', 'PESSOA FÍSICA') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.tipo_cadastro_usuario (id_tipo_cadastro, usuario)
+  SELECT t, u FROM unnest(ARRAY[1, 2]) t, unnest(ARRAY['ADMIN', 'SUPERVISOR', 'GERENTE']) u;
+
+-- Credit-limit approval levels and who approves or endorses each.
+INSERT INTO mirvo_ven.alcada_limite_credito (id_alcada_limite_credito, valor_inicial, valor_final)
+  VALUES (1, 0, 50000), (2, 50000.01, 250000), (3, 250000.01, 5000000) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.alcada_limite_credito_usuario (id_alcada_limite_credito_usuar, id_alcada_limite_credito, usuario, operacao)
+  VALUES (1, 1, 'SUPERVISOR', 'A'), (2, 2, 'SUPERVISOR', 'V'), (3, 2, 'GERENTE', 'A'), (4, 3, 'GERENTE', 'A')
+  ON CONFLICT DO NOTHING;
+SELECT setval('mirvo_ven.sq_alcada_limite_credito', 10), setval('mirvo_ven.sq_alcada_limite_credito_usuar', 10);
+UPDATE mirvo_ven.parametros SET ativar_controle_anali_credito = 1, alcada_aprovar_avfinanceira = 1 WHERE codigo_empresa = 1;
+
+-- Shipping: label layouts, chambers, logistics texts, entry movements, scale stations and the
+-- carcasses exempt from the weight confirmation.
+INSERT INTO mirvo_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout)
+  VALUES (1, 'ETIQUETA CLIENTE 10X5', 1, 0), (2, 'ETIQUETA CLIENTE 10X10', 1, 1), (3, 'ETIQUETA CARRINHO', 1, 1),
+         (4, 'ETIQUETA ANTIGA', 0, 0) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.camara (id_camara, descricao, ativo)
+  VALUES (1, 'CÂMARA 01 - RESFRIADOS', 1), (2, 'CÂMARA 02 - CONGELADOS', 1), (3, 'CÂMARA DESATIVADA', 0)
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo.auto_texto (id_auto_texto, nome, assunto, id_processo_notificacao)
+  VALUES (501, 'DIVERGÊNCIA DE TARA', 'Tara divergente na expedição', 5),
+         (502, 'CAPACIDADE EXCEDIDA', 'Carga acima da capacidade do veículo', 5) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, operacao)
+  VALUES (501, 'ENTRADA ARMAZÉM TERCEIRO', 'E'), (502, 'DEVOLUÇÃO ARMAZÉM TERCEIRO', 'E') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_pcp.parametro_balanca (id_parametro_balanca, estacao, nome_alias, codigo_empresa, permite_enderecar_camara)
+  VALUES (501, 'EXPED-PC01', 'BALANÇA DOCA 1', 1, 0), (502, 'EXPED-PC02', 'BALANÇA DOCA 2', 1, 0),
+         (503, 'EXPED-PC03', 'BALANÇA OSSO', 1, 0) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.parametros_estacao_expedicao
+       (id_parametro_estacao_expedicao, id_parametro_balanca, codigo_empresa, permite_carne_com_osso, permite_caixaria)
+  VALUES (1, 501, 1, 0, 1), (2, 502, 1, 0, 1), (3, 503, 1, 1, 0) ON CONFLICT DO NOTHING;
+SELECT setval('mirvo_ven.sq_parametro_estacao_expedicao', 10);
+UPDATE mirvo_ven.produto SET tipo_classificacao = 'CCO'
+ WHERE sequencial_produto IN (SELECT sequencial_produto FROM mirvo_ven.produto ORDER BY sequencial_produto LIMIT 3);
+UPDATE mirvo_ven.parametros
+   SET tipo_expedicao = 'B', utiliza_etiqueta_rast = 1, layout_etq_cliente_expedicao = 1,
+       permissao_estacao_expedicao = 1, confirma_peso_expedicao_tendal = 1,
+       id_auto_texto_tara_logistica = 501, email_dest_tara_logistica = 'logistica@frigorifico.demo'
+ WHERE codigo_empresa = 1;
+
+-- Earlier versions of company 1's DANFE additional data.
+INSERT INTO mirvo.parametro_log (id_parametro_log, nome_tabela, nome_campo, chave_tabela, usuario, data_alteracao,
+                                 valor_anterior, valor_atual)
+  VALUES (1, 'MIRVO_VEN.PARAMETROS', 'DADOS_ADICIONAIS_DANFE', 'CODIGO_EMPRESA: 1', 'ADMIN', current_date - 30, NULL,
+          'Pedido: <numero_pedido> - Vendedor: <nome_vendedor>'),
+         (2, 'MIRVO_VEN.PARAMETROS', 'DADOS_ADICIONAIS_DANFE', 'CODIGO_EMPRESA: 1', 'SUPERVISOR', current_date - 7,
+          'Pedido: <numero_pedido> - Vendedor: <nome_vendedor>',
+          E'Pedido: <numero_pedido> - Romaneio: <numero_romaneio>\r\n<inicio_trecho_consumidor_final>Produto destinado ao consumidor final<final_trecho_consumidor_final>')
+  ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.parametros SET dados_adicionais_danfe = 'Pedido: <numero_pedido> - Romaneio: <numero_romaneio>'
+ WHERE codigo_empresa = 1 AND dados_adicionais_danfe IS NULL;

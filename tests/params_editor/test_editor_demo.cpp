@@ -1,0 +1,111 @@
+// The parameter editor on the demo database: company 1's row opens, shows its pages with the demo
+// lists, saves and closes; pictures for a person to look at.
+#include "support/erp_test_db.h"
+
+#include <FireDAC.h>
+#include <U_AbasParametros.h>
+#include <U_Global_Library.h>
+#include <U_ParametrosVendaDetalhe.h>
+#include <U_PesquisaGlobalXE.h>
+
+#include <ui/testing.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace ui::testing;
+
+namespace {
+
+class EditorDemo : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+        ui = std::make_unique<ui::testing::Environment>();
+        Global_Library = new TGlobal_Library(nullptr);
+        const std::string texto = "SERVER NAME=" + db->serverName() + "\r\nUSER NAME=ADMIN\r\nPASSWORD="
+                                  + erptest::settings().userPassword + "\r\nDEFAULT COMPANY=1\r\n";
+        Global_Library->Conecta(QByteArray::fromStdString(texto));
+        F_PesquisaGlobalXE = new TF_PesquisaGlobalXE(nullptr);
+        F_PesquisaGlobalXE->SetConnection(ConexaoModulo());
+        // The row as the list reads it: the table's columns and the display columns.
+        MainTable = new TFDQuery(nullptr);
+        MainTable->SetConnection(ConexaoModulo());
+        QStringList sql{QStringLiteral("SELECT P.*")};
+        for (const QString &c : abas::ColunasDescricao())
+            sql << (c == QLatin1String("NUMERO_TABELA") ? QStringLiteral(", NULL::numeric %1").arg(c)
+                                                        : QStringLiteral(", NULL::varchar %1").arg(c));
+        sql << QStringLiteral("FROM MIRVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = 1");
+        MainTable->SetSQL(sql);
+        MainTable->SetCachedUpdates(true);
+        MainTable->SetUpdateTableName(QStringLiteral("MIRVO_VEN.PARAMETROS"));
+        MainTable->SetKeyFields(QStringLiteral("CODIGO_EMPRESA"));
+        for (const QString &c : abas::ColunasDescricao())
+            MainTable->SetProviderFlags(c, {});
+        MainTable->Open();
+    }
+    void TearDown() override
+    {
+        delete MainTable;
+        delete F_PesquisaGlobalXE;
+        F_PesquisaGlobalXE = nullptr;
+        delete Global_Library;
+        Global_Library = nullptr;
+        ui.reset();
+        DbTest::TearDown();
+    }
+    std::unique_ptr<ui::testing::Environment> ui;
+    TFDQuery *MainTable = nullptr;
+};
+
+TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
+{
+    auto *editor = new TF_ParametrosVendaDetalhe(nullptr);
+    const QString saida = QString::fromStdString(erptest::outputDir());
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        SelectPage(f.PageControl1, f.Aba("Expedição"));
+        EXPECT_TRUE(f.Expedicao().LinhaVisivel("UtilizaEtiquetaRast"));
+        EXPECT_EQ(dynamic_cast<TDBLookupComboBox *>(f.Expedicao().Editor("LayoutEtqCliente"))->Text(), "ETIQUETA CLIENTE 10X5");
+        EXPECT_EQ(f.Expedicao().TextoBotao("EstacoesCaixaria")->Text(), "BALANÇA DOCA 1;BALANÇA DOCA 2");
+        SaveScreenshot(&f, saida, "demo_params_expedicao");
+
+        SelectPage(f.PageControl1, f.Aba("Crédito e Cobrança"));
+        SelectPage(f.Abas().PaginasDe("Crédito e Cobrança"), f.Aba("Crédito e Cobrança|Análise Crédito"));
+        EXPECT_TRUE(f.Alcadas().pnAlcadas->Visible());
+        EXPECT_EQ(f.Alcadas().Qr_Alcada_Limite_Credito->RecordCount(), 3);
+        MostraNaRolagem(f.Alcadas().grdAlcada);
+        SaveScreenshot(&f, saida, "demo_params_alcadas");
+
+        SelectPage(f.PageControl1, f.Aba("Integração"));
+        SelectPage(f.Abas().PaginasDe("Integração"), f.Aba("Integração|Integração Pré Cadastro Cliente"));
+        auto *cliente = f.Controle<TDBEdit>("edTipoCliente");
+        Focus(cliente);
+        Type(cliente, "1");
+        Focus(f.Controle<TWinControl>("edTipoAtendimento"));
+        Type(f.Controle<TWinControl>("edTipoAtendimento"), "3");
+        Focus(f.Controle<TWinControl>("edClienteTamanho"));
+        EXPECT_EQ(MainTable->FieldByName("DESCRICAO_CANAL_VENDAS")->AsString(), "ATACADO");
+        SaveScreenshot(&f, saida, "demo_params_precadastro");
+
+        SelectPage(f.PageControl1, f.Aba("Faturamento"));
+        SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba("Faturamento|Dados Adicionais Danfe"));
+        SaveScreenshot(&f, saida, "demo_params_danfe");
+        // The demo row saves like a row made by the list, and the editor closes.
+        Click(f.B_Grava);
+        EXPECT_TRUE(f.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+    });
+    editor->AlteraRegistro(MainTable);
+    delete editor;
+    EXPECT_EQ(scalar("SELECT id_tipo_atendimento || ' ' || id_canal_vendas || ' ' || bandejado"
+                     " FROM mirvo_ven.parametros WHERE codigo_empresa = 1"),
+              "3 2 2");
+}
+
+}  // namespace
