@@ -96,11 +96,31 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
     Query->SetFetchPageSize(PaginaPesquisa);
 }
 
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const TParams &Params, int ResultField,
+                                  int DefaultField, int DefaultOperator, pgStyle Style,
+                                  const QString &OrderField)
+{
+    bound_.Assign(Params);
+    struct Forget {
+        TParams &params;
+        ~Forget() { params.Clear(); }
+    } forget{bound_};
+    return Open(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+void TF_PesquisaGlobal5::BindCallerValues()
+{
+    for (TParam *p : bound_)
+        if (TParam *q = Query->Params().FindParam(p->Name()))
+            q->Assign(*p);
+}
+
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField,
                                   int DefaultOperator, pgStyle Style, const QString &OrderField)
 {
     Query->Close();
     Query->SetSQL(MontaPesquisa(SQL, OrderField));
+    BindCallerValues();
     Query->Open();
 
     wordSearch_ = Style == pgWordSearch;
@@ -169,6 +189,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick(TObject *)
     const QStringList lines = Predicado(Query->SQL(), &parametro);
     Query->Close();
     Query->SetSQL(lines);
+    BindCallerValues();
     Query->ParamByName(parametro.nome)->SetAsString(parametro.valor.toString());
     Query->Open();
     const int rows = Query->RecordCount();
@@ -192,6 +213,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(TColumn *Column)
     const QStringList lines = OrdenaPesquisa(Query->SQL(), field);
     Query->Close();
     Query->SetSQL(lines);
+    BindCallerValues();
     Query->Open();
 }
 

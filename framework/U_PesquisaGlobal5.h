@@ -33,6 +33,10 @@ public:
     // before the dialog shows.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField);
+    // The same with the statement's values bound (":NAME" in SQL, values in Params): callers
+    // pass their values here instead of pasting them into the text.
+    QVariant Open(const QString &SQL, const TParams &Params, int ResultField, int DefaultField,
+                  int DefaultOperator, pgStyle Style, const QString &OrderField);
 
     TQuery *Query;
     TDataSource *DataSource1;
@@ -75,6 +79,9 @@ protected:
     // The condition of the word search on the chosen column and operator.
     QStringList Predicado(const QStringList &lines, SqlClausulas::ParametroSQL *parametro);
     bool wordSearch_ = false;
+    // The caller's values, bound again whenever the statement is rebuilt.
+    TParams bound_;
+    void BindCallerValues();
 };
 
 // The shared instance, created by the module at load.

@@ -7,6 +7,8 @@
 #include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <U_AdicionaPedidoRomaneio.h>
+#include <U_LiberacaoPreco.h>
+#include <U_Solicita_Alteracao_Limite_Credito.h>
 
 #include <U_DataModule_Library.h>
 #include <U_Erro.h>
@@ -42,6 +44,8 @@ void InicializaModulo()
     RegistraItensPedido();
     RegistraRelatoriosPedido();
     RegistraRomaneio();
+    RegistraLiberacaoPreco();
+    RegistraSolicitacaoLimiteCredito();
 }
 
 namespace {

@@ -660,6 +660,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     for (TDBEdit *e : {DBEdit3, DBEdit5, DBEdit6, DBEdit11})
         e->OnKeyDown = Handler(&TF_DigitacaoPedidoDetalhe::CampoComercialKeyDown);
     B_CondicaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick);
+    B_Categoria->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_CategoriaClick);
+    B_TabelaPreco->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick);
     B_EspeciePagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick);
     B_FecharPedido->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick);
     DBEdit12->OnExit = Handler(&TF_DigitacaoPedidoDetalhe::DBEdit12Exit);

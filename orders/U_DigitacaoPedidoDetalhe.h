@@ -305,6 +305,11 @@ public:
     virtual void DBEdit6Exit(TObject *Sender);
     virtual void DBEdit11Exit(TObject *Sender);
     virtual void B_CondicaoPagamentoClick(TObject *Sender);
+    virtual void B_CategoriaClick(TObject *Sender);
+    virtual void B_TabelaPrecoClick(TObject *Sender);
+    // The price tables' lookup text: "L" for the header's lookup, anything else for the item
+    // editor (more columns). :CODIGO_CLIENTE stays in the text when the customer has tables.
+    QString alimentaSqlTabelaPreco(const QString &pTipo);
     virtual void B_EspeciePagamentoClick(TObject *Sender);
     // F3 in any of the four edits clicks its lookup button.
     virtual void CampoComercialKeyDown(TObject *Sender, int &Key, TShiftState Shift);

@@ -411,3 +411,110 @@ void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject *)
     Secao_OK = true;
     TabelaPreco_OK = true;
 }
+
+// ---- category and price-table lookups -----------------------------------------------------------
+
+// The categories the company may use, by the company's category filter: the representative's
+// (0), the customer's (1), both with the representative's first (2) or the customer's first (3).
+void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject *)
+{
+    FocaSePuder(DBEdit3);
+    const QString permitida = QStringLiteral(
+        "   AND coalesce(CP.ATIVA, 'S') IN ('1', 'S')\n"
+        "   AND (coalesce(CP.PERMISSAO_EMPRESA, 0) = 0\n"
+        "        OR EXISTS (SELECT 1 FROM MIRVO_VEN.CATEGORIA_PEDIDO_EMPRESA E\n"
+        "                    WHERE E.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+        "                      AND E.CODIGO_EMPRESA = :EMPRESA))\n");
+    auto ligacao = [&](const char *tabela, const char *coluna, const char *chave, const char *tipo, bool comTipo) {
+        return QStringLiteral("SELECT CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\",\n"
+                              "       coalesce(L.\"default\", 0) \"Padrão\"")
+               + (comTipo ? QStringLiteral(", coalesce(CP.CATEGORIA_DEFAULT, 0) \"Principal\", '")
+                                + QString::fromLatin1(tipo) + QStringLiteral("' \"Tipo\"")
+                          : QStringLiteral(", coalesce(CP.CATEGORIA_DEFAULT, 0) PRINCIPAL"))
+               + QStringLiteral("\n  FROM MIRVO_VEN.CATEGORIA_PEDIDO CP\n  JOIN MIRVO_VEN.")
+               + QString::fromLatin1(tabela)
+               + QStringLiteral(" L ON L.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO\n WHERE L.")
+               + QString::fromLatin1(coluna) + QStringLiteral(" = ") + QString::fromLatin1(chave) + QStringLiteral("\n")
+               + permitida;
+    };
+    QString sql;
+    switch (vFiltroCategoriaVenda) {
+    case 1:
+        sql = QStringLiteral("/*PRG#270*/ SELECT \"Código\", \"Descrição\", \"Padrão\" FROM (")
+              + ligacao("CATEGORIA_PEDIDO_CLIENTE", "CODIGO_CLIENTE", ":CLIENTE", "C", false)
+              + QStringLiteral(") X ORDER BY \"Padrão\" DESC, PRINCIPAL DESC");
+        break;
+    case 2:
+    case 3:
+        sql = QStringLiteral("/*PRG#270*/ SELECT * FROM (")
+              + ligacao("CATEGORIA_PEDIDO_REPRESENTANTE", "CODIGO_REPRESENTANTE", ":REPRESENTANTE", "R", true)
+              + QStringLiteral(" UNION ") + ligacao("CATEGORIA_PEDIDO_CLIENTE", "CODIGO_CLIENTE", ":CLIENTE", "C", true)
+              + QStringLiteral(") X ORDER BY \"Tipo\" ") + (vFiltroCategoriaVenda == 2 ? "DESC" : "ASC")
+              + QStringLiteral(", \"Padrão\" DESC, \"Principal\" DESC");
+        break;
+    default:
+        sql = QStringLiteral("/*PRG#270*/ SELECT \"Código\", \"Descrição\", \"Padrão\" FROM (")
+              + ligacao("CATEGORIA_PEDIDO_REPRESENTANTE", "CODIGO_REPRESENTANTE", ":REPRESENTANTE", "R", false)
+              + QStringLiteral(") X ORDER BY \"Padrão\" DESC, PRINCIPAL DESC");
+        break;
+    }
+    // The header's numbers go into the text as plain integers.
+    sql.replace(QLatin1String(":REPRESENTANTE"), Inteiro(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value()));
+    sql.replace(QLatin1String(":CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
+    sql.replace(QLatin1String(":EMPRESA"), Inteiro(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()));
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (!EmEdicao())
+        MainTable->Edit();
+    Campo(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->SetValue(escolha);
+    DBEdit3Exit(DBEdit3);
+}
+
+// The price tables of the lookup: the customer's own when it has any, else the representative's
+// ("L"); the item editor's variant brings the columns it needs. The customer code stays a
+// parameter of the text.
+QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
+{
+    auto cliente = Consulta(QStringLiteral(
+        "SELECT count(*) FROM MIRVO_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"));
+    cliente->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value());
+    cliente->Open();
+    const bool empresa =
+        Numero(F_DigitacaoPedido->Q_Parametros->FieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"))->Value()) == 1;
+    const QString filtroEmpresa =
+        empresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = ")
+                      + Inteiro(F_DigitacaoPedido->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
+                : QString();
+    const QString colunas = pTipo == QLatin1String("L")
+                                ? QStringLiteral("T.DESCRICAO \"Descrição\", T.NUMERO_TABELA \"Número\"")
+                                : QStringLiteral("T.DESCRICAO, T.NUMERO_TABELA, T.SEQUENCIAL_TABELA_PRECO, "
+                                                 "T.VARIACAO_UNIDADE_VENDIDA, T.TIPO_QTDE_NEGOCIADA");
+    if (cliente->Fields(0)->AsInteger() > 0)
+        return QStringLiteral("SELECT ") + colunas + QStringLiteral(
+                   "\n  FROM MIRVO_VEN.TABELA_PRECO T\n"
+                   "  JOIN MIRVO_FIN.CLIENTE_TABELA_PRECO CT ON CT.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
+                   " WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE\n ORDER BY T.NUMERO_TABELA");
+    return QStringLiteral("SELECT ") + colunas + QStringLiteral(
+               "\n  FROM MIRVO_VEN.TABELA_PRECO T\n"
+               "  JOIN MIRVO_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
+               " WHERE TR.CODIGO_REPRESENTANTE = ")
+           + Inteiro(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value())
+           + QStringLiteral(" AND coalesce(T.CANCELADO, 0) <> 1") + filtroEmpresa
+           + QStringLiteral("\n ORDER BY T.NUMERO_TABELA");
+}
+
+void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject *)
+{
+    FocaSePuder(DBEdit5);
+    QString sql = alimentaSqlTabelaPreco(QStringLiteral("L"));
+    // The lookup takes a whole statement: the customer code goes in as a plain integer.
+    sql.replace(QLatin1String(":CODIGO_CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (!EmEdicao())
+        MainTable->Edit();
+    Campo(QStringLiteral("NUMERO_TABELA"))->SetValue(escolha);
+    DBEdit5Exit(DBEdit5);
+}

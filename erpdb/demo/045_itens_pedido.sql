@@ -25,11 +25,14 @@ INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequenc
                                                 preco_minimo_tabela, preco_maximo, preco_promocao)
   VALUES (1, 1, 31.9, 30.9, 30.9, 45, 30.9), (1, 2, 32.9, 31.9, 31.9, 40, 0);
 
-INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,
-                              sequencial_categoria_pedido, situacao, fechado, data_emissao,
-                              data_entrega, sequencial_tabela_preco, sequencial_condicao_pagamento,
-                              codigo_representante, mercado, usuario_digitacao, situacao_sintegra)
-  VALUES (880001, 880001, 1, 1, 1, 'A', 0, date '2026-12-01', date '2026-12-03', 1, 1, 1, 'I', 'VENDEDOR', 'H')
+-- The large order: open, of today, typed by ADMIN for customer 1 of representative 1 (as the
+-- header editor's demo order, so that it saves as it stands).
+INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, codigo_representante,
+                              sequencial_tabela_preco, sequencial_condicao_pagamento, sequencial_categoria_pedido,
+                              id_especie_cobranca, situacao, fechado, data_emissao, data_entrega,
+                              usuario_digitacao, situacao_sintegra, mercado, data_criacao, usuario_criacao)
+  VALUES (880001, 880001, 1, 1, 1, 1, 2, 1, 1, 'A', 0, current_date, current_date + 2, 'ADMIN', 'H', 'I',
+          current_date + time '08:00', 'ADMIN')
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
                                    quantidade_original, valor_unitario, valor_unitario_tabela, tipo_unidade_medida,

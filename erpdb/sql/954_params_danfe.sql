@@ -53,3 +53,6 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.parametros_fornecedor_uf (
   codigo_fornecedor           numeric NOT NULL,
   UNIQUE (codigo_empresa, uf)
 );
+
+-- The company an employee works for (the order-entry time exceptions offer its users).
+ALTER TABLE mirvo_rh.funcionario ADD COLUMN IF NOT EXISTS codigo_empresa integer;

@@ -458,6 +458,16 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     abas_->LigaAoRegistro();
 
     danfe_ = std::make_unique<TAbaDanfe>(this, *abas_);
+    excecoesHorario_ = std::make_unique<TExcecoesHorario>(
+        this, Aba(QStringLiteral("Pedido|Horário Digitação")), 120, [this]() -> TDataSet * { return MainTable; },
+        [this] {
+            Grava();
+            Altera();
+        },
+        [this] { return Controle<TCheckBox>(QStringLiteral("cbAtivaHorarioPedidos"))->Checked(); }, abas_->Servicos());
+    abas_->AoClicar(QStringLiteral("cbAtivaHorarioPedidos"), [this] {
+        excecoesHorario_->Habilita(Controle<TCheckBox>(QStringLiteral("cbAtivaHorarioPedidos"))->Checked());
+    });
     btnConfigurarUF = new TSpeedButton(this, Aba(QStringLiteral("ICMS")));
     btnConfigurarUF->SetName(QStringLiteral("btnConfigurarUF"));
     btnConfigurarUF->SetCaption(QStringLiteral("&Configurar por UF..."));
@@ -656,6 +666,7 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     }
 
     HabilitaHorarioDigitacao();
+    excecoesHorario_->Abre();
     HabilitaFechamentoPedido();
 
     nomeTerminal = NomeEstacaoTrabalho();
@@ -704,6 +715,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
 
 void TF_ParametrosVendaDetalhe::HabilitaHorarioDigitacao()
 {
+    if (excecoesHorario_)
+        excecoesHorario_->Habilita(Controle<TCheckBox>(QStringLiteral("cbAtivaHorarioPedidos"))->Checked());
     abas_->AplicaRegra(QStringLiteral("O2"));
 }
 

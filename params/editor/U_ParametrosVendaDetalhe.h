@@ -8,6 +8,7 @@
 #include "C_CamposParametro.h"
 #include "U_AbaDanfe.h"
 #include "U_AbaExpedicao.h"
+#include "U_ExcecoesHorario.h"
 #include "U_ParametrosVendaDetalheCertificadoInspecao.h"
 #include "U_ParametrosVendaDetalheFornecedorUF.h"
 #include "U_AlcadasCredito.h"
@@ -81,6 +82,8 @@ public:
     TAbaExpedicao &Expedicao() { return *expedicao_; }
     // "Dados Adicionais Danfe": the memo, its markers and its history.
     TAbaDanfe &Danfe() { return *danfe_; }
+    // "Horário Digitação": the users' time exceptions.
+    TExcecoesHorario &ExcecoesHorario() { return *excecoesHorario_; }
     // Certificate observations: add (the record saved first when new), change, delete.
     void AdicionaObservacaoCertificado();
     void ModificaObservacaoCertificado();
@@ -176,6 +179,7 @@ private:
     std::unique_ptr<TAlcadasCredito> alcadas_;
     std::unique_ptr<TAbaExpedicao> expedicao_;
     std::unique_ptr<TAbaDanfe> danfe_;
+    std::unique_ptr<TExcecoesHorario> excecoesHorario_;
 };
 
 // Makes the module's list create this editor for its operations (the module calls it at start).

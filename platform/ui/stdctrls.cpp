@@ -295,6 +295,8 @@ void TSpeedButton::SetTextValue(const QString &text)
 {
     caption_ = text;
     setText(text);   // '&' marks the accelerator, as in the original
+    if (auto *bar = dynamic_cast<TToolBar *>(Parent()))
+        bar->AlignControls();   // a longer caption widens its button
 }
 
 void TSpeedButton::SetGroupIndex(int index)
@@ -343,6 +345,8 @@ void TToolButton::SetTextValue(const QString &text)
 {
     caption_ = text;
     setText(text);
+    if (auto *bar = dynamic_cast<TToolBar *>(Parent()))
+        bar->AlignControls();   // a longer caption widens its button
 }
 
 TToolBar::TToolBar(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent, false)
@@ -392,6 +396,18 @@ void TToolBar::AlignControls()
             w = 8;
         else if (!dynamic_cast<TToolButton *>(c) && !dynamic_cast<TSpeedButton *>(c))
             w = c->Width();
+        else if (showCaptions_) {
+            // Never narrower than its caption (without the accelerator mark) and its icon.
+            auto *button = static_cast<QToolButton *>(c->Widget());
+            QString caption = c->Caption();
+            caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            caption.remove(QLatin1Char('&'));
+            caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+            int need = button->fontMetrics().horizontalAdvance(caption) + 16;
+            if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+                need += button->iconSize().width() + 4;
+            w = std::max(w, need);
+        }
         c->Widget()->setGeometry(x, 0, w, buttonHeight_);
         x += w;
     }

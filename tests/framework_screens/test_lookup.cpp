@@ -185,3 +185,55 @@ TEST_F(Lookup, OlderDialogsAndTheConnectionTwinAreCreatedAndFreed)
 }
 
 }   // namespace
+
+namespace {
+
+TEST_F(Lookup, CallersValuesAreBoundNeverPastedIntoTheStatement)
+{
+    superExec("insert into public.t_cliente (codigo, nome, cidade) values"
+              " (6, 'D''OESTE 100%', 'CHAPECO'), (7, 'D''OESTE 1000', 'CHAPECO'),"
+              " (8, 'D''OESTE 100% NORTE', 'XANXERE')");
+    TParams params;
+    params.CreateParam(ftString, QStringLiteral("CIDADE"))->SetAsString(QStringLiteral("CHAPECO"));
+    params.CreateParam(ftString, QStringLiteral("NOME"))->SetAsString(QStringLiteral("D'OESTE 100%"));
+    int rows = -1, afterSearch = -1;
+    ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+        rows = d.Query->RecordCount();
+        // A search in the dialog rebuilds the statement: the caller's values stay bound.
+        Type(d.Word_Search, "D'OESTE");
+        PressKey(d.Word_Search, VK_RETURN);
+        afterSearch = d.Query->RecordCount();
+        Click(d.B_OK);
+    });
+    const QVariant chosen = F_PesquisaGlobal5->Open(
+        QStringLiteral("SELECT CODIGO, NOME FROM public.t_cliente\n"
+                       "WHERE CIDADE = :CIDADE AND NOME LIKE :NOME || '%'"),
+        params, 1, 2, 1, pgWordSearch, QString());
+    // The quote travels as a value (pasted, it would end the literal); under LIKE the
+    // statement's own pattern rules apply to it: 6 and 7 of CHAPECO.
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(afterSearch, 2);
+    EXPECT_EQ(chosen, QVariant(6.0));
+
+    // An equality finds the word with its quote and percent sign exactly.
+    ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+        rows = d.Query->RecordCount();
+        Click(d.B_OK);
+    });
+    params.ParamByName(QStringLiteral("CIDADE"))->SetAsString(QStringLiteral("XANXERE"));
+    params.ParamByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("D'OESTE 100% NORTE"));
+    EXPECT_EQ(F_PesquisaGlobal5->Open(QStringLiteral("SELECT CODIGO, NOME FROM public.t_cliente\n"
+                                                     "WHERE CIDADE = :CIDADE AND NOME = :NOME"),
+                                      params, 1, 2, 1, pgWordSearch, QString()),
+              QVariant(8.0));
+    EXPECT_EQ(rows, 1);
+    // The next plain Open carries none of those values.
+    ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+        rows = d.Query->RecordCount();
+        Click(d.B_Cancela);
+    });
+    EXPECT_TRUE(F_PesquisaGlobal5->Open(Clientes, 1, 2, 1, pgWordSearch, QString()).isNull());
+    EXPECT_EQ(rows, 8);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_Login_Confirmacao.h>
 #include <U_MotivoSintegra.h>
+#include <U_PesquisaGlobal5.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -441,6 +442,60 @@ TEST_F(EditorFechamento, TabsAndTheirFields)
         e.MainTable->Cancel();
         ui->messages.Clear();
         Click(e.B_Sair);
+    });
+}
+
+// The category lookup by the company's category filter, the price-table lookup of the customer.
+TEST_F(EditorFechamento, CategoryAndPriceTableLookups)
+{
+    ui->app().CreateForm(&F_PesquisaGlobal5);
+    exec("INSERT INTO mirvo_ven.categoria_pedido (sequencial_categoria_pedido, descricao, ativa, permissao_empresa)"
+         "   VALUES (5, 'DO CLIENTE', 'S', 0), (6, 'DE OUTRA EMPRESA', 'S', 1), (7, 'INATIVA', 'N', 0);"
+         " INSERT INTO mirvo_ven.categoria_pedido_cliente VALUES (5, 100, 1), (6, 100, 0), (7, 100, 0);"
+         " INSERT INTO mirvo_ven.categoria_pedido_empresa VALUES (6, 2);"
+         " INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco)"
+         "   VALUES (51, 15, 'TABELA QUINZE', 1, 'UN');"
+         " INSERT INTO mirvo_fin.cliente_tabela_preco VALUES (100, 51, 0)");
+    struct Caso {
+        int filtro;
+        QStringList codigos;   // in the list's order
+    };
+    const Caso casos[] = {
+        {0, {"1", "2"}},       // the agent's, its default first
+        {1, {"5"}},            // the customer's (6 is another company's, 7 inactive)
+        {2, {"1", "2", "5"}},  // the agent's first
+        {3, {"5", "1", "2"}},  // the customer's first
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.filtro);
+        exec("UPDATE mirvo_ven.parametros SET filtro_categoria_pedido = " + std::to_string(c.filtro));
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+                QStringList lidos;
+                for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                    lidos << d.Query->Fields(0)->AsString();
+                EXPECT_EQ(lidos, c.codigos) << d.Query->SQLText().toStdString();
+                EXPECT_TRUE(d.Query->SQLText().contains("/*PRG#270*/"));
+                Click(d.B_Cancela);
+            });
+            Click(e.B_Categoria);
+            ui->messages.Clear();
+            sai(e);
+        });
+    }
+    // Price tables: the customer's own, numbers as offered.
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_TRUE(e.alimentaSqlTabelaPreco("L").contains(":CODIGO_CLIENTE"));
+        ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+            QStringList numeros;
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                numeros << d.Query->FieldByName("Número")->AsString();
+            EXPECT_EQ(numeros, (QStringList{"5", "15"}));
+            Click(d.B_Cancela);
+        });
+        e.B_TabelaPrecoClick(e.B_TabelaPreco);
+        ui->messages.Clear();
+        sai(e);
     });
 }
 

@@ -120,6 +120,36 @@ TEST_F(ItensDemo, LargeOrderOpensWithTheRoundTripsOfASmallOne)
     });
     EXPECT_GT(pequeno, 0);
     EXPECT_EQ(grande, pequeno) << "the item part reads no row on its own";
+
+    // Saving one changed line through the item editor: the same round trips on both orders.
+    auto salvaUma = [&](TF_DigitacaoPedidoDetalhe &e) {
+        long long idas = -1;
+        e.Q_Item_Pedido->First();
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.DBEdit2, "33");
+            Focus(i.DBEdit3);
+            database->ResetRoundTrips();
+            Click(i.B_Grava);
+            idas = database->RoundTrips();
+            EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+        });
+        Click(e.B_Altera);
+        EXPECT_EQ(e.Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 33);
+        return idas;
+    };
+    long long gravaPequeno = 0, gravaGrande = 0;
+    altera(880002, [&](TF_DigitacaoPedidoDetalhe &e) {
+        gravaPequeno = salvaUma(e);
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+    });
+    altera(880001, [&](TF_DigitacaoPedidoDetalhe &e) {
+        gravaGrande = salvaUma(e);
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+    });
+    EXPECT_GT(gravaPequeno, 0);
+    EXPECT_EQ(gravaGrande, gravaPequeno);
 }
 
 TEST_F(ItensDemo, ALineIsAddedToADemoOrder)

@@ -147,4 +147,53 @@ TEST_F(Dialogos, SuppliersPerStateOnePerStateAndActiveOnly)
     EXPECT_EQ(scalar("SELECT uf || ':' || codigo_fornecedor || ':' || codigo_empresa FROM mirvo_ven.parametros_fornecedor_uf"), "GO:1:1");
 }
 
+TEST_F(Dialogos, TimeExceptionsEqualHoursRefusedOnlyWhileTheRuleIsOn)
+{
+    exec("UPDATE mirvo_rh.funcionario SET codigo_empresa = 1");
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        TExcecoesHorario &x = f.ExcecoesHorario();
+        SelectPage(f.PageControl1, f.Aba("Pedido"));
+        SelectPage(f.Abas().PaginasDe("Pedido"), f.Aba("Pedido|Horário Digitação"));
+        EXPECT_FALSE(x.btIncluiExcecao->Enabled()) << "rule off";
+        Click(f.Controle<TDBCheckBox>("cbAtivaHorarioPedidos"));
+        ASSERT_TRUE(x.btIncluiExcecao->Enabled());
+        // Rule on: equal hours refused, the row stays in the dialog.
+        ui->modals.Expect<TF_ParametrosVendaDetalheExcecoesHorario>([&](TF_ParametrosVendaDetalheExcecoesHorario &d) {
+            EXPECT_EQ(d.Caption(), "Detalhe Exceções");
+            EscolheNaPesquisa("ANA");
+            Click(d.btnUsuario);
+            Type(d.cxdbHoraInicial, "08:00");
+            Type(d.cxdbHoraFinal, "08:00");
+            Focus(d.edtUsuario);
+            Click(d.B_Grava);
+            EXPECT_EQ(ui->messages.Last().Text.toStdString(), "Horário Inicial e Horário Final não podem ser iguais. Por favor verifique!");
+            EXPECT_FALSE(d.ModalClosed());
+            d.cxdbHoraFinal->SetText(QString());
+            Type(d.cxdbHoraFinal, "07:30");
+            Focus(d.edtUsuario);
+            Click(d.B_Grava);
+            EXPECT_EQ(ui->messages.Last().Text.toStdString(), "Hora inicial não pode ser maior que hora final. Por favor verifique!");
+            d.cxdbHoraFinal->SetText(QString());
+            Type(d.cxdbHoraFinal, "18:00");
+            Focus(d.edtUsuario);
+            Click(d.B_Grava);
+            EXPECT_TRUE(d.ModalClosed());
+        });
+        Click(x.btIncluiExcecao);
+        EXPECT_EQ(x.Q_ExcecoesUsuarioPedidos->RecordCount(), 1);
+        EXPECT_EQ(x.Q_ExcecoesUsuarioPedidos->FieldByName("DESC_HORARIO_FINAL")->AsString(), "18:00");
+        // Rule off: the same equal hours pass.
+        Click(f.Controle<TDBCheckBox>("cbAtivaHorarioPedidos"));
+        x.Q_ExcecoesUsuarioPedidos->Edit();
+        x.Q_ExcecoesUsuarioPedidos->FieldByName("HORARIO_FINAL")->SetValue(x.Q_ExcecoesUsuarioPedidos->FieldByName("HORARIO_INICIAL")->Value());
+        x.Q_ExcecoesUsuarioPedidos->Post();
+        x.Q_ExcecoesUsuarioPedidos->ApplyUpdates();
+        ui->messages.Answer(mrNo, "Deseja gravar");
+        Click(f.B_Sair);
+    });
+    EXPECT_EQ(scalar("SELECT usuario || ' ' || to_char(horario_inicial, 'HH24:MI') || ' ' || to_char(horario_final, 'HH24:MI')"
+                     " FROM mirvo_ven.usuario_excecao_horario"),
+              "ANA 08:00 08:00");
+}
+
 }  // namespace

@@ -550,3 +550,39 @@ TEST_F(FormsTest, TranslationsFollowTheDispatcher)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToolBarLayout, ButtonsAreAsWideAsTheirCaptions)
+{
+    Environment ui;
+    auto *f = TComponent::Create<TForm>(&ui.app());
+    f->resize(600, 100);
+    auto *bar = new TToolBar(f, f);
+    bar->SetAlign(alTop);
+    QStringList captions = {"&Novo", "Selecionar Todos", "Desmarcar Todos", "Inverter Seleção"};
+    std::vector<TToolButton *> buttons;
+    for (const QString &c : captions) {
+        auto *b = new TToolButton(f, bar);
+        b->SetCaption(c);
+        buttons.push_back(b);
+    }
+    f->Show();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const QRect r = buttons[i]->Widget()->geometry();
+        QString text = captions[int(i)];
+        text.remove(QLatin1Char('&'));
+        EXPECT_GE(r.width(), buttons[i]->Widget()->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        EXPECT_GE(r.width(), bar->ButtonWidth());
+        if (i > 0) {
+            EXPECT_GE(r.left(), buttons[i - 1]->Widget()->geometry().right() + 1) << "no overlap";
+        }
+    }
+    // A caption changed at run time widens its button and moves the next ones.
+    const int before = buttons[3]->Widget()->geometry().left();
+    buttons[2]->SetCaption(QStringLiteral("Desmarcar Todos os Pedidos da Lista"));
+    EXPECT_GT(buttons[3]->Widget()->geometry().left(), before);
+    f->Free();
+}
+
+}  // namespace

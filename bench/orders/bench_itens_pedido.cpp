@@ -1,0 +1,146 @@
+// The lines of the demo's 300-line order (880001) on the benchmark database: opening the header
+// editor, the item part of an opening alone (item query with its totals, minimum prices shown,
+// the order's weight, first-row enabling), and saving one changed line without dialogs (checks,
+// write, commit, reopen). Goals: the item part under 100 ms, a line's save under 50 ms. Round
+// trips are reported per run.
+#include "support/erp_test_db.h"
+
+#include <ItensPedido.h>
+#include <RotinasBanco.h>
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+struct Env {
+    PGconn *conn = nullptr;
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TDatabase> database;
+    TF_DigitacaoPedido *lista = nullptr;
+};
+
+// Left alive to the end of the process: the screens must not outlive the Qt application.
+Env &env()
+{
+    static Env &e = *[] {
+        auto *p = new Env;
+        Env &x = *p;
+        const char *nome = std::getenv("ERP_BENCH_DB");
+        const std::string banco = nome && *nome ? nome : "erp_bench";
+        const std::string info = erptest::serverName(banco) + " user=ADMIN password='"
+            + erptest::settings().userPassword + "'";
+        x.conn = PQconnectdb(info.c_str());
+        if (PQstatus(x.conn) != CONNECTION_OK)
+            throw std::runtime_error("benchmark database " + banco + ": " + PQerrorMessage(x.conn));
+        erptest::exec(x.conn, "select mirvo.pkg_mirvo__set_empresa(1)");
+        x.ui = std::make_unique<ui::testing::Environment>();
+        x.database = std::make_unique<TDatabase>();
+        x.database->SetDatabaseName(QStringLiteral("Data_Base"));
+        x.database->AdoptHandle(x.conn);
+        RegistraEditorCabecalhoPedido();
+        RegistraItensPedido();
+        x.lista = TComponent::Create<TF_DigitacaoPedido>(&x.ui->app());
+        F_DigitacaoPedido = x.lista;
+        x.lista->Show();
+        ui::testing::Idle();
+        x.lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
+        x.lista->ComboPeriodoCloseUp(x.lista->ComboPeriodo);
+        x.lista->B_LocalizaClick(x.lista->B_Localiza);
+        if (!x.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), 880001))
+            throw std::runtime_error("order 880001 is not in this month's list (rebuild the benchmark database)");
+        return p;
+    }();
+    return e;
+}
+
+// Runs body inside the open header editor of order 880001.
+void NoEditor(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &body)
+{
+    Env &e = env();
+    e.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), 880001);
+    e.ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &ed) {
+        body(ed);
+        ed.MainTable->Cancel();
+        ed.MainTable->Edit();
+        ui::testing::Click(ed.B_Sair);
+    });
+    ui::testing::Click(e.lista->B_Altera);
+}
+
+void AbreEditor(benchmark::State &state)
+{
+    Env &e = env();
+    long long viagens = 0;
+    for (auto _ : state) {
+        e.database->ResetRoundTrips();
+        NoEditor([&](TF_DigitacaoPedidoDetalhe &) { viagens = e.database->RoundTrips(); });
+    }
+    state.counters["round_trips"] = double(viagens);
+}
+
+void ParteItens(benchmark::State &state)
+{
+    Env &e = env();
+    NoEditor([&](TF_DigitacaoPedidoDetalhe &ed) {
+        TItensPedido *itens = TItensPedido::De(ed);
+        ed.cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("PRECO_MINIMO"))->SetVisible(true);
+        long long viagens = 0;
+        for (auto _ : state) {
+            e.database->ResetRoundTrips();
+            itens->ReabreItens();
+            itens->ReabrePeso();
+            itens->Q_Item_PedidoAfterScroll();
+            viagens = e.database->RoundTrips();
+        }
+        state.counters["round_trips"] = double(viagens);
+        state.counters["rows"] = ed.Q_Item_Pedido->RecordCount();
+    });
+}
+
+void GravaLinha(benchmark::State &state)
+{
+    Env &e = env();
+    NoEditor([&](TF_DigitacaoPedidoDetalhe &ed) {
+        TItensPedido *itens = TItensPedido::De(ed);
+        TQuery *q = ed.Q_Item_Pedido;
+        long long viagens = 0;
+        int n = 0;
+        for (auto _ : state) {
+            q->First();
+            const double qtd = 20 + (n++ % 10);
+            e.database->ResetRoundTrips();
+            TTransactionScope transacao(e.database.get(), TTransactionScope::Session);
+            q->Edit();
+            q->FieldByName(QStringLiteral("QUANTIDADE"))->SetValue(qtd);
+            q->FieldByName(QStringLiteral("VALOR_TOTAL"))
+                ->SetValue(qtd * q->FieldByName(QStringLiteral("VALOR_UNITARIO"))->AsFloat());
+            q->Post();
+            q->ApplyUpdates();
+            transacao.Commit();
+            q->CommitUpdates();
+            itens->ReabreItens();
+            viagens = e.database->RoundTrips();
+        }
+        state.counters["round_trips"] = double(viagens);
+    });
+}
+
+BENCHMARK(AbreEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ParteItens)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(GravaLinha)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

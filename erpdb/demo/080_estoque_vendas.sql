@@ -1,0 +1,96 @@
+-- Stock for sales: materials, families and lines of the demo products, warehouses, the stock
+-- balance of companies 1 and 2, reservations of the open orders, a FIFO campaign, quota prices
+-- and sectors, the automatic stock-update job.
+INSERT INTO mirvo_mat.familia (codigo_familia, nome) VALUES
+  (1, 'BOVINOS RESFRIADOS'), (2, 'BOVINOS CONGELADOS'), (3, 'PORCIONADOS')
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.linha (sequencial_linha, codigo_linha, descricao) VALUES
+  (1, 10, 'CORTES NOBRES'), (2, 20, 'CORTES DIANTEIRO'), (3, 30, 'CORTES TRASEIRO')
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.almoxarifado (id_almoxarifado, codigo_almoxarifado, nome, descricao, codigo_empresa, ativo) VALUES
+  (10, 10, 'CAMARA FRIA 1', 'CAMARA FRIA 1', 1, 1), (11, 11, 'CAMARA FRIA 2', 'CAMARA FRIA 2', 1, 1),
+  (20, 20, 'ESTOCAGEM NORTE', 'ESTOCAGEM NORTE', 2, 1), (12, 12, 'CAMARA DESATIVADA', 'CAMARA DESATIVADA', 1, 0)
+  ON CONFLICT DO NOTHING;
+
+-- One material per product; products 1 to 30 are principal products of a stocked material.
+INSERT INTO mirvo_mat.material (codigo_material, descricao, tipo_material, codigo_familia, codigo_almoxarifado, situacao)
+  SELECT p.sequencial_produto, p.descricao, CASE WHEN p.sequencial_produto > 900 THEN 'S' ELSE 'P' END,
+         1 + (p.sequencial_produto - 1) / 10 % 3, CASE WHEN p.sequencial_produto % 10 IN (1, 2, 3, 7) THEN 10 ELSE 11 END, 'D'
+    FROM mirvo_ven.produto p
+  ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.produto
+   SET codigo_material = sequencial_produto, principal = 1, quantidade_embalagem = 1,
+       sequencial_linha = CASE WHEN sequencial_produto % 10 IN (1, 2, 3, 7) THEN 1
+                               WHEN sequencial_produto % 10 IN (4, 5, 6, 9) THEN 2 ELSE 3 END
+ WHERE codigo_material IS NULL;
+
+-- The stock balance: company 1 holds every product, company 2 the frozen ones; some products run
+-- short (available below zero), some are blocked.
+INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa, peso_estoque,
+    quantidade_estoque, peso_reservado_produto, quantidade_reservada_produto, peso_dia, quantidade_dia,
+    peso_disponivel, quantidade_disponivel, quantidade_bloqueada, peso_bloqueado,
+    peso_disponivel_producao, qtde_disponivel_producao)
+  SELECT s.material, s.material, s.empresa, s.cx * s.pm, s.cx, s.res * s.pm, s.res, s.dia * s.pm, s.dia,
+         (s.cx - s.res - s.blq) * s.pm, s.cx - s.res - s.blq, s.blq, s.blq * s.pm,
+         (s.cx + s.dia - s.res - s.blq) * s.pm, s.cx + s.dia - s.res - s.blq
+    FROM (SELECT p.sequencial_produto material, e empresa, coalesce(p.peso_liquido, 1) * 12 pm,
+                 40 + (p.sequencial_produto * 37 + e * 11) % 260 cx,
+                 CASE WHEN p.sequencial_produto % 7 = 0 THEN 330 ELSE (p.sequencial_produto * 13 + e) % 90 END res,
+                 (p.sequencial_produto * 17) % 45 dia,
+                 CASE WHEN p.sequencial_produto % 5 = 0 THEN 8 ELSE 0 END blq
+            FROM mirvo_ven.produto p, unnest(ARRAY[1, 2]) e
+           WHERE p.sequencial_produto <= 30 AND (e = 1 OR p.sequencial_produto BETWEEN 11 AND 20)) s;
+
+-- Reservations of the lines of open orders (awaiting approval or approved).
+INSERT INTO mirvo_ven.estoque_reservado (id_estoque_reservado, sequencial_item_pedido, sequencial_produto_principal,
+                                         quantidade_reservada, peso_reservado)
+  SELECT i.sequencial_item_pedido, i.sequencial_item_pedido, i.sequencial_produto,
+         CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade
+              ELSE round(i.quantidade / greatest(coalesce(p.peso_liquido, 1) * 12, 1)) END,
+         CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade * coalesce(p.peso_liquido, 1) * 12 ELSE i.quantidade END
+    FROM mirvo_ven.item_pedido i
+    JOIN mirvo_ven.pedido pe ON pe.sequencial_pedido = i.sequencial_pedido
+    JOIN mirvo_ven.produto p ON p.sequencial_produto = i.sequencial_produto
+   WHERE pe.situacao IN ('E', 'A') AND i.sequencial_produto <= 30
+  ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.item_pedido SET quantidade_corte = 2, valor_unitario_tabela = valor_unitario
+ WHERE sequencial_item_pedido % 9 = 0 AND quantidade_corte IS NULL;
+UPDATE mirvo_ven.item_pedido SET valor_unitario_tabela = round(valor_unitario * 1.05, 2)
+ WHERE valor_unitario_tabela IS NULL;
+
+-- A FIFO campaign of company 1 running this month.
+INSERT INTO mirvo_ven.campanha_fifo (id_campanha_fifo, id_faixa_fifo, codigo_empresa, descricao,
+                                     data_vigencia_inicial, data_vigencia_final) VALUES
+  (1, 1, 1, 'QUEIMA DE ESTOQUE RESFRIADOS', date_trunc('day', now()) - interval '10 days', date_trunc('day', now()) + interval '20 days')
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.campanha_fifo_item (id_campanha_fifo, sequencial_produto, quantidade_disponivel)
+  SELECT 1, sequencial_produto, 15 FROM mirvo_ven.produto WHERE sequencial_produto BETWEEN 1 AND 5;
+
+-- Quotas: weights, campaign shares and sales of the product availabilities.
+UPDATE mirvo_ven.disponibilidade_produto dp
+   SET peso = dp.quantidade * coalesce(p.peso_liquido, 1) * 12,
+       quantidade_campanha = CASE WHEN dp.sequencial_produto <= 5 THEN 20 ELSE 0 END,
+       peso_campanha = CASE WHEN dp.sequencial_produto <= 5 THEN 20 * coalesce(p.peso_liquido, 1) * 12 ELSE 0 END,
+       quantidade_venda = (dp.sequencial_produto * 23) % 140,
+       peso_venda = (dp.sequencial_produto * 23) % 140 * coalesce(p.peso_liquido, 1) * 12
+  FROM mirvo_ven.produto p
+ WHERE p.sequencial_produto = dp.sequencial_produto AND dp.peso IS NULL;
+INSERT INTO mirvo_fin.setor_venda (sequencial_setor_venda, nome) VALUES
+  (1, 'SETOR CAPITAL'), (2, 'SETOR INTERIOR') ON CONFLICT DO NOTHING;
+
+UPDATE mirvo_ven.parametros
+   SET corte_automatico_pedido = 1, tipo_validacao_cota = 'D', fifo_descontar_qtd_reservada = 1,
+       cota_estoque_segmentar = CASE WHEN codigo_empresa = 1 THEN 'R' ELSE 'P' END
+ WHERE codigo_empresa IN (1, 2);
+UPDATE mirvo.config_mirvo SET estoque_automatico = '1', estoque_on_line = '0';
+UPDATE mirvo_fis.empresa SET ramo_atividade = 'FRIG' WHERE ramo_atividade IS NULL;
+UPDATE mirvo_rh.funcionario SET verifica_estoque = 1 WHERE username IN ('ADMIN', 'VENDEDOR');
+-- Its job, scheduled every night by the administrator.
+ALTER TABLE mirvo_sys.job_fila DISABLE TRIGGER job_fila_dono;
+INSERT INTO mirvo_sys.job_fila (job, what, next_date, "interval", last_date, log_user, priv_user, schema_user)
+SELECT 900, 'MIRVO_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO;',
+       date_trunc('day', mirvo_sys.sysdate()) + interval '1 day', 'trunc(SYSDATE) + 1',
+       date_trunc('day', mirvo_sys.sysdate()), 'ADMIN', 'ADMIN', 'ADMIN'
+ WHERE NOT EXISTS (SELECT 1 FROM mirvo_sys.job_fila WHERE job = 900);
+ALTER TABLE mirvo_sys.job_fila ENABLE TRIGGER job_fila_dono;
+
