@@ -683,14 +683,16 @@ void ExportaGridArquivo(TCustomDBGrid *grid, const QString &arquivo)
     auto planilha = TSpreadsheetWriter::create(tipo, arquivo);
     const std::vector<TColumn *> colunas = grid ? grid->VisibleColumns() : std::vector<TColumn *>{};
     TDataSet *dados = grid ? grid->DataSet() : nullptr;
-    const int linhas = dados && dados->Active() ? grid->RowCount() : 0;
+    // The lines as the view shows them: its order and filters, group lines and their footers,
+    // detail lines under expanded masters.
+    const int linhas = dados && dados->Active() ? grid->ViewRowCount() : 0;
     if (linhas + 1 > planilha->maxRows())
         throw Exception(QStringLiteral("O grid tem mais linhas do que a planilha comporta (%1).")
                             .arg(planilha->maxRows() - 1));
-    int col = 0;
-    for (TColumn *c : colunas) {
-        if (col >= planilha->maxColumns())
-            break;
+    const int usadas = std::min(int(colunas.size()), planilha->maxColumns());
+    std::vector<TCellFormat> formatos(static_cast<size_t>(usadas));
+    for (int col = 0; col < usadas; ++col) {
+        TColumn *c = colunas[size_t(col)];
         TCellFormat titulo;
         titulo.bold = true;
         planilha->writeString(0, col, c->Caption(), titulo);
@@ -698,21 +700,43 @@ void ExportaGridArquivo(TCustomDBGrid *grid, const QString &arquivo)
         TField *campo = c->Field();
         const QString mascara = !c->DisplayFormat().isEmpty() ? c->DisplayFormat()
                                 : campo ? campo->DisplayFormat() : QString();
-        TCellFormat formato;
-        formato.numberFormat = FormatoPlanilha(mascara);
-        for (int row = 0; row < linhas; ++row) {
+        formatos[size_t(col)].numberFormat = FormatoPlanilha(mascara);
+    }
+    TCellFormat destaque;
+    destaque.bold = true;
+    for (int linha = 0; linha < linhas; ++linha) {
+        const TGridRowKind tipoLinha = grid->ViewRowKind(linha);
+        if (tipoLinha == rkNewItem)
+            continue;
+        if (tipoLinha == rkGroup) {
+            planilha->writeString(linha + 1, 0, grid->GroupCaption(linha), destaque);
+            continue;
+        }
+        if (tipoLinha != rkData) {
+            // Footers and detail lines: the texts the view paints under each column.
+            for (int col = 0; col < usadas; ++col) {
+                const QString texto = grid->ViewCellText(linha, colunas[size_t(col)]);
+                if (!texto.isEmpty())
+                    planilha->writeString(linha + 1, col, texto,
+                                          tipoLinha == rkDetail ? TCellFormat() : destaque);
+            }
+            continue;
+        }
+        const int row = grid->ViewRowRecord(linha);
+        for (int col = 0; col < usadas; ++col) {
+            TColumn *c = colunas[size_t(col)];
+            TField *campo = c->Field();
             if (!campo || c->CheckBox() || c->OnGetDisplayText || campo->OnGetText) {
                 // What the grid shows is the value: write its text.
-                planilha->writeString(row + 1, col, c->DisplayText(row));
+                planilha->writeString(linha + 1, col, c->DisplayText(row));
                 continue;
             }
             const QVariant valor = dados->ValueAt(row, campo);
             if (VarIsNumeric(valor))
-                planilha->writeNumber(row + 1, col, valor.toDouble(), formato);
+                planilha->writeNumber(linha + 1, col, valor.toDouble(), formatos[size_t(col)]);
             else
-                planilha->writeValue(row + 1, col, valor);
+                planilha->writeValue(linha + 1, col, valor);
         }
-        ++col;
     }
     planilha->close();
 }

@@ -38,6 +38,12 @@ void TItensPedido::ReabrePeso()
 
 void TItensPedido::Q_Item_PedidoBeforeOpen()
 {
+    // A company that lets a line's commission be changed writes it on every change.
+    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TField *comissao = par && par->Active() ? par->FindField(QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) : nullptr;
+    UpdQ_Item_Pedido->SetModifySQL(QStringList{comissao && Numero(comissao->Value()) != 0
+                                                   ? itens_pedido::SqlAlteraItemComissao
+                                                   : itens_pedido::SqlAlteraItem});
     if (Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860)
         E.Q_Item_Pedido->ParamByName(QStringLiteral("V_INDICE_DOLAR"))->SetValue(CodigoIndiceDolar);
     else

@@ -1331,7 +1331,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
         TConstrutorAbas::Grava(reg, QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), q.FieldByName(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"))->Value());
     };
     v.push_back(d);
-    v.push_back(Api(QStringLiteral("I2"), QStringLiteral("ApiRavex"), QStringLiteral("ID API"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
+    v.push_back(Api(QStringLiteral("I2"), QStringLiteral("ApiRavex"), QStringLiteral("ID API"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("DSC_API_RAVEX")));
     v.push_back(Api(QStringLiteral("I3"), QStringLiteral("ApiPathfind"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_CARGA_PATHFIND")));
     v.push_back(Api(QStringLiteral("I4"), QStringLiteral("ApiTrafegus"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
 
@@ -1969,7 +1969,7 @@ QStringList ColunasDescricao()
             QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), QStringLiteral("CODIGO_SETOR"), QStringLiteral("DESCRICAO_SETOR"),
             QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), QStringLiteral("DESCRICAO_MOTIVO"),
             QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"),
-            QStringLiteral("DSC_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_PATHFIND"),
+            QStringLiteral("DSC_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_RAVEX"),
             QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"),
             QStringLiteral("DESCR_CATEGORIA_CTE"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
             QStringLiteral("DESCR_CONTA_CONTABIL_MC"), QStringLiteral("DESCR_OBJETO_CUSTO_MC"),

@@ -342,6 +342,46 @@ TEST_F(ScreenRoutinesTest, GridExportWritesEveryRowAsARealReaderSeesIt)
     form->Free();
 }
 
+TEST_F(ScreenRoutinesTest, GridExportWritesGroupsAndTheViewsOrder)
+{
+    superExec("create table public.t_grupo (codigo integer, familia varchar(20), valor numeric(12,2));"
+              " grant all on public.t_grupo to public;"
+              " insert into public.t_grupo values (1, 'SUINOS', 10), (2, 'BOVINOS', 20),"
+              " (3, 'SUINOS', 5), (4, 'BOVINOS', 1)");
+    auto *form = TComponent::Create<TForm>(&env->app());
+    auto q = query("select codigo, familia, valor from t_grupo order by codigo");
+    TDataSource ds;
+    ds.SetDataSet(q.get());
+    q->Open();
+    auto *grid = new TcxGrid(form, form);
+    auto *view = new TcxGridDBTableView(form, grid);
+    view->SetDataSource(&ds);
+    view->CreateColumn("colCodigo", "CODIGO", "Código");
+    TcxGridDBColumn *familia = view->CreateColumn("colFamilia", "FAMILIA", "Família");
+    TcxGridDBColumn *valor = view->CreateColumn("colValor", "VALOR", "Valor");
+    familia->SetVisible(false);
+    familia->Column()->SetGroupIndex(0);
+    grid->AddGroupFooterItem(valor->Column(), skSum, ",0.00");
+    grid->SetSortInView(true);
+    grid->SortBy(valor->Column(), soDescending);
+    grid->FullExpand();
+
+    QTemporaryDir temp;
+    const QString file = temp.path() + "/grupos.xlsx";
+    env->files.Answer(file);
+    ExportaGridExcel(grid);
+    const auto cells = readSheet(file);
+    EXPECT_EQ(at(cells, 1, 0, 1).toString(), "Família : BOVINOS");
+    EXPECT_TRUE(at(cells, 1, 0, 3).toBool()) << "group line bold";
+    EXPECT_EQ(at(cells, 2, 0, 1).toDouble(), 2.0);   // the view's order: 20 before 1
+    EXPECT_EQ(at(cells, 3, 0, 1).toDouble(), 4.0);
+    EXPECT_EQ(at(cells, 4, 1, 1).toString(), "21,00");   // the group's footer
+    EXPECT_EQ(at(cells, 5, 0, 1).toString(), "Família : SUINOS");
+    EXPECT_EQ(at(cells, 6, 0, 1).toDouble(), 1.0);
+    EXPECT_EQ(at(cells, 8, 1, 1).toString(), "15,00");
+    form->Free();
+}
+
 TEST(GridExportFormats, DisplayMasksBecomeSpreadsheetFormats)
 {
     const QList<QPair<QString, QString>> cases{

@@ -241,4 +241,20 @@ TEST_F(ListFilter, ExportsTheOrderGrid)
     EXPECT_GT(QFileInfo(arquivo).size(), 0);
 }
 
+// The user's permission row is found by the exact user name: "_" in a name is no wildcard that
+// could pick another user's row.
+TEST_F(ListFilter, PermissionRowByTheExactUserName)
+{
+    exec("INSERT INTO mirvo_rh.funcionario (codigo_funcionario, username, visualizar_pedidos) VALUES (9901, 'JOAOXSILVA', '1')");
+    TQuery *q = lista->Q_VerificaPermissao;
+    q->Close();
+    q->ParamByName("USUARIO")->SetAsString("JOAO_SILVA");
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty()) << "another user's row";
+    q->Close();
+    q->ParamByName("USUARIO")->SetAsString("JOAOXSILVA");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger(), 1);
+}
+
 } // namespace

@@ -129,3 +129,92 @@ TEST_F(ItensRegistro, AddChangeAndDeleteAPricedLine)
 }
 
 }   // namespace
+
+namespace {
+
+class ItensGrade : public ItensTest {};
+
+TEST_F(ItensGrade, ColoursMinimumPriceAndMixBox)
+{
+    const std::string a = item(1, 10, 15);
+    const std::string b = item(2, 0, 20);
+    item(3, 4, 12);
+    exec("UPDATE mirvo_ven.item_pedido SET rotulo = 'CANCELADO' WHERE sequencial_item_pedido = " + a + ";"
+         "UPDATE mirvo_ven.item_pedido SET quantidade_corte = 5 WHERE sequencial_item_pedido = " + b + ";"
+         "INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela) VALUES (50, 7, 11, 11, 11)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TItensPedido *itens = TItensPedido::De(e);
+        e.vPERMITE_LIBERAR_PRECO_VENDA = true;
+        itens->AtualizaPrecoMinimoItens();
+        TcxGrid *g = e.cxGridItens;
+        TColumn *minimo = e.cxGridItensDBTableView1->ColumnByFieldName("PRECO_MINIMO")->Column();
+        EXPECT_EQ(minimo->DisplayText(2), "11,0000");
+        auto estilo = [&](int row) {
+            TCellStyle s;
+            g->OnGetCellStyle(g, row, minimo, s);
+            return s;
+        };
+        e.Q_Item_Pedido->First();   // the first row selected
+        EXPECT_EQ(estilo(1).FontColor, clGreen) << "cut to nothing";
+        EXPECT_EQ(estilo(2).FontColor, clBlack);
+        EXPECT_FALSE(itens->pnlMensagemGrid->Visible());
+        e.Q_Item_Pedido->Last();
+        EXPECT_EQ(estilo(0).FontColor, clRed) << "cancelled";
+        const TCellStyle selecionada = estilo(2);
+        EXPECT_EQ(selecionada.FontColor, clWhite);
+        EXPECT_EQ(selecionada.Color, RGBColor(10, 36, 106));
+        exec("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET preco_minimo = 13");
+        itens->AtualizaPrecoMinimoItens();
+        EXPECT_EQ(estilo(2).FontColor, clRed) << "below the minimum";
+        EXPECT_TRUE(itens->pnlMensagemGrid->Visible());
+        // The statements never write the display value.
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "3");
+
+        // The mix box and the close button's caption.
+        F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = true;
+        itens->HabilitaQtdeNegociadaMixProduto();
+        EXPECT_TRUE(e.gbQtdeNegociadaMixProduto->Visible());
+        EXPECT_FALSE(e.QuantidadePrevista_OK);
+        EXPECT_TRUE(e.btnCalcular->Enabled());
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        e.MainTable->FieldByName("FECHADO")->SetValue(1);
+        itens->HabilitaQtdeNegociadaMixProduto();
+        EXPECT_FALSE(e.btnCalcular->Enabled());
+        EXPECT_TRUE(e.edtQuantidadePrevista->ReadOnly());
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = false;
+        itens->HabilitaQtdeNegociadaMixProduto();
+        EXPECT_FALSE(e.gbQtdeNegociadaMixProduto->Visible());
+        EXPECT_TRUE(e.QuantidadePrevista_OK);
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
+TEST_F(ItensGrade, NewLineOfADistributedOrderGetsTheOrdersStores)
+{
+    const std::string a = item(1, 10, 10);
+    exec("UPDATE mirvo_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = " + p + ";"
+         "INSERT INTO mirvo_ven.pedido_distribuicao_rede (id_pedido_distribuicao_rede, sequencial_item_pedido,"
+         " codigo_cliente_1, codigo_cliente_2, quantidade_1) VALUES (1, " + a + ", 501, 502, 4)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TQuery *q = e.Q_Item_Pedido;
+        q->Insert();
+        q->FieldByName("CODIGO_PRODUTO")->SetValue(1007);
+        q->FieldByName("QUANTIDADE")->SetValue(2);
+        q->FieldByName("VALOR_UNITARIO")->SetValue(10);
+        q->FieldByName("VALOR_TOTAL")->SetValue(20);
+        q->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("P"));
+        q->Post();
+        q->CommitUpdates();
+        const std::string k = q->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsString().toStdString();
+        EXPECT_EQ(scalar("select codigo_cliente_1 || '/' || codigo_cliente_2 || '/' || coalesce(quantidade_1::text, 'vazia')"
+                         " from mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + k),
+                  "501/502/vazia");
+        sai(e);
+    });
+}
+
+}   // namespace

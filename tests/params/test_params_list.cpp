@@ -134,7 +134,7 @@ TEST_F(ListaParametros, ListsPermittedCompaniesOnceWhateverTheirMultiCteAccount)
     EXPECT_EQ(lista->MainTable->FieldByName("DESC_BAIXA_CANCELAMENTO_NOTA")->AsString(), "CANCELAMENTO");
     EXPECT_EQ(lista->MainTable->FieldByName("EMPRESA_LOCAL")->AsString(), "A Empresa Local será a mesma do título");
     EXPECT_EQ(lista->MainTable->FieldByName("TIPO_VALIDACAO_DATA_ENTREGA")->AsString(), "R") << "read with a default";
-    EXPECT_EQ(lista->MainTable->FieldCount(), 519 + 1 + 189 - 1);
+    EXPECT_EQ(lista->MainTable->FieldCount(), 519 + 1 + 189);
     EXPECT_FALSE(lista->btnImprime->Visible());
     EXPECT_FALSE(lista->btnFiltro->Visible());
 }

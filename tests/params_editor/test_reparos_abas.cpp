@@ -45,6 +45,18 @@ TEST_F(ReparosAbas, CollectionUsersAlreadyListedAreNotOfferedAgain)
     EXPECT_TRUE(sql.contains("CODIGO_EMPRESA = 1")) << sql.toStdString();
 }
 
+TEST_F(ReparosAbas, RoutingApiHasADescriptionOfItsOwn)
+{
+    exec("INSERT INTO mirvo_mat.integracao_api (id_integracao_api, nome) VALUES (1, 'API TRAFEGUS'), (2, 'API RAVEX')");
+    MainTable->Edit();
+    MainTable->FieldByName("ID_API_CARGA_TRAFEGUS")->SetAsInteger(1);
+    MainTable->FieldByName("DSC_API_CARGA_TRAFEGUS")->SetAsString("API TRAFEGUS");
+    MostraPagina("Integração|Sistema de Roteirização");
+    Digita("edApiRavex", "2");
+    EXPECT_EQ(Texto("DSC_API_RAVEX"), "API RAVEX");
+    EXPECT_EQ(Texto("DSC_API_CARGA_TRAFEGUS"), "API TRAFEGUS") << "the Trafegus description stays";
+}
+
 class ReparosEditor : public EditorTest {};
 
 TEST_F(ReparosEditor, AFailingFormaExpedicaoAddIsUndoneAndReported)

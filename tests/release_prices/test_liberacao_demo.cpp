@@ -1,0 +1,110 @@
+// Price release and credit request on the demo database: the demo order 600001's first line
+// released from the header editor, and a credit request for its customer, with their pictures.
+#include "support/erp_test_db.h"
+
+#include <ItensPedido.h>
+#include <RotinasBanco.h>
+#include <U_CreditoCliente.h>
+#include <U_DigitacaoPedido.h>
+#include <U_DigitacaoPedidoDetalhe.h>
+#include <U_LiberacaoPreco.h>
+#include <U_LiberacaoPrecoDetalhe.h>
+#include <U_PesquisaGlobal5.h>
+#include <U_Solicita_Alteracao_Limite_Credito.h>
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+using namespace ui::testing;
+
+namespace {
+
+class LiberacaoDemo : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+        ResetFormatSettings();
+        ui = std::make_unique<ui::testing::Environment>();
+        F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+        RegistraEditorCabecalhoPedido();
+        RegistraItensPedido();
+        RegistraLiberacaoPreco();
+        RegistraSolicitacaoLimiteCredito();
+        database = std::make_unique<TDatabase>();
+        database->SetDatabaseName(NomeBancoDados);
+        database->AdoptHandle(conn);
+        exec("select mirvo.pkg_mirvo__set_empresa(1)");
+        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
+        F_DigitacaoPedido = lista;
+        lista->Show();
+        Idle();
+        lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
+        lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
+        lista->B_LocalizaClick(lista->B_Localiza);
+    }
+    void TearDown() override
+    {
+        if (lista)
+            lista->Free();
+        if (F_PesquisaGlobal5)
+            F_PesquisaGlobal5->Free();
+        CriaEditorCabecalhoPedido = nullptr;
+        ServicosEditorPedido = {};
+        TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
+        F_DigitacaoPedido = nullptr;
+        ui.reset();
+        database.reset();
+        ResetFormatSettings();
+        DbTest::TearDown();
+    }
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TDatabase> database;
+    TF_DigitacaoPedido *lista = nullptr;
+};
+
+TEST_F(LiberacaoDemo, LiberacaoDaPrimeiraLinhaESolicitacaoDeCredito)
+{
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 600001));
+    ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &e) {
+        ASSERT_TRUE(e.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 6000011));
+        ui->modals.Expect<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe &d) {
+            EXPECT_EQ(d.MainTable->State(), dsInsert);
+            EXPECT_GT(d.MainTable->FieldByName("PRECO_ANTERIOR")->AsFloat(), 0);
+            EXPECT_DOUBLE_EQ(d.MainTable->FieldByName("PRECO_LIBERADO")->AsFloat(), 34.9);
+            EXPECT_FALSE(d.MainTable->FieldByName("PRODUTO")->AsString().isEmpty());
+            SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_liberacao_preco");
+            Click(d.B_Grava);
+            EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+        });
+        Click(e.btnLiberarPrecoVenda);
+        ui->modals.Expect<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe &d) {
+            EXPECT_FALSE(d.DBT_RazaoSocial->Caption().isEmpty());
+            SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_solicitacao_credito");
+            d.MainTable->FieldByName("VALOR_SOLICITADO")->SetValue(150000);
+            Click(d.B_Grava);
+            EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+        });
+        Click(e.B_SolicitaCredito);
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+    });
+    Click(lista->B_Altera);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.liberacao_preco where sequencial_item_pedido = 6000011"), "1");
+    EXPECT_EQ(scalar("select origem from mirvo_fin.limite_solicitacao order by id_limite_solicitacao desc limit 1"), "PD");
+}
+
+}  // namespace
