@@ -48,6 +48,20 @@ bool CachePendente(TQuery *query)
 
 }   // namespace
 
+const QString MensagemRegistroAlterado = QStringLiteral(
+    "O registro foi alterado ou excluído por outro usuário. Atualize a tela e tente novamente.");
+
+void RelancaFalhaGravacao()
+{
+    try {
+        throw;
+    } catch (const EUpdateFailed &e) {
+        EDatabaseError traduzido(MensagemRegistroAlterado, QString(), e.Message);
+        traduzido.Detail = e.Detail;
+        throw traduzido;
+    }
+}
+
 TF_DetailGrid5::TF_DetailGrid5(TComponent *AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsDialog);
@@ -177,7 +191,7 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery *MTable, bool Pergunta, TModalResult 
             Cancela();
         } catch (...) {
         }
-        throw;
+        RelancaFalhaGravacao();
     }
     MainTable->CommitUpdates();
 }
@@ -195,13 +209,13 @@ void TF_DetailGrid5::Grava()
         transacao.Commit();
     } catch (...) {
         // Rolled back by now (the written changes are pending again): the row goes back to
-        // edit with what the user typed, and the error goes on unchanged.
+        // edit with what the user typed, and the error goes on.
         try {
             if (MainTable->Active())
                 MainTable->Edit();
         } catch (...) {
         }
-        throw;
+        RelancaFalhaGravacao();
     }
     MainTable->CommitUpdates();
 }

@@ -4,7 +4,7 @@
 //   post (the owner's before-post checks run) -> apply the cached updates -> OnCommit(false)
 //   -> commit -> mark the cached updates committed.
 // Any failure rolls the transaction back, puts the row back into edit with the typed values and
-// rethrows the error unchanged.
+// rethrows the error, a change that reached no row (or several) as RelancaFalhaGravacao words it.
 //
 // A descendant builds its controls on the form, binds them to a data source over MainTable
 // (set before showing, e.g. in an override of NovoRegistro/AlteraRegistro or in FormShow), sets
@@ -24,6 +24,14 @@
 #include <vector>
 
 class TColumn;
+
+// The user's text for a cached change that reached no row or several: someone else deleted or
+// changed the record meanwhile.
+extern const QString MensagemRegistroAlterado;
+// Inside a catch block: rethrows the exception being handled; a data layer's EUpdateFailed goes
+// on as an EDatabaseError with MensagemRegistroAlterado (its own text and row count kept as the
+// server message and detail).
+[[noreturn]] void RelancaFalhaGravacao();
 
 class TF_DetailGrid5 : public TForm {
 public:

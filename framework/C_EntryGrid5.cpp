@@ -50,8 +50,10 @@ void OrdenaQueryPorCampo(TDataSet *dataSet, const QString &fieldName,
     if (!query || fieldName.isEmpty())
         return;
     THourGlass hourGlass;
+    // The column is named from the open query's fields, before it closes.
+    const QStringList lines = SqlClausulas::OrdenaPorCampo(query->SQL(), fieldName, modo, direcao, query);
     query->Close();
-    query->SetSQL(SqlClausulas::OrdenaPorCampo(query->SQL(), fieldName, modo, direcao));
+    query->SetSQL(lines);
     query->Open();
 }
 

@@ -1,15 +1,18 @@
 #include "SqlClausulas.h"
 
 #include <core/formatting.h>
+#include <db/dataset.h>
 
 #include <QDate>
 #include <QRegularExpression>
 
 namespace SqlClausulas {
 
-QString NomeCampoSQL(const QString &fieldName)
+QString NomeCampoSQL(const QString &fieldName, const TDataSet *campos)
 {
-    QString name = fieldName.trimmed().toLower();
+    const TField *field = campos ? campos->FindField(fieldName) : nullptr;
+    QString name = field && !field->ServerName().isEmpty() ? field->ServerName()
+                                                           : fieldName.trimmed().toLower();
     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
@@ -23,7 +26,7 @@ int UltimaLinhaCom(const QStringList &lines, const QString &marker)
 }
 
 QStringList OrdenaPorCampo(QStringList lines, const QString &fieldName, ModoOrdenacao modo,
-                           const QString &direcao)
+                           const QString &direcao, const TDataSet *campos)
 {
     const int order = UltimaLinhaCom(lines, MarcaOrderBy);
     const bool removed = order > 0;
@@ -35,7 +38,7 @@ QStringList OrdenaPorCampo(QStringList lines, const QString &fieldName, ModoOrde
     if (addWhere)
         lines.append(MarcaWhere);
     lines.append(MarcaOrderBy);
-    QString orderBy = QStringLiteral("ORDER BY ") + NomeCampoSQL(fieldName);
+    QString orderBy = QStringLiteral("ORDER BY ") + NomeCampoSQL(fieldName, campos);
     if (!direcao.isEmpty())
         orderBy += QLatin1Char(' ') + direcao;
     lines.append(orderBy);
@@ -101,7 +104,8 @@ CondicaoBusca CondicaoDeBusca(const QString &coluna, bool numerica, const QStrin
 }
 
 QStringList CondicaoPesquisa(QStringList lines, const QString &fieldName, CaixaPesquisa caixa,
-                             int operador, const QString &word, ParametroSQL *parametro)
+                             int operador, const QString &word, ParametroSQL *parametro,
+                             const TDataSet *campos)
 {
     static const QStringList comparisons{QStringLiteral("="),  QStringLiteral("<"),
                                          QStringLiteral("<="), QStringLiteral(">"),
@@ -112,7 +116,7 @@ QStringList CondicaoPesquisa(QStringList lines, const QString &fieldName, CaixaP
 
     // The case functions and LIKE work on text: the column is read as text there, as the
     // original's server converted it implicitly (a number column searched by "Iniciado").
-    const QString column = NomeCampoSQL(fieldName);
+    const QString column = NomeCampoSQL(fieldName, campos);
     const QString asText = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
     QString expression;
     QString value = word.trimmed();
@@ -159,13 +163,13 @@ QStringList CondicaoPesquisa(QStringList lines, const QString &fieldName, CaixaP
     return lines;
 }
 
-QStringList OrdenaPesquisa(QStringList lines, const QString &fieldName)
+QStringList OrdenaPesquisa(QStringList lines, const QString &fieldName, const TDataSet *campos)
 {
     const int order = UltimaLinhaCom(lines, MarcaOrderBy);
     if (order >= 0)
         lines.erase(lines.begin() + order, lines.end());
     lines.append(MarcaOrderBy);
-    lines.append(QStringLiteral("ORDER BY ") + NomeCampoSQL(fieldName));
+    lines.append(QStringLiteral("ORDER BY ") + NomeCampoSQL(fieldName, campos));
     return lines;
 }
 
@@ -241,7 +245,8 @@ QString SemAspasSimples(QString item)
 }   // namespace
 
 FiltroMontado MontaFiltro(const QStringList &lines, const QList<CriterioFiltro> &criterios,
-                          const std::function<TipoCampo(const QString &)> &tipoDe)
+                          const std::function<TipoCampo(const QString &)> &tipoDe,
+                          const TDataSet *campos)
 {
     FiltroMontado result;
     QStringList work = lines;
@@ -326,7 +331,7 @@ FiltroMontado MontaFiltro(const QStringList &lines, const QList<CriterioFiltro> 
             work.append(MarcaWhere);
             work.append(QStringLiteral("WHERE "));
         }
-        QString line = connector + QStringLiteral("  ") + NomeCampoSQL(field) +
+        QString line = connector + QStringLiteral("  ") + NomeCampoSQL(field, campos) +
                        QLatin1Char(' ') + sqlOp;
         if (!part.isEmpty())
             line += QLatin1Char(' ') + part;

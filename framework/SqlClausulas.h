@@ -2,12 +2,14 @@
 // "/* Clausula ORDER BY */": title-click sorting, the lookup's wrapping statement, its search
 // condition and sort, and the criteria filter's WHERE part.
 //
-// Pure text work on QStringList, no database: the screens hand the lines over, get the new lines
-// and the parameters to bind back. Only the program's own names (field names of an open query)
+// Text work on QStringList, no database round trip: the screens hand the lines over (and the
+// open dataset whose fields name the columns, campos), get the new lines and the parameters to
+// bind back. Only the program's own names (field names of an open query)
 // are pasted into the SQL text; every word a user types becomes a bound parameter.
 #pragma once
 
 #include <core/exceptions.h>
+#include <db/types.h>
 
 #include <QList>
 #include <QString>
@@ -21,10 +23,12 @@ namespace SqlClausulas {
 inline const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
 inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
 
-// The quoted form of a field name that PostgreSQL resolves: the layer reports field names in
-// upper case, unquoted names fold to lower case. Blanks around the name are removed and
-// double quotes inside it doubled.
-QString NomeCampoSQL(const QString &fieldName);
+// The quoted form of a field name that PostgreSQL resolves. A field of campos is named as the
+// server reported its column (TField::ServerName), so a quoted alias such as "Razão Social"
+// keeps its letter case; any other name is the program's upper-case name of an unquoted column,
+// which folds to lower case. Blanks around the name are removed and double quotes inside it
+// doubled.
+QString NomeCampoSQL(const QString &fieldName, const TDataSet *campos = nullptr);
 
 // Index of the last line that contains marker, -1 when none.
 int UltimaLinhaCom(const QStringList &lines, const QString &marker);
@@ -46,7 +50,7 @@ enum class ModoOrdenacao { Browse, ConsultaDetalhe };
 // WHERE marker as the mode says, then the ORDER BY marker and "ORDER BY "<field>"". A non-empty
 // direcao ("ASC"/"DESC") is appended after one blank.
 QStringList OrdenaPorCampo(QStringList lines, const QString &fieldName, ModoOrdenacao modo,
-                           const QString &direcao = QString());
+                           const QString &direcao = QString(), const TDataSet *campos = nullptr);
 
 // --- lookup dialog -------------------------------------------------------------------------
 
@@ -78,10 +82,12 @@ QStringList MontaPesquisa(const QString &sql, const QString &orderField);
 // surrounding blanks, cased by caixa and wrapped in "%" by the LIKE operators (its own "%", "_"
 // and "\" escaped, so it matches literally), is returned in *parametro.
 QStringList CondicaoPesquisa(QStringList lines, const QString &fieldName, CaixaPesquisa caixa,
-                             int operador, const QString &word, ParametroSQL *parametro);
+                             int operador, const QString &word, ParametroSQL *parametro,
+                             const TDataSet *campos = nullptr);
 
 // Title click of the lookup: replaces the last ORDER BY marker and what follows it.
-QStringList OrdenaPesquisa(QStringList lines, const QString &fieldName);
+QStringList OrdenaPesquisa(QStringList lines, const QString &fieldName,
+                           const TDataSet *campos = nullptr);
 
 // A typed word for a LIKE pattern: its own "%", "_" and "\" escaped (backslash is PostgreSQL's
 // default LIKE escape), so the pattern matches what the user typed.
@@ -150,6 +156,7 @@ inline const QString PrefixoParametroFiltro = QStringLiteral("CRITERIO_FILTRO_")
 // type of a field by its name (as typed in CAMPO, trimmed). Throws EDataInvalida or
 // ECriterioInvalido.
 FiltroMontado MontaFiltro(const QStringList &lines, const QList<CriterioFiltro> &criterios,
-                          const std::function<TipoCampo(const QString &)> &tipoDe);
+                          const std::function<TipoCampo(const QString &)> &tipoDe,
+                          const TDataSet *campos = nullptr);
 
 }   // namespace SqlClausulas

@@ -176,7 +176,7 @@ void TF_FiltroGlobal2::Filtro(TQuery *&MTable)
     try {
         filtro = MontaFiltro(sql_, Criterios(), [&MTable](const QString &name) {
             return TipoDoCampo(MTable->FindField(name));
-        });
+        }, MTable);
     } catch (const EDataInvalida &e) {
         MessageDlg(e.Message, mtError, mbOK);
         return;

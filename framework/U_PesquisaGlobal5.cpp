@@ -160,7 +160,31 @@ QStringList TF_PesquisaGlobal5::Predicado(const QStringList &lines, ParametroSQL
                                 : RadioMinuscula->Checked() ? CaixaPesquisa::Minusculas
                                                             : CaixaPesquisa::Identico;
     return CondicaoPesquisa(lines, ComboBox1->Text(), caixa, ComboBox2->ItemIndex() + 1,
-                            Word_Search->Text(), parametro);
+                            Word_Search->Text(), parametro, Query);
+}
+
+void TF_PesquisaGlobal5::ReabreCom(const QStringList &lines, const std::function<void()> &parametros)
+{
+    // A statement that fails to open leaves the list as it was, so the next search or sort
+    // starts from a statement that works.
+    const QStringList anteriores = Query->SQL();
+    const TParams valores = Query->Params();
+    Query->Close();
+    Query->SetSQL(lines);
+    try {
+        if (parametros)
+            parametros();
+        Query->Open();
+    } catch (...) {
+        try {
+            Query->Close();
+            Query->SetSQL(anteriores);
+            Query->Params().AssignValues(valores);
+            Query->Open();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TF_PesquisaGlobal5::FormShow(TObject *)
@@ -187,11 +211,10 @@ void TF_PesquisaGlobal5::B_LocalizaClick(TObject *)
     THourGlass hourGlass;
     ParametroSQL parametro;
     const QStringList lines = Predicado(Query->SQL(), &parametro);
-    Query->Close();
-    Query->SetSQL(lines);
-    BindCallerValues();
-    Query->ParamByName(parametro.nome)->SetAsString(parametro.valor.toString());
-    Query->Open();
+    ReabreCom(lines, [&] {
+        BindCallerValues();
+        Query->ParamByName(parametro.nome)->SetAsString(parametro.valor.toString());
+    });
     const int rows = Query->RecordCount();
     if (rows == 1)
         B_OKClick(B_OK);
@@ -210,11 +233,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(TColumn *Column)
         return;
     THourGlass hourGlass;
     const QString field = Column->Field() ? Column->Field()->FieldName() : Column->FieldName();
-    const QStringList lines = OrdenaPesquisa(Query->SQL(), field);
-    Query->Close();
-    Query->SetSQL(lines);
-    BindCallerValues();
-    Query->Open();
+    ReabreCom(OrdenaPesquisa(Query->SQL(), field, Query), [&] { BindCallerValues(); });
 }
 
 void TF_PesquisaGlobal5::Word_SearchChange(TObject *)

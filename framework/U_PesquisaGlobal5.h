@@ -7,6 +7,8 @@
 //     if (!code.isNull()) ...
 #pragma once
 
+#include <functional>
+
 #include <db/datasource.h>
 #include <db/query.h>
 #include <ui/dbgrids.h>
@@ -78,6 +80,9 @@ public:
 protected:
     // The condition of the word search on the chosen column and operator.
     QStringList Predicado(const QStringList &lines, SqlClausulas::ParametroSQL *parametro);
+    // Reopens the list with lines (parametros binds their values); on failure the previous
+    // statement is restored and reopened and the error goes on.
+    void ReabreCom(const QStringList &lines, const std::function<void()> &parametros = {});
     bool wordSearch_ = false;
     // The caller's values, bound again whenever the statement is rebuilt.
     TParams bound_;

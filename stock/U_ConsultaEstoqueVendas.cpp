@@ -8,6 +8,10 @@
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_PesquisaGlobal5.h>
+#include <U_Preview.h>
+#include <C_DataSetRowSource.h>
+
+#include <report/report.h>
 
 #include <core/core.h>
 #include <core/formatting.h>
@@ -280,10 +284,13 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     Q_Consulta->AfterOpen = Handler(&TF_ConsultaEstoqueVendas::Q_ConsultaAfterOpen);
     Q_ConsultaDetalhe->AfterOpen = Handler(&TF_ConsultaEstoqueVendas::Q_ConsultaDetalheAfterOpen);
     QR_CampanhaFIFO->BeforeOpen = Handler(&TF_ConsultaEstoqueVendas::QR_CampanhaFIFOBeforeOpen);
+    Q_ConsultaRel->AfterOpen = Handler(&TF_ConsultaEstoqueVendas::Q_ConsultaRelAfterOpen);
+    MontaRelatorio();
 }
 
 TF_ConsultaEstoqueVendas::~TF_ConsultaEstoqueVendas()
 {
+    ppLayout = nullptr;
     if (F_ConsultaEstoqueVendas == this)
         F_ConsultaEstoqueVendas = nullptr;
 }
@@ -348,8 +355,8 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     coluna(DBTVConsultaDetalhe, p0, "CODIGO_CLIENTE", QStringLiteral("Cliente"), 60);
     coluna(DBTVConsultaDetalhe, p0, "RAZAO_SOCIAL_CLIENTE", QStringLiteral("Nome Fantasia"), 170)->SetHyperlink(true);
     coluna(DBTVConsultaDetalhe, p0, "CIDADE", QStringLiteral("Cidade Cliente"), 120);
-    coluna(DBTVConsultaDetalhe, p0, "DATA_EMISSAO", QStringLiteral("Emissão"), 76, QStringLiteral("dd/mm/yyyy"));
-    coluna(DBTVConsultaDetalhe, p0, "DATA_ENTREGA", QStringLiteral("Entrega"), 76, QStringLiteral("dd/mm/yyyy"));
+    coluna(DBTVConsultaDetalhe, p0, "DATA_EMISSAO", QStringLiteral("Emissão"), 86, QStringLiteral("dd/mm/yyyy"));
+    coluna(DBTVConsultaDetalhe, p0, "DATA_ENTREGA", QStringLiteral("Entrega"), 86, QStringLiteral("dd/mm/yyyy"));
     auto quantidades = [&](TGridBand *band, const char *peso, const char *caixa, bool soma) {
         TColumn *p = coluna(DBTVConsultaDetalhe, band, peso, QStringLiteral("Quantidade"), 84, FormatoPeso);
         coluna(DBTVConsultaDetalhe, band, "UNIDADE_MEDIDA", QStringLiteral("Und."), 36);
@@ -1075,7 +1082,203 @@ void TF_ConsultaEstoqueVendas::ClienteLinkClick(TColumn *, int Row)
     dialogo->Q_Cliente->Close();
 }
 
+// ---- stock report --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kLinhaRel = 40;
+
+TReportFont FonteRel(double size, bool bold = false)
+{
+    TReportFont f;
+    f.size = size;
+    f.bold = bold;
+    return f;
+}
+
+// The ten figures of a line: per group the boxes and the weight.
+const char *const FigurasRelatorio[][2] = {
+    {"ESTOQUE_CAIXA", "ESTOQUE_PESO"},   {"PEDIDO_CAIXA", "PEDIDO_PESO"},
+    {"PRODUCAO_DIA_CAIXA", "PRODUCAO_DIA_PESO"}, {"DISPONIVEL_CAIXA", "DISPONIVEL_PESO"},
+    {"QUANTIDADE_BLOQUEADA", "PESO_BLOQUEADO"}};
+const char *const GruposRelatorio[] = {"Estoque", "Pedido", "Produção Dia", "Disponível", "Bloqueado"};
+const QString FormatoCaixaRel = QStringLiteral("000");
+const QString FormatoPesoRel = QStringLiteral("#,0.000;-#,0.000");
+
+}  // namespace
+
+void TF_ConsultaEstoqueVendas::MontaRelatorio()
+{
+    relatorio_ = std::make_unique<TReport>();
+    ppLayout = relatorio_.get();
+    fonteRelatorio_ = std::make_unique<TDataSetRowSource>(Q_ConsultaRel);
+    TReport &r = *relatorio_;
+    r.title = QStringLiteral("Relatório de Estoque de Vendas");
+    r.setOrientation(TReport::Landscape);
+    r.setMargins(8, 8, 8, 8);
+    r.setDataSource(fonteRelatorio_.get());
+    const int w = r.contentWidth();
+    const int x0 = 900;   // first figure column
+    const int larguraGrupo = (w - x0) / 5;
+
+    TReportBand *cab = r.pageHeader();
+    cab->name = QStringLiteral("ppHeaderBand1");
+    cab->height = 330;
+    TReportImage *logo = cab->addImage(QStringLiteral("ppLogo"), 0, 0, 360, 150);
+    logo->stretch = true;
+    logo->keepAspect = true;
+    TReportLabel *titulo = cab->addLabel(QStringLiteral("ppTitulo"), 380, 20, w - 760, 70,
+                                         QStringLiteral("Relatório de Estoque de Vendas"));
+    titulo->font = FonteRel(14, true);
+    titulo->alignment = Qt::AlignHCenter;
+    TReportCheckBox *producao = cab->addCheckBox(QStringLiteral("ppProducaoDia"), w - 900, 100, 900, kLinhaRel,
+                                                 QStringLiteral("Descontar Produção Dia do Disponível"));
+    producao->font = FonteRel(8);
+    cab->addLabel(QStringLiteral("lbAlmoxarifado"), 380, 110, 0, kLinhaRel, QStringLiteral("Almoxarifado:"))->font =
+        FonteRel(8, true);
+    TReportLabel *almox = cab->addLabel(QStringLiteral("ppAlmoxarifados"), 620, 110, 1200, kLinhaRel, QString());
+    almox->font = FonteRel(8);
+    cab->addLabel(QStringLiteral("lbEntrega"), 380, 160, 0, kLinhaRel, QStringLiteral("Entrega Programada até:"))->font =
+        FonteRel(8, true);
+    TReportLabel *entrega = cab->addLabel(QStringLiteral("ppEntrega"), 820, 160, 400, kLinhaRel, QString());
+    entrega->font = FonteRel(8);
+    cab->addShape(QStringLiteral("ppLinha1"), 0, 215, w, 8, TReportShape::HorizontalLine);
+    cab->addLabel(QStringLiteral("lbCodigo"), 0, 270, 0, kLinhaRel, QStringLiteral("Código"))->font = FonteRel(8, true);
+    cab->addLabel(QStringLiteral("lbProduto"), 200, 270, 0, kLinhaRel, QStringLiteral("Produto"))->font = FonteRel(8, true);
+    for (int g = 0; g < 5; ++g) {
+        const int x = x0 + g * larguraGrupo;
+        TReportLabel *l = cab->addLabel(QStringLiteral("lbGrupo%1").arg(g), x, 225, larguraGrupo, kLinhaRel,
+                                        QString::fromUtf8(GruposRelatorio[g]));
+        l->font = FonteRel(8, true);
+        l->alignment = Qt::AlignHCenter;
+        TReportLabel *v = cab->addLabel(QStringLiteral("lbVolumes%1").arg(g), x, 270, larguraGrupo * 2 / 5, kLinhaRel,
+                                        QStringLiteral("Volumes"));
+        v->font = FonteRel(8, true);
+        v->alignment = Qt::AlignRight;
+        TReportLabel *p = cab->addLabel(QStringLiteral("lbPeso%1").arg(g), x + larguraGrupo * 2 / 5, 270,
+                                        larguraGrupo * 3 / 5 - 10, kLinhaRel, QStringLiteral("Peso"));
+        p->font = FonteRel(8, true);
+        p->alignment = Qt::AlignRight;
+    }
+    cab->addShape(QStringLiteral("ppLinha2"), 0, 315, w, 8, TReportShape::HorizontalLine);
+    // Before the page header: the check box, the warehouses and the date as the screen has them.
+    cab->beforePrint = [this, producao, almox, entrega](TReportBand &) {
+        producao->checked = ckbProducao_Disponivel->Checked();
+        QStringList linhas;
+        for (int i = 0; i < Memo1->Lines()->Count(); ++i)
+            if (!Memo1->Lines()->Strings(i).trimmed().isEmpty())
+                linhas << Memo1->Lines()->Strings(i).trimmed();
+        almox->caption = linhas.join(QLatin1Char(','));
+        entrega->caption = cxDataEntrega->Text();
+        return true;
+    };
+    // The logo is read once per screen; a failure leaves it empty.
+    r.beforePrint = [logo](TReport &) {
+        if (logo->tag != 0)
+            return;
+        logo->tag = 1;
+        try {
+            logo->setPicture(LogotipoEmpresa());
+        } catch (const std::exception &) {
+        }
+    };
+
+    auto figuras = [&](TReportBand *b, bool soma, const QString &prefixo) {
+        for (int g = 0; g < 5; ++g) {
+            const int x = x0 + g * larguraGrupo;
+            for (int k = 0; k < 2; ++k) {
+                const QString campo = QString::fromUtf8(FigurasRelatorio[g][k]);
+                const int cx = k == 0 ? x : x + larguraGrupo * 2 / 5;
+                const int cw = k == 0 ? larguraGrupo * 2 / 5 : larguraGrupo * 3 / 5 - 10;
+                TReportTextItem *t;
+                if (soma)
+                    t = b->addCalc(prefixo + campo, cx, 0, cw, kLinhaRel, TReportCalc::Sum, campo);
+                else
+                    t = b->addDBText(prefixo + campo, cx, 0, cw, kLinhaRel, campo);
+                t->font = FonteRel(8, soma);
+                t->displayFormat = k == 0 ? FormatoCaixaRel : FormatoPesoRel;
+                t->alignment = Qt::AlignRight;
+            }
+        }
+    };
+
+    TReportGroup *familia = r.addGroup(QStringLiteral("ppGroupFamilia"), QStringLiteral("DESCRICAO_FAMILIA"));
+    familia->header()->height = kLinhaRel + 10;
+    familia->header()->addLabel(QStringLiteral("lbFamilia"), 0, 5, 0, kLinhaRel, QStringLiteral("Família :"))->font =
+        FonteRel(9, true);
+    familia->header()->addDBText(QStringLiteral("dbFamilia"), 200, 5, 1500, kLinhaRel, QStringLiteral("FAMILIA"))->font =
+        FonteRel(9, true);
+    familia->footer()->height = kLinhaRel + 10;
+    familia->footer()->addLabel(QStringLiteral("lbTotalFamilia"), 200, 0, 0, kLinhaRel, QStringLiteral("Total Família"))
+        ->font = FonteRel(8, true);
+    figuras(familia->footer(), true, QStringLiteral("somaFamilia"));
+
+    TReportGroup *linha = r.addGroup(QStringLiteral("ppGroupLinha"), QStringLiteral("DESCRICAO_LINHA"));
+    linha->header()->height = kLinhaRel + 6;
+    linha->header()->addLabel(QStringLiteral("lbLinha"), 60, 3, 0, kLinhaRel, QStringLiteral("Linha :"))->font =
+        FonteRel(8, true);
+    linha->header()->addDBText(QStringLiteral("dbLinha"), 220, 3, 1500, kLinhaRel, QStringLiteral("LINHA"))->font =
+        FonteRel(8, true);
+    linha->footer()->height = kLinhaRel + 6;
+    linha->footer()->addLabel(QStringLiteral("lbTotalLinha"), 200, 0, 0, kLinhaRel, QStringLiteral("Total Linha"))->font =
+        FonteRel(8, true);
+    figuras(linha->footer(), true, QStringLiteral("somaLinha"));
+
+    TReportBand *d = r.detail();
+    d->height = kLinhaRel;
+    d->addDBText(QStringLiteral("dbCodigo"), 0, 0, 180, kLinhaRel, QStringLiteral("CODIGO_PRODUTO"))->font = FonteRel(8);
+    d->addDBText(QStringLiteral("dbDescricao"), 200, 0, x0 - 220, kLinhaRel, QStringLiteral("DESCRICAO_PRODUTO"))->font =
+        FonteRel(8);
+    figuras(d, false, QStringLiteral("db"));
+
+    TReportBand *rod = r.pageFooter();
+    rod->height = 60;
+    rod->addShape(QStringLiteral("ppLinhaRodape"), 0, 0, w, 8, TReportShape::HorizontalLine);
+    rod->addLabel(QStringLiteral("lbMirvo"), 0, 15, 0, kLinhaRel, QStringLiteral("Mirvo - Sistemas Corporativos"))->font =
+        FonteRel(7);
+    rod->addLabel(QStringLiteral("lbEmissao"), w / 2 - 300, 15, 0, kLinhaRel, QStringLiteral("Emissão:"))->font = FonteRel(7);
+    TReportSysData *emissao = rod->addSysData(QStringLiteral("ppEmissao"), w / 2 - 140, 15, 500, kLinhaRel,
+                                              TReportSysData::DateTime);
+    emissao->font = FonteRel(7);
+    emissao->displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    rod->addLabel(QStringLiteral("lbPagina"), w - 300, 15, 0, kLinhaRel, QStringLiteral("Pag.:"))->font = FonteRel(7);
+    TReportSysData *pagina = rod->addSysData(QStringLiteral("ppPagina"), w - 180, 15, 180, kLinhaRel,
+                                             TReportSysData::PageNumber);
+    pagina->font = FonteRel(7);
+    pagina->alignment = Qt::AlignRight;
+}
+
+void TF_ConsultaEstoqueVendas::Q_ConsultaRelAfterOpen(TDataSet *)
+{
+    for (const char *const *par : FigurasRelatorio) {
+        Q_ConsultaRel->FieldByName(QString::fromUtf8(par[0]))->SetDisplayFormat(FormatoCaixa);
+        Q_ConsultaRel->FieldByName(QString::fromUtf8(par[1]))->SetDisplayFormat(FormatoPeso);
+    }
+    lbl_ultimaAtualizacaoJob->SetCaption(UltimaAtualizacaoEstoque());
+}
+
 void TF_ConsultaEstoqueVendas::B_ImprimirClick(TObject *)
 {
-    // The stock report comes with the report work.
+    Ocupacao ocupado(this);
+    // The products on the screen, by the text of their code column; codes that are not numbers
+    // are left out.
+    LimpaClausulaIn(estoque::ChaveProdutosRelatorio);
+    QList<double> produtos;
+    TColumn *codigo = grdFamiliaGrupo->ColumnByFieldName(QStringLiteral("CODIGO_PRODUTO"));
+    for (int row : grdFamiliaGrupo->ShownRows()) {
+        bool ok = false;
+        const double valor = codigo->DisplayText(row).trimmed().toDouble(&ok);
+        if (ok && !produtos.contains(valor))
+            produtos << valor;
+    }
+    if (!produtos.isEmpty())
+        GravaClausulaIn(estoque::ChaveProdutosRelatorio, produtos);
+    Q_ConsultaRel->Close();
+    Q_ConsultaRel->ParamByName(QStringLiteral("data_entrega"))->SetAsDate(cxDataEntrega->Date());
+    Q_ConsultaRel->ParamByName(QStringLiteral("desconsidera_producao_dia"))
+        ->SetAsInteger(ckbProducao_Disponivel->Checked() ? 1 : 0);
+    Q_ConsultaRel->Open();
+    std::unique_ptr<TF_Preview, void (*)(TF_Preview *)> preview(TComponent::Create<TF_Preview>(this),
+                                                                 [](TF_Preview *p) { p->Free(); });
+    preview->Execute(*ppLayout);
 }

@@ -21,6 +21,8 @@
 #include <memory>
 
 class TF_DigitacaoPedido;
+class TReport;
+class TDataSetRowSource;
 
 class TF_ConsultaEstoqueVendas : public TF_Consult_Form5 {
 public:
@@ -81,6 +83,9 @@ public:
     TQuery *Q_BaseEstoque;
     TQuery *Q_Parametros;
 
+    // The stock report (A4 landscape) over Q_ConsultaRel.
+    TReport *ppLayout = nullptr;
+
     // Snapshots of the two views (owned).
     std::unique_ptr<TcxGridStatus> LayoutConsulta;
     std::unique_ptr<TcxGridStatus> LayoutDetalhe;
@@ -134,6 +139,10 @@ public:
 
 private:
     class Ocupacao;
+    void MontaRelatorio();
+    void Q_ConsultaRelAfterOpen(TDataSet *DataSet);
+    std::unique_ptr<TReport> relatorio_;
+    std::unique_ptr<TDataSetRowSource> fonteRelatorio_;
     void AplicaLayoutFisico();
     void AplicaLayoutCota(bool mudancaBase);
     void ConfiguraColunas();

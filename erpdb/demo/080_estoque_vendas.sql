@@ -12,17 +12,24 @@ INSERT INTO mirvo_mat.almoxarifado (id_almoxarifado, codigo_almoxarifado, nome, 
   (20, 20, 'ESTOCAGEM NORTE', 'ESTOCAGEM NORTE', 2, 1), (12, 12, 'CAMARA DESATIVADA', 'CAMARA DESATIVADA', 1, 0)
   ON CONFLICT DO NOTHING;
 
--- One material per product; products 1 to 30 are principal products of a stocked material.
-INSERT INTO mirvo_mat.material (codigo_material, descricao, tipo_material, codigo_familia, codigo_almoxarifado, situacao)
-  SELECT p.sequencial_produto, p.descricao, CASE WHEN p.sequencial_produto > 900 THEN 'S' ELSE 'P' END,
-         1 + (p.sequencial_produto - 1) / 10 % 3, CASE WHEN p.sequencial_produto % 10 IN (1, 2, 3, 7) THEN 10 ELSE 11 END, 'D'
+-- Every demo product has a material (the order-line demo gives products 1 to 30 theirs): stocked
+-- materials of a family and a warehouse; products 1 to 30 are principal products with a line.
+UPDATE mirvo_ven.produto SET codigo_material = coalesce(codigo_material, sequencial_produto);
+INSERT INTO mirvo_mat.material (codigo_material, descricao, tipo_material)
+  SELECT p.codigo_material, p.descricao, CASE WHEN p.sequencial_produto > 900 THEN 'S' ELSE 'P' END
     FROM mirvo_ven.produto p
   ON CONFLICT DO NOTHING;
+UPDATE mirvo_mat.material m
+   SET codigo_familia = 1 + (p.sequencial_produto - 1) / 10 % 3,
+       codigo_almoxarifado = CASE WHEN p.sequencial_produto % 10 IN (1, 2, 3, 7) THEN 10 ELSE 11 END,
+       situacao = 'D'
+  FROM mirvo_ven.produto p
+ WHERE p.codigo_material = m.codigo_material AND p.sequencial_produto <= 30;
 UPDATE mirvo_ven.produto
-   SET codigo_material = sequencial_produto, principal = 1, quantidade_embalagem = 1,
+   SET principal = 1, quantidade_embalagem = coalesce(quantidade_embalagem, 1),
        sequencial_linha = CASE WHEN sequencial_produto % 10 IN (1, 2, 3, 7) THEN 1
                                WHEN sequencial_produto % 10 IN (4, 5, 6, 9) THEN 2 ELSE 3 END
- WHERE codigo_material IS NULL;
+ WHERE sequencial_produto <= 30;
 
 -- The stock balance: company 1 holds every product, company 2 the frozen ones; some products run
 -- short (available below zero), some are blocked.
@@ -30,10 +37,10 @@ INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto,
     quantidade_estoque, peso_reservado_produto, quantidade_reservada_produto, peso_dia, quantidade_dia,
     peso_disponivel, quantidade_disponivel, quantidade_bloqueada, peso_bloqueado,
     peso_disponivel_producao, qtde_disponivel_producao)
-  SELECT s.material, s.material, s.empresa, s.cx * s.pm, s.cx, s.res * s.pm, s.res, s.dia * s.pm, s.dia,
+  SELECT s.material, s.produto, s.empresa, s.cx * s.pm, s.cx, s.res * s.pm, s.res, s.dia * s.pm, s.dia,
          (s.cx - s.res - s.blq) * s.pm, s.cx - s.res - s.blq, s.blq, s.blq * s.pm,
          (s.cx + s.dia - s.res - s.blq) * s.pm, s.cx + s.dia - s.res - s.blq
-    FROM (SELECT p.sequencial_produto material, e empresa, coalesce(p.peso_liquido, 1) * 12 pm,
+    FROM (SELECT p.codigo_material material, p.sequencial_produto produto, e empresa, coalesce(p.peso_liquido, 1) * 12 pm,
                  40 + (p.sequencial_produto * 37 + e * 11) % 260 cx,
                  CASE WHEN p.sequencial_produto % 7 = 0 THEN 330 ELSE (p.sequencial_produto * 13 + e) % 90 END res,
                  (p.sequencial_produto * 17) % 45 dia,

@@ -1,5 +1,6 @@
 #include "C_CamposParametro.h"
 
+#include <C_DetailGrid5.h>
 #include <core/exceptions.h>
 #include <ui/dialogs.h>
 
@@ -908,7 +909,12 @@ void TConstrutorAbas::GradeExclui(TGradeUsuario &grade)
         Abort();
     }
     q->Delete();
-    q->ApplyUpdates();
+    try {
+        q->ApplyUpdates();
+    } catch (...) {
+        q->CancelUpdates();
+        RelancaFalhaGravacao();
+    }
     q->CommitUpdates();
     q->Close();
     q->Open();

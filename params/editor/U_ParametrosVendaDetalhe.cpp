@@ -4,6 +4,7 @@
 #include "U_ParametrosVendaDetalheEstacoesTrabalhoExpedicao.h"
 #include "U_ParametrosVendaDetalheExcecoes.h"
 
+#include <C_DetailGrid5.h>
 #include <RotinasBanco.h>
 #include <U_Global_Library.h>
 #include <U_Conversoes.h>
@@ -250,7 +251,11 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     };
     // Each change is written at once.
     Q_ExcecaoPorAgenteVendas->AfterPost = [](TDataSet *ds) {
-        ds->ApplyUpdates();
+        try {
+            ds->ApplyUpdates();
+        } catch (...) {
+            RelancaFalhaGravacao();
+        }
         ds->CommitUpdates();
     };
     dsExcecaoPorAgenteVendas = new TDataSource(this);
@@ -311,7 +316,11 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
         ds->FieldByName(QStringLiteral("APROVAR_CREDITO"))->SetValue(0);
     };
     Q_AnaliseCredito->AfterPost = [](TDataSet *ds) {
-        ds->ApplyUpdates();
+        try {
+            ds->ApplyUpdates();
+        } catch (...) {
+            RelancaFalhaGravacao();
+        }
         ds->CommitUpdates();
     };
     dsAnaliseCredito = new TDataSource(this);
@@ -821,7 +830,7 @@ void TF_ParametrosVendaDetalhe::ExcluiAnaliseCredito()
         transacao.Commit();
     } catch (...) {
         Q_AnaliseCredito->CancelUpdates();
-        throw;
+        RelancaFalhaGravacao();
     }
     Q_AnaliseCredito->CommitUpdates();
 }
@@ -896,7 +905,13 @@ void TF_ParametrosVendaDetalhe::ExcluiExcecaoAgente()
     if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYesNo) != mrYes)
         return;
     Q_ExcecaoPorAgenteVendas->Delete();
-    Q_ExcecaoPorAgenteVendas->ApplyUpdates();
+    try {
+        Q_ExcecaoPorAgenteVendas->ApplyUpdates();
+    } catch (...) {
+        // The row comes back: the list shows what the table holds.
+        Q_ExcecaoPorAgenteVendas->CancelUpdates();
+        RelancaFalhaGravacao();
+    }
     Q_ExcecaoPorAgenteVendas->CommitUpdates();
 }
 

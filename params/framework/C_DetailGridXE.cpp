@@ -35,7 +35,7 @@ void TCF_DetailGridXE::CliqueTitulo(TColumn *Column)
     SetScreenCursor(crHourGlass);
     try {
         const QStringList linhas = SqlClausulas::OrdenaPorCampo(
-            query->SQL(), Column->FieldName(), SqlClausulas::ModoOrdenacao::ConsultaDetalhe);
+            query->SQL(), Column->FieldName(), SqlClausulas::ModoOrdenacao::ConsultaDetalhe, QString(), query);
         query->Close();
         query->SetSQL(linhas);
         query->Open();

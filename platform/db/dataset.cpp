@@ -321,7 +321,8 @@ void TDataSet::buildFields()
     fields_.clear();
     const int cols = PQnfields(result_);
     for (int c = 0; c < cols; ++c) {
-        QString name = QString::fromUtf8(PQfname(result_, c)).toUpper();
+        const QString serverName = QString::fromUtf8(PQfname(result_, c));
+        QString name = serverName.toUpper();
         Oid oid = PQftype(result_, c);
         TFieldType type;
         switch (oid) {
@@ -353,6 +354,7 @@ void TDataSet::buildFields()
             field = allFields_.back().get();
         }
         field->setDataType(type);
+        field->setServerName(serverName);
         field->fieldNo = c;
         field->typeOid = oid;
         int mod = PQfmod(result_, c);

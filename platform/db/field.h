@@ -22,6 +22,10 @@ public:
 
     TDataSet *DataSet() const { return dataSet_; }
     QString FieldName() const { return fieldName_; }
+    // The column's name as the server reported it (a quoted alias keeps its letter case: "Razão
+    // Social"); what SQL that names the column must quote. Empty for a calculated field.
+    QString ServerName() const { return serverName_; }
+    void setServerName(const QString &name) { serverName_ = name; }
     TFieldType DataType() const { return dataType_; }
     TFieldKind FieldKind() const { return kind_; }
     bool Calculated() const { return kind_ == fkCalculated; }
@@ -117,6 +121,7 @@ public:
 private:
     TDataSet *dataSet_;
     QString fieldName_;
+    QString serverName_;
     TFieldType dataType_;
     TFieldKind kind_;
     int size_ = 0;

@@ -775,6 +775,34 @@ bool TQuery::hasUpdateStatement(TUpdateKind kind) const
 // ---------------------------------------------------------------------------------------------
 // TUpdateSQL
 
+namespace {
+
+// Whether the statement is a plain UPDATE, DELETE or INSERT, whose row count says how many rows
+// the change reached (a call or a SELECT of a function reports something else).
+bool countsRows(const QString &sql)
+{
+    const QString w = wordAt(sql, skipBlank(sql, 0));
+    return w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("INSERT");
+}
+
+QString kindName(TUpdateKind kind)
+{
+    return kind == ukModify ? QStringLiteral("modify") : kind == ukInsert ? QStringLiteral("insert")
+                                                                          : QStringLiteral("delete");
+}
+
+}  // namespace
+
+EUpdateFailed::EUpdateFailed(TUpdateKind kind, int rowsAffected)
+    : EDatabaseError(QStringLiteral("Update failed: the %1 statement changed %2 rows instead of 1")
+                         .arg(kindName(kind))
+                         .arg(rowsAffected)),
+      Kind(kind),
+      RowsAffected(rowsAffected)
+{
+    Detail = QStringLiteral("rows affected: %1").arg(rowsAffected);
+}
+
 TUpdateSQL::TUpdateSQL(QObject *owner) : QObject(owner) {}
 
 TUpdateSQL::~TUpdateSQL()
@@ -837,5 +865,8 @@ void TUpdateSQL::Apply(TUpdateKind kind)
         TParam *p = params.CreateParam(field->DataType(), name);
         p->SetValue(old ? field->OldValue() : field->Value());
     }
-    PQclear(TQuery::Run(db, text, params, nullptr));
+    int rows = 0;
+    PQclear(TQuery::Run(db, text, params, &rows));
+    if (checkRowsAffected_ && !parsed.isBlock && countsRows(text) && rows != 1)
+        throw EUpdateFailed(kind, rows);
 }

@@ -18,6 +18,8 @@
 #include "database.h"
 #include "params.h"
 
+#include <core/exceptions.h>
+
 #include <QPointer>
 #include <QStringList>
 
@@ -113,9 +115,26 @@ private:
     friend class MasterLink;
 };
 
+// A cached change whose statement did not change exactly one row: the row was deleted by someone
+// else, its key changed under us, or the statement's WHERE finds several rows. Message is the
+// layer's own text ("Update failed ..."); Detail holds the server's row count.
+class EUpdateFailed : public EDatabaseError {
+public:
+    EUpdateFailed(TUpdateKind kind, int rowsAffected);
+    QString ClassName() const override { return QStringLiteral("EUpdateFailed"); }
+
+    TUpdateKind Kind;
+    int RowsAffected;
+};
+
 // The statements that write a cached-updates dataset's changes. In them ":FIELD" is the field's
 // new value and ":OLD_FIELD" its value as read. A statement that is empty or only comments does
 // nothing (such a dataset keeps its changes in the cache only).
+//
+// A plain UPDATE, DELETE or INSERT must change exactly one row, or Apply raises EUpdateFailed
+// (a change that went nowhere is never reported as stored). Blocks and calls are not counted: their
+// row count means nothing. CheckRowsAffected off lets a statement that legitimately touches no
+// row or several rows pass.
 class TUpdateSQL : public QObject {
     Q_OBJECT
 public:
@@ -141,9 +160,13 @@ public:
     // Runs the statement of kind for the dataset's current record.
     void Apply(TUpdateKind kind);
 
+    bool CheckRowsAffected() const { return checkRowsAffected_; }
+    void SetCheckRowsAffected(bool check) { checkRowsAffected_ = check; }
+
 private:
     QStringList modify_, insert_, delete_;
     TDataSet *dataSet_ = nullptr;
+    bool checkRowsAffected_ = true;
 };
 
 // Whether text holds only blanks and SQL comments.

@@ -278,4 +278,65 @@ TEST_F(DetailGrid, DeleteWithoutQuestionFollowsRetornoAndAFailureBringsTheRowBac
     EXPECT_EQ(committed("select count(*) from public.t_titulo where id = 9"), "1");
 }
 
+TEST_F(DetailGrid, ARowChangedByAnotherUserFailsTheSaveAndKeepsTheTypedValues)
+{
+    struct Caso {
+        const char *nome;
+        const char *outroUsuario;   // what the other session commits while the editor is open
+        const char *depois;         // the committed rows of codes 2 and 22 afterwards
+    };
+    const Caso casos[] = {
+        {"deleted", "delete from public.t_cliente where codigo = 2", ""},
+        {"key changed", "update public.t_cliente set codigo = 22 where codigo = 2", "22=MAMINHA"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        superExec("delete from public.t_cliente where codigo in (2, 22);"
+                  " insert into public.t_cliente values (2, 'MAMINHA', 'CAMPINAS', 42.5, null)");
+        lista->MainTable->Close();
+        lista->MainTable->Open();
+        ui->messages.Clear();
+        ASSERT_TRUE(located(2));
+        ui->modals.Expect<TF_TesteDetalhe>([&](TF_TesteDetalhe &d) {
+            committed("select 1");
+            erptest::exec(other, c.outroUsuario);
+            Type(d.EditNome, "MAMINHA NOVA");
+            PressKey(&d, 'S', ssCtrl);
+            ASSERT_EQ(ui->messages.Count(), 1);
+            EXPECT_EQ(ui->messages.Last().Text,
+                      "O registro foi alterado ou excluído por outro usuário. Atualize a tela e "
+                      "tente novamente.");
+            EXPECT_FALSE(d.ModalClosed()) << "the editor stays open";
+            EXPECT_FALSE(database->InTransaction()) << "rolled back";
+            EXPECT_EQ(d.MainTable->State(), dsEdit);
+            EXPECT_EQ(d.EditNome->Text(), "MAMINHA NOVA");
+            EXPECT_EQ(d.MainTable->FieldByName("NOME")->AsString(), "MAMINHA NOVA");
+            ui->messages.Answer(mrNo, "Dados alterados");
+            PressKey(&d, VK_ESCAPE);
+            EXPECT_TRUE(d.ModalClosed());
+        });
+        novoEditor()->AlteraRegistro(lista->MainTable);
+        editor->Free();
+        editor = nullptr;
+        EXPECT_EQ(committed("select coalesce(string_agg(codigo || '=' || nome, ','), '')"
+                            " from public.t_cliente where codigo in (2, 22)"),
+                  c.depois);
+        EXPECT_EQ(committed("select count(*) from public.t_cliente where nome = 'MAMINHA NOVA'"), "0");
+        EXPECT_FALSE(lista->MainTable->UpdatesPending());
+    }
+
+    // Deleting a row that is gone already says the same and brings the row back on the list.
+    ASSERT_TRUE(located(3));
+    erptest::exec(other, "delete from public.t_cliente where codigo = 3");
+    try {
+        novoEditor()->ExcluiRegistro(lista->MainTable, false, mrYes);
+        ADD_FAILURE() << "the delete of a vanished row passed";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message.startsWith("O registro foi alterado ou excluído por outro usuário"));
+        EXPECT_TRUE(e.Detail.contains("0")) << e.Detail.toStdString();
+    }
+    EXPECT_FALSE(database->InTransaction());
+    EXPECT_TRUE(located(3));
+}
+
 }   // namespace

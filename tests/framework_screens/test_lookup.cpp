@@ -184,6 +184,51 @@ TEST_F(Lookup, OlderDialogsAndTheConnectionTwinAreCreatedAndFreed)
     EXPECT_EQ(F_PesquisaGlobalXE, nullptr);
 }
 
+TEST_F(Lookup, QuotedMixedCaseAliasesSearchAndSortAndAFailureKeepsTheList)
+{
+    const QString sql = QStringLiteral(
+        "SELECT CODIGO \"Código\", NOME \"Razão Social\", CIDADE \"Nome Fantasia\" FROM public.t_cliente");
+    ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+        EXPECT_EQ(d.ComboBox1->Text(), "RAZÃO SOCIAL");
+        Type(d.Word_Search, "mami");
+        PressKey(d.Word_Search, VK_RETURN);
+        EXPECT_EQ(d.Query->RecordCount(), 2);
+        ClickTitle(d.DBGrid1, d.DBGrid1->ColumnByFieldName("CÓDIGO")->Index());
+        EXPECT_EQ(d.Query->SQL().last(), "ORDER BY \"Código\"");
+        EXPECT_EQ(d.Query->RecordCount(), 2) << "the condition stays";
+        EXPECT_EQ(d.Query->FieldByName("RAZÃO SOCIAL")->AsString(), "MAMINHA");
+        d.ComboBox1->SetItemIndex(d.ComboBox1->Items()->IndexOf("NOME FANTASIA"));
+        d.ComboBox2->SetItemIndex(2);   // "Contendo"
+        d.Word_Search->Clear();
+        Type(d.Word_Search, "sao");
+        PressKey(&d, VK_F3);
+        EXPECT_EQ(d.Query->RecordCount(), 2);
+        ClickTitle(d.DBGrid1, d.DBGrid1->ColumnByFieldName("RAZÃO SOCIAL")->Index());
+        EXPECT_EQ(d.Query->FieldByName("RAZÃO SOCIAL")->AsString(), "MAMINHA ESPECIAL");
+        EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+
+        // A search the server refuses shows its error and leaves the last list open, so the next
+        // sort and search still work.
+        d.ComboBox1->SetItemIndex(d.ComboBox1->Items()->IndexOf("CÓDIGO"));
+        d.ComboBox2->SetItemIndex(4);   // "<"
+        d.RadioIdentico->SetChecked(true);
+        d.Word_Search->Clear();
+        Type(d.Word_Search, "abc");
+        PressKey(&d, VK_F3);
+        EXPECT_EQ(ui->messages.Count(), 1);
+        ASSERT_TRUE(d.Query->Active());
+        EXPECT_EQ(d.Query->RecordCount(), 2);
+        ClickTitle(d.DBGrid1, d.DBGrid1->ColumnByFieldName("CÓDIGO")->Index());
+        EXPECT_EQ(d.Query->FieldByName("RAZÃO SOCIAL")->AsString(), "PICANHA BOVINA");
+        d.ComboBox2->SetItemIndex(3);   // "="
+        d.Word_Search->Clear();
+        Type(d.Word_Search, "3");
+        PressKey(&d, VK_F3);
+    });
+    EXPECT_EQ(open(sql, 2), QVariant("MAMINHA ESPECIAL"));
+    EXPECT_EQ(ui->messages.Count(), 1);
+}
+
 }   // namespace
 
 namespace {

@@ -109,6 +109,19 @@ TEST_F(EditorFechamento, CloseThroughTheButtonThenReopen)
     EXPECT_EQ(noBanco("fechado || '/' || revalidar_pedido"), "0/1");
 }
 
+TEST_F(EditorFechamento, SaveAnsweredYesClosesTheOrderAndSaves)
+{
+    item(1, 10, 5);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("PEDIDO_CLIENTE")->SetValue("PC-9");
+        ui->messages.Answer(mrYes, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+    });
+    EXPECT_EQ(noBanco("fechado || '/' || pedido_cliente"), "1/PC-9");
+}
+
 TEST_F(EditorFechamento, PackageRefusalReachesTheErrorDialogAndTheOrderStaysOpen)
 {
     item(1, 10, 0);   // an item without value

@@ -539,14 +539,33 @@ TEST_F(EditorHeader, LookupsListWhatTheFieldsAccept)
          " insert into mirvo_ven.equipe_venda values (5, 'EQ5', 'EQUIPE CINCO');"
          " insert into mirvo_ven.equipe_venda_membro values (5, 200);"
          " insert into mirvo_ven.equipe_venda_usuario values (5, 'ADMIN', 0)");
-    // Each lookup: the rows offered, then Enter on the first.
+    // Each lookup: the rows offered; a click on every title and a search for the first row's word
+    // (the columns are quoted aliases such as "Razão Social"), then that row is chosen.
     auto escolhe = [&](int linhas) {
-        ui->modals.Expect<TF_PesquisaGlobal5>([linhas](TF_PesquisaGlobal5 &d) {
+        ui->modals.Expect<TF_PesquisaGlobal5>([this, linhas](TF_PesquisaGlobal5 &d) {
             EXPECT_EQ(d.Query->RecordCount(), linhas) << d.Query->SQLText().toStdString();
-            if (d.Query->IsEmpty())
+            if (d.Query->IsEmpty()) {
                 Click(d.B_Cancela);
-            else
+                return;
+            }
+            const int mensagens = ui->messages.Count();
+            // The default column, or the first that has a word to search for.
+            QString campo = d.ComboBox1->Text();
+            for (int i = 0; d.Query->FieldByName(campo)->AsString().trimmed().isEmpty() && i < d.Query->FieldCount(); ++i)
+                campo = d.Query->Fields(i)->FieldName();
+            d.ComboBox1->SetItemIndex(d.ComboBox1->Items()->IndexOf(campo));
+            const QString palavra = d.Query->FieldByName(campo)->AsString();
+            for (TColumn *c : d.DBGrid1->VisibleColumns()) {
+                ClickTitle(d.DBGrid1, c->Index());
+                EXPECT_TRUE(d.Query->Active()) << c->FieldName().toStdString();
+            }
+            Type(d.Word_Search, palavra);
+            PressKey(d.Word_Search, VK_RETURN);
+            EXPECT_EQ(ui->messages.Count(), mensagens) << ui->messages.Texts().join("|").toStdString();
+            if (!d.ModalClosed()) {
+                ASSERT_TRUE(d.Query->Locate(campo, palavra)) << campo.toStdString() << " = " << palavra.toStdString();
                 PressKey(d.DBGrid1, VK_RETURN);
+            }
         });
     };
     novo([&](TF_DigitacaoPedidoDetalhe &e) {

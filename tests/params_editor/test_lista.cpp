@@ -67,4 +67,23 @@ TEST_F(Lista, SaveRunsTheListsRulesAndKeepsTheRecordOnARefusal)
     EXPECT_EQ(valor("deduzir_ped_carteira_cota_dia"), "");
 }
 
+TEST_F(Lista, YesOnClosingRunsTheSaveButtonsChecks)
+{
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        // The separation area without its chamber: the save button refuses it, and so does "Yes".
+        SelectPage(f.PageControl1, f.Aba("Expedição"));
+        Click(f.Expedicao().Editor("UtilizaAreaSeparacao"));
+        ui->messages.Answer(mrYes, "Dados alterados");
+        Click(f.B_Sair);
+        EXPECT_FALSE(f.ModalClosed()) << "refused: the editor stays open";
+        EXPECT_TRUE(ui->messages.Texts().join("|").contains("Utiliza Área de Separação")) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(lista->MainTable->State(), dsEdit);
+        ui->messages.Answer(mrNo, "Dados alterados");
+        Click(f.B_Sair);
+    });
+    Click(lista->btnAltera);
+    EXPECT_EQ(valor("utiliza_area_separacao"), "");
+}
+
 }  // namespace

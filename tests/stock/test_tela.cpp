@@ -4,6 +4,11 @@
 #include "support/erp_test_qstring.h"
 
 #include <U_ConsultaPedidosDetalheCliente.h>
+#include <U_Preview.h>
+
+#include "support/erp_test_pdf.h"
+
+#include <report/report.h>
 
 #include <QDate>
 
@@ -315,6 +320,34 @@ TEST_F(TelaEstoque, FocusRulesOfTheOrderButton)
     EXPECT_TRUE(tela->B_DetalhePedido->Enabled());
     Focus(tela->grdFamiliaGrupo);
     EXPECT_FALSE(tela->B_DetalhePedido->Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaEstoque, StockReportOfTheProductsOnScreen)
+{
+    abreTela();
+    tela->Memo1->Lines()->SetText("10");
+    Click(tela->B_Localiza);
+    ASSERT_EQ(produtosNaGrade(), (QStringList{"1001/1", "1001/2", "1002/1"}));
+    Click(tela->ckbProducao_Disponivel);
+    QString pdf = QString::fromStdString(erptest::outputDir()) + "/stock_report.pdf";
+    ui->modals.Expect<TF_Preview>([&](TF_Preview &p) {
+        writeReportPdf(p.ppViewer1->document(), pdf);
+        p.Close();
+    });
+    Click(tela->B_Imprimir);
+    EXPECT_EQ(chave(99), "1001,1002");
+    const QString texto = erptest::pdfText(pdf);
+    for (const char *t : {"Relatório de Estoque de Vendas", "Almoxarifado:", "Família :", "1 - BOVINOS", "Linha :",
+                          "10 - NOBRES", "Total Família", "Total Linha", "Pag.:", "Mirvo - Sistemas Corporativos",
+                          "PICANHA", "ALCATRA", "Entrega Programada até:"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains("PERNIL")) << "only the products on the screen";
+    EXPECT_TRUE(texto.contains("-240,000")) << "available with today's production discounted";
+    EXPECT_FALSE(texto.contains("-216,000"));
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The stock screen on the demo data (scale 1), with the pictures a person looks at.
+#include "support/erp_test_db.h"
+#include "support/erp_test_qstring.h"
+
+#include <RotinasBanco.h>
+#include <U_ConsultaEstoqueVendas.h>
+#include <U_PesquisaGlobal5.h>
+#include <U_PesquisaGlobal5Report.h>
+
+#include <core/core.h>
+#include <db/db.h>
+#include <ui/testing.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace ui::testing;
+
+namespace {
+
+class EstoqueDemo : public erptest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+        ResetFormatSettings();
+        exec("select mirvo.pkg_mirvo__set_empresa(1)");
+        ui = std::make_unique<ui::testing::Environment>();
+        database = std::make_unique<TDatabase>();
+        database->SetDatabaseName(NomeBancoDados);
+        database->AdoptHandle(conn);
+        F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+        F_PesquisaGlobal5Report = TComponent::Create<TF_PesquisaGlobal5Report>(&ui->app());
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->Free();
+        F_PesquisaGlobal5Report->Free();
+        F_PesquisaGlobal5Report = nullptr;
+        F_PesquisaGlobal5->Free();
+        F_PesquisaGlobal5 = nullptr;
+        ui.reset();
+        database.reset();
+        ResetFormatSettings();
+        DbTest::TearDown();
+    }
+    std::unique_ptr<ui::testing::Environment> ui;
+    std::unique_ptr<TDatabase> database;
+    TF_ConsultaEstoqueVendas *tela = nullptr;
+};
+
+TEST_F(EstoqueDemo, BothBasesShowData)
+{
+    tela = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+    tela->Show();
+    EXPECT_GE(tela->Q_Consulta->RecordCount(), 20);
+    EXPECT_FALSE(tela->Q_Consulta->FieldByName("DESCRICAO_FAMILIA")->AsString().isEmpty());
+    EXPECT_FALSE(tela->lbl_ultimaAtualizacaoJob->Caption().isEmpty()) << "the demo's stock-update job";
+    // A product with orders behind it.
+    bool comPedidos = false;
+    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof() && !comPedidos; tela->Q_Consulta->Next())
+        comPedidos = tela->Q_ConsultaDetalhe->RecordCount() > 0;
+    EXPECT_TRUE(comPedidos);
+    SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_physical");
+    SelectItem(tela->RG_BaseEstoque, 1);
+    EXPECT_GE(tela->Q_Consulta->RecordCount(), 5);
+    SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_quota");
+}
+
+}  // namespace
