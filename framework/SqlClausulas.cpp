@@ -1,5 +1,7 @@
 #include "SqlClausulas.h"
 
+#include <cmath>
+
 #include <core/formatting.h>
 #include <db/dataset.h>
 
@@ -93,6 +95,7 @@ CondicaoBusca CondicaoDeBusca(const QString &coluna, bool numerica, const QStrin
     const QString o = comparacoes.contains(operador) ? operador : QStringLiteral("=");
     bool numero = false;
     const double d = palavra.toDouble(&numero);
+    numero = numero && std::isfinite(d);   // "nan" and "inf" are no numbers here
     if (numerica && numero) {
         c.valor = d;
         c.sql = QStringLiteral("%1 %2 CAST(%3 AS numeric)").arg(coluna, o, p);

@@ -14,6 +14,8 @@
 #include <core/core.h>
 #include <ui/dialogs.h>
 
+#include <cmath>
+
 std::function<TTelaRomaneio(bool)> CriaTelaRomaneio;
 std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
 std::function<TForm *(TF_DigitacaoPedido *)> CriaConsultaSaldo;
@@ -301,6 +303,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
                           QStringLiteral("Esconde os itens dos pedidos"));
     btnExportaExcel = CriaBotao(this, ToolBar1, QStringLiteral("btnExportaExcel"), QStringLiteral("Excel"),
                                 QStringLiteral("Exporta o grid para planilha"));
+    // With every button shown the bar is wider than the screen: the rest goes on a second row.
+    ToolBar1->SetWrapable(true);
 
     // The order grid.
     grd_Pedido = CriaControle<TcxGrid>(this, this, QStringLiteral("grd_Pedido"));

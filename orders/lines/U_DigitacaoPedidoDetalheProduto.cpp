@@ -10,6 +10,8 @@
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
+#include <QDateTime>
+
 #include <cmath>
 
 TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto = nullptr;
@@ -158,6 +160,34 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     MemoObservacao->SetDataSource(DS_Item);
     MemoObservacao->SetDataField(QStringLiteral("OBSERVACAO"));
     MemoObservacao->SetAlign(alClient);
+    gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual");
+    gbEstoqueVirtual->SetCaption(QStringLiteral("Estoque Comercial"));
+    gbEstoqueVirtual->SetBounds(430, 34, 190, 100);
+    Q_Estoque_venda = new TQuery(this);
+    Q_Estoque_venda->setObjectName(QStringLiteral("Q_Estoque_venda"));
+    Q_Estoque_venda->SetDatabaseName(NomeBancoDados);
+    DS_Estoque_venda = new TDataSource(this);
+    DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
+    Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);
+    Rotulo(this, gbEstoqueVirtual, "lblQuantidadeEstoque", QStringLiteral("Quantidade"), 8, 46, 70);
+    auto estoque = [this](const char *nome, const char *campo, int x, int y, int w) {
+        TDBText *t = Cria<TDBText>(this, gbEstoqueVirtual, nome);
+        t->SetDataSource(DS_Estoque_venda);
+        t->SetDataField(QString::fromLatin1(campo));
+        t->SetBounds(x, y, w, 18);
+        return t;
+    };
+    DISPONIVEL_CAIXA = estoque("DISPONIVEL_CAIXA", "DISPONIVEL_CAIXA", 80, 22, 90);
+    DISPONIVEL_PESO = estoque("DISPONIVEL_PESO", "DISPONIVEL_PESO", 80, 46, 70);
+    UNIDADE_MEDIDA = estoque("UNIDADE_MEDIDA", "UNIDADE_MEDIDA", 152, 46, 30);
+    btnAtualizaEstoque = Cria<TSpeedButton>(this, gbEstoqueVirtual, "btnAtualizaEstoque");
+    btnAtualizaEstoque->SetCaption(QStringLiteral("Atualizar"));
+    btnAtualizaEstoque->SetHint(QStringLiteral("Atualizar Situação do Cliente"));
+    btnAtualizaEstoque->SetBounds(8, 70, 80, 22);
+    btnAtualizaEstoque->OnClick = [this](TObject *) {
+        Q_Estoque_venda->Close();
+        Estoque_Vendas(NumeroDoRotulo(Codigo_Produto->Text()));
+    };
     FirstTabField = Codigo_Produto;
 
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
@@ -182,7 +212,11 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     DBEdit3->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit);
 }
 
-TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto() { DS_Item->SetDataSet(nullptr); }
+TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto()
+{
+    DS_Item->SetDataSet(nullptr);
+    DS_Estoque_venda->SetDataSet(nullptr);
+}
 
 TF_DigitacaoPedidoDetalhe &TF_DigitacaoPedidoDetalheProduto::Cabecalho() const
 {
@@ -282,8 +316,13 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     lb_descricao_preco->SetCaption(QString());
     vUnidadeMedida = Inserindo() ? QStringLiteral("UN")
                                  : TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Exibido();
-    if (Alterando())
+    // The stock box: for a new line or a line shipped by the reader.
+    gbEstoqueVirtual->SetVisible(Inserindo() || Item("MODO_EMBARQUE")->AsString() == QLatin1String("L"));
+    Q_Estoque_venda->Close();
+    if (Alterando()) {
+        Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
         Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
+    }
 
     // Changing a line never changes its product, unit or shipping mode.
     for (TWinControl *c : std::initializer_list<TWinControl *>{AdrockDBRadioGroup2, dbRgTipoUnidadeMedida, Codigo_Produto})
@@ -479,6 +518,8 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         }
     }
+    if (!Codigo_Produto->Text().trimmed().isEmpty())
+        Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
     HabilitaFormaExpedicao();
 }
 
@@ -724,7 +765,57 @@ void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem()
         alvo->SetFocus();
 }
 
-double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(TUnidadeItem) { return 0; }
+double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(TUnidadeItem unidade)
+{
+    if (!Q_Estoque_venda->Active() || Q_Estoque_venda->IsEmpty())
+        return 0;
+    return Numero(Q_Estoque_venda->FieldByName(unidade.Unidade() ? QStringLiteral("DISPONIVEL_CAIXA")
+                                                                  : QStringLiteral("DISPONIVEL_PESO"))
+                      ->Value());
+}
+
+// The product's available stock by the configuration's stock version, for the order's shipping
+// date (its delivery date, or today).
+void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double codigoProduto)
+{
+    if (!gbEstoqueVirtual->Visible())
+        return;
+    const bool comercial = Numero(ValorConfiguracao(QStringLiteral("VERSAO_ESTOQUE_COMERCIAL"))) == 2;
+    Q_Estoque_venda->Close();
+    Q_Estoque_venda->SetSQLText(
+        QStringLiteral("/*PRG# 271*/ SELECT S.%1 DISPONIVEL_CAIXA, S.%2 DISPONIVEL_PESO,\n"
+                       "       coalesce(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE_MEDIDA\n"
+                       "  FROM MIRVO_VEN.PRODUTO P\n"
+                       "  JOIN %3 S ON S.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+                       " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO")
+            .arg(comercial ? QStringLiteral("QUANTIDADE_DISPONIVEL") : QStringLiteral("QTDE_DISPONIVEL_PRODUCAO"),
+                 comercial ? QStringLiteral("PESO_DISPONIVEL") : QStringLiteral("PESO_DISPONIVEL_PRODUCAO"),
+                 comercial ? QStringLiteral("LATERAL MIRVO_MAT.PKG_SALDO_ESTOQUE__PPL_SALDO_COMERCIAL_DISPONIVEL("
+                                            ":CODIGO_ALMOXARIFADO, P.CODIGO_MATERIAL, trunc(sysdate()), "
+                                            "CAST(:DATA_EMBARQUE AS timestamp))")
+                           : QStringLiteral("LATERAL MIRVO_MAT.PKG_SALDO_ESTOQUE__PPL_SALDO_DISPONIVEL(:CODIGO_EMPRESA, "
+                                            ":CODIGO_ALMOXARIFADO, P.CODIGO_MATERIAL, trunc(sysdate()), "
+                                            "CAST(:DATA_EMBARQUE AS timestamp))")));
+    TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    QVariant embarque;
+    if (TField *f = cab.MainTable->FindField(QStringLiteral("DATA_EMBARQUE")); f && !f->IsNull())
+        embarque = f->Value();
+    else if (!Cab("DATA_ENTREGA")->IsNull())
+        embarque = Cab("DATA_ENTREGA")->Value();
+    else
+        embarque = QDateTime(DataHoraServidor().date(), QTime(0, 0));
+    if (!comercial)
+        Q_Estoque_venda->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Cab("CODIGO_EMPRESA")->Value());
+    Q_Estoque_venda->ParamByName(QStringLiteral("CODIGO_ALMOXARIFADO"))->SetValue(Codigo_Almoxarifado);
+    Q_Estoque_venda->ParamByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(codigoProduto);
+    Q_Estoque_venda->ParamByName(QStringLiteral("DATA_EMBARQUE"))->SetValue(embarque);
+    Q_Estoque_venda->Open();
+    for (const char *c : {"DISPONIVEL_CAIXA", "DISPONIVEL_PESO"})
+        Q_Estoque_venda->FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral(",0.000"));
+    // The boxes read the formats they show when they are bound.
+    DS_Estoque_venda->SetDataSet(nullptr);
+    DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
+}
 
 bool TF_DigitacaoPedidoDetalheProduto::AlteradoPeloUsuario() const
 {
@@ -768,6 +859,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
         TF_DetailGrid5::B_GravaClick(Sender);
     } catch (...) {
         Gravou = false;
+        if (!Item("CODIGO_PRODUTO")->IsNull())
+            Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
         throw;
     }
 }

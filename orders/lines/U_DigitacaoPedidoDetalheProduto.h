@@ -46,6 +46,14 @@ public:
     TDBEdit *edtItemPedidoCliente, *edtCodigoProdutoCliente;
     TDBEdit *DBEdit6;   // billing unit (billing-criterion page)
     TDBMemo *MemoObservacao;
+    // "Estoque Comercial": the product's available stock for the order's shipping date.
+    TGroupBox *gbEstoqueVirtual;
+    TQuery *Q_Estoque_venda;
+    TDataSource *DS_Estoque_venda;
+    TDBText *DISPONIVEL_CAIXA, *DISPONIVEL_PESO, *UNIDADE_MEDIDA;
+    TSpeedButton *btnAtualizaEstoque;
+    double Codigo_Almoxarifado = 0;
+    void Estoque_Vendas(double codigoProduto);
 
     // --- members ---
     double sequencial_produto = 0;

@@ -1267,21 +1267,26 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
         obs->Edit();
     }
     ExecutaOnExit();
-    Grava();
-    // 11. Then it is saved in a transaction of its own, after the record.
-    TDatabase *db = ConexaoModulo();
-    if (obs && obs->State() == dsEdit && !db->InTransaction()) {
-        try {
-            TTransactionScope transacao(db, TTransactionScope::Own);
+    // The block observation is written with the row, in the row's transaction: both or neither.
+    OnCommit = [obs](bool excluindo) {
+        if (excluindo || !obs || !obs->Active())
+            return;
+        if (obs->State() == dsEdit)
             obs->Post();
+        if (obs->UpdatesPending())
             obs->ApplyUpdates();
-            transacao.Commit();
-        } catch (...) {
+    };
+    try {
+        Grava();
+    } catch (...) {
+        OnCommit = nullptr;
+        if (obs && obs->Active() && obs->State() == dsBrowse)
             obs->Edit();
-            throw;
-        }
-        obs->CommitUpdates();
+        throw;
     }
+    OnCommit = nullptr;
+    if (obs && obs->Active() && obs->UpdatesPending())
+        obs->CommitUpdates();
     return true;
 }
 

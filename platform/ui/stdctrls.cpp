@@ -383,34 +383,61 @@ void TToolBar::ControlInserted(TControl *)
     AlignControls();
 }
 
+void TToolBar::SetWrapable(bool wrapable)
+{
+    wrapable_ = wrapable;
+    AlignControls();
+}
+
+int TToolBar::ButtonWidthFor(TControl *c) const
+{
+    int w = buttonWidth_;
+    if (auto *tb = dynamic_cast<TToolButton *>(c); tb && (tb->Style() == tbsSeparator || tb->Style() == tbsDivider))
+        w = 8;
+    else if (!dynamic_cast<TToolButton *>(c) && !dynamic_cast<TSpeedButton *>(c))
+        w = c->Width();
+    else if (showCaptions_) {
+        // Never narrower than its caption (without the accelerator mark) and its icon.
+        auto *button = static_cast<QToolButton *>(c->Widget());
+        QString caption = c->Caption();
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        caption.remove(QLatin1Char('&'));
+        caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        int need = button->fontMetrics().horizontalAdvance(caption) + 16;
+        if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            need += button->iconSize().width() + 4;
+        w = std::max(w, need);
+    }
+    return w;
+}
+
 void TToolBar::AlignControls()
 {
     int x = 0;
+    int row = 0;
     for (int i = 0; i < ControlCount(); ++i) {
         TControl *c = Controls(i);
         if (!c->Visible())
             continue;
-        int w = buttonWidth_;
-        if (auto *tb = dynamic_cast<TToolButton *>(c);
-            tb && (tb->Style() == tbsSeparator || tb->Style() == tbsDivider))
-            w = 8;
-        else if (!dynamic_cast<TToolButton *>(c) && !dynamic_cast<TSpeedButton *>(c))
-            w = c->Width();
-        else if (showCaptions_) {
-            // Never narrower than its caption (without the accelerator mark) and its icon.
-            auto *button = static_cast<QToolButton *>(c->Widget());
-            QString caption = c->Caption();
-            caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-            caption.remove(QLatin1Char('&'));
-            caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-            int need = button->fontMetrics().horizontalAdvance(caption) + 16;
-            if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
-                need += button->iconSize().width() + 4;
-            w = std::max(w, need);
+        int w = ButtonWidthFor(c);
+        if (wrapable_ && x > 0 && x + w > Width()) {
+            x = 0;
+            ++row;
         }
-        c->Widget()->setGeometry(x, 0, w, buttonHeight_);
+        c->Widget()->setGeometry(x, row * buttonHeight_, w, buttonHeight_);
         x += w;
     }
+    rows_ = row + 1;
+    if (!wrapable_)
+        return;
+    // Grow or shrink to the rows in use; a bar that fills its parent resizes the parent.
+    const int delta = (rows_ - std::max(1, Height() / buttonHeight_)) * buttonHeight_;
+    if (delta == 0)
+        return;
+    if (Align() == alClient && Parent())
+        Parent()->SetHeight(Parent()->Height() + delta);
+    else
+        SetHeight(Height() + delta);
 }
 
 // ---- edits ----------------------------------------------------------------------------------
@@ -750,6 +777,113 @@ void TCheckBox::ShowState()
     if (s == Qt::PartiallyChecked)
         setTristate(true);
     setCheckState(s);
+}
+
+TToggleSwitch::TToggleSwitch(TComponent *AOwner, TWinControl *AParent) : TCheckBox(AOwner, AParent)
+{
+    resize(120, 20);
+}
+
+void TToggleSwitch::SetState(TCheckBoxState state)
+{
+    const TCheckBoxState before = state_;
+    TCheckBox::SetState(state == cbGrayed ? cbChecked : state);
+    if (state_ != before && OnChange)
+        OnChange(this);
+}
+
+void TToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int h = std::min(height() - 2, 18);
+    const QRect track(1, (height() - h) / 2, h * 2, h);
+    const bool on = Checked();
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
+    p.drawRoundedRect(track, h / 2.0, h / 2.0);
+    p.setBrush(palette().color(QPalette::Base));
+    const int knob = h - 4;
+    const int x = on ? track.right() - knob - 1 : track.left() + 2;
+    p.drawEllipse(QRect(x, track.top() + 2, knob, knob));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(QRect(track.right() + 6, 0, width() - track.right() - 6, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QCheckBox::text());
+}
+
+TSplitter::TSplitter(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)
+{
+    color_ = clBtnFace;
+    SetAlign(alLeft);
+    resize(3, 100);
+    setCursor(Qt::SplitHCursor);
+}
+
+TControl *TSplitter::Target() const
+{
+    TWinControl *parent = Parent();
+    if (!parent)
+        return nullptr;
+    const QRect me = Widget()->geometry();
+    TControl *best = nullptr;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl *c = parent->Controls(i);
+        if (c == this || !c->Visible() || c->Align() != Align())
+            continue;
+        const QRect r = c->Widget()->geometry();
+        bool next = false;
+        switch (Align()) {
+        case alLeft: next = r.right() + 1 == me.left(); break;
+        case alRight: next = r.left() == me.right() + 1; break;
+        case alTop: next = r.bottom() + 1 == me.top(); break;
+        case alBottom: next = r.top() == me.bottom() + 1; break;
+        default: break;
+        }
+        if (next)
+            best = c;
+    }
+    return best;
+}
+
+void TSplitter::UserDrag(int delta)
+{
+    TControl *target = Target();
+    if (!target || delta == 0)
+        return;
+    TApplication::Dispatch(this, [this, target, delta] {
+        switch (Align()) {
+        case alLeft: target->SetWidth(std::max(minSize_, target->Width() + delta)); break;
+        case alRight: target->SetWidth(std::max(minSize_, target->Width() - delta)); break;
+        case alTop: target->SetHeight(std::max(minSize_, target->Height() + delta)); break;
+        case alBottom: target->SetHeight(std::max(minSize_, target->Height() - delta)); break;
+        default: return;
+        }
+        if (Parent())
+            Parent()->AlignControls();
+        if (OnMoved)
+            OnMoved(this);
+    });
+}
+
+void TSplitter::mousePressEvent(QMouseEvent *event)
+{
+    const bool horizontal = Align() == alLeft || Align() == alRight;
+    dragFrom_ = horizontal ? int(event->globalPosition().x()) : int(event->globalPosition().y());
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragFrom_ < 0)
+        return;
+    const bool horizontal = Align() == alLeft || Align() == alRight;
+    const int pos = horizontal ? int(event->globalPosition().x()) : int(event->globalPosition().y());
+    UserDrag(pos - dragFrom_);
+    dragFrom_ = pos;
+}
+
+void TSplitter::mouseReleaseEvent(QMouseEvent *)
+{
+    dragFrom_ = -1;
 }
 
 TRadioButton::TRadioButton(TComponent *AOwner, TWinControl *AParent) : TQtControl(AOwner, AParent)

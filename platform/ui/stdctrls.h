@@ -240,6 +240,11 @@ public:
     void SetShowCaptions(bool show) { showCaptions_ = show; }
     bool Flat() const { return flat_; }
     void SetFlat(bool flat) { flat_ = flat; }
+    // Wrapable: buttons that do not fit the bar's width continue on a new row; the bar (or, when
+    // it fills its parent, the parent) grows to show every row.
+    bool Wrapable() const { return wrapable_; }
+    void SetWrapable(bool wrapable);
+    int RowCount() const { return rows_; }
     int ButtonCount() const;
     TControl *Buttons(int index) const;
     void AlignControls() override;
@@ -251,6 +256,9 @@ private:
     int buttonHeight_ = 26;
     bool showCaptions_ = true;
     bool flat_ = true;
+    bool wrapable_ = false;
+    int rows_ = 1;
+    int ButtonWidthFor(TControl *c) const;
 };
 
 // ---- edits ----------------------------------------------------------------------------------
@@ -433,6 +441,41 @@ protected:
 
     TCheckBoxState state_ = cbUnchecked;
     bool allowGrayed_ = false;
+};
+
+// An on/off switch: a check box drawn as a sliding toggle; OnChange runs on every change of
+// state (the user's click or code), after OnClick.
+class TToggleSwitch : public TCheckBox {
+public:
+    explicit TToggleSwitch(TComponent *AOwner, TWinControl *AParent = nullptr);
+    void SetState(TCheckBoxState state) override;
+    TNotifyEvent OnChange;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A bar between an aligned control and the rest: dragging it resizes the control that stands
+// before it on the same side (never below MinSize), and the parent re-aligns.
+class TSplitter : public TQtControl<QFrame, TControl> {
+public:
+    explicit TSplitter(TComponent *AOwner, TWinControl *AParent = nullptr);
+    int MinSize() const { return minSize_; }
+    void SetMinSize(int size) { minSize_ = std::max(0, size); }
+    // The control it resizes (nullptr when none stands next to it).
+    TControl *Target() const;
+    // The user's drag by delta pixels (right / down positive).
+    void UserDrag(int delta);
+    TNotifyEvent OnMoved;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int minSize_ = 30;
+    int dragFrom_ = -1;
 };
 
 class TRadioButton : public TQtControl<QRadioButton, TWinControl> {

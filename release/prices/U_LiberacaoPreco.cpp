@@ -1,6 +1,7 @@
 #include "U_LiberacaoPreco.h"
 #include "FaixaLiberacaoPreco.h"
 #include "U_LiberacaoPrecoDetalhe.h"
+#include "U_LiberacaoPrecoProduto.h"
 
 #include <RotinasBanco.h>
 #include <core/exceptions.h>
@@ -274,7 +275,16 @@ void TF_LiberacaoPreco::B_NovoClick(TObject *Sender)
 
 void TF_LiberacaoPreco::SpeedButton1Click(TObject *)
 {
-    MessageDlg(QStringLiteral("A planilha de liberação ainda não está disponível."), mtInformation, mbOK);
+    auto *planilha = TComponent::Create<TF_LiberacaoPrecoProduto>(this);
+    try {
+        planilha->ShowModal();
+    } catch (...) {
+        planilha->Free();
+        throw;
+    }
+    planilha->Free();
+    MainTable->Close();
+    MainTable->Open();
 }
 
 void TF_LiberacaoPreco::MainTableAfterOpen(TDataSet *DataSet)

@@ -88,9 +88,16 @@ QString DecodeEntities(const QString &text)
     while (i < text.size()) {
         const QChar c = text[i];
         if (c == QLatin1Char('&')) {
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
-            // Entity names are short; a far-away ";" belongs to something else.
-            if (semi > i + 1 && semi - i <= 10) {
+            // Entity names are short: the ";" is looked for in the next few characters only, so
+            // a long text full of "&" is read in linear time.
+            qsizetype semi = -1;
+            const qsizetype last = qMin(text.size() - 1, i + 10);
+            for (qsizetype j = i + 1; j <= last; ++j)
+                if (text[j] == QLatin1Char(';')) {
+                    semi = j;
+                    break;
+                }
+            if (semi > i + 1) {
                 char32_t cp = 0;
                 if (decodeEntity(text.mid(i + 1, semi - i - 1), cp)) {
                     out += QString::fromUcs4(&cp, 1);
@@ -162,7 +169,19 @@ QString CleanServerException(const QString &answer)
 
 bool IsCacheable(const QString &answer)
 {
-    return answer.size() <= MaxCachedAnswer && !GetValueTag(QStringLiteral("cStat"), answer).isEmpty();
+    if (answer.size() > MaxCachedAnswer)
+        return false;
+    const QString stat = GetValueTag(QStringLiteral("cStat"), answer);
+    if (stat.isEmpty())
+        return false;
+    // A registration answer without its block (truncated, malformed) said nothing about the
+    // customer: it is never kept for the day.
+    return !(HasRegistrations(stat) && InfCadBlocks(answer).isEmpty());
+}
+
+bool HasRegistrations(const QString &situacaoRetorno)
+{
+    return situacaoRetorno == QLatin1String("111") || situacaoRetorno == QLatin1String("112");
 }
 
 QString BaseAddress(const QString &host, const QString &port)
@@ -258,6 +277,9 @@ void FillFromBlock(TXMLCadastro &r, const QString &block)
 int DecideSingle(const TXMLCadastro &fetched, TXMLCadastro &out)
 {
     out = fetched;
+    // No block: nothing was read about the customer, the same as no answer.
+    if (!fetched.XML.isEmpty() && InfCadBlocks(fetched.XML).isEmpty())
+        return -1;
     out.CEP = InsertCepHyphen(out.CEP);
     return out.SituacaoCadastro == QLatin1String("1") ? 0 : 1;
 }

@@ -57,8 +57,11 @@ bool IsServerException(const QString &answer);
 // The exception answer made readable: those two words (any case), "|" and ";" removed.
 QString CleanServerException(const QString &answer);
 
-// Whether an answer may be cached: it carries a cStat value and fits the cache column.
+// Whether an answer may be cached: it carries a cStat value and fits the cache column, and a
+// registration answer ("111", "112") carries its infCad block.
 bool IsCacheable(const QString &answer);
+// Whether cStat announces registrations ("111" one, "112" several).
+bool HasRegistrations(const QString &situacaoRetorno);
 constexpr int MaxCachedAnswer = 4000;
 
 // Base address of the relay: "http://" + host + ":" + port unless the trimmed host already
@@ -83,7 +86,8 @@ ParsedAnswer ParseAnswer(const QString &answer);
 void FillFromBlock(TXMLCadastro &record, const QString &block);
 
 // Decision for cStat "111" on the fetched record: copies every field into `out`, puts the
-// hyphen into the CEP; 0 when cSit is "1", else 1.
+// hyphen into the CEP; 0 when cSit is "1", else 1; -1 (not consulted) when the answer in
+// fetched.XML has no infCad block.
 int DecideSingle(const TXMLCadastro &fetched, TXMLCadastro &out);
 
 // Decision for cStat "112": walks the blocks of out.XML, filling `out` from each, and stops at

@@ -141,6 +141,14 @@ TEST_F(ListFilter, SearchByNumberIgnoresPeriodAndStatus)
     EXPECT_EQ(numeros(), (V{5, 4, 3})) << "numbers compare as numbers";
     busca("Romaneio", "=", "ABC");
     EXPECT_TRUE(numeros().empty()) << "a text is no load-list number";
+    // Words that a number reader might take for numbers but the server cannot bind: no error,
+    // the list opens and finds nothing.
+    for (const char *palavra : {"NaN", "nan", "inf", "-Infinity", "1e999"}) {
+        busca("Número Pedido", "=", palavra);
+        EXPECT_TRUE(lista->MainTable->Active()) << palavra;
+        EXPECT_TRUE(numeros().empty()) << palavra;
+    }
+    EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
 }
 
 TEST_F(ListFilter, SearchValuesAreBoundNotPasted)

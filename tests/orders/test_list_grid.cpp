@@ -260,3 +260,39 @@ TEST_F(ListGrid, ButtonsOfScreensNotRegisteredSaySo)
 }
 
 } // namespace
+
+// With every button shown the tool bar wraps into a second row at the list's designed width:
+// each caption whole inside the bar, the bar's panel grown above the filters, back to one row
+// when the window is wide enough.
+TEST_F(ListGrid, ToolBarShowsEveryCaptionWhole)
+{
+    lista->B_Carregamento->SetVisible(true);
+    lista->Show();
+    lista->SetWidth(1024);
+    TToolBar *bar = lista->ToolBar1;
+    auto todosInteiros = [&] {
+        for (int i = 0; i < bar->ButtonCount(); ++i) {
+            TControl *b = bar->Buttons(i);
+            if (!b->Visible())
+                continue;
+            const QRect r = b->Widget()->geometry();
+            QString texto = b->Caption();
+            texto.remove(QLatin1Char('&'));
+            if (r.right() >= bar->Width() || r.bottom() >= bar->Height() ||
+                r.width() < b->Widget()->fontMetrics().horizontalAdvance(texto))
+                return b->Name().toStdString();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(bar->RowCount(), 2);
+    EXPECT_EQ(todosInteiros(), "");
+    EXPECT_EQ(lista->Panel_ToolBar->Height(), 32 + bar->ButtonHeight());
+    EXPECT_LE(lista->Panel_ToolBar->Top() + lista->Panel_ToolBar->Height(),
+              lista->ComboEmpresa->Widget()->mapTo(lista->Widget(), QPoint(0, 0)).y());
+    SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "order_list_toolbar");
+
+    lista->SetWidth(2400);
+    EXPECT_EQ(bar->RowCount(), 1);
+    EXPECT_EQ(lista->Panel_ToolBar->Height(), 32);
+    EXPECT_EQ(todosInteiros(), "");
+}

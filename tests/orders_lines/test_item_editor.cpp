@@ -261,6 +261,34 @@ TEST_F(ItemEditor, ProductLookupBindsTheOrdersNumbers)
     F_PesquisaGlobal5->Free();
 }
 
+TEST_F(ItemEditor, StockBoxAndTheCutNote)
+{
+    exec("INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa,"
+         " qtde_disponivel_producao, peso_disponivel_producao) VALUES (70, 7, 1, 12, 30);"
+         "UPDATE mirvo_ven.parametros SET corte_automatico_pedido = 1");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        F_DigitacaoPedido->Q_Parametros->Close();
+        F_DigitacaoPedido->Q_Parametros->Open();
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.gbEstoqueVirtual->Visible());
+            Type(i.Codigo_Produto, "1007");
+            SelectItem(i.dbRgTipoUnidadeMedida, 1);
+            EXPECT_EQ(i.DISPONIVEL_CAIXA->Caption(), "12,000");
+            EXPECT_EQ(i.DISPONIVEL_PESO->Caption(), "30,000");
+            EXPECT_EQ(i.UNIDADE_MEDIDA->Caption(), "KG");
+            Type(i.DBEdit2, "40");   // 40 kg, 30 available
+            Type(i.DBEdit3, "10");
+            ui->messages.Clear();
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed());
+            EXPECT_EQ(ui->messages.Texts(), QStringList{"Estoque disponível insuficiente, a quantidade remanescente "
+                                                        "será incluída no corte de pedidos!"});
+        });
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1) << "the note cuts nothing";
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, ItemButtonsFollowTheOrderAndTheLine)
 {
     const std::string k = item(1, 10, 10);

@@ -205,3 +205,54 @@ TEST_F(ItensRegras, PriceChecks)
 }
 
 }   // namespace
+
+namespace {
+
+class ItensCredito : public ItensTest {};
+
+TEST_F(ItensCredito, CreditRefusalsAndTheRecordedLimit)
+{
+    exec("UPDATE mirvo_fin.cliente SET limite_credito = 1000, bloqueio_limite = 1, limite_pedido = 0"
+         " WHERE codigo_cliente = 100;"
+         "UPDATE mirvo_ven.categoria_pedido SET bloqueio_por_limite = 1 WHERE sequencial_categoria_pedido = 1");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TQuery *q = e.Q_Item_Pedido;
+        auto salva = [&](double qtd) {
+            ui->messages.Clear();
+            q->Insert();
+            q->FieldByName("CODIGO_PRODUTO")->SetValue(1007);
+            q->FieldByName("QUANTIDADE")->SetValue(qtd);
+            q->FieldByName("VALOR_UNITARIO")->SetValue(10);
+            q->FieldByName("VALOR_TOTAL")->SetValue(qtd * 10);
+            q->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("KG"));
+            try {
+                q->Post();
+                q->CommitUpdates();
+                return true;
+            } catch (const EAbort &) {
+                q->Cancel();
+                q->CancelUpdates();
+                return false;
+            }
+        };
+        EXPECT_FALSE(salva(200));   // 2000 over a limit of 1000
+        ASSERT_EQ(ui->messages.Count(), 1);
+        EXPECT_EQ(ui->messages.Last().Caption, ".:: Advertência ::.");
+        EXPECT_EQ(ultimaMensagem(), "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 0);
+
+        EXPECT_TRUE(salva(10)) << ultimaMensagem().toStdString();
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 100);
+        EXPECT_NE(scalar("select coalesce(limite_credito_cliente::text, 'vazio') from mirvo_ven.item_pedido"
+                         " where sequencial_pedido = " + p),
+                  "vazio");
+
+        exec("UPDATE mirvo_fin.cliente SET limite_pedido = 150, tipo_limite_pedido = 'P' WHERE codigo_cliente = 100");
+        EXPECT_FALSE(salva(10));   // 100 + 100 over 150 per order
+        EXPECT_EQ(ultimaMensagem(), "Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
+        EXPECT_EQ(ui->messages.Last().Caption, ".:: Advertência ::.");
+        sai(e);
+    });
+}
+
+}   // namespace

@@ -86,4 +86,30 @@ TEST_F(Lista, YesOnClosingRunsTheSaveButtonsChecks)
     EXPECT_EQ(valor("utiliza_area_separacao"), "");
 }
 
+TEST_F(Lista, TheBlockObservationIsSavedInTheRowsTransaction)
+{
+    exec("UPDATE mirvo_ven.parametros SET codigo_baixa_cancelamento_nota = 1, codigo_instrucao_cancelamento = 30"
+         " WHERE codigo_empresa = 1");
+    lista->btnLocaliza->Click();
+    ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        SelectPage(f.PageControl1, f.Aba("Estoque"));
+        Click(f.Controle<TDBCheckBox>("cbDeduzirPedCarteira"));
+        // An observation the table cannot take: the row's change goes back with it.
+        TDataSet *obs = lista->Q_ObservacaoBloqueioDevolucao;
+        obs->Edit();
+        obs->FieldByName("OBSERVACAO")->SetAsString(QString(450, QLatin1Char('x')));
+        Click(f.B_Grava);
+        EXPECT_FALSE(f.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(valor("deduzir_ped_carteira_cota_dia"), "") << "the row's change rolled back with the observation";
+        // A text it can take: both are written (the retry needs the hour the first attempt set).
+        obs->FieldByName("OBSERVACAO")->SetAsString("BLOQUEADO PARA ANALISE");
+        lista->MainTable->FieldByName("DESC_HR_EXECUCAO_MAC")->SetValue("00:00");
+        Click(f.B_Grava);
+        EXPECT_TRUE(f.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    Click(lista->btnAltera);
+    EXPECT_EQ(valor("deduzir_ped_carteira_cota_dia") + "|" + valor("observacao"), "1|BLOQUEADO PARA ANALISE");
+}
+
 }  // namespace

@@ -586,3 +586,41 @@ TEST(ToolBarLayout, ButtonsAreAsWideAsTheirCaptions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwitchAndSplitter, SwitchRunsItsEventAndSplitterResizesItsNeighbour)
+{
+    Environment ui;
+    auto *f = TComponent::Create<TForm>(&ui.app());
+    f->resize(500, 300);
+    auto *left = new TPanel(f, f);
+    left->SetAlign(alLeft);
+    left->SetWidth(150);
+    auto *splitter = new TSplitter(f, f);
+    splitter->SetMinSize(60);
+    auto *rest = new TPanel(f, f);
+    rest->SetAlign(alClient);
+    auto *liga = new TToggleSwitch(f, rest);
+    liga->SetCaption(QStringLiteral("Atualização automática"));
+    QStringList changes;
+    liga->OnChange = [&](TObject *) { changes << (liga->Checked() ? "on" : "off"); };
+    f->Show();
+
+    Click(liga);
+    Click(liga);
+    liga->SetChecked(true);
+    liga->SetChecked(true);   // no change, no event
+    EXPECT_EQ(changes, (QStringList{"on", "off", "on"}));
+
+    EXPECT_EQ(splitter->Target(), left);
+    const int restLeft = rest->Left();
+    splitter->UserDrag(40);
+    EXPECT_EQ(left->Width(), 190);
+    EXPECT_EQ(rest->Left(), restLeft + 40);
+    splitter->UserDrag(-500);
+    EXPECT_EQ(left->Width(), 60);   // never below its minimum
+    f->Free();
+}
+
+}  // namespace

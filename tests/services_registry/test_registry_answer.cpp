@@ -3,6 +3,7 @@
 #include "registry_check.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,45 @@ TEST(RegistryAnswer, ServerExceptionsAndCaching)
     EXPECT_FALSE(IsServerException(QStringLiteral("an exception in lower case")));
     EXPECT_EQ(CleanServerException(exc), QStringLiteral("Certificado vencidox "));
 
-    EXPECT_TRUE(IsCacheable(answer(QStringLiteral("111"), QString())));
+    const QString bloco = QStringLiteral("<infCad><cSit>1</cSit></infCad>");
+    EXPECT_TRUE(IsCacheable(answer(QStringLiteral("111"), bloco)));
     EXPECT_FALSE(IsCacheable(QStringLiteral("<html>erro</html>")));
-    QString big = answer(QStringLiteral("111"), QString(4000, QLatin1Char(' ')));
+    QString big = answer(QStringLiteral("259"), QString(4000, QLatin1Char(' ')));
     EXPECT_FALSE(IsCacheable(big));
     big.truncate(4000);
     EXPECT_TRUE(IsCacheable(big));
+}
+
+TEST(RegistryAnswer, ARegistrationAnswerWithoutItsBlockIsNotConsultedAndNotCached)
+{
+    const QString bloco = QStringLiteral("<infCad><IE>1</IE><cSit>1</cSit></infCad>");
+    const QString semBloco = QStringLiteral("<retConsCad><infCons><cStat>111</cStat><xMotivo>x</xMotivo>");
+    const QString cortado = semBloco + QStringLiteral("<infCad><IE>1</IE><cSit>1</cSit>");
+    for (const QString &xml : {semBloco, cortado}) {
+        EXPECT_FALSE(IsCacheable(xml)) << xml.toStdString();
+        TXMLCadastro lido = ParseAnswer(xml).record, out;
+        EXPECT_EQ(lido.SituacaoRetorno, QStringLiteral("111"));
+        EXPECT_EQ(DecideSingle(lido, out), -1) << xml.toStdString();
+    }
+    EXPECT_FALSE(IsCacheable(QStringLiteral("<cStat>112</cStat>")));
+    const QString inteiro = semBloco + bloco;
+    EXPECT_TRUE(IsCacheable(inteiro));
+    TXMLCadastro lido = ParseAnswer(inteiro).record, out;
+    EXPECT_EQ(DecideSingle(lido, out), 0);
+    EXPECT_TRUE(IsCacheable(QStringLiteral("<cStat>259</cStat>"))) << "no registration: a real answer";
+}
+
+TEST(RegistryAnswer, EntityDecodingIsLinearInTheTextSize)
+{
+    // Two megabytes of "&" with no ";" nearby, then with a far ";" at the end.
+    QString text(2 * 1024 * 1024, QLatin1Char('&'));
+    text += QStringLiteral(";&amp;");
+    QElapsedTimer relogio;
+    relogio.start();
+    const QString decoded = DecodeEntities(text);
+    EXPECT_LT(relogio.elapsed(), 3000) << "a quadratic search takes minutes here";
+    EXPECT_EQ(decoded.size(), text.size() - 4);
+    EXPECT_TRUE(decoded.endsWith(QStringLiteral(";&")));
 }
 
 TEST(RegistryAnswer, ParseTakesTheFirstBlockAndDigitsOfTheCep)
