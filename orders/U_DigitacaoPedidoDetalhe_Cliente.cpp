@@ -549,12 +549,12 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             }
             Visualiza_Descontos();
             Cliente_OK = true;
-            // 6.5 Region.
+            // Region.
             if (!(regiao != 0 && vcodClienteAntigo == vcodClienteNovo))
                 PreencheRegiaoCliente(true);
-            // 6.6 Category.
+            // Category.
             CategoriaPadrao();
-            // 6.7 Price table (customers with commercial sections choose per section).
+            // Price table (customers with commercial sections choose per section).
             if (Q_Cliente->FieldByName(QStringLiteral("TEM_SECAO"))->AsInteger() == 0) {
                 Secao_OK = true;
                 TabelaPrecoPadrao();
@@ -563,15 +563,15 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             }
             // The customer's address and delivery places.
             AbreLocalEntrega(check_outro->Checked() ? 1 : 0);
-            // 6.8-6.10 Payment condition and kind.
+            // Payment condition and kind.
             CondicaoPagamentoPadrao();
             if (EmEdicao())
                 EspeciePagamentoUnica();
             EspeciePagamentoPermitida();
-            // 6.11 Addresses.
+            // Addresses.
             if (!Campo(QStringLiteral("CODIGO_CLIENTE"))->IsNull())
                 VerificaEnderecos();
-            // 6.12
+            // Card panel, credit box and focus.
             pnlSituacaoPagamento->SetVisible(Campo(QStringLiteral("TIPO_ESPECIE_COBRANCA"))->AsString() == QLatin1String("CT"));
             AjustaPainelCredito();
             if (Inserindo())

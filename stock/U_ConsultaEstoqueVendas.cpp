@@ -235,6 +235,13 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     DBTVConsulta->SetName(QStringLiteral("DBTVConsulta"));
     DBTVConsulta->KeyFieldNames = QStringLiteral("SEQUENCIAL_PRODUTO;CODIGO_EMPRESA;ID_DISPONIBILIDADE_PRODUTO");
     grdFamiliaGrupo->SetKeyFieldNames(DBTVConsulta->KeyFieldNames);
+    // The user shares the height between the products and the order lines.
+    Splitter1 = new TSplitter(this, this);
+    Splitter1->SetName(QStringLiteral("Splitter1"));
+    Splitter1->SetAlign(alTop);
+    Splitter1->SetHeight(4);
+    Splitter1->setCursor(Qt::SplitVCursor);
+    Splitter1->SetMinSize(100);
     grdPedidos = CriaControle<TcxGrid>(this, this, QStringLiteral("grdPedidos"));
     grdPedidos->SetAlign(alClient);
     DBTVConsultaDetalhe = new TcxGridDBTableView(this, grdPedidos);

@@ -66,6 +66,7 @@ public:
     // --- grids ------------------------------------------------------------------------------
     TcxGrid *grdFamiliaGrupo;
     TcxGridDBTableView *DBTVConsulta;
+    TSplitter *Splitter1;
     TcxGrid *grdPedidos;
     TcxGridDBTableView *DBTVConsultaDetalhe;
     TTimer *TimerAtualiacaoAuto;

@@ -426,6 +426,7 @@ public:
     // Post the row after each cell (otherwise when the row changes).
     bool PostOnCellExit() const { return postOnCellExit_; }
     void SetPostOnCellExit(bool on) { postOnCellExit_ = on; }
+    // Ins / Ctrl+Del in the grid insert / delete a row (off until the screen turns them on).
     bool AllowInsert() const { return allowInsert_; }
     void SetAllowInsert(bool on) { allowInsert_ = on; }
     bool AllowDelete() const { return allowDelete_; }
@@ -557,8 +558,8 @@ private:
     bool groupFootersAlways_ = false;
     std::unique_ptr<TGridLevel> detailLevel_;
     bool postOnCellExit_ = false;
-    bool allowInsert_ = true;
-    bool allowDelete_ = true;
+    bool allowInsert_ = false;
+    bool allowDelete_ = false;
     bool newItemRow_ = false;
     QString shownHint_;
     int hoverRow_ = -1;

@@ -457,3 +457,24 @@ TEST_F(GridViewTest, StateComesBackByKeyAfterTheRowsMove)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridViewTest, InsertAndDeleteKeysOnlyWhenSwitchedOn)
+{
+    query->SetCachedUpdates(true);
+    ClickCell(grid, 2, 0);
+    PressKey(grid, VK_INSERT);
+    EXPECT_EQ(query->State(), dsBrowse) << "off by default";
+    grid->SetAllowInsert(true);
+    grid->SetAllowDelete(true);
+    PressKey(grid, VK_INSERT);
+    EXPECT_EQ(query->State(), dsInsert);
+    query->Cancel();
+    ClickCell(grid, 2, 0);
+    ui->messages.Answer(mrYes, "Excluir registro?");
+    PressKey(grid, VK_DELETE, ssCtrl);
+    EXPECT_EQ(query->RecordCount(), 5);
+}
+
+}  // namespace

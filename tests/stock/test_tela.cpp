@@ -81,6 +81,16 @@ TEST_F(TelaEstoque, OpensOnThePhysicalBaseWithTheCompanysWarehouses)
     ASSERT_TRUE(tela->Q_Consulta->Locate("CODIGO_PRODUTO", 1003));
     EXPECT_EQ(tela->Q_ConsultaDetalhe->RecordCount(), 0);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "stock_physical");
+
+    // The splitter below the products gives their grid more height or less, not below its minimum.
+    EXPECT_EQ(tela->Splitter1->Target(), tela->grdFamiliaGrupo);
+    const int altura = tela->grdFamiliaGrupo->Height();
+    const int pedidos = tela->grdPedidos->Height();
+    tela->Splitter1->UserDrag(-40);
+    EXPECT_EQ(tela->grdFamiliaGrupo->Height(), altura - 40);
+    EXPECT_EQ(tela->grdPedidos->Height(), pedidos + 40);
+    tela->Splitter1->UserDrag(-5000);
+    EXPECT_EQ(tela->grdFamiliaGrupo->Height(), 100);
 }
 
 TEST_F(TelaEstoque, StoredQuotaBaseAndTheBaseSwitch)
