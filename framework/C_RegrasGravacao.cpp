@@ -23,6 +23,7 @@ TMsgDlgType TipoDialogo(TTipoRecusa tipo)
     case TTipoRecusa::Erro: return mtError;
     case TTipoRecusa::Informacao: return mtInformation;
     case TTipoRecusa::Pergunta: return mtConfirmation;
+    case TTipoRecusa::Mensagem:
     case TTipoRecusa::Silenciosa: break;
     }
     return mtCustom;
@@ -35,6 +36,7 @@ unsigned IconeCaixa(TTipoRecusa tipo)
     case TTipoRecusa::Erro: return MB_ICONERROR;
     case TTipoRecusa::Informacao: return MB_ICONINFORMATION;
     case TTipoRecusa::Pergunta: return MB_ICONQUESTION;
+    case TTipoRecusa::Mensagem:
     case TTipoRecusa::Silenciosa: break;
     }
     return 0;
@@ -64,6 +66,11 @@ TRecusa Pergunta(const QString &mensagem, std::function<void()> foco)
     return Recusa(TTipoRecusa::Pergunta, mensagem, std::move(foco));
 }
 
+TRecusa Mensagem(const QString &mensagem, std::function<void()> foco)
+{
+    return Recusa(TTipoRecusa::Mensagem, mensagem, std::move(foco));
+}
+
 TRecusa Silenciosa(std::function<void()> foco)
 {
     return Recusa(TTipoRecusa::Silenciosa, QString(), std::move(foco));
@@ -81,7 +88,9 @@ bool MostraRecusa(const TRecusa &recusa)
 {
     const bool pergunta = recusa.Tipo == TTipoRecusa::Pergunta;
     bool segue = false;
-    if (recusa.Tipo != TTipoRecusa::Silenciosa) {
+    if (recusa.Tipo == TTipoRecusa::Mensagem) {
+        ShowMessage(recusa.Mensagem);
+    } else if (recusa.Tipo != TTipoRecusa::Silenciosa) {
         if (!recusa.Titulo.isEmpty()) {
             const int botao = MessageBox(recusa.Mensagem, recusa.Titulo,
                                          (pergunta ? MB_YESNO : MB_OK) | IconeCaixa(recusa.Tipo));

@@ -29,6 +29,7 @@ enum class TTipoRecusa {
     Erro,         // error, OK
     Informacao,   // information, OK
     Pergunta,     // confirmation, Yes/No: "No" refuses
+    Mensagem,     // plain message, OK, no icon
     Silenciosa,   // no message: only the focus moves
 };
 
@@ -57,6 +58,7 @@ TRecusa Aviso(const QString &mensagem, std::function<void()> foco = {});
 TRecusa Erro(const QString &mensagem, std::function<void()> foco = {});
 TRecusa Informacao(const QString &mensagem, std::function<void()> foco = {});
 TRecusa Pergunta(const QString &mensagem, std::function<void()> foco = {});
+TRecusa Mensagem(const QString &mensagem, std::function<void()> foco = {});
 TRecusa Silenciosa(std::function<void()> foco = {});
 // The same refusal shown as a message box with its own caption.
 TRecusa ComTitulo(TRecusa recusa, const QString &titulo);

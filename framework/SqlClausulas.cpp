@@ -1,5 +1,7 @@
 #include "SqlClausulas.h"
 
+#include <cmath>
+
 #include <core/formatting.h>
 #include <db/dataset.h>
 
@@ -64,8 +66,8 @@ QStringList MontaPesquisa(const QString &sql, const QString &orderField)
 
 namespace {
 
-// A typed word used in a LIKE pattern matches what it says: its own wildcards are escaped
-// (backslash is PostgreSQL's default LIKE escape).
+}   // namespace
+
 QString EscapaLike(QString word)
 {
     word.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -74,7 +76,35 @@ QString EscapaLike(QString word)
     return word;
 }
 
-}   // namespace
+CondicaoBusca CondicaoDeBusca(const QString &coluna, bool numerica, const QString &operador,
+                              const QString &palavra, const QString &parametro)
+{
+    CondicaoBusca c;
+    const QString p = QLatin1Char(':') + parametro;
+    if (operador == QStringLiteral("Contendo") || operador == QStringLiteral("Iniciado")
+        || operador == QStringLiteral("Finalizado")) {
+        const QString w = EscapaLike(palavra);
+        c.valor = operador == QStringLiteral("Contendo") ? QStringLiteral("%") + w + QStringLiteral("%")
+                : operador == QStringLiteral("Iniciado") ? w + QStringLiteral("%")
+                                                          : QStringLiteral("%") + w;
+        c.sql = QStringLiteral("CAST(%1 AS varchar) LIKE %2 ESCAPE '\\'").arg(coluna, p);
+        return c;
+    }
+    static const QStringList comparacoes = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+                                            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
+    const QString o = comparacoes.contains(operador) ? operador : QStringLiteral("=");
+    bool numero = false;
+    const double d = palavra.toDouble(&numero);
+    numero = numero && std::isfinite(d);   // "nan" and "inf" are no numbers here
+    if (numerica && numero) {
+        c.valor = d;
+        c.sql = QStringLiteral("%1 %2 CAST(%3 AS numeric)").arg(coluna, o, p);
+    } else {
+        c.valor = palavra;
+        c.sql = QStringLiteral("CAST(%1 AS varchar) %2 CAST(%3 AS varchar)").arg(coluna, o, p);
+    }
+    return c;
+}
 
 QStringList CondicaoPesquisa(QStringList lines, const QString &fieldName, CaixaPesquisa caixa,
                              int operador, const QString &word, ParametroSQL *parametro,

@@ -89,6 +89,25 @@ QStringList CondicaoPesquisa(QStringList lines, const QString &fieldName, CaixaP
 QStringList OrdenaPesquisa(QStringList lines, const QString &fieldName,
                            const TDataSet *campos = nullptr);
 
+// A typed word for a LIKE pattern: its own "%", "_" and "\" escaped (backslash is PostgreSQL's
+// default LIKE escape), so the pattern matches what the user typed.
+QString EscapaLike(QString word);
+
+// --- search box of a list ------------------------------------------------------------------
+
+// One condition of a list's search box on a column expression of the program's own (never typed
+// text), the word bound under parametro: "Iniciado", "Finalizado" and "Contendo" compare the
+// column as text with LIKE, the word matching literally; a comparison ("=", "<", "<=", ">", ">=",
+// "<>"; anything else counts as "=") compares a numeric column with the word as a number, and
+// the column as text otherwise (a word that is no number then finds nothing in a number column).
+struct CondicaoBusca {
+    QString sql;     // "CAST(col AS varchar) LIKE :P ESCAPE '\'", "col >= CAST(:P AS numeric)", ...
+    QVariant valor;  // the value bound to parametro
+    bool operator==(const CondicaoBusca &) const = default;
+};
+CondicaoBusca CondicaoDeBusca(const QString &coluna, bool numerica, const QString &operador,
+                              const QString &palavra, const QString &parametro);
+
 // --- criteria filter -----------------------------------------------------------------------
 
 struct CriterioFiltro {

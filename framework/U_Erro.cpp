@@ -1,6 +1,7 @@
 #include "U_Erro.h"
 
 #include "C_DataSetRowSource.h"
+#include "C_TabelaColunas.h"
 #include "RotinasBanco.h"
 
 #include <core/formatting.h>
@@ -212,21 +213,14 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->SetName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->SetDataSource(DS_Inconsistencia);
     cxGrid1DBTableView1->SetEditing(false);
-    struct Coluna {
-        const char *nome, *campo, *titulo;
-        int largura;
-    };
-    const Coluna colunas[] = {
+    CriaColunas(cxGrid1DBTableView1, {
         {"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 60},
         {"cxGrid1DBTableView1DATA", "DATA", "Data", 80},
         {"cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 100},
         {"cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 90},
         {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 100},
         {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", 300},
-    };
-    for (const Coluna &c : colunas)
-        cxGrid1DBTableView1->CreateColumn(QLatin1String(c.nome), QLatin1String(c.campo),
-                                          QString::fromUtf8(c.titulo), c.largura);
+    });
     cxGrid1->AddFooterItem(cxGrid1->Columns(0), skCount, QStringLiteral("Total:,0"));
 
     MontaRelatorio();

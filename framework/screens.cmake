@@ -12,3 +12,5 @@ target_sources(framework PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/U_PesquisaGlobalXE.cpp ${CMAKE_CURRENT_LIST_DIR}/U_PesquisaGlobalXE.h
   ${CMAKE_CURRENT_LIST_DIR}/U_FiltroGlobal2.cpp ${CMAKE_CURRENT_LIST_DIR}/U_FiltroGlobal2.h)
 target_link_libraries(framework PUBLIC platform_core platform_db platform_i18n platform_ui)
+target_sources(framework PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/C_TabelaColunas.cpp ${CMAKE_CURRENT_LIST_DIR}/C_TabelaColunas.h)

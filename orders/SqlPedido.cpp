@@ -6,6 +6,12 @@
 // the rows listed. The period, the search and the visibility rules stand inside the two blocks,
 // where the indexes on the order's dates, number and customer serve them; the fence (OFFSET 0)
 // keeps the per-order reads from being repeated in each status expression that uses them.
+//
+// The status CASE (SITUACAO_PED) is the list's own and differs on purpose from the header
+// editor's (SqlBuscaSituacao): the list sorts and filters orders by how far shipping went (any
+// quantity shipped or weighed is "Em Expedição", every item shipped "Expedido"), lets the
+// customer's own payment kind pass the minimum value and never calls an invoiced or rejected
+// order incomplete. The other two views (SITUACAO_PEDIDO, CONDICAO_PEDIDO) are the same in both.
 const QString SqlListaPedidos = QStringLiteral(R"SQL(/*PRG# 0263*/
 SELECT W.*,
        sum(W.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,

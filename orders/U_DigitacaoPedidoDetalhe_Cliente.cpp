@@ -307,7 +307,7 @@ void TF_DigitacaoPedidoDetalhe::CopiaEspecie(const QVariant &id, const QString &
     Campo(QStringLiteral("DESCR_VALOR_MIN_PARCELA"))->SetValue(minimo);
 }
 
-// 6.9: the customer's (or else the representative's) single payment kind.
+// The customer's (or else the representative's) single payment kind.
 void TF_DigitacaoPedidoDetalhe::EspeciePagamentoUnica()
 {
     auto lista = [](const QString &sql, const QVariant &chave) {
@@ -354,7 +354,7 @@ void TF_DigitacaoPedidoDetalhe::EspeciePagamentoUnica()
         fixa(rep.get());
 }
 
-// 6.10: the customer's kinds that the payment condition permits.
+// The customer's kinds that the payment condition permits.
 void TF_DigitacaoPedidoDetalhe::EspeciePagamentoPermitida()
 {
     especie_pagamento_cliente_padrao = 0;
@@ -397,7 +397,7 @@ void TF_DigitacaoPedidoDetalhe::EspeciePagamentoPermitida()
     }
 }
 
-// 6.11: the customer's entity and the customer itself need a CEP with a city that has its IBGE code.
+// The customer's entity and the customer itself need a CEP with a city that has its IBGE code.
 void TF_DigitacaoPedidoDetalhe::VerificaEnderecos()
 {
     auto avisa = [](const QString &texto) {
@@ -444,7 +444,7 @@ void TF_DigitacaoPedidoDetalhe::VerificaEnderecos()
     }
 }
 
-// 6.12: the focus goes to the first field not yet validated; with all of them valid the first
+// The focus goes to the first field not yet validated; with all of them valid the first
 // item is added.
 void TF_DigitacaoPedidoDetalhe::FocoPrimeiroCampoPendente()
 {
@@ -549,12 +549,12 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             }
             Visualiza_Descontos();
             Cliente_OK = true;
-            // 6.5 Region.
+            // Region.
             if (!(regiao != 0 && vcodClienteAntigo == vcodClienteNovo))
                 PreencheRegiaoCliente(true);
-            // 6.6 Category.
+            // Category.
             CategoriaPadrao();
-            // 6.7 Price table (customers with commercial sections choose per section).
+            // Price table (customers with commercial sections choose per section).
             if (Q_Cliente->FieldByName(QStringLiteral("TEM_SECAO"))->AsInteger() == 0) {
                 Secao_OK = true;
                 TabelaPrecoPadrao();
@@ -563,15 +563,15 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             }
             // The customer's address and delivery places.
             AbreLocalEntrega(check_outro->Checked() ? 1 : 0);
-            // 6.8-6.10 Payment condition and kind.
+            // Payment condition and kind.
             CondicaoPagamentoPadrao();
             if (EmEdicao())
                 EspeciePagamentoUnica();
             EspeciePagamentoPermitida();
-            // 6.11 Addresses.
+            // Addresses.
             if (!Campo(QStringLiteral("CODIGO_CLIENTE"))->IsNull())
                 VerificaEnderecos();
-            // 6.12
+            // Card panel, credit box and focus.
             pnlSituacaoPagamento->SetVisible(Campo(QStringLiteral("TIPO_ESPECIE_COBRANCA"))->AsString() == QLatin1String("CT"));
             AjustaPainelCredito();
             if (Inserindo())

@@ -11,14 +11,9 @@
 
 namespace detalhe_pedido {
 
-// A query on the module database with the given statement, neither bound nor opened.
-inline std::unique_ptr<TQuery> Consulta(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
+// The units' short name for the framework's NovaConsulta (a query on the module database with
+// the given statement, neither bound nor opened): the same function, not a copy.
+inline constexpr auto &Consulta = static_cast<std::unique_ptr<TQuery> (&)(const QString &)>(NovaConsulta);
 
 // A value as a number; null or not a number gives 0.
 inline double Numero(const QVariant &v)

@@ -16,6 +16,9 @@ using detalhe_pedido::Consulta;
 
 // One order's situation texts, computed from its items, invoices and the representative's
 // minimum for its payment kind; an order without a price table yields no row.
+// Its status CASE differs on purpose from the order list's (SqlListaPedidos): the editor judges
+// what may still change in one order, so an order counts as shipping only once every item went
+// out at the minimum value, and any order below the minimum (also an invoiced one) is incomplete.
 const QString SqlBuscaSituacao = QStringLiteral(R"SQL(/*PRG# 0263*/
 SELECT CASE
          WHEN Y.FECHADO = 1 AND Y.SITUACAO = 'E' AND Y.QUANTIA_ITENS > 0

@@ -6,8 +6,10 @@
 #include "C_ConsultaPedido.h"
 
 #include <C_Global_Form5.h>
+#include <C_TabelaColunas.h>
 #include <RotinasBanco.h>
 #include <RotinasTexto.h>
+#include <SqlClausulas.h>
 #include <U_PesquisaGlobal5.h>
 #include <core/core.h>
 #include <ui/dialogs.h>
@@ -54,16 +56,6 @@ const ColunaBusca ColunasBusca[] = {
 // The eight status boxes' texts in the order the status list is built.
 const char *const SituacoesFiltro[] = {"Incompleto", "Pendente", "Expedido", "Em Expedição",
                                        "Aprovado", "Cancelado", "Faturado", "Reprovado"};
-
-// A LIKE pattern that matches the text literally (quote, "%" and "_" included).
-QString EscapaLike(const QString &texto)
-{
-    QString r = texto;
-    r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    r.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    r.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return r;
-}
 
 bool Cancelado(TDataSet *ds)
 {
@@ -322,67 +314,44 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     view_Pedido->KeyFieldNames = QStringLiteral("SEQUENCIAL_PEDIDO");
     view_Pedido->SetFooter(true);
     cxGridTV = view_Pedido;
-    struct Col {
-        const char *nome, *campo, *titulo, *formato;
-    };
-    const Col colunas[] = {
-        {"colEmpresa", "CODIGO_EMPRESA", "Emp.", ""},
-        {"colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", ""},
-        {"colSituacao", "SITUACAO_PED", "Situação", ""},
-        {"colCategoria", "DESCRICAO_CATEGORIA", "Categoria", ""},
-        {"colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", ""},
-        {"colDataEntrega", "DATA_ENTREGA", "Data Entrega", "dd/mm/yyyy"},
-        {"colCliente", "CODIGO_CLIENTE", "Cliente", ""},
-        {"colNomeCliente", "NOME_CLIENTE", "Nome", ""},
-        {"colPeso", "PESO", "Peso Total", ",0.000"},
-        {"colDesconto", "TOTAL_DESCONTOS", "Desconto", ",0.00"},
-        {"colValorTotal", "VALOR_TOTAL_GRID", "Valor Total", ",0.00"},
-        {"colRepresentante", "CODIGO_REPRESENTANTE", "Agente Vendas", ""},
-        {"colNomeRepresentante", "NOME_FANTASIA_REPRESENTANTE", "Nome", ""},
-        {"colTabelaPreco", "DESCRICAO_TABELA_PRECO", "Tabela de Preço", ""},
-        {"colCondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO", "Condição Pagamento", ""},
-        {"colEspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança", ""},
-        {"colTipoPessoa", "TIPO_PESSOA", "Tipo Pessoa", ""},
-        {"colCnpj", "CGC_CLIENTE", "CNPJ/CPF", ""},
-        {"colCep", "CLIENTE_CEP", "CEP", ""},
-        {"colCidade", "CLIENTE_CIDADE", "Cidade", ""},
-        {"colUf", "UF", "UF", ""},
-        {"colRegiaoVenda", "REGIAO_VENDA", "Região de Venda", ""},
-        {"colModeloNf", "MODELO_NF", "Modelo", ""},
-        {"colEspecie", "ESPECIE", "Espécie", ""},
-        {"colNotaFiscal", "NR_NF", "Nota Fiscal", ""},
-        {"colSerie", "SERIE", "Série", ""},
-        {"colDataFaturamento", "DATA_FATURAMENTO", "Data", "dd/mm/yyyy"},
-        {"colSituacaoNf", "SITUACAO_NF", "Situação", ""},
-        {"colUsuarioCriacao", "USUARIO_CRIACAO", "Usuário", ""},
-        {"colDataCriacao", "DATA_CRIACAO", "Data", "dd/mm/yyyy hh:nn"},
-        {"colUsuarioAlteracao", "USUARIO_ALTERACAO", "Usuário", ""},
-        {"colDataAlteracao", "DATA_ALTERACAO", "Data", "dd/mm/yyyy hh:nn"},
-        {"colUsuarioCancelamento", "USUARIO_CANCELAMENTO", "Usuário", ""},
-        {"colDataCancelamento", "DATA_CANCELAMENTO", "Data", "dd/mm/yyyy hh:nn"},
-        {"colSeleciona", "SELECIONA", "Imprime", ""},
-    };
-    for (const Col &c : colunas) {
-        TcxGridDBColumn *col = view_Pedido->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
-                                                         QString::fromUtf8(c.titulo));
-        if (*c.formato)
-            col->Column()->SetDisplayFormat(QString::fromLatin1(c.formato));
-        col->Column()->SetReadOnly(true);
-    }
     // Widths that show a whole status ("Em Expedição"), a date with its time and a name.
-    const std::pair<const char *, int> larguras[] = {
-        {"CODIGO_EMPRESA", 90},       {"NUMERO_PEDIDO", 80},          {"SITUACAO_PED", 95},
-        {"DESCRICAO_CATEGORIA", 130}, {"DATA_ENTREGA", 80},           {"NOME_CLIENTE", 220},
-        {"PESO", 100},                {"TOTAL_DESCONTOS", 90},        {"VALOR_TOTAL_GRID", 120},
-        {"NOME_FANTASIA_REPRESENTANTE", 160}, {"DESCRICAO_TABELA_PRECO", 140},
-        {"DESCRICAO_CONDICAO_PAGAMENTO", 140}, {"DESCRICAO_ESPECIE_COBRANCA", 130}, {"CGC_CLIENTE", 120},
-        {"CLIENTE_CEP", 75},          {"CLIENTE_CIDADE", 140},        {"REGIAO_VENDA", 130},
-        {"DATA_FATURAMENTO", 80},     {"USUARIO_CRIACAO", 90},        {"DATA_CRIACAO", 115},
-        {"USUARIO_ALTERACAO", 90},    {"DATA_ALTERACAO", 115},        {"USUARIO_CANCELAMENTO", 90},
-        {"DATA_CANCELAMENTO", 115},
-    };
-    for (const auto &[campo, largura] : larguras)
-        view_Pedido->ColumnByFieldName(QString::fromLatin1(campo))->SetWidth(largura);
+    CriaColunas(view_Pedido, {
+        {"colEmpresa", "CODIGO_EMPRESA", "Emp.", 90},
+        {"colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", 80},
+        {"colSituacao", "SITUACAO_PED", "Situação", 95},
+        {"colCategoria", "DESCRICAO_CATEGORIA", "Categoria", 130},
+        {"colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", 64},
+        {"colDataEntrega", "DATA_ENTREGA", "Data Entrega", 80, "dd/mm/yyyy"},
+        {"colCliente", "CODIGO_CLIENTE", "Cliente", 64},
+        {"colNomeCliente", "NOME_CLIENTE", "Nome", 220},
+        {"colPeso", "PESO", "Peso Total", 100, ",0.000"},
+        {"colDesconto", "TOTAL_DESCONTOS", "Desconto", 90, ",0.00"},
+        {"colValorTotal", "VALOR_TOTAL_GRID", "Valor Total", 120, ",0.00"},
+        {"colRepresentante", "CODIGO_REPRESENTANTE", "Agente Vendas", 64},
+        {"colNomeRepresentante", "NOME_FANTASIA_REPRESENTANTE", "Nome", 160},
+        {"colTabelaPreco", "DESCRICAO_TABELA_PRECO", "Tabela de Preço", 140},
+        {"colCondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO", "Condição Pagamento", 140},
+        {"colEspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança", 130},
+        {"colTipoPessoa", "TIPO_PESSOA", "Tipo Pessoa", 64},
+        {"colCnpj", "CGC_CLIENTE", "CNPJ/CPF", 120},
+        {"colCep", "CLIENTE_CEP", "CEP", 75},
+        {"colCidade", "CLIENTE_CIDADE", "Cidade", 140},
+        {"colUf", "UF", "UF", 64},
+        {"colRegiaoVenda", "REGIAO_VENDA", "Região de Venda", 130},
+        {"colModeloNf", "MODELO_NF", "Modelo", 64},
+        {"colEspecie", "ESPECIE", "Espécie", 64},
+        {"colNotaFiscal", "NR_NF", "Nota Fiscal", 64},
+        {"colSerie", "SERIE", "Série", 64},
+        {"colDataFaturamento", "DATA_FATURAMENTO", "Data", 80, "dd/mm/yyyy"},
+        {"colSituacaoNf", "SITUACAO_NF", "Situação", 64},
+        {"colUsuarioCriacao", "USUARIO_CRIACAO", "Usuário", 90},
+        {"colDataCriacao", "DATA_CRIACAO", "Data", 115, "dd/mm/yyyy hh:nn"},
+        {"colUsuarioAlteracao", "USUARIO_ALTERACAO", "Usuário", 90},
+        {"colDataAlteracao", "DATA_ALTERACAO", "Data", 115, "dd/mm/yyyy hh:nn"},
+        {"colUsuarioCancelamento", "USUARIO_CANCELAMENTO", "Usuário", 90},
+        {"colDataCancelamento", "DATA_CANCELAMENTO", "Data", 115, "dd/mm/yyyy hh:nn"},
+        {"colSeleciona", "SELECIONA", "Imprime", 64},
+    }, TColunasSomenteLeitura::Sim);
     TColumn *seleciona = view_Pedido->ColumnByFieldName(QStringLiteral("SELECIONA"))->Column();
     seleciona->SetReadOnly(false);
     seleciona->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
@@ -415,22 +384,16 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     view_ItemPedido->SetDataSource(DS_ItemPedido);
     view_ItemPedido->SetEditing(false);
     view_ItemPedido->SetFooter(true);
-    const Col itens[] = {
-        {"colItemProduto", "CODIGO_PRODUTO", "Produto", ""},
-        {"colItemNome", "NOME", "Descrição", ""},
-        {"colItemQuantidade", "QUANTIDADE", "Quantidade", ",0.000"},
-        {"colItemPeso", "PESO_LIQUIDO", "Peso", ",0.000"},
-        {"colItemUnidade", "TIPO_UNIDADE", "Und.", ""},
-        {"colItemUnitario", "VALOR_UNITARIO", "Unitário", ",0.00"},
-        {"colItemTotal", "VALOR_TOTAL", "Total", ",0.00"},
-        {"colItemQtdeOriginal", "QUANTIDADE_ORIGINAL", "Qtde Original", ",0.000"},
-    };
-    for (const Col &c : itens) {
-        TcxGridDBColumn *col = view_ItemPedido->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
-                                                             QString::fromUtf8(c.titulo));
-        if (*c.formato)
-            col->Column()->SetDisplayFormat(QString::fromLatin1(c.formato));
-    }
+    CriaColunas(view_ItemPedido, {
+        {"colItemProduto", "CODIGO_PRODUTO", "Produto"},
+        {"colItemNome", "NOME", "Descrição"},
+        {"colItemQuantidade", "QUANTIDADE", "Quantidade", 64, ",0.000"},
+        {"colItemPeso", "PESO_LIQUIDO", "Peso", 64, ",0.000"},
+        {"colItemUnidade", "TIPO_UNIDADE", "Und."},
+        {"colItemUnitario", "VALOR_UNITARIO", "Unitário", 64, ",0.00"},
+        {"colItemTotal", "VALOR_TOTAL", "Total", 64, ",0.00"},
+        {"colItemQtdeOriginal", "QUANTIDADE_ORIGINAL", "Qtde Original", 64, ",0.000"},
+    });
     view_ItemPedido->AddFooterSummary(view_ItemPedido->ColumnByFieldName(QStringLiteral("VALOR_TOTAL")), skSum,
                                       QStringLiteral(",0.00"));
     for (const char *campo : {"QUANTIDADE", "PESO_LIQUIDO", "QUANTIDADE_ORIGINAL"})
@@ -691,32 +654,10 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
         if (campo == cpEquipe)
             w.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         const ColunaBusca &c = ColunasBusca[campo];
-        const QString op = ComboOperador->Text();
-        QString condicao;
-        if (op == QStringLiteral("Contendo") || op == QStringLiteral("Iniciado") || op == QStringLiteral("Finalizado")) {
-            const QString p = EscapaLike(w);
-            valor = op == QStringLiteral("Contendo") ? QStringLiteral("%") + p + QStringLiteral("%")
-                  : op == QStringLiteral("Iniciado") ? p + QStringLiteral("%")
-                                                     : QStringLiteral("%") + p;
-            condicao = QStringLiteral("CAST(%1 AS varchar) LIKE :VALOR_PESQUISA ESCAPE '\\'").arg(QLatin1String(c.coluna));
-        } else {
-            const QStringList operadores = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
-                                            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
-            const QString o = operadores.contains(op) ? op : QStringLiteral("=");
-            bool numero = false;
-            const double d = w.toDouble(&numero);
-            numero = numero && std::isfinite(d);   // "nan" and "inf" are no numbers here
-            if (c.numerica && numero) {
-                valor = d;
-                condicao = QStringLiteral("%1 %2 CAST(:VALOR_PESQUISA AS numeric)").arg(QLatin1String(c.coluna), o);
-            } else {
-                // A text that is no number never equals a number: compared as text it finds nothing.
-                valor = w;
-                condicao = QStringLiteral("CAST(%1 AS varchar) %2 CAST(:VALOR_PESQUISA AS varchar)")
-                               .arg(QLatin1String(c.coluna), o);
-            }
-        }
-        SubstituiTextoSQL(MainTable, QString::fromLatin1(c.marcador), QStringLiteral(" AND ") + condicao);
+        const SqlClausulas::CondicaoBusca condicao = SqlClausulas::CondicaoDeBusca(QLatin1String(c.coluna), c.numerica, ComboOperador->Text(), w,
+                                                       QStringLiteral("VALOR_PESQUISA"));
+        valor = condicao.valor;
+        SubstituiTextoSQL(MainTable, QString::fromLatin1(c.marcador), QStringLiteral(" AND ") + condicao.sql);
     }
 
     const QDate hoje = DataHoraServidor().date();

@@ -12,6 +12,7 @@
 
 #include <C_DetailGridXE.h>
 #include <C_EntryGridXE.h>
+#include <C_RegrasGravacao.h>
 
 #include <ui/dbgrids.h>
 
@@ -70,13 +71,19 @@ public:
     // The display-only columns of MainTable (never written).
     static const QStringList &CamposSomenteLeitura();
 
+    // The row's save checks, in order (MainTableBeforePost runs them).
+    TListaRegras RegrasGravacao();
+
 private:
-    void PassosDeJob40();
-    void PassosDeJob42();
+    // The save rules that (re)schedule the database jobs the row switches on: the notification
+    // jobs (due-title reminder, automatic order cancelling) and the customer-credit jobs
+    // (punctuality, inactivity, default, largest accumulation, largest exposure).
+    TListaRegras RegrasJobsNotificacao();
+    TListaRegras RegrasJobsCredito();
     void AgendaJobMaiorExposicao();
     bool ValidaTrechoConsumidorFinal();
-    class RegrasGravacao;
-    friend class RegrasGravacao;
+    class RegrasDaLinha;
+    friend class RegrasDaLinha;
 };
 
 extern TF_ParametrosVenda *F_ParametrosVenda;

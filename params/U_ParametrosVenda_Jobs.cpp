@@ -1,4 +1,4 @@
-// The database jobs a parameter row switches on (steps 40 and 42 of the save sequence): the
+// The database jobs a parameter row switches on, as save rules between the row's own checks: the
 // title reminder (always job 200001), order cancellation (P), punctuality (T), inactivity
 // block (I), default block (D), largest accumulation (M) and largest exposure. Hours are
 // fractions of a day; a job runs daily at its hour from tomorrow on.
@@ -8,6 +8,8 @@
 #include <U_Global_Library.h>
 #include <U_MIRVO7.h>
 
+#include <C_RegrasGravacao.h>
+
 #include <core/exceptions.h>
 #include <core/formatting.h>
 #include <db/field.h>
@@ -16,7 +18,10 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <memory>
 #include <optional>
+
+using regras::Passa;
 
 namespace {
 
@@ -122,13 +127,13 @@ struct TipoJob {
 
 }   // namespace
 
-// ---- helpers shared by the steps --------------------------------------------------------------
+// ---- helpers shared by the job rules --------------------------------------------------------------
 
 namespace {
 
-class Passos {
+class AgendaJobs {
 public:
-    Passos(TF_ParametrosVenda *tela) : t(tela), m(tela->MainTable) {}
+    explicit AgendaJobs(TF_ParametrosVenda *tela) : t(tela), m(tela->MainTable) {}
     TF_ParametrosVenda *t;
     TFDQuery *m;
 
@@ -156,12 +161,6 @@ public:
     }
     double Empresa() const { return N(QStringLiteral("CODIGO_EMPRESA")); }
     QString EmpresaTexto() const { return FloatToStr(Empresa()); }
-
-    [[noreturn]] void Aviso(const QString &texto)
-    {
-        MessageDlg(texto, mtWarning, mbOK);
-        Abort();
-    }
 
     // The hour typed as text goes to the hour column when it differs.
     void ConverteHora(const QString &hora, const QString &texto, bool exato)
@@ -202,37 +201,37 @@ public:
         q->ExecSQL();
     }
 
-    void Lembrete();
-    void Modelo(const TipoJob &k, const QString &acao);
-    void MaiorExposicao();
+    TResultadoRegra Lembrete();
+    TResultadoRegra Modelo(const TipoJob &k, const QString &acao);
+    TResultadoRegra MaiorExposicao();
     void AgendaMaiorExposicao();
 };
 
-void Passos::Lembrete()
+TResultadoRegra AgendaJobs::Lembrete()
 {
     const QString chave = QStringLiteral("NOTIFICAR_TITULO_VENCENDO");
     const QString hora = QStringLiteral("HORA_NOTIFICACAO_LEMBRETE_TIT");
     const bool ligado = N(chave) == 1;
     if (ligado)
         ConverteHora(hora, QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"), true);
-    // 1
+    // Switched on: the auto-text and the hour are required.
     if (ligado && N(QStringLiteral("ID_AUTO_TEXTO")) == 0)
-        Aviso(QStringLiteral("É Necessário Informar o Auto Texto! Verifique a Aba Lembrete Vencimento."));
+        return regras::Aviso(QStringLiteral("É Necessário Informar o Auto Texto! Verifique a Aba Lembrete Vencimento."));
     if (ligado && N(hora) == 0)
-        Aviso(QStringLiteral("É necessário informar o horário da notificação! Verifique a Aba Lembrete Vencimento."));
-    // 2
+        return regras::Aviso(QStringLiteral("É necessário informar o horário da notificação! Verifique a Aba Lembrete Vencimento."));
+    // The job as it stands, and whether the hour moved.
     bool existe = JobExiste(kJobLembrete);
     const QVariant guardada = Guardado(hora);
     const bool horaMudou = Editado() && (guardada.isNull() || guardada.toDouble() != N(hora));
-    // 3
+    // A new row or a moved hour goes to the other companies' rows as well.
     if (existe && ligado && (Novo() || horaMudou))
         Propaga(t->Q_AtualizaParametrosNotificacao, hora, N(hora), QString(), 0);
-    // 4
+    // A moved hour: the job is made again.
     if (horaMudou && existe && ligado) {
         RemoveJob(kJobLembrete);
         existe = false;
     }
-    // 5, 6
+    // Switched on without a job: one is made; switched off: it goes unless another company still uses it.
     if (!existe && ligado) {
         CriaJob(QStringLiteral("NOTIFICACAO"), kJobLembrete, N(hora),
                 QStringLiteral(" begin      MIRVO.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA;     COMMIT;        end;             "));
@@ -240,22 +239,23 @@ void Passos::Lembrete()
         if (!OutraEmpresa(QLatin1Char('N')))
             RemoveJob(kJobLembrete);
     }
+    return Passa();
 }
 
-void Passos::Modelo(const TipoJob &k, const QString &acao)
+TResultadoRegra AgendaJobs::Modelo(const TipoJob &k, const QString &acao)
 {
     const bool ligado = N(k.chave) == 1;
     if (ligado)
         ConverteHora(k.hora, k.textoHora, false);
-    // 1
+    // Switched on: the hour is required (for the jobs that say so).
     if (ligado && !k.mensagemHora.isEmpty() && N(k.hora) == 0)
-        Aviso(k.mensagemHora);
+        return regras::Aviso(k.mensagemHora);
     const double hora = N(k.hora);
-    // 2
+    // The hour stored before.
     double anterior = 0;
     if (Editado() && !Guardado(k.hora).isNull())
         anterior = Guardado(k.hora).toDouble();
-    // 3
+    // Another company's job of this kind at another hour: the user confirms moving it.
     const std::optional<Outro> outro = OutraEmpresa(k.letra);
     if (outro && Arredonda4(outro->horario) != Arredonda4(hora) && ligado) {
         const QString fim = k.letra == QLatin1Char('P')
@@ -266,7 +266,7 @@ void Passos::Modelo(const TipoJob &k, const QString &acao)
             Abort();
         anterior = 0;
     }
-    // 4
+    // The job the row (or any row) names now.
     double atual = 0;
     bool existe = false;
     {
@@ -287,20 +287,20 @@ void Passos::Modelo(const TipoJob &k, const QString &acao)
         }
     }
     const bool horaMudou = Arredonda4(hora) != Arredonda4(anterior);
-    // 5
+    // A new row or a moved hour goes to the other companies' rows as well.
     if (existe && ligado && (Novo() || (Editado() && horaMudou)))
         Propaga(k.propagacao, k.hora, hora, k.numero, atual);
-    // 6
+    // A moved hour (inactivity: any change) drops the job so it is made again.
     if (Editado() && (horaMudou || k.letra == QLatin1Char('I')) && atual != 0 && ligado) {
         RemoveJob(atual);
         Poe(k.numero, QVariant());
         existe = false;
     }
-    // 7
+    // The number the row keeps: the job's, or a fresh one.
     const double novoNumero = NovoNumeroJob();
     if (ligado)
         Poe(k.numero, existe ? atual : novoNumero);
-    // 8, 9
+    // Switched on without a job: one is made; switched off: the row's job goes unless another company uses it.
     const double numero = N(k.numero);
     if (numero != 0 && ligado) {
         if (!existe) {
@@ -313,21 +313,22 @@ void Passos::Modelo(const TipoJob &k, const QString &acao)
             RemoveJob(numero);
         Poe(k.numero, QVariant());
     }
-    // 10
+    // Switched off: the row keeps no number.
     if (!ligado)
         Poe(k.numero, QVariant());
+    return Passa();
 }
 
-void Passos::MaiorExposicao()
+TResultadoRegra AgendaJobs::MaiorExposicao()
 {
     const QString numero = QStringLiteral("NUMERO_JOB_MAIOR_EXPOSICAO");
     const QString hora = QStringLiteral("HR_EXECUCAO_MAIOR_EXPOSICAO");
     if (N(QStringLiteral("PROCESSA_MAIOR_EXPOSICAO")) == 1) {
         ConverteHora(hora, QStringLiteral("DESC_HR_EXECUCAO_MEC"), false);
         if (N(hora) == 0)
-            Aviso(QStringLiteral("É necessário informar o horário para o JOB de Maior Exposição Cliente! Verifique na aba \"Maior Acúmulo (CISP) / Maior Exposição Cliente\"."));
+            return regras::Aviso(QStringLiteral("É necessário informar o horário para o JOB de Maior Exposição Cliente! Verifique na aba \"Maior Acúmulo (CISP) / Maior Exposição Cliente\"."));
         AgendaMaiorExposicao();
-        return;
+        return Passa();
     }
     if (qint64(N(numero)) > 0) {
         std::unique_ptr<TFDQuery> q(Consulta({QStringLiteral("SELECT J.JOB FROM DBA_JOBS J"),
@@ -342,79 +343,96 @@ void Passos::MaiorExposicao()
             Poe(hora, QVariant());
         }
     }
+    return Passa();
 }
 
-void Passos::AgendaMaiorExposicao()
+void AgendaJobs::AgendaMaiorExposicao()
 {
     const QString numero = QStringLiteral("NUMERO_JOB_MAIOR_EXPOSICAO");
     const double hora = N(QStringLiteral("HR_EXECUCAO_MAIOR_EXPOSICAO"));
-    // 1: the job number goes into the statement as a whole number.
+    // The job of the row goes first (its number goes into the statement as a whole number).
     const qint64 atual = qint64(N(numero));
     if (!Nulo(numero) && JobExiste(double(atual)))
         ExecutaBloco({QStringLiteral("BEGIN"),
                       QStringLiteral("  PERFORM MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO__DROP_JOB_MAIOR_EXPOSICAO(%1);").arg(atual),
                       QStringLiteral("END;")},
                      [](TFDQuery *) {});
-    // 2
+    // Its number again, or a fresh one.
     const double job = !Nulo(numero) ? double(atual) : NovoNumeroJob();
-    // 3, 4
+    // The block the job runs, for this company.
     const QString acao = QStringLiteral(" begin         mirvo.set_nls_parameters;     mirvo.pkg_mirvo.Set_Empresa(") + EmpresaTexto()
                          + QStringLiteral(" ) ;  ")
                          + QStringLiteral("    mirvo_fin.pkg_cliente_acumulo_debito.calcula_maior_exposicao(0, SYSDATE-1); ")
                          + QStringLiteral("    COMMIT; ") + QStringLiteral(" end;      ");
     CriaJob(QStringLiteral("EXPOSICAO"), job, hora, acao);
-    // 5
+    // The row keeps the number and shows the next run.
     Poe(numero, job);
     Poe(QStringLiteral("DESC_PROXIMA_EXEC_MEC"), ProximaExecucao(hora));
 }
 
 }   // namespace
 
-void TF_ParametrosVenda::PassosDeJob40()
+TListaRegras TF_ParametrosVenda::RegrasJobsNotificacao()
 {
-    Passos p(this);
-    p.Lembrete();
-    p.Modelo({QLatin1Char('P'), QStringLiteral("CANCELAR_AUT_PEDIDOS"), QStringLiteral("HR_EXECUCAO_JOB_CANCEL_PEDIDO"),
-              QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("NUMERO_JOB_CANCEL_PEDIDO"),
-              Q_AtualizaParametrosCancelamento,
-              QStringLiteral("É necessário informar o horário para o cancelamento dos pedidos! Verifique a Aba Pedido."), false},
-             QStringLiteral(" begin      MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;     COMMIT;        end;             "));
+    auto jobs = std::make_shared<AgendaJobs>(this);
+    return {
+        {QStringLiteral("JobLembreteDeVencimento"), [jobs] { return jobs->Lembrete(); }},
+        {QStringLiteral("JobCancelamentoDePedidos"), [this, jobs] {
+             return jobs->Modelo({QLatin1Char('P'), QStringLiteral("CANCELAR_AUT_PEDIDOS"), QStringLiteral("HR_EXECUCAO_JOB_CANCEL_PEDIDO"),
+                           QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("NUMERO_JOB_CANCEL_PEDIDO"),
+                           Q_AtualizaParametrosCancelamento,
+                           QStringLiteral("É necessário informar o horário para o cancelamento dos pedidos! Verifique a Aba Pedido."), false},
+                          QStringLiteral(" begin      MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;     COMMIT;        end;             "));
+         }},
+    };
 }
 
-void TF_ParametrosVenda::PassosDeJob42()
+TListaRegras TF_ParametrosVenda::RegrasJobsCredito()
 {
-    Passos p(this);
-    const QString empresa = p.EmpresaTexto();
-    p.Modelo({QLatin1Char('T'), QStringLiteral("ATIVA_POLITICA_PONTUALIDADE"), QStringLiteral("HR_EXECUCAO_JOB_PONTUALIDADE"),
-              QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"), QStringLiteral("NUMERO_JOB_PONTUALIDADE"),
-              Q_AtualizaParametroPontualidade,
-              QStringLiteral("É necessário informar o horário para o JOB de Pontualidade! Verifique a Bloqueio / Desbloqueio."), false},
-             AcaoEmpresa(empresa, QStringLiteral("    mirvo_fin.pkg_historico_pontual_cliente.gerar_pontualidade_cliente; ")));
-    p.Modelo({QLatin1Char('I'), QStringLiteral("PROCESSA_BLOQUEIO_INATIVIDADE"), QStringLiteral("HORA_BLOQUEIO_INATIVIDADE"),
-              QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"), QStringLiteral("NUMERO_JOB_INATIVIDADE"),
-              Q_AtualizaParametroInatividade, QString(), false},
-             AcaoEmpresa(empresa, QStringLiteral("    mirvo_fin.pkg_cliente.bloqueio_inatividade; ")));
+    auto jobs = std::make_shared<AgendaJobs>(this);
     // The default block runs the routine the editor names.
-    QString rotina;
-    if (F_ParametrosVendaDetalhe && F_ParametrosVendaDetalhe->FindComponent(QStringLiteral("edtRotinaInadimplencia")))
-        rotina = dynamic_cast<TControl *>(F_ParametrosVendaDetalhe->FindComponent(QStringLiteral("edtRotinaInadimplencia")))->Text();
-    else
-        rotina = MainTable->FieldByName(QStringLiteral("ROTINA_BLOQUEIO_INADIMPLENCIA"))->AsString();
-    if (p.N(QStringLiteral("PROCESSA_BLOQUEIO_AUTOMATICO")) == 1 && !RotinaValida(rotina))
-        p.Aviso(QStringLiteral("A rotina de bloqueio por inadimplência deve ser o nome de uma rotina do banco de dados (ESQUEMA.PACOTE.ROTINA)."));
-    p.Modelo({QLatin1Char('D'), QStringLiteral("PROCESSA_BLOQUEIO_AUTOMATICO"), QStringLiteral("HORA_BLOQUEIO_INADIMPLENCIA"),
-              QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("NUMERO_JOB_INADIMPLENCIA"),
-              Q_AtualizaParametroInadimplencia,
-              QStringLiteral("É necessário informar o horário para o JOB de Inadimplência! Verifique a Bloqueio / Desbloqueio."), true},
-             AcaoEmpresa(empresa, rotina.trimmed() + QStringLiteral(";")));
-    p.Modelo({QLatin1Char('M'), QStringLiteral("PROCESSA_MAIOR_ACUMULO"), QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO"),
-              QStringLiteral("DESC_HR_EXECUCAO_MAC"), QStringLiteral("NUMERO_JOB_MAIOR_ACUMULO"),
-              Q_AtualizaParametroMaiorAcumulo, QString(), false},
-             AcaoEmpresa(empresa, QStringLiteral("    MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE(0, SYSDATE-1, SYSDATE-1); ")));
-    p.MaiorExposicao();
+    auto rotina = [this] {
+        if (F_ParametrosVendaDetalhe && F_ParametrosVendaDetalhe->FindComponent(QStringLiteral("edtRotinaInadimplencia")))
+            return dynamic_cast<TControl *>(F_ParametrosVendaDetalhe->FindComponent(QStringLiteral("edtRotinaInadimplencia")))->Text();
+        return MainTable->FieldByName(QStringLiteral("ROTINA_BLOQUEIO_INADIMPLENCIA"))->AsString();
+    };
+    return {
+        {QStringLiteral("JobPontualidade"), [this, jobs] {
+             return jobs->Modelo({QLatin1Char('T'), QStringLiteral("ATIVA_POLITICA_PONTUALIDADE"), QStringLiteral("HR_EXECUCAO_JOB_PONTUALIDADE"),
+                           QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"), QStringLiteral("NUMERO_JOB_PONTUALIDADE"),
+                           Q_AtualizaParametroPontualidade,
+                           QStringLiteral("É necessário informar o horário para o JOB de Pontualidade! Verifique a Bloqueio / Desbloqueio."), false},
+                          AcaoEmpresa(jobs->EmpresaTexto(), QStringLiteral("    mirvo_fin.pkg_historico_pontual_cliente.gerar_pontualidade_cliente; ")));
+         }},
+        {QStringLiteral("JobBloqueioPorInatividade"), [this, jobs] {
+             return jobs->Modelo({QLatin1Char('I'), QStringLiteral("PROCESSA_BLOQUEIO_INATIVIDADE"), QStringLiteral("HORA_BLOQUEIO_INATIVIDADE"),
+                           QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"), QStringLiteral("NUMERO_JOB_INATIVIDADE"),
+                           Q_AtualizaParametroInatividade, QString(), false},
+                          AcaoEmpresa(jobs->EmpresaTexto(), QStringLiteral("    mirvo_fin.pkg_cliente.bloqueio_inatividade; ")));
+         }},
+        {QStringLiteral("RotinaDeBloqueioPorInadimplencia"), [jobs, rotina]() -> TResultadoRegra {
+             if (jobs->N(QStringLiteral("PROCESSA_BLOQUEIO_AUTOMATICO")) == 1 && !RotinaValida(rotina()))
+                 return regras::Aviso(QStringLiteral("A rotina de bloqueio por inadimplência deve ser o nome de uma rotina do banco de dados (ESQUEMA.PACOTE.ROTINA)."));
+             return regras::Passa();
+         }},
+        {QStringLiteral("JobBloqueioPorInadimplencia"), [this, jobs, rotina] {
+             return jobs->Modelo({QLatin1Char('D'), QStringLiteral("PROCESSA_BLOQUEIO_AUTOMATICO"), QStringLiteral("HORA_BLOQUEIO_INADIMPLENCIA"),
+                           QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("NUMERO_JOB_INADIMPLENCIA"),
+                           Q_AtualizaParametroInadimplencia,
+                           QStringLiteral("É necessário informar o horário para o JOB de Inadimplência! Verifique a Bloqueio / Desbloqueio."), true},
+                          AcaoEmpresa(jobs->EmpresaTexto(), rotina().trimmed() + QStringLiteral(";")));
+         }},
+        {QStringLiteral("JobMaiorAcumulo"), [this, jobs] {
+             return jobs->Modelo({QLatin1Char('M'), QStringLiteral("PROCESSA_MAIOR_ACUMULO"), QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO"),
+                           QStringLiteral("DESC_HR_EXECUCAO_MAC"), QStringLiteral("NUMERO_JOB_MAIOR_ACUMULO"),
+                           Q_AtualizaParametroMaiorAcumulo, QString(), false},
+                          AcaoEmpresa(jobs->EmpresaTexto(), QStringLiteral("    MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE(0, SYSDATE-1, SYSDATE-1); ")));
+         }},
+        {QStringLiteral("JobMaiorExposicao"), [jobs] { return jobs->MaiorExposicao(); }},
+    };
 }
 
 void TF_ParametrosVenda::AgendaJobMaiorExposicao()
 {
-    Passos(this).AgendaMaiorExposicao();
+    AgendaJobs(this).AgendaMaiorExposicao();
 }

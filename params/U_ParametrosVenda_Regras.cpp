@@ -1,12 +1,14 @@
-// The ordered save sequence of a parameter row (before post): derived columns, checks against
+// The save rules of a parameter row (before post), in order: derived columns, checks against
 // the row itself and the database, and, at two places, the database jobs the row switches on.
-// The first failed check shows its message and aborts the post silently; the row stays in edit
-// with what the steps already filled.
+// The first refusal is shown and the post aborted silently; the row stays in edit with what the
+// rules already filled.
 #include "U_ParametrosVenda.h"
 
 #include <U_Conversoes.h>
 #include <U_Global_Library.h>
 #include <U_MIRVO7.h>
+
+#include <C_RegrasGravacao.h>
 
 #include <core/exceptions.h>
 #include <core/formatsettings.h>
@@ -19,6 +21,10 @@
 #include <QDate>
 
 #include <cmath>
+#include <memory>
+#include <optional>
+
+using namespace regras;
 
 namespace {
 
@@ -26,9 +32,9 @@ const QString kAutoTextoSafeTrace = QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE");
 
 }   // namespace
 
-class TF_ParametrosVenda::RegrasGravacao {
+class TF_ParametrosVenda::RegrasDaLinha {
 public:
-    explicit RegrasGravacao(TF_ParametrosVenda *tela) : t(tela), m(tela->MainTable) {}
+    explicit RegrasDaLinha(TF_ParametrosVenda *tela) : t(tela), m(tela->MainTable) {}
 
     TF_ParametrosVenda *t;
     TFDQuery *m;
@@ -134,18 +140,6 @@ public:
         Foca(grade);
     }
 
-    // ---- messages ---------------------------------------------------------------------------
-    [[noreturn]] void Erro(const QString &texto)
-    {
-        MessageDlg(texto, mtError, mbOK);
-        Abort();
-    }
-    [[noreturn]] void Aviso(const QString &texto)
-    {
-        MessageDlg(texto, mtWarning, mbOK);
-        Abort();
-    }
-
     // ---- lookups ----------------------------------------------------------------------------
     QVariant Busca(const QString &tabela, const QString &coluna, const QString &chave,
                    const QVariant &valor, const QString &condicao = QString())
@@ -180,7 +174,7 @@ public:
                         {{QStringLiteral("EMPENHO"), empenho}});
     }
     // Expense type by code: only credit ("C") types. On failure clears and focuses as told.
-    void TipoDespesa(const QString &codigo, const QString &chave, const QStringList &limpar,
+    TResultadoRegra TipoDespesa(const QString &codigo, const QString &chave, const QStringList &limpar,
                      const QString &controle, const QString &naoEncontrado,
                      const QString &descricao = QString())
     {
@@ -198,89 +192,197 @@ public:
         if (!falha.isEmpty()) {
             for (const QString &c : limpar)
                 Poe(c, QVariant());
-            MessageDlg(falha, mtWarning, mbOK);
-            if (!controle.isEmpty())
-                Foca(controle);
-            Abort();
+            if (controle.isEmpty())
+                return Aviso(falha);
+            return Aviso(falha, [this, controle] { Foca(controle); });
         }
         Poe(chave, q.FieldByName(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"))->Value());
         if (!descricao.isEmpty())
             Poe(descricao, q.FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        return Passa();
     }
 
-    void Executa();
-    void Passos1a39();
-    void Passo41();
-    void Passos43a57();
+    // The ledger plan setting, read once per save (the first rule that needs it reads it).
+    int Unificado()
+    {
+        if (!unificado_)
+            unificado_ = PlanoContasUnificado();
+        return *unificado_;
+    }
+
+    // The rules, in the order the list runs them (the job rules between them live in the
+    // jobs unit).
+    TResultadoRegra DiasDaDataDoRomaneio();
+    TResultadoRegra HorariosNulosViramZero();
+    TResultadoRegra RotinaPadraoDeBloqueioPorInadimplencia();
+    TResultadoRegra SeriesNfeDoProdutorRural();
+    TResultadoRegra CamposDoBloqueioPorInatividade();
+    TResultadoRegra BaixaEInstrucaoDoCancelamentoDeNota();
+    TResultadoRegra LinhaDeProdutoDoPedidoWeb();
+    TResultadoRegra TrechoDoConsumidorFinal();
+    TResultadoRegra LoteEValidadeDaRecepcao();
+    TResultadoRegra CategoriasDeFreteETransferenciaAtivas();
+    TResultadoRegra RazaoSocialDaEmpresa();
+    TResultadoRegra SituacoesDeClientePorCodigo();
+    TResultadoRegra VisualizarTipoDeAgente();
+    TResultadoRegra EspeciesDeTituloEContaDoIcmsSt();
+    TResultadoRegra TipoDeBaixaDoAbatimentoNaDevolucao();
+    TResultadoRegra GuiaDoIcmsStAntecipadoCompleta();
+    TResultadoRegra ObjetoDeCustoDaContaDoIcmsSt();
+    TResultadoRegra CategoriaDeViagem();
+    TResultadoRegra CategoriaDeSaidaDeTransferencia();
+    TResultadoRegra ContasEmpenhosECategoriasDeEntrada();
+    TResultadoRegra NumerosDeTabelaDePreco();
+    TResultadoRegra TipoMovDaRemessaParaArmazenagem();
+    TResultadoRegra ImportacaoDeNotaDeSaida();
+    TResultadoRegra LimiteDeQuebraDePeso();
+    TResultadoRegra EspecieDeComissaoDoCancelamento();
+    TResultadoRegra EstornoDoContaCorrenteDoAgente();
+    TResultadoRegra EmitenteDoConhecimento();
+    TResultadoRegra LayoutsAtivos();
+    TResultadoRegra TipoMovDoEstornoDeEstoque();
+    TResultadoRegra DiasDeCanhotoPendente();
+    TResultadoRegra DespesaDeDescarga();
+    TResultadoRegra DespesaDeTaxaDeEntrega();
+    TResultadoRegra AlmoxarifadoPadraoDaRecepcao();
+    TResultadoRegra CondicaoDeDescontoPorCliente();
+    TResultadoRegra EntidadesAtivas();
+    TResultadoRegra IntegracaoSafeTrace();
+    TResultadoRegra EspecieDeCobrancaPadrao();
+    TResultadoRegra DespesaDePedagio();
+    TResultadoRegra DiasDaCotaDeFaturamento();
+    TResultadoRegra HorarioDeSaidaSoNoMetodoM();
+    TResultadoRegra PreCadastroComercialCompleto();
+    TResultadoRegra TituloDoFundeinfraCompleto();
+    TResultadoRegra TipoDeCadastro();
+    TResultadoRegra HorarioDeDigitacaoDePedidos();
+    TResultadoRegra AutoTextoDaLiberacaoDePreco();
+    TResultadoRegra DestinoDaRecepcaoAutomatica();
+    TResultadoRegra ControleDeDataDeFaturamento();
+    TResultadoRegra AutoTextoDeLogistica();
+    TResultadoRegra BloqueioNaDevolucao();
+    TResultadoRegra ContaCorrenteFlex();
+    TResultadoRegra IntegracaoMultiCte();
+
+private:
+    std::optional<int> unificado_;
+    // The carrier entity of the transport-document issuer: found by the issuer rule, checked
+    // for activity with the other entities.
+    QVariant entidadeEmitente_;
 };
 
-// ---- steps 1 to 39 ------------------------------------------------------------------------------
+// ---- the rules -------------------------------------------------------------------------------
 
-void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DiasDaDataDoRomaneio()
 {
-    // 1
     if (N(QStringLiteral("LIMITA_DATA_ROMANEIO")) == 1 && N(QStringLiteral("DIAS_DATA_ROMANEIO")) <= 0)
-        Erro(QStringLiteral("Verifique! a Quantidade de Dias para Limitar a Data do Romaneio deve ser maior que 0"));
-    // 2
+        return Erro(QStringLiteral("Verifique! a Quantidade de Dias para Limitar a Data do Romaneio deve ser maior que 0"));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::HorariosNulosViramZero()
+{
     if (V(QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO")).isNull())
         Poe(QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO"), 0);
     if (V(QStringLiteral("HORA_BLOQUEIO_INATIVIDADE")).isNull())
         Poe(QStringLiteral("HORA_BLOQUEIO_INATIVIDADE"), 0);
-    // 3
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::RotinaPadraoDeBloqueioPorInadimplencia()
+{
     if (N(QStringLiteral("PROCESSA_BLOQUEIO_AUTOMATICO")) == 1 && Vazio(QStringLiteral("ROTINA_BLOQUEIO_INADIMPLENCIA")))
         Poe(QStringLiteral("ROTINA_BLOQUEIO_INADIMPLENCIA"), QStringLiteral("MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA"));
-    // 4, 5
-    auto serie = [this](const QString &campo, const QString &msg) {
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::SeriesNfeDoProdutorRural()
+{
+    auto serie = [this](const QString &campo, const QString &msg) -> TResultadoRegra {
         if (S(campo).trimmed().isEmpty())
-            return;
+            return Passa();
         const double v = N(campo);
         if (v < 920 || v > 969)
-            Erro(msg);
+            return Erro(msg);
+        return Passa();
     };
-    serie(QStringLiteral("SERIE_NFE_ENT_PRODUTOR_RURAL"),
-          QStringLiteral("Série de NF-e Entrada Produtor Rural fora do intervalo permitido (920 a 969)! Por favor, verifique!"));
-    serie(QStringLiteral("SERIE_NFE_SAI_PRODUTOR_RURAL"),
-          QStringLiteral("Série de NF-e Saída Produtor Rural fora do intervalo permitido (920 a 969)! Por favor, verifique!"));
-    // 6
+    if (auto r = serie(QStringLiteral("SERIE_NFE_ENT_PRODUTOR_RURAL"),
+                       QStringLiteral("Série de NF-e Entrada Produtor Rural fora do intervalo permitido (920 a 969)! Por favor, verifique!")))
+        return r;
+    return serie(QStringLiteral("SERIE_NFE_SAI_PRODUTOR_RURAL"),
+                 QStringLiteral("Série de NF-e Saída Produtor Rural fora do intervalo permitido (920 a 969)! Por favor, verifique!"));
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::CamposDoBloqueioPorInatividade()
+{
     if (N(QStringLiteral("PROCESSA_BLOQUEIO_INATIVIDADE")) == 1) {
         if (Vazio(QStringLiteral("QUANTIDADE_DIAS_DESBLOQUEADO")))
-            Erro(QStringLiteral("Por Favor preencha o campo \" Desbloqueado a mais de \" na aba Bloqueio / Desbloqueio Cliente"));
+            return Erro(QStringLiteral("Por Favor preencha o campo \" Desbloqueado a mais de \" na aba Bloqueio / Desbloqueio Cliente"));
         if (Vazio(QStringLiteral("ULTIMA_COMPRA_REALIZADA")))
-            Erro(QStringLiteral("Por Favor preencha o campo \" Ultima Compra Realizada a mais de \" na aba Bloqueio / Desbloqueio Cliente"));
+            return Erro(QStringLiteral("Por Favor preencha o campo \" Ultima Compra Realizada a mais de \" na aba Bloqueio / Desbloqueio Cliente"));
     }
-    // 7, 8
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::BaixaEInstrucaoDoCancelamentoDeNota()
+{
     if (Vazio(QStringLiteral("CODIGO_BAIXA_CANCELAMENTO_NOTA")))
-        Erro(QStringLiteral("É necessário informar o \"Tipo Baixa\", aba Faturamento / Cancelamento Nota. Verifique!"));
+        return Erro(QStringLiteral("É necessário informar o \"Tipo Baixa\", aba Faturamento / Cancelamento Nota. Verifique!"));
     if (Vazio(QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO")))
-        Erro(QStringLiteral("É necessário informar a \"Instrução\", aba Faturamento / Cancelamento Nota. Verifique!"));
-    // 9
+        return Erro(QStringLiteral("É necessário informar a \"Instrução\", aba Faturamento / Cancelamento Nota. Verifique!"));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::LinhaDeProdutoDoPedidoWeb()
+{
     if (V(QStringLiteral("VALIDA_LINHA_PROD_PEDIDO_WEB")).isNull())
         Poe(QStringLiteral("VALIDA_LINHA_PROD_PEDIDO_WEB"), 0);
-    // 10
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::TrechoDoConsumidorFinal()
+{
+    // The check shows its own message.
     if (!t->ValidaTrechoConsumidorFinal())
-        Abort();
-    // 11
+        return Silenciosa();
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::LoteEValidadeDaRecepcao()
+{
     if (N(QStringLiteral("UTILIZA_NUMERO_LOTE_RECEPCAO")) == 0)
         Poe(QStringLiteral("OBRIGA_NUMERO_LOTE_RECEPCAO"), 0);
     if (N(QStringLiteral("UTILIZA_DATA_VALIDADE_RECEPCAO")) == 0)
         Poe(QStringLiteral("OBRIGA_DATA_VALIDADE_RECEPCAO"), 0);
-    // 12, 13
-    auto categoria = [this](const QString &campo, const QString &controle) {
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::CategoriasDeFreteETransferenciaAtivas()
+{
+    // The category check shows its own message.
+    auto categoria = [this](const QString &campo, const QString &controle) -> TResultadoRegra {
         const QVariant antigo = Guardado(campo);
         const bool mudou = antigo.isNull() != V(campo).isNull()
                            || (!antigo.isNull() && antigo.toString() != V(campo).toString());
-        if ((Novo() || mudou) && !CategoriaPedidoAtiva(N(campo))) {
-            Foca(controle);
-            Abort();
-        }
+        if ((Novo() || mudou) && !CategoriaPedidoAtiva(N(campo)))
+            return Silenciosa([this, controle] { Foca(controle); });
+        return Passa();
     };
-    categoria(QStringLiteral("CATEGORIA_FRETE_SAIDA"), QStringLiteral("DBEdit58"));
-    categoria(QStringLiteral("CATEGORIA_TRANSFERENCIA"), QStringLiteral("DBEdit57"));
-    // 14
+    if (auto r = categoria(QStringLiteral("CATEGORIA_FRETE_SAIDA"), QStringLiteral("DBEdit58")))
+        return r;
+    return categoria(QStringLiteral("CATEGORIA_TRANSFERENCIA"), QStringLiteral("DBEdit57"));
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::RazaoSocialDaEmpresa()
+{
     if (TDataSet *empresa = QueryEditor(QStringLiteral("Q_Empresa")); empresa && empresa->Active())
         if (TField *nome = empresa->FindField(QStringLiteral("NOME")))
             Poe(QStringLiteral("RAZAO_SOCIAL"), nome->Value());
-    // 15
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::SituacoesDeClientePorCodigo()
+{
     auto situacao = [this](const QString &destino, const QString &codigo) {
         Poe(destino, Vazio(codigo) ? QVariant()
                                    : Busca(QStringLiteral("MIRVO_FIN.SITUACAO_CLIENTE"),
@@ -291,7 +393,11 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
     situacao(QStringLiteral("SITUACAO_CLIENTE_DESBLOQUEADO"), QStringLiteral("CODIGO_SITUACAO_DESBLOQUEIO"));
     situacao(QStringLiteral("SITUACAO_CLIENTE_INATIVO"), QStringLiteral("CODIGO_SITUACAO_INATIVO"));
     situacao(QStringLiteral("SITUACAO_CLIENTE_PRECADASTRADO"), QStringLiteral("COD_SIT_CLI_PRECAD"));
-    // 16
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::VisualizarTipoDeAgente()
+{
     {
         auto *agentes = dynamic_cast<TQuery *>(QueryEditor(QStringLiteral("Q_Permissao_Agente")));
         bool temAgentes;
@@ -308,7 +414,11 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
         }
         Poe(QStringLiteral("VISUALIZAR_TIPO_AGENTE"), temAgentes ? 1 : 0);
     }
-    // 17
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::EspeciesDeTituloEContaDoIcmsSt()
+{
     auto especie = [this](const QString &destino, const QString &codigo) {
         Poe(destino, Busca(QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
                            QStringLiteral("CODIGO_ESPECIE"), V(codigo)));
@@ -319,14 +429,19 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
     Poe(QStringLiteral("CONTA_CONTABIL_ICMSST_ANT"),
         Busca(QStringLiteral("MIRVO_FIS.CONTA_CONTABIL"), QStringLiteral("CODIGO_CONTA_CONTABIL"),
               QStringLiteral("CONTA"), V(QStringLiteral("CONTA"))));
-    // 18
-    if (N(QStringLiteral("ABATIMENTO_TITULO_DEVOLUCAO")) == 1 && Vazio(QStringLiteral("CODIGO_BAIXA_DEVOLUCAO"))) {
-        MessageDlg(QStringLiteral("Se utiliza Abatimento de Título na Devolução, é necessário informar o Tipo de Baixa!"),
-                   mtError, mbOK);
-        Foca(QStringLiteral("DBEdit23"));
-        Abort();
-    }
-    // 19, 20
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::TipoDeBaixaDoAbatimentoNaDevolucao()
+{
+    if (N(QStringLiteral("ABATIMENTO_TITULO_DEVOLUCAO")) == 1 && Vazio(QStringLiteral("CODIGO_BAIXA_DEVOLUCAO")))
+        return Erro(QStringLiteral("Se utiliza Abatimento de Título na Devolução, é necessário informar o Tipo de Baixa!"),
+                    [this] { Foca(QStringLiteral("DBEdit23")); });
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::GuiaDoIcmsStAntecipadoCompleta()
+{
     const QString msgGrupoSt = QStringLiteral(
         "Se algum campo da aba ICMS, Parâmetros para Pagamentos da Guia de ICMS-ST Antecipado estiver preenchido, os demais também deverão conter valores! ");
     {
@@ -335,38 +450,54 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
         const bool todosCheios = !V(QStringLiteral("EMPRESA_LOCAL_ICMSST_ANT")).isNull()
                                  && !Vazio(QStringLiteral("CONTA")) && !Vazio(QStringLiteral("CODIGO_ESPECIE_ANT"));
         if (!todosVazios && !todosCheios)
-            Erro(msgGrupoSt);
+            return Erro(msgGrupoSt);
     }
-    const int unificado = PlanoContasUnificado();
+    const int unificado = Unificado();
     if (unificado == 0 && !Vazio(QStringLiteral("CONTA")) && Vazio(QStringLiteral("OBJETO_CUSTO_ICMSST_ANT")))
-        Erro(msgGrupoSt);
-    // 21
-    if (TDataSet *contaAnt = QueryEditor(QStringLiteral("Q_ContaContabilAnt")); contaAnt && contaAnt->Active() && unificado == 1) {
+        return Erro(msgGrupoSt);
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::ObjetoDeCustoDaContaDoIcmsSt()
+{
+    if (TDataSet *contaAnt = QueryEditor(QStringLiteral("Q_ContaContabilAnt")); contaAnt && contaAnt->Active() && Unificado() == 1) {
         auto campo = [contaAnt](const QString &n) {
             TField *f = contaAnt->FindField(n);
             return f ? f->AsFloat() : 0.0;
         };
         if (campo(QStringLiteral("POSSUI_CENTRO_CUSTO")) == 1 && !Vazio(QStringLiteral("CONTA"))
             && Vazio(QStringLiteral("OBJETO_CUSTO_ICMSST_ANT")))
-            Erro(QStringLiteral("É necessário informar o Objeto de Custo da aba ICMS, Parâmetros para Pagamentos da Guia de ICMS-ST Antecipado! "));
+            return Erro(QStringLiteral("É necessário informar o Objeto de Custo da aba ICMS, Parâmetros para Pagamentos da Guia de ICMS-ST Antecipado! "));
         if (campo(QStringLiteral("POSSUI_OBJETO_CUSTO")) >= 1 && !Vazio(QStringLiteral("CONTA"))) {
             TField *conta = contaAnt->FindField(QStringLiteral("CODIGO_CONTA_CONTABIL"));
             if (!ObjetoCustoPermitido(V(QStringLiteral("OBJETO_CUSTO_ICMSST_ANT")), conta ? conta->Value() : QVariant()))
-                Erro(QStringLiteral("Objeto de Custo da aba ICMS, Parâmetros para Pagamentos da Guia de ICMS-ST Antecipado não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+                return Erro(QStringLiteral("Objeto de Custo da aba ICMS, Parâmetros para Pagamentos da Guia de ICMS-ST Antecipado não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
         }
     }
-    // 22
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::CategoriaDeViagem()
+{
     Poe(QStringLiteral("ID_CATEGORIA_VIAGEM"),
         Busca(QStringLiteral("MIRVO_FRO.CATEGORIA_VIAGEM"), QStringLiteral("ID_CATEGORIA_VIAGEM"),
               QStringLiteral("CODIGO"), V(QStringLiteral("CODIGO_CATEGORIA_VIAGEM"))));
-    // 23
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::CategoriaDeSaidaDeTransferencia()
+{
     if (!Vazio(QStringLiteral("CATEGORIA_TRANSFERENCIA"))
         && !TemLinha({QStringLiteral("SELECT 1 FROM MIRVO_VEN.CATEGORIA_PEDIDO"),
                       QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND OPERACAO = 'R'")},
                      {{QStringLiteral("CATEGORIA"), V(QStringLiteral("CATEGORIA_TRANSFERENCIA"))}}))
-        Erro(QStringLiteral("Categoria de Saída de Transferência inválida! "));
-    // 24
-    if (unificado == 1) {
+        return Erro(QStringLiteral("Categoria de Saída de Transferência inválida! "));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::ContasEmpenhosECategoriasDeEntrada()
+{
+    if (Unificado() == 1) {
         if (IParametrosVendaDetalhe *e = Editor())
             e->verifica_conta_contabil(V(QStringLiteral("EMPENHO_ICMS")));
         if (TDataSet *conta = QueryEditor(QStringLiteral("Q_ContaContabil")); conta && conta->Active()) {
@@ -374,49 +505,78 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
             TField *codigo = conta->FindField(QStringLiteral("CODIGO_CONTA_CONTABIL"));
             if (possui && possui->AsFloat() >= 1
                 && !ObjetoCustoPermitido(V(QStringLiteral("OBJETO_CUSTO_ICMS")), codigo ? codigo->Value() : QVariant()))
-                Erro(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+                return Erro(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
         }
-        auto empenho = [this](const QString &campo, const QString &msg) {
+        auto empenho = [this](const QString &campo, const QString &msg) -> TResultadoRegra {
             if (!Vazio(campo) && !EmpenhoValido(V(campo)))
-                Erro(msg);
+                return Erro(msg);
+            return Passa();
         };
-        empenho(QStringLiteral("EMPENHO_ICMS"),
-                QStringLiteral("Conta Contábil ICMS inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "));
-        auto categoriaEntrada = [this](const QString &campo, const QString &msg) {
+        if (auto r = empenho(QStringLiteral("EMPENHO_ICMS"),
+                    QStringLiteral("Conta Contábil ICMS inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! ")))
+            return r;
+        auto categoriaEntrada = [this](const QString &campo, const QString &msg) -> TResultadoRegra {
             if (Vazio(campo))
-                return;
+                return Passa();
             const QVariant ativa = Busca(QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("ATIVA"),
                                          QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), V(campo));
             if (VariantParaNumero(ativa) == 0)
-                Erro(msg);
+                return Erro(msg);
+            return Passa();
         };
-        categoriaEntrada(QStringLiteral("CATEGORIA_FRETE_VENDA"), QStringLiteral("Categoria de Entrada de venda não está ativa! "));
-        categoriaEntrada(QStringLiteral("CATEGORIA_FRETE_TRANSFERENCIA"), QStringLiteral("Categoria de Entrada de transferência não está ativa! "));
-        categoriaEntrada(QStringLiteral("CATEGORIA_ENTRADA"), QStringLiteral("Categoria de Entrada não está ativa! "));
-        empenho(QStringLiteral("EMPENHO_FRETE"),
-                QStringLiteral("Conta Contábil Frete inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "));
+        if (auto r = categoriaEntrada(QStringLiteral("CATEGORIA_FRETE_VENDA"), QStringLiteral("Categoria de Entrada de venda não está ativa! ")))
+            return r;
+        if (auto r = categoriaEntrada(QStringLiteral("CATEGORIA_FRETE_TRANSFERENCIA"), QStringLiteral("Categoria de Entrada de transferência não está ativa! ")))
+            return r;
+        if (auto r = categoriaEntrada(QStringLiteral("CATEGORIA_ENTRADA"), QStringLiteral("Categoria de Entrada não está ativa! ")))
+            return r;
+        if (auto r = empenho(QStringLiteral("EMPENHO_FRETE"),
+                    QStringLiteral("Conta Contábil Frete inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! ")))
+            return r;
         const QString msgReceber = QStringLiteral(
             "Conta Contábil para o Titulo a Receber de Frete inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! ");
-        empenho(QStringLiteral("EMPENHO_RECEBER_DE_FRETE"), msgReceber);
-        empenho(QStringLiteral("EMPENHO_RECEBER_FE_FRETE"), msgReceber);
+        if (auto r = empenho(QStringLiteral("EMPENHO_RECEBER_DE_FRETE"), msgReceber))
+            return r;
+        if (auto r = empenho(QStringLiteral("EMPENHO_RECEBER_FE_FRETE"), msgReceber))
+            return r;
     }
-    // 25
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::NumerosDeTabelaDePreco()
+{
     if (IParametrosVendaDetalhe *e = Editor())
         e->ExisteInconsistenciaNumeroTabela(N(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1, Empresa());
-    // 26
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::TipoMovDaRemessaParaArmazenagem()
+{
     if (N(QStringLiteral("UTILIZA_REMESSA_ARMAZENAGEM")) == 1 && Vazio(QStringLiteral("TIPO_MOV_ARMAZENAGEM")))
-        Erro(QStringLiteral("A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque corretamente ! "));
-    // 27
+        return Erro(QStringLiteral("A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque corretamente ! "));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::ImportacaoDeNotaDeSaida()
+{
     if (N(QStringLiteral("GERA_ESTOQUE_IMPORTACAO_NOTA")) == 1) {
         if (Vazio(QStringLiteral("ALMOXARIFADO_ESTOQUE_NOTA")))
-            Erro(QStringLiteral("É necessário informar o Almoxarifado corretamente na \"Aba Importação Nota Saída\" ! "));
+            return Erro(QStringLiteral("É necessário informar o Almoxarifado corretamente na \"Aba Importação Nota Saída\" ! "));
         if (Vazio(QStringLiteral("TIPO_MOVIMENTACAO_IMPORTACAO")))
-            Erro(QStringLiteral("É necessário informar o Tipo de Movimentação corretamente na \"Aba Importação Nota Saída\" ! "));
+            return Erro(QStringLiteral("É necessário informar o Tipo de Movimentação corretamente na \"Aba Importação Nota Saída\" ! "));
     }
-    // 28
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::LimiteDeQuebraDePeso()
+{
     if (Vazio(QStringLiteral("LIMITE_QUEBRA_PESO")))
         Poe(QStringLiteral("LIMITE_QUEBRA_PESO"), 0);
-    // 29
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::EspecieDeComissaoDoCancelamento()
+{
     if (Vazio(QStringLiteral("CODIGO_ESPECIE_CREDITO")))
         Poe(QStringLiteral("ESPECIE_COMISSAO_CANCELAMENTO"), QVariant());
     else {
@@ -424,11 +584,18 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
                                      QStringLiteral("CODIGO_ESPECIE"), V(QStringLiteral("CODIGO_ESPECIE_CREDITO")));
         Poe(QStringLiteral("ESPECIE_COMISSAO_CANCELAMENTO"), chave.isNull() ? QVariant() : QVariant(VariantParaNumero(chave)));
     }
-    // 30
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::EstornoDoContaCorrenteDoAgente()
+{
     if (!Vazio(QStringLiteral("OCORRENCIA_PAGAR_CANCELAMENTO")) && Vazio(QStringLiteral("ESPECIE_COMISSAO_CANCELAMENTO")))
-        Erro(QStringLiteral("Não foi configurado a espécie de estorno do conta corrente agente para os casos de devolução com titulo a pagar! "));
-    // 31
-    QVariant entidadeEmitente;
+        return Erro(QStringLiteral("Não foi configurado a espécie de estorno do conta corrente agente para os casos de devolução com titulo a pagar! "));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::EmitenteDoConhecimento()
+{
     if (!Vazio(QStringLiteral("CODIGO_EMITENTE"))) {
         TFDQuery q;
         q.SetConnection(ConexaoModulo());
@@ -438,16 +605,20 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
         q.ParamByName(QStringLiteral("CODIGO"))->SetValue(V(QStringLiteral("CODIGO_EMITENTE")));
         q.Open();
         if (q.IsEmpty()) {
-            if (!TemFoco(QStringLiteral("edtEmitente"))) {
-                MessageDlg(QStringLiteral("ATENÇÃO! Emitente não localizado, por favor verifique!"), mtWarning, mbOK);
-                Foca(QStringLiteral("edtEmitente"));
-            }
-            Abort();
+            // With the focus in the box, its own exit has told the user.
+            if (TemFoco(QStringLiteral("edtEmitente")))
+                return Silenciosa();
+            return Aviso(QStringLiteral("ATENÇÃO! Emitente não localizado, por favor verifique!"),
+                         [this] { Foca(QStringLiteral("edtEmitente")); });
         }
-        entidadeEmitente = q.Fields(0)->Value();
-        Poe(QStringLiteral("EMITENTE_ID_ENTIDADE"), entidadeEmitente);
+        entidadeEmitente_ = q.Fields(0)->Value();
+        Poe(QStringLiteral("EMITENTE_ID_ENTIDADE"), entidadeEmitente_);
     }
-    // 32
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::LayoutsAtivos()
+{
     struct Layout {
         QString coluna, rotulo, aba, controle;
     };
@@ -459,61 +630,89 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
     for (const Layout &l : layouts) {
         if (N(l.coluna) == 0 || LayoutExpAtivo(N(l.coluna)) != 0)
             continue;
-        if (!TemFoco(l.controle)) {
-            const QString texto = l.controle == QLatin1String("cxDBVerticalGrid1") ? S(l.coluna) : TextoControle(l.controle);
-            MessageDlg(QStringLiteral("O \"%1\" (%2) da aba \"%3\" encontra-se inativo! Por favor, verifique! ")
-                           .arg(l.rotulo, texto, l.aba),
-                       mtWarning, mbOK);
-            MostraAbaEFoca(l.controle);
-        }
-        Abort();
+        if (TemFoco(l.controle))
+            return Silenciosa();
+        const QString texto = l.controle == QLatin1String("cxDBVerticalGrid1") ? S(l.coluna) : TextoControle(l.controle);
+        const QString controle = l.controle;
+        return Aviso(QStringLiteral("O \"%1\" (%2) da aba \"%3\" encontra-se inativo! Por favor, verifique! ")
+                         .arg(l.rotulo, texto, l.aba),
+                     [this, controle] { MostraAbaEFoca(controle); });
     }
-    // 33
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::TipoMovDoEstornoDeEstoque()
+{
     if (!Vazio(QStringLiteral("TIPO_MOV_ESTOQUE_CANCELAMENTO"))
         && !TemLinha({QStringLiteral("SELECT 1 FROM MIRVO_MAT.TIPO_MOVIMENTACAO T"),
                       QStringLiteral("  JOIN MIRVO_MAT.ESPECIE E ON E.CODIGO_ESPECIE = T.CODIGO_ESPECIE"),
                       QStringLiteral(" WHERE T.CODIGO_TIPO_MOVIMENTACAO = :TIPO AND T.OPERACAO = 'E'"),
                       QStringLiteral("   AND E.INCIDE_VALOR_CUSTO = 0 AND E.SOBREPOR_VALOR_CUSTO = 0")},
                      {{QStringLiteral("TIPO"), V(QStringLiteral("TIPO_MOV_ESTOQUE_CANCELAMENTO"))}}))
-        Erro(QStringLiteral("Tipo Mov. Estorno Estoque utilizado não é permitido. Informar Tipo de Movimentação de Entrada e que não incida no Custo Médio. "));
-    // 34
+        return Erro(QStringLiteral("Tipo Mov. Estorno Estoque utilizado não é permitido. Informar Tipo de Movimentação de Entrada e que não incida no Custo Médio. "));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DiasDeCanhotoPendente()
+{
     if (N(QStringLiteral("IMPRIME_CANHOTO_PENDENTE_FAT")) == 1 && N(QStringLiteral("CANHOTO_PENDENTE_DIAS")) < 0)
-        Erro(QStringLiteral("ATENÇÃO! A Quantidade de dias Pendentes deverá ser maior ou igual a zero. Por favor verifique."));
-    // 35
+        return Erro(QStringLiteral("ATENÇÃO! A Quantidade de dias Pendentes deverá ser maior ou igual a zero. Por favor verifique."));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DespesaDeDescarga()
+{
     if (!Vazio(QStringLiteral("CODIGO_DESPESA_DESCARGA")))
-        TipoDespesa(QStringLiteral("CODIGO_DESPESA_DESCARGA"), QStringLiteral("SEQUENCIAL_TIPO_DESPESA_DESCAR"),
-                    {QStringLiteral("DESCRICAO_DESPESA_DESCARGA"), QStringLiteral("SEQUENCIAL_TIPO_DESPESA_DESCAR")},
-                    QStringLiteral("edtDespesaDescarga"), QStringLiteral("Tipo Despesa inválido ou não cadastrado."));
-    // 36
+        if (auto r = TipoDespesa(QStringLiteral("CODIGO_DESPESA_DESCARGA"), QStringLiteral("SEQUENCIAL_TIPO_DESPESA_DESCAR"),
+                        {QStringLiteral("DESCRICAO_DESPESA_DESCARGA"), QStringLiteral("SEQUENCIAL_TIPO_DESPESA_DESCAR")},
+                        QStringLiteral("edtDespesaDescarga"), QStringLiteral("Tipo Despesa inválido ou não cadastrado.")))
+            return r;
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DespesaDeTaxaDeEntrega()
+{
     if (N(QStringLiteral("TAXA_ENTREGA_SETOR")) != 1) {
         Poe(QStringLiteral("DESPESA_TAXA_ENTREGA"), QVariant());
     } else if (Vazio(QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA"))) {
-        MessageDlg(QStringLiteral("ATENÇÃO! É obrigatório informar a Despesa Taxa Entrega. Por favor verifique."), mtError, mbOK);
-        Foca(QStringLiteral("edtDespesaTaxaEntrega"));
-        Abort();
+        return Erro(QStringLiteral("ATENÇÃO! É obrigatório informar a Despesa Taxa Entrega. Por favor verifique."),
+                    [this] { Foca(QStringLiteral("edtDespesaTaxaEntrega")); });
     } else {
-        TipoDespesa(QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESPESA_TAXA_ENTREGA"),
-                    {QStringLiteral("DESCRICAO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESPESA_TAXA_ENTREGA")},
-                    QStringLiteral("edtDespesaTaxaEntrega"), QStringLiteral("Tipo Despesa Taxa Entrega inválido ou não cadastrado."));
+        if (auto r = TipoDespesa(QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESPESA_TAXA_ENTREGA"),
+                        {QStringLiteral("DESCRICAO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESPESA_TAXA_ENTREGA")},
+                        QStringLiteral("edtDespesaTaxaEntrega"), QStringLiteral("Tipo Despesa Taxa Entrega inválido ou não cadastrado.")))
+            return r;
     }
-    // 37
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::AlmoxarifadoPadraoDaRecepcao()
+{
     if (N(QStringLiteral("UTILIZA_ALMOX_PADRAO_RECEPCAO")) == 1) {
         if (N(QStringLiteral("ALMOXARIFADO_PADRAO_RECEPCAO")) == 0)
-            Aviso(QStringLiteral("É Necessário Informar o Almoxarifado Padrão para a Recepção, verifique a aba Recepção Produtos!"));
+            return Aviso(QStringLiteral("É Necessário Informar o Almoxarifado Padrão para a Recepção, verifique a aba Recepção Produtos!"));
         if (!TemLinha({QStringLiteral("SELECT 1 FROM MIRVO_MAT.V_ALMOXARIFADO"),
                        QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :ALMOX AND CODIGO_EMPRESA = :EMPRESA")},
                       {{QStringLiteral("ALMOX"), V(QStringLiteral("ALMOXARIFADO_PADRAO_RECEPCAO"))},
                        {QStringLiteral("EMPRESA"), Empresa()}}))
-            Aviso(QStringLiteral("Almoxarifado Informado na Recepção não Pertence a esta Empresa!"));
+            return Aviso(QStringLiteral("Almoxarifado Informado na Recepção não Pertence a esta Empresa!"));
     }
-    // 38
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::CondicaoDeDescontoPorCliente()
+{
     if (S(QStringLiteral("CONDICAO_DESCONTO")) == QLatin1String("C")
         && TemLinha({QStringLiteral("SELECT CODIGO_CLIENTE FROM MIRVO_VEN.CONDICAO_DESCONTO"),
                      QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA"),
                      QStringLiteral(" GROUP BY CODIGO_CLIENTE HAVING COUNT(*) > 1")},
                     {{QStringLiteral("EMPRESA"), Empresa()}}))
-        Erro(QStringLiteral("Não é possível definir a Condição de Desconto por Cliente pois no cadastro de Desconto por Condição existem clientes cadastrados mais de uma vez! Verifique!"));
-    // 39
+        return Erro(QStringLiteral("Não é possível definir a Condição de Desconto por Cliente pois no cadastro de Desconto por Condição existem clientes cadastrados mais de uma vez! Verifique!"));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::EntidadesAtivas()
+{
     struct Entidade {
         QString coluna, tabela, chave, msg;
     };
@@ -538,16 +737,15 @@ void TF_ParametrosVenda::RegrasGravacao::Passos1a39()
     for (const Entidade &e : entidades) {
         if (Vazio(e.coluna) || N(e.coluna) == 0)
             continue;
-        const QVariant chave = e.tabela.isEmpty() ? entidadeEmitente
+        const QVariant chave = e.tabela.isEmpty() ? entidadeEmitente_
                                                   : Busca(e.tabela, QStringLiteral("ID_ENTIDADE"), e.chave, S(e.coluna));
         if (EntidadeAtiva(VariantParaNumero(chave)) == 0)
-            Erro(e.msg);
+            return Erro(e.msg);
     }
+    return Passa();
 }
 
-// ---- step 41 --------------------------------------------------------------------------------
-
-void TF_ParametrosVenda::RegrasGravacao::Passo41()
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::IntegracaoSafeTrace()
 {
     const QStringList campos = {QStringLiteral("HOST_SAFE_TRACE"), QStringLiteral("URL_SAFE_TRACE"),
                                 QStringLiteral("USUARIO_SAFE_TRACE"), QStringLiteral("SENHA_SAFE_TRACE"),
@@ -560,8 +758,8 @@ void TF_ParametrosVenda::RegrasGravacao::Passo41()
         if (!clientes || !clientes->Active() || clientes->IsEmpty())
             falta = true;
         if (falta)
-            Aviso(QStringLiteral("Atenção! O parâmetro Realiza Integração Safe Trace está marcado, portando é necessário preencher todos os campos referênte a Integração e adicionar os clientes que ativos na integração."));
-        return;
+            return Aviso(QStringLiteral("Atenção! O parâmetro Realiza Integração Safe Trace está marcado, portando é necessário preencher todos os campos referênte a Integração e adicionar os clientes que ativos na integração."));
+        return Passa();
     }
     for (const QString &c : campos)
         Poe(c, QVariant());
@@ -576,55 +774,76 @@ void TF_ParametrosVenda::RegrasGravacao::Passo41()
               QStringLiteral("END;")});
     q.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsFloat(Empresa());
     q.ExecSQL();
+    return Passa();
 }
 
-// ---- steps 43 to 57 -------------------------------------------------------------------------
-
-void TF_ParametrosVenda::RegrasGravacao::Passos43a57()
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::EspecieDeCobrancaPadrao()
 {
-    // 43
     if (N(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) != 0) {
         if (Vazio(QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO")))
-            Aviso(QStringLiteral("Atenção! O parâmetro Buscar Espécie de Cobrança da Última Venda Faturada está marcado, portando é necessário preencher o campo Espécie Cobrança Padrão. "));
+            return Aviso(QStringLiteral("Atenção! O parâmetro Buscar Espécie de Cobrança da Última Venda Faturada está marcado, portando é necessário preencher o campo Espécie Cobrança Padrão. "));
     } else {
         Poe(QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO"), QVariant());
     }
-    // 44
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DespesaDePedagio()
+{
     if (N(QStringLiteral("LAYOUT_EXPORTACAO_DADOS")) != 3) {
         Poe(QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), QVariant());
         Poe(QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), QVariant());
         Poe(QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QVariant());
     } else if (!Vazio(QStringLiteral("CODIGO_DESPESA_PEDAGIO"))) {
-        TipoDespesa(QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"),
-                    {QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), QStringLiteral("ID_TIPO_DESPESA_PEDAGIO")}, QString(),
-                    QStringLiteral("Tipo Despesa inválido ou não cadastrado."), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"));
+        if (auto r = TipoDespesa(QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"),
+                        {QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), QStringLiteral("ID_TIPO_DESPESA_PEDAGIO")}, QString(),
+                        QStringLiteral("Tipo Despesa inválido ou não cadastrado."), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO")))
+            return r;
     }
-    // 45
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DiasDaCotaDeFaturamento()
+{
     if (N(QStringLiteral("COTA_FATURAMENTO_ATE")) == 1 && (Vazio(QStringLiteral("COTA_QUANTIDADE_DIAS")) || N(QStringLiteral("COTA_QUANTIDADE_DIAS")) <= 0)) {
-        MessageDlg(QStringLiteral("ATENÇÃO! A Quantidade de Dias de Limitar Cota de Faturamento deverá ser maior que zero. Por favor verifique."), mtWarning, mbOK);
-        MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento"));
-        Abort();
+        return Aviso(QStringLiteral("ATENÇÃO! A Quantidade de Dias de Limitar Cota de Faturamento deverá ser maior que zero. Por favor verifique."),
+                     [this] { MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento")); });
     }
-    // 46
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::HorarioDeSaidaSoNoMetodoM()
+{
     if (N(QStringLiteral("HORA_SAIDA_FATURAMENTO")) == 1 && !t->Fn_CalculoFaturamentoMetodoM()) {
-        MessageDlg(QStringLiteral("Informar manualmente o horário de saída é permitido somente quando o método de faturamente for \"M\""), mtWarning, mbOK);
-        MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento"));
-        Abort();
+        return Aviso(QStringLiteral("Informar manualmente o horário de saída é permitido somente quando o método de faturamente for \"M\""),
+                     [this] { MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento")); });
     }
-    // 47
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::PreCadastroComercialCompleto()
+{
     if (N(QStringLiteral("OBRIG_INF_ADIC_PRE_CADASTRO")) == 1) {
         for (const char *c : {"CODIGO_TIPO_CLIENTE", "ID_CLIENTE_TAMANHO", "ID_CLIENTE_METRAGEM", "ID_CLIENTE_NIVEIS",
                               "ID_CLIENTE_FUNCIONARIOS", "ID_PUBLICO_VENDAS", "ID_TIPO_ATENDIMENTO"})
             if (Vazio(QLatin1String(c)))
-                Erro(QStringLiteral("Se Informações Comerciais Obrigatórias no Pré Cadastro de Cliente estiver marcado, todos os campos da aba integração pré cadastro devem ser preenchidos!! "));
+                return Erro(QStringLiteral("Se Informações Comerciais Obrigatórias no Pré Cadastro de Cliente estiver marcado, todos os campos da aba integração pré cadastro devem ser preenchidos!! "));
     }
-    // 48
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::TituloDoFundeinfraCompleto()
+{
     if (N(QStringLiteral("GERAR_CONTRIBUICAO_FUNDEINFRA")) == 1) {
         for (const char *c : {"EMPRESA_LOCAL_FUNDEINFRA", "ESPECIE_FUNDEINFRA", "FORNECEDOR_FUNDEINFRA", "CONTA_CONTABIL_FUNDEINFRA"})
             if (Vazio(QLatin1String(c)))
-                Aviso(QStringLiteral("Ao marcar \"Gerar Título Pagar Recolhimento Fundeinfra\", todos os campos para geração do Título a Pagar devem ser preenchidos!! "));
+                return Aviso(QStringLiteral("Ao marcar \"Gerar Título Pagar Recolhimento Fundeinfra\", todos os campos para geração do Título a Pagar devem ser preenchidos!! "));
     }
-    // 49
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::TipoDeCadastro()
+{
     if (Componente(QStringLiteral("DBEdittipocadastro"))) {
         const QString texto = TextoControle(QStringLiteral("DBEdittipocadastro"));
         if (texto.isEmpty()) {
@@ -632,11 +851,9 @@ void TF_ParametrosVenda::RegrasGravacao::Passos43a57()
         } else {
             const QVariant chave = Busca(QStringLiteral("MIRVO_FIN.TIPO_CADASTRO"), QStringLiteral("ID_TIPO_CADASTRO"),
                                          QStringLiteral("CODIGO"), texto);
-            if (chave.isNull()) {
-                ShowMessage(QStringLiteral("Tipo Cadastro não encontrado!"));
-                Foca(QStringLiteral("DBEdittipocadastro"));
-                Abort();
-            }
+            if (chave.isNull())
+                return Mensagem(QStringLiteral("Tipo Cadastro não encontrado!"),
+                                [this] { Foca(QStringLiteral("DBEdittipocadastro")); });
             if (VariantParaNumero(chave) != N(QStringLiteral("ID_TIPO_CADASTRO")) || V(QStringLiteral("ID_TIPO_CADASTRO")).isNull()) {
                 TFDQuery q;
                 q.SetConnection(ConexaoModulo());
@@ -653,41 +870,61 @@ void TF_ParametrosVenda::RegrasGravacao::Passos43a57()
             }
         }
     }
-    // 50
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::HorarioDeDigitacaoDePedidos()
+{
     if (N(QStringLiteral("ATIVA_HORARIO_PEDIDOS")) == 1) {
         if (V(QStringLiteral("HORA_INICIAL")).isNull())
-            Erro(QStringLiteral("Foi ativado a regra de horário para digitação de pedidos, e o Horário Inicial não foi configurado, por favor verifique!"));
+            return Erro(QStringLiteral("Foi ativado a regra de horário para digitação de pedidos, e o Horário Inicial não foi configurado, por favor verifique!"));
         if (V(QStringLiteral("HORA_FINAL")).isNull())
-            Erro(QStringLiteral("Foi ativado a regra de horário para digitação de pedidos, e o Horário Final não foi configurado, por favor verifique!"));
+            return Erro(QStringLiteral("Foi ativado a regra de horário para digitação de pedidos, e o Horário Final não foi configurado, por favor verifique!"));
         const QTime inicio = Campo(QStringLiteral("HORA_INICIAL"))->AsDateTime().time();
         const QTime fim = Campo(QStringLiteral("HORA_FINAL"))->AsDateTime().time();
         if (inicio > fim)
-            Erro(QStringLiteral("Atenção! Hora inicial não pode ser maior que a hora final, por favor verifique."));
+            return Erro(QStringLiteral("Atenção! Hora inicial não pode ser maior que a hora final, por favor verifique."));
         if (inicio == fim)
-            Erro(QStringLiteral("Horário Inicial e Horário Final não podem ser iguais. Por favor verifique!"));
+            return Erro(QStringLiteral("Horário Inicial e Horário Final não podem ser iguais. Por favor verifique!"));
     }
-    // 51
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::AutoTextoDaLiberacaoDePreco()
+{
     if (N(QStringLiteral("UTILIZA_NOTIFICACAO_LIB_PRECO")) != 1) {
         Poe(QStringLiteral("ID_AUTO_TEXTO_LIBERACAO_PRECO"), QVariant());
         Poe(QStringLiteral("DESC_AUTO_TEXTO_LIB_PRECO"), QVariant());
     } else if (Vazio(QStringLiteral("ID_AUTO_TEXTO_LIBERACAO_PRECO"))) {
-        Erro(QStringLiteral("Atenção! Não foi informado o auto texto da notificação de Agente de Vendas na Liberação de Preço Pedido, por favor verifique!"));
+        return Erro(QStringLiteral("Atenção! Não foi informado o auto texto da notificação de Agente de Vendas na Liberação de Preço Pedido, por favor verifique!"));
     } else if (!TemLinha({QStringLiteral("SELECT 1 FROM MIRVO.AUTO_TEXTO"),
                           QStringLiteral(" WHERE ID_AUTO_TEXTO = :ID AND ID_PROCESSO_NOTIFICACAO = 7")},
                          {{QStringLiteral("ID"), V(QStringLiteral("ID_AUTO_TEXTO_LIBERACAO_PRECO"))}})) {
-        Aviso(QStringLiteral("Auto Texto Liberação Preço Pedido não localizado. Por favor verifique."));
+        return Aviso(QStringLiteral("Auto Texto Liberação Preço Pedido não localizado. Por favor verifique."));
     }
-    // 52
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DestinoDaRecepcaoAutomatica()
+{
     if (N(QStringLiteral("REALIZA_RECEPCAO_AUTO")) == 1 && Vazio(QStringLiteral("CODIGO_DESTINO")))
-        Aviso(QStringLiteral("O parâmetro \"Realiza retorno automático do estoque\" na aba Faturamento - Cancelamento Nota, está marcado. Informe o destino recepção!"));
-    // 53
+        return Aviso(QStringLiteral("O parâmetro \"Realiza retorno automático do estoque\" na aba Faturamento - Cancelamento Nota, está marcado. Informe o destino recepção!"));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::ControleDeDataDeFaturamento()
+{
     if (N(QStringLiteral("ATIVAR_CONTROLE_DT_FATURAMENTO")) == 1) {
         if (V(QStringLiteral("DATA_INICIO_CONTROLE_FAT")).isNull())
-            Erro(QStringLiteral("Precisa ser informado data \"Validar Notas A Partir de\" no botão Ativar Controle Data Faturamento, Verifique!"));
+            return Erro(QStringLiteral("Precisa ser informado data \"Validar Notas A Partir de\" no botão Ativar Controle Data Faturamento, Verifique!"));
         if (Campo(QStringLiteral("DATA_INICIO_CONTROLE_FAT"))->AsDateTime().date() > QDate::currentDate())
-            Erro(QStringLiteral("A Data informada para o Controle de Data de Faturamento é inválida, porque é maior que a data atual!"));
+            return Erro(QStringLiteral("A Data informada para o Controle de Data de Faturamento é inválida, porque é maior que a data atual!"));
     }
-    // 54
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::AutoTextoDeLogistica()
+{
     if (!S(QStringLiteral("ID_AUTO_TEXTO_LOGISTICA")).trimmed().isEmpty()) {
         const QVariant processo = Busca(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("ID_PROCESSO_NOTIFICACAO"),
                                         QStringLiteral("ID_AUTO_TEXTO"), V(QStringLiteral("ID_AUTO_TEXTO_LOGISTICA")));
@@ -698,27 +935,27 @@ void TF_ParametrosVenda::RegrasGravacao::Passos43a57()
             falha = QStringLiteral("ATENÇÃO! O Auto-Texto E-mail informado para o Fechamento de Frete de Vendas não cadastrado.");
         else if (VariantParaNumero(processo) != 5)
             falha = QStringLiteral("ATENÇÃO! O Auto-Texto E-mail informado para o Fechamento de Frete de Vendas não é do Tipo Logística.");
-        if (!falha.isEmpty()) {
-            MessageDlg(falha, mtWarning, mbOK);
-            MostraAbaEFoca(QStringLiteral("edtAutoTextoEmail"));
-            Abort();
-        }
+        if (!falha.isEmpty())
+            return Aviso(falha, [this] { MostraAbaEFoca(QStringLiteral("edtAutoTextoEmail")); });
     }
-    // 55
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::BloqueioNaDevolucao()
+{
     if (N(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")) == 1) {
-        auto falha = [this](const QString &msg, TMsgDlgType tipo, const QString &controle) {
-            MessageDlg(msg, tipo, mbOK);
-            MostraAbaEFoca(controle);
-            Abort();
+        auto falha = [this](const QString &msg, TMsgDlgType tipo, const QString &controle) -> TResultadoRegra {
+            auto foco = [this, controle] { MostraAbaEFoca(controle); };
+            return tipo == mtError ? Erro(msg, foco) : Aviso(msg, foco);
         };
         if (Vazio(QStringLiteral("ID_SETOR_INDUSTRIA")))
-            falha(QStringLiteral("Atenção! Não foi informado o Setor Responsável para a aba Recepção de Produtos- > Devolução Entrada Física."), mtError, QStringLiteral("Edit_CodigoSetor"));
+            return falha(QStringLiteral("Atenção! Não foi informado o Setor Responsável para a aba Recepção de Produtos- > Devolução Entrada Física."), mtError, QStringLiteral("Edit_CodigoSetor"));
         if (Vazio(QStringLiteral("ID_MOTIVO_BLOQUEIO")))
-            falha(QStringLiteral("Atenção! Não foi informado o Motivo Bloqueio para a aba Recepção de Produtos- > Devolução Entrada Física."), mtError, QStringLiteral("Edt_CodigoMotivoBloqueio"));
+            return falha(QStringLiteral("Atenção! Não foi informado o Motivo Bloqueio para a aba Recepção de Produtos- > Devolução Entrada Física."), mtError, QStringLiteral("Edt_CodigoMotivoBloqueio"));
         TFDQuery *obs = t->Q_ObservacaoBloqueioDevolucao;
         const QString observacao = obs->Active() ? obs->FieldByName(QStringLiteral("OBSERVACAO"))->AsString() : QString();
         if (observacao.trimmed().isEmpty())
-            falha(QStringLiteral("Atenção! Não foi informado a Observação do Bloqueio Automático de Etiquetas Recepcionadas por Devolução para a aba Recepção de Produtos- > Devolução Entrada Física."), mtError, QStringLiteral("Memo_ObservacaoBloqueioEtiquetas"));
+            return falha(QStringLiteral("Atenção! Não foi informado a Observação do Bloqueio Automático de Etiquetas Recepcionadas por Devolução para a aba Recepção de Produtos- > Devolução Entrada Física."), mtError, QStringLiteral("Memo_ObservacaoBloqueioEtiquetas"));
         auto linha = [this](const QString &tabela, const QString &colunas, const QString &chave, const QVariant &valor) {
             auto q = std::make_unique<TFDQuery>();
             q->SetConnection(ConexaoModulo());
@@ -730,55 +967,132 @@ void TF_ParametrosVenda::RegrasGravacao::Passos43a57()
         auto setor = linha(QStringLiteral("MIRVO_PCP.SETOR_INDUSTRIA"), QStringLiteral("DESCRICAO, COALESCE(ATIVO, 0) ATIVO"),
                            QStringLiteral("CODIGO_SETOR"), V(QStringLiteral("CODIGO_SETOR")));
         if (setor->IsEmpty())
-            falha(QStringLiteral("Setor Responsável inválido ou não cadastrado."), mtWarning, QStringLiteral("Edit_CodigoSetor"));
+            return falha(QStringLiteral("Setor Responsável inválido ou não cadastrado."), mtWarning, QStringLiteral("Edit_CodigoSetor"));
         if (setor->FieldByName(QStringLiteral("ATIVO"))->AsFloat() == 0)
-            falha(QStringLiteral("Setor Responsável ") + setor->FieldByName(QStringLiteral("DESCRICAO"))->AsString() + QStringLiteral(" inativo no sistema."),
+            return falha(QStringLiteral("Setor Responsável ") + setor->FieldByName(QStringLiteral("DESCRICAO"))->AsString() + QStringLiteral(" inativo no sistema."),
                   mtWarning, QStringLiteral("Edit_CodigoSetor"));
         auto motivo = linha(QStringLiteral("MIRVO_PCP.MOTIVO_BLOQUEIO"), QStringLiteral("DESCRICAO, COALESCE(ATIVO, 0) ATIVO, TIPO"),
                             QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), V(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")));
         if (motivo->IsEmpty())
-            falha(QStringLiteral("Motivo Bloqueio inválido ou não cadastrado."), mtWarning, QStringLiteral("Edt_CodigoMotivoBloqueio"));
+            return falha(QStringLiteral("Motivo Bloqueio inválido ou não cadastrado."), mtWarning, QStringLiteral("Edt_CodigoMotivoBloqueio"));
         const QString descricao = motivo->FieldByName(QStringLiteral("DESCRICAO"))->AsString();
         if (motivo->FieldByName(QStringLiteral("ATIVO"))->AsFloat() == 0)
-            falha(QStringLiteral("Motivo Bloqueio ") + descricao + QStringLiteral(" inativo no sistema."), mtWarning, QStringLiteral("Edt_CodigoMotivoBloqueio"));
+            return falha(QStringLiteral("Motivo Bloqueio ") + descricao + QStringLiteral(" inativo no sistema."), mtWarning, QStringLiteral("Edt_CodigoMotivoBloqueio"));
         if (motivo->FieldByName(QStringLiteral("TIPO"))->AsString() != QLatin1String("B"))
-            falha(QStringLiteral("Motivo Bloqueio ") + descricao + QStringLiteral(" não é do tipo de Bloqueio."), mtWarning, QStringLiteral("Edt_CodigoMotivoBloqueio"));
+            return falha(QStringLiteral("Motivo Bloqueio ") + descricao + QStringLiteral(" não é do tipo de Bloqueio."), mtWarning, QStringLiteral("Edt_CodigoMotivoBloqueio"));
     }
-    // 56
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::ContaCorrenteFlex()
+{
     if (N(QStringLiteral("CONTA_CORRENTE_FLEX_UTILIZA")) != 1)
         Poe(QStringLiteral("CONTA_CORRENTE_FLEX_INICIO"), QVariant());
     else if (V(QStringLiteral("CONTA_CORRENTE_FLEX_INICIO")).isNull())
-        Aviso(QStringLiteral("Atenção! É necessário informar a Data Início da Conta Corrente Flex. Por favor verifique"));
-    // 57
+        return Aviso(QStringLiteral("Atenção! É necessário informar a Data Início da Conta Corrente Flex. Por favor verifique"));
+    return Passa();
+}
+
+TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::IntegracaoMultiCte()
+{
     if (N(QStringLiteral("ATIVAR_INTEGRACAO_MULTI_CTE")) != 1) {
         Poe(QStringLiteral("CODIGO_FILIAL_INTEG_MULTI_CTE"), QVariant());
         Poe(QStringLiteral("ID_INTEGRACAO_API_MULTI_CTE"), QVariant());
         Poe(QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), QVariant());
     } else {
         if (N(QStringLiteral("CODIGO_FILIAL_INTEG_MULTI_CTE")) <= 0)
-            Aviso(QStringLiteral("Atenção! É necessário informar o Código Filial da Integração Multi CTe. Por favor verifique"));
+            return Aviso(QStringLiteral("Atenção! É necessário informar o Código Filial da Integração Multi CTe. Por favor verifique"));
         if (N(QStringLiteral("ID_INTEGRACAO_API_MULTI_CTE")) <= 0)
-            Aviso(QStringLiteral("Atenção! É necessário informar a API da Integração Multi CTe. Por favor verifique"));
+            return Aviso(QStringLiteral("Atenção! É necessário informar a API da Integração Multi CTe. Por favor verifique"));
         if (!TemLinha({QStringLiteral("SELECT 1 FROM MIRVO_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = :ID")},
                       {{QStringLiteral("ID"), V(QStringLiteral("ID_INTEGRACAO_API_MULTI_CTE"))}}))
-            Aviso(QStringLiteral("API Integração Multi CTe não localizada. Por favor verifique."));
+            return Aviso(QStringLiteral("API Integração Multi CTe não localizada. Por favor verifique."));
     }
+    return Passa();
 }
 
-void TF_ParametrosVenda::RegrasGravacao::Executa()
+// ---- the list -------------------------------------------------------------------------------
+
+namespace {
+
+void Acrescenta(TListaRegras &lista, TListaRegras mais)
 {
-    Passos1a39();
-    t->PassosDeJob40();
-    Passo41();
-    t->PassosDeJob42();
-    Passos43a57();
+    for (TRegra &r : mais)
+        lista.push_back(std::move(r));
+}
+
+}   // namespace
+
+TListaRegras TF_ParametrosVenda::RegrasGravacao()
+{
+    auto linha = std::make_shared<RegrasDaLinha>(this);
+    auto regra = [linha](const char *nome, TResultadoRegra (RegrasDaLinha::*verifica)()) {
+        return TRegra{QString::fromLatin1(nome), [linha, verifica] { return ((*linha).*verifica)(); }};
+    };
+#define REGRA(nome) regra(#nome, &RegrasDaLinha::nome)
+    TListaRegras lista;
+    lista.push_back(REGRA(DiasDaDataDoRomaneio));
+    lista.push_back(REGRA(HorariosNulosViramZero));
+    lista.push_back(REGRA(RotinaPadraoDeBloqueioPorInadimplencia));
+    lista.push_back(REGRA(SeriesNfeDoProdutorRural));
+    lista.push_back(REGRA(CamposDoBloqueioPorInatividade));
+    lista.push_back(REGRA(BaixaEInstrucaoDoCancelamentoDeNota));
+    lista.push_back(REGRA(LinhaDeProdutoDoPedidoWeb));
+    lista.push_back(REGRA(TrechoDoConsumidorFinal));
+    lista.push_back(REGRA(LoteEValidadeDaRecepcao));
+    lista.push_back(REGRA(CategoriasDeFreteETransferenciaAtivas));
+    lista.push_back(REGRA(RazaoSocialDaEmpresa));
+    lista.push_back(REGRA(SituacoesDeClientePorCodigo));
+    lista.push_back(REGRA(VisualizarTipoDeAgente));
+    lista.push_back(REGRA(EspeciesDeTituloEContaDoIcmsSt));
+    lista.push_back(REGRA(TipoDeBaixaDoAbatimentoNaDevolucao));
+    lista.push_back(REGRA(GuiaDoIcmsStAntecipadoCompleta));
+    lista.push_back(REGRA(ObjetoDeCustoDaContaDoIcmsSt));
+    lista.push_back(REGRA(CategoriaDeViagem));
+    lista.push_back(REGRA(CategoriaDeSaidaDeTransferencia));
+    lista.push_back(REGRA(ContasEmpenhosECategoriasDeEntrada));
+    lista.push_back(REGRA(NumerosDeTabelaDePreco));
+    lista.push_back(REGRA(TipoMovDaRemessaParaArmazenagem));
+    lista.push_back(REGRA(ImportacaoDeNotaDeSaida));
+    lista.push_back(REGRA(LimiteDeQuebraDePeso));
+    lista.push_back(REGRA(EspecieDeComissaoDoCancelamento));
+    lista.push_back(REGRA(EstornoDoContaCorrenteDoAgente));
+    lista.push_back(REGRA(EmitenteDoConhecimento));
+    lista.push_back(REGRA(LayoutsAtivos));
+    lista.push_back(REGRA(TipoMovDoEstornoDeEstoque));
+    lista.push_back(REGRA(DiasDeCanhotoPendente));
+    lista.push_back(REGRA(DespesaDeDescarga));
+    lista.push_back(REGRA(DespesaDeTaxaDeEntrega));
+    lista.push_back(REGRA(AlmoxarifadoPadraoDaRecepcao));
+    lista.push_back(REGRA(CondicaoDeDescontoPorCliente));
+    lista.push_back(REGRA(EntidadesAtivas));
+    Acrescenta(lista, RegrasJobsNotificacao());
+    lista.push_back(REGRA(IntegracaoSafeTrace));
+    Acrescenta(lista, RegrasJobsCredito());
+    lista.push_back(REGRA(EspecieDeCobrancaPadrao));
+    lista.push_back(REGRA(DespesaDePedagio));
+    lista.push_back(REGRA(DiasDaCotaDeFaturamento));
+    lista.push_back(REGRA(HorarioDeSaidaSoNoMetodoM));
+    lista.push_back(REGRA(PreCadastroComercialCompleto));
+    lista.push_back(REGRA(TituloDoFundeinfraCompleto));
+    lista.push_back(REGRA(TipoDeCadastro));
+    lista.push_back(REGRA(HorarioDeDigitacaoDePedidos));
+    lista.push_back(REGRA(AutoTextoDaLiberacaoDePreco));
+    lista.push_back(REGRA(DestinoDaRecepcaoAutomatica));
+    lista.push_back(REGRA(ControleDeDataDeFaturamento));
+    lista.push_back(REGRA(AutoTextoDeLogistica));
+    lista.push_back(REGRA(BloqueioNaDevolucao));
+    lista.push_back(REGRA(ContaCorrenteFlex));
+    lista.push_back(REGRA(IntegracaoMultiCte));
+#undef REGRA
+    return lista;
 }
 
 // ---- screen side ----------------------------------------------------------------------------
 
 void TF_ParametrosVenda::MainTableBeforePost(TDataSet *)
 {
-    RegrasGravacao(this).Executa();
+    ExecutaRegras(RegrasGravacao());
 }
 
 bool TF_ParametrosVenda::ValidaTrechoConsumidorFinal()

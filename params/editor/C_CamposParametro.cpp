@@ -71,7 +71,7 @@ public:
     QStringList Gatilhos() const
     {
         QStringList g;
-        for (const TRegraSpec &r : owner_->regras_)
+        for (const TDefinicaoRegra &r : owner_->regras_)
             if (!g.contains(r.Gatilho))
                 g << r.Gatilho;
         for (auto it = owner_->extras_.cbegin(); it != owner_->extras_.cend(); ++it)
@@ -219,25 +219,25 @@ TGradeUsuario *TConstrutorAbas::Grade(const QString &id)
 
 // ---- building -----------------------------------------------------------------------------------
 
-void TConstrutorAbas::AdicionaPesquisas(const std::vector<TPesquisaSpec> &specs)
+void TConstrutorAbas::AdicionaPesquisas(const std::vector<TDefinicaoPesquisa> &specs)
 {
-    for (const TPesquisaSpec &s : specs) {
-        pesquisaCopias_.push_back(std::make_unique<TPesquisaSpec>(s));
+    for (const TDefinicaoPesquisa &s : specs) {
+        pesquisaCopias_.push_back(std::make_unique<TDefinicaoPesquisa>(s));
         pesquisaSpecs_.push_back(pesquisaCopias_.back().get());
     }
 }
 
-void TConstrutorAbas::AdicionaGrades(const std::vector<TGradeUsuarioSpec> &specs)
+void TConstrutorAbas::AdicionaGrades(const std::vector<TDefinicaoGradeUsuario> &specs)
 {
-    for (const TGradeUsuarioSpec &s : specs) {
-        gradeSpecs_.push_back(std::make_unique<TGradeUsuarioSpec>(s));
+    for (const TDefinicaoGradeUsuario &s : specs) {
+        gradeSpecs_.push_back(std::make_unique<TDefinicaoGradeUsuario>(s));
         ConstroiGrade(*gradeSpecs_.back());
     }
 }
 
-void TConstrutorAbas::AdicionaRegras(const std::vector<TRegraSpec> &specs)
+void TConstrutorAbas::AdicionaRegras(const std::vector<TDefinicaoRegra> &specs)
 {
-    for (const TRegraSpec &r : specs) {
+    for (const TDefinicaoRegra &r : specs) {
         regras_.push_back(r);
         auto *cb = Controle<TCheckBox>(r.Gatilho);
         if (!cb)
@@ -260,7 +260,7 @@ void TConstrutorAbas::ClicouGatilho(const QString &gatilho)
     auto *cb = Controle<TCheckBox>(gatilho);
     if (!cb)
         return;
-    for (const TRegraSpec &r : regras_)
+    for (const TDefinicaoRegra &r : regras_)
         if (r.Gatilho == gatilho)
             AplicaRegra(r.Id, cb->Checked());
     for (auto &acao : extras_.value(gatilho))
@@ -276,9 +276,9 @@ void TConstrutorAbas::LigaAoRegistro()
     link_->Inicia();
 }
 
-void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
+void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
 {
-    for (const TControleSpec &c : controles) {
+    for (const TDefinicaoControle &c : controles) {
         TWinControl *pai = Pai(c.Pagina);
         int &y = Y(c.Pagina);
         switch (c.Tipo) {
@@ -469,10 +469,10 @@ void TConstrutorAbas::Constroi(const std::vector<TControleSpec> &controles)
     }
 }
 
-void TConstrutorAbas::ConstroiPesquisa(const TControleSpec &c)
+void TConstrutorAbas::ConstroiPesquisa(const TDefinicaoControle &c)
 {
-    const TPesquisaSpec *spec = nullptr;
-    for (const TPesquisaSpec *s : pesquisaSpecs_)
+    const TDefinicaoPesquisa *spec = nullptr;
+    for (const TDefinicaoPesquisa *s : pesquisaSpecs_)
         if (s->Id == c.Nome)
             spec = s;
     if (!spec)
@@ -590,7 +590,7 @@ void TConstrutorAbas::AbreListas()
 
 void TConstrutorAbas::PesquisaClick(TCampoPesquisa &campo)
 {
-    const TPesquisaSpec &s = *campo.Spec;
+    const TDefinicaoPesquisa &s = *campo.Spec;
     if (s.SomenteBotaoHabilitado && !campo.Botao->Enabled())
         return;
     if (!s.NaoFocaAoPesquisar && campo.Edit->CanFocus())
@@ -613,7 +613,7 @@ void TConstrutorAbas::PesquisaKeyDown(TCampoPesquisa &campo, int &key)
 
 void TConstrutorAbas::PesquisaExit(TCampoPesquisa &campo)
 {
-    const TPesquisaSpec &s = *campo.Spec;
+    const TDefinicaoPesquisa &s = *campo.Spec;
     TDataSet *reg = Registro();
     if (!reg || !reg->Active())
         return;
@@ -762,7 +762,7 @@ void TConstrutorAbas::Aplica(TTipoRegra tipo, const QStringList &alvos, bool lig
 
 void TConstrutorAbas::AplicaRegra(const QString &id)
 {
-    for (const TRegraSpec &r : regras_)
+    for (const TDefinicaoRegra &r : regras_)
         if (r.Id == id) {
             auto *cb = Controle<TCheckBox>(r.Gatilho);
             AplicaRegra(id, cb && cb->Checked());
@@ -772,7 +772,7 @@ void TConstrutorAbas::AplicaRegra(const QString &id)
 
 void TConstrutorAbas::AplicaRegra(const QString &id, bool ligado)
 {
-    for (const TRegraSpec &r : regras_) {
+    for (const TDefinicaoRegra &r : regras_) {
         if (r.Id != id)
             continue;
         Aplica(r.Tipo, r.Alvos, ligado, r.DesmarcaAlvos);
@@ -786,7 +786,7 @@ void TConstrutorAbas::AplicaRegra(const QString &id, bool ligado)
 
 // ---- (c) user grids -------------------------------------------------------------------------------
 
-void TConstrutorAbas::ConstroiGrade(const TGradeUsuarioSpec &spec)
+void TConstrutorAbas::ConstroiGrade(const TDefinicaoGradeUsuario &spec)
 {
     TWinControl *pai = Pai(spec.Pagina);
     int &y = Y(spec.Pagina);
@@ -863,7 +863,7 @@ void TConstrutorAbas::AbreGrade(TGradeUsuario &grade)
 
 void TConstrutorAbas::GradeAdiciona(TGradeUsuario &grade)
 {
-    const TGradeUsuarioSpec &s = *grade.Spec;
+    const TDefinicaoGradeUsuario &s = *grade.Spec;
     TDataSet *reg = Registro();
     const QVariant empresa = reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();
     // The company is a number of the record, written as a number literal.
@@ -897,7 +897,7 @@ void TConstrutorAbas::GradeAdiciona(TGradeUsuario &grade)
 
 void TConstrutorAbas::GradeExclui(TGradeUsuario &grade)
 {
-    const TGradeUsuarioSpec &s = *grade.Spec;
+    const TDefinicaoGradeUsuario &s = *grade.Spec;
     TQuery *q = grade.Query;
     if (!q->Active() || q->IsEmpty())
         return;

@@ -53,7 +53,7 @@ enum class TTipoSaida {
     DescreveAtiva,     // describe, then refuse a row whose entity is inactive
 };
 
-struct TPesquisaSpec {
+struct TDefinicaoPesquisa {
     QString Id;            // row of the tab's table ("T1")
     QString Nome;          // component name stem: edit "ed" + Nome, button "bt" + Nome
     QString NomeEdit;      // the edit's name when the save rules know it by another
@@ -95,7 +95,7 @@ enum class TTipoControle {
     Edit,        // TDBEdit
     Data,        // TDBDateEdit
     Memo,        // TDBMemo
-    Pesquisa,    // a lookup field: Nome is the TPesquisaSpec Id
+    Pesquisa,    // a lookup field: Nome is the TDefinicaoPesquisa Id
     Rotulo,      // a plain label
     Grupo,       // a group box (its caption only; controls follow below it)
     Senha,       // TDBEdit showing "*"
@@ -106,7 +106,7 @@ enum class TTipoControle {
     Texto,       // a caption and a bold read-only text showing a column (never typed)
 };
 
-struct TControleSpec {
+struct TDefinicaoControle {
     TTipoControle Tipo;
     QString Pagina;
     QString Nome;       // component name
@@ -127,7 +127,7 @@ enum class TTipoRegra {
     Visivel,           // visible
 };
 
-struct TRegraSpec {
+struct TDefinicaoRegra {
     QString Id;
     QString Gatilho;            // check box component name
     TTipoRegra Tipo = TTipoRegra::Habilita;
@@ -138,7 +138,7 @@ struct TRegraSpec {
 
 // ---- (c) user grids -----------------------------------------------------------------------------
 
-struct TGradeUsuarioSpec {
+struct TDefinicaoGradeUsuario {
     QString Id;
     QString Nome;          // grid "grd" + Nome, buttons "btAdd" + Nome, "btDel" + Nome
     QString Pagina;
@@ -159,7 +159,7 @@ struct TGradeUsuarioSpec {
 
 // One built lookup field.
 struct TCampoPesquisa {
-    const TPesquisaSpec *Spec = nullptr;
+    const TDefinicaoPesquisa *Spec = nullptr;
     TLabel *Rotulo = nullptr;
     TDBEdit *Edit = nullptr;
     TSpeedButton *Botao = nullptr;
@@ -168,7 +168,7 @@ struct TCampoPesquisa {
 
 // One built user grid.
 struct TGradeUsuario {
-    const TGradeUsuarioSpec *Spec = nullptr;
+    const TDefinicaoGradeUsuario *Spec = nullptr;
     TGroupBox *Grupo = nullptr;
     TDBGrid *Grade = nullptr;
     TSpeedButton *BotaoAdiciona = nullptr;
@@ -190,10 +190,10 @@ public:
     const TServicosEditor &Servicos() const { return servicos_; }
 
     // Builds the controls of a table; lookups and grids need their specs registered first.
-    void AdicionaPesquisas(const std::vector<TPesquisaSpec> &specs);
-    void AdicionaGrades(const std::vector<TGradeUsuarioSpec> &specs);
-    void AdicionaRegras(const std::vector<TRegraSpec> &specs);
-    void Constroi(const std::vector<TControleSpec> &controles);
+    void AdicionaPesquisas(const std::vector<TDefinicaoPesquisa> &specs);
+    void AdicionaGrades(const std::vector<TDefinicaoGradeUsuario> &specs);
+    void AdicionaRegras(const std::vector<TDefinicaoRegra> &specs);
+    void Constroi(const std::vector<TDefinicaoControle> &controles);
 
     // Pages: the page of a path, made on first use (nested page controls for "A|B").
     TTabSheet *Pagina(const QString &caminho);
@@ -252,8 +252,8 @@ private:
     TWinControl *Pai(const QString &pagina);
     int &Y(const QString &pagina);
     void Registra(TComponent *c, const QString &nome);
-    void ConstroiPesquisa(const TControleSpec &c);
-    void ConstroiGrade(const TGradeUsuarioSpec &spec);
+    void ConstroiPesquisa(const TDefinicaoControle &c);
+    void ConstroiGrade(const TDefinicaoGradeUsuario &spec);
     void ClicouGatilho(const QString &gatilho);
     class LinkRegras;
 
@@ -266,12 +266,12 @@ private:
     QHash<QString, int> cursores_;
     QHash<QString, TComponent *> componentes_;
     QHash<QString, TWinControl *> porColuna_;
-    std::vector<const TPesquisaSpec *> pesquisaSpecs_;
-    std::vector<std::unique_ptr<TPesquisaSpec>> pesquisaCopias_;
+    std::vector<const TDefinicaoPesquisa *> pesquisaSpecs_;
+    std::vector<std::unique_ptr<TDefinicaoPesquisa>> pesquisaCopias_;
     std::vector<std::unique_ptr<TCampoPesquisa>> pesquisas_;
-    std::vector<std::unique_ptr<TGradeUsuarioSpec>> gradeSpecs_;
+    std::vector<std::unique_ptr<TDefinicaoGradeUsuario>> gradeSpecs_;
     std::vector<std::unique_ptr<TGradeUsuario>> grades_;
-    std::vector<TRegraSpec> regras_;
+    std::vector<TDefinicaoRegra> regras_;
     QHash<QString, std::vector<std::function<void()>>> extras_;
     std::unique_ptr<LinkRegras> link_;
     std::vector<TQuery *> listas_;

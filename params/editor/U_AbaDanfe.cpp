@@ -16,7 +16,7 @@ constexpr int kVK_F3 = 114;
 
 TAbaDanfe::TAbaDanfe(TForm *editor, TConstrutorAbas &abas) : editor_(editor), abas_(abas)
 {
-    abas_.Constroi({TControleSpec{TTipoControle::Check, kPagina, QStringLiteral("cbIncluirLinhaDigitavel"),
+    abas_.Constroi({TDefinicaoControle{TTipoControle::Check, kPagina, QStringLiteral("cbIncluirLinhaDigitavel"),
                                   QStringLiteral("INCLUIR_LINHA_DIGITAVEL_DANFE"),
                                   QStringLiteral("Incluir Linha Digitável do Boleto (Disponível para Boletos Tervalio)"),
                                   {}, {}, 1, {}}});

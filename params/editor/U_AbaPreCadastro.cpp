@@ -317,10 +317,10 @@ void SaidaTipoAtendimento(TCampoPesquisa &campo, TDataSet *reg, const TServicosE
     BuscaCanalVendas(reg);
 }
 
-TPesquisaSpec Base(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
+TDefinicaoPesquisa Base(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                    const QString &descricao)
 {
-    TPesquisaSpec s;
+    TDefinicaoPesquisa s;
     s.Id = id;
     s.Nome = nome;
     s.Titulo = titulo;
@@ -382,13 +382,13 @@ QStringList ColunasDescricaoPreCadastro()
             QStringLiteral("DESCRICAO_PUBLICO_VENDAS"), QStringLiteral("DESCRICAO_CANAL_VENDAS")};
 }
 
-std::vector<TControleSpec> ControlesPreCadastro()
+std::vector<TDefinicaoControle> ControlesPreCadastro()
 {
     auto grupo = [](const QString &nome, const QString &titulo) {
-        return TControleSpec{TTipoControle::Grupo, kPagina, nome, {}, titulo, {}, {}, 1, {}};
+        return TDefinicaoControle{TTipoControle::Grupo, kPagina, nome, {}, titulo, {}, {}, 1, {}};
     };
     auto pesq = [](const QString &id) {
-        return TControleSpec{TTipoControle::Pesquisa, kPagina, id, {}, {}, {}, {}, 1, {}};
+        return TDefinicaoControle{TTipoControle::Pesquisa, kPagina, id, {}, {}, {}, {}, 1, {}};
     };
     return {
         grupo(QStringLiteral("gbPreCadastroPadrao"), QStringLiteral("Valores Padrão para os dados Pré-Cadastro")),
@@ -397,27 +397,27 @@ std::vector<TControleSpec> ControlesPreCadastro()
         pesq(QStringLiteral("PC3")),
         grupo(QStringLiteral("gbPreCadastroComercial"), QStringLiteral("Valores Padrão para Informações Comerciais")),
         pesq(QStringLiteral("PC4")),
-        TControleSpec{TTipoControle::Texto, kPagina, QStringLiteral("txDetalheTipoCliente"), QStringLiteral("DETALHE_TIPO_CLIENTE"),
+        TDefinicaoControle{TTipoControle::Texto, kPagina, QStringLiteral("txDetalheTipoCliente"), QStringLiteral("DETALHE_TIPO_CLIENTE"),
                       QStringLiteral("Detalhe"), {}, {}, 1, {}},
         pesq(QStringLiteral("PC5")),
         pesq(QStringLiteral("PC6")),
         pesq(QStringLiteral("PC7")),
         pesq(QStringLiteral("PC8")),
         pesq(QStringLiteral("PC9")),
-        TControleSpec{TTipoControle::Radio, kPagina, QStringLiteral("rgBandejado"), QStringLiteral("BANDEJADO"),
+        TDefinicaoControle{TTipoControle::Radio, kPagina, QStringLiteral("rgBandejado"), QStringLiteral("BANDEJADO"),
                       QStringLiteral("Bandejado"), {QStringLiteral("Não"), QStringLiteral("Sim"), QStringLiteral("N/A")},
                       {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, 3, {}},
         pesq(QStringLiteral("PC10")),
-        TControleSpec{TTipoControle::Texto, kPagina, QStringLiteral("txCanalVendas"), QStringLiteral("DESCRICAO_CANAL_VENDAS"),
+        TDefinicaoControle{TTipoControle::Texto, kPagina, QStringLiteral("txCanalVendas"), QStringLiteral("DESCRICAO_CANAL_VENDAS"),
                       QStringLiteral("Canal Vendas"), {}, {}, 1, {}},
     };
 }
 
-std::vector<TPesquisaSpec> PesquisasPreCadastro()
+std::vector<TDefinicaoPesquisa> PesquisasPreCadastro()
 {
-    std::vector<TPesquisaSpec> v;
+    std::vector<TDefinicaoPesquisa> v;
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC1"), QStringLiteral("AgentePreCadastro"), QStringLiteral("Agente"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC1"), QStringLiteral("AgentePreCadastro"), QStringLiteral("Agente"),
                                QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("NOME_FANTASIA_AGENTE"));
         s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_REPRESENTANTE Código, NOME_FANTASIA Fantasia, CGC_CPF \"cpf/cnpj\"\n"
                                             "  FROM MIRVO_FIN.REPRESENTANTE\n"
@@ -426,7 +426,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC2"), QStringLiteral("RegiaoPreCadastro"), QStringLiteral("Região de Venda"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC2"), QStringLiteral("RegiaoPreCadastro"), QStringLiteral("Região de Venda"),
                                QStringLiteral("SEQUENCIAL_REGIAO_VENDA"), QStringLiteral("DESCRICAO_REGIAO_VENDA"));
         // The agent goes into the dialog's text as a number read from the record.
         s.SqlPesquisa = [](TDataSet *reg) {
@@ -436,7 +436,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC3"), QStringLiteral("TipoCadastro"), QStringLiteral("Tipo Cadastro"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC3"), QStringLiteral("TipoCadastro"), QStringLiteral("Tipo Cadastro"),
                                QStringLiteral("CODIGO_TIPO_CADASTRO"), QStringLiteral("DESCRICAO_TIPO_CADASTRO"));
         s.NomeEdit = QStringLiteral("DBEdittipocadastro");
         s.SqlPesquisa = Fixo(QStringLiteral("SELECT DISTINCT T.CODIGO Código, T.DESCRICAO Descrição\n"
@@ -448,7 +448,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC4"), QStringLiteral("TipoCliente"), QStringLiteral("Tipo Cliente"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC4"), QStringLiteral("TipoCliente"), QStringLiteral("Tipo Cliente"),
                                QStringLiteral("CODIGO_TIPO_CLIENTE"), QStringLiteral("DESCRICAO_TIPO_CLIENTE"));
         s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_CLIENTE Código, DESCRICAO Descrição\n"
                                             "  FROM MIRVO_FIN.TIPO_CLIENTE\n"
@@ -458,7 +458,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC5"), QStringLiteral("TipoAtendimento"), QStringLiteral("Tipo Atendimento"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC5"), QStringLiteral("TipoAtendimento"), QStringLiteral("Tipo Atendimento"),
                                QStringLiteral("ID_TIPO_ATENDIMENTO"), QStringLiteral("DESCRICAO_TIPO_ATENDIMENTO"));
         s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_TIPO_ATENDIMENTO Código, DESCRICAO Descrição\n"
                                             "  FROM MIRVO_VEN.TIPO_ATENDIMENTO\n"
@@ -468,7 +468,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC6"), QStringLiteral("ClienteTamanho"), QStringLiteral("Tamanho"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC6"), QStringLiteral("ClienteTamanho"), QStringLiteral("Tamanho"),
                                QStringLiteral("ID_CLIENTE_TAMANHO"), QStringLiteral("DESCRICAO_CLIENTE_TAMANHO"));
         s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_CLIENTE_TAMANHO Código, DESCRICAO Descrição\n"
                                             "  FROM MIRVO_FIN.CLIENTE_TAMANHO\n"
@@ -493,7 +493,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         };
     };
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC7"), QStringLiteral("ClienteMetragem"), QStringLiteral("Metragem"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC7"), QStringLiteral("ClienteMetragem"), QStringLiteral("Metragem"),
                                QStringLiteral("ID_CLIENTE_METRAGEM"), QStringLiteral("DESCRICAO_CLIENTE_METRAGEM"));
         s.SqlPesquisa = doAtendimento(QStringLiteral("MIRVO_FIN.CLIENTE_METRAGEM"), QStringLiteral("ID_CLIENTE_METRAGEM"));
         s.SomenteBotaoHabilitado = true;
@@ -501,7 +501,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC8"), QStringLiteral("ClienteFuncionarios"), QStringLiteral("Funcionários"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC8"), QStringLiteral("ClienteFuncionarios"), QStringLiteral("Funcionários"),
                                QStringLiteral("ID_CLIENTE_FUNCIONARIOS"), QStringLiteral("DESCRICAO_CLIENTE_FUNCIONARIO"));
         s.SqlPesquisa = doAtendimento(QStringLiteral("MIRVO_FIN.CLIENTE_FUNCIONARIOS"), QStringLiteral("ID_CLIENTE_FUNCIONARIOS"));
         s.SomenteBotaoHabilitado = true;
@@ -509,7 +509,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC9"), QStringLiteral("ClienteNiveis"), QStringLiteral("Nível"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC9"), QStringLiteral("ClienteNiveis"), QStringLiteral("Nível"),
                                QStringLiteral("ID_CLIENTE_NIVEIS"), QStringLiteral("DESCRICAO_NIVEIS"));
         s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_CLIENTE_NIVEIS Código, DESCRICAO Descrição\n"
                                             "  FROM MIRVO_FIN.CLIENTE_NIVEIS\n"
@@ -519,7 +519,7 @@ std::vector<TPesquisaSpec> PesquisasPreCadastro()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s = Base(QStringLiteral("PC10"), QStringLiteral("PublicoVendas"), QStringLiteral("Publico Vendas"),
+        TDefinicaoPesquisa s = Base(QStringLiteral("PC10"), QStringLiteral("PublicoVendas"), QStringLiteral("Publico Vendas"),
                                QStringLiteral("ID_PUBLICO_VENDAS"), QStringLiteral("DESCRICAO_PUBLICO_VENDAS"));
         s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_PUBLICO_VENDAS Código, DESCRICAO Descrição\n"
                                             "  FROM MIRVO_VEN.PUBLICO_VENDAS\n"

@@ -9,8 +9,8 @@
 
 namespace abas {
 
-std::vector<TControleSpec> ControlesPreCadastro();
-std::vector<TPesquisaSpec> PesquisasPreCadastro();
+std::vector<TDefinicaoControle> ControlesPreCadastro();
+std::vector<TDefinicaoPesquisa> PesquisasPreCadastro();
 // Wires what the tables cannot say (the searches that need the service type first).
 void LigaPreCadastro(TConstrutorAbas &abas);
 // The display columns the page fills.

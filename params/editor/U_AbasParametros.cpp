@@ -27,29 +27,29 @@ QString P(const QString &pedidoPagina)
     return kPedido + QLatin1Char('|') + pedidoPagina;
 }
 
-TControleSpec Check(const QString &pagina, const QString &nome, const QString &coluna,
+TDefinicaoControle Check(const QString &pagina, const QString &nome, const QString &coluna,
                     const QString &titulo, const QString &dica = QString())
 {
-    TControleSpec c{TTipoControle::Check, pagina, nome, coluna, titulo, {}, {}, 1, dica};
+    TDefinicaoControle c{TTipoControle::Check, pagina, nome, coluna, titulo, {}, {}, 1, dica};
     return c;
 }
 
-TControleSpec Radio(const QString &pagina, const QString &nome, const QString &coluna,
+TDefinicaoControle Radio(const QString &pagina, const QString &nome, const QString &coluna,
                     const QString &titulo, const QStringList &itens, const QStringList &valores,
                     int colunas)
 {
-    return TControleSpec{TTipoControle::Radio, pagina, nome, coluna, titulo, itens, valores, colunas, {}};
+    return TDefinicaoControle{TTipoControle::Radio, pagina, nome, coluna, titulo, itens, valores, colunas, {}};
 }
 
-TControleSpec Edit(const QString &pagina, const QString &nome, const QString &coluna,
+TDefinicaoControle Edit(const QString &pagina, const QString &nome, const QString &coluna,
                    const QString &titulo, TTipoControle tipo = TTipoControle::Edit)
 {
-    return TControleSpec{tipo, pagina, nome, coluna, titulo, {}, {}, 1, {}};
+    return TDefinicaoControle{tipo, pagina, nome, coluna, titulo, {}, {}, 1, {}};
 }
 
-TControleSpec Pesq(const QString &pagina, const QString &id)
+TDefinicaoControle Pesq(const QString &pagina, const QString &id)
 {
-    return TControleSpec{TTipoControle::Pesquisa, pagina, id, {}, {}, {}, {}, 1, {}};
+    return TDefinicaoControle{TTipoControle::Pesquisa, pagina, id, {}, {}, {}, {}, 1, {}};
 }
 
 // The record's company as a number literal for a lookup statement (it is a number of the row,
@@ -140,7 +140,7 @@ void ConstroiTodas(TConstrutorAbas &abas)
 
 // ---- Parâmetros Gerais ---------------------------------------------------------------------------
 
-std::vector<TControleSpec> ControlesGerais()
+std::vector<TDefinicaoControle> ControlesGerais()
 {
     return {
         Edit(kGerais, QStringLiteral("edPercentualLimiteTroca"), QStringLiteral("PERCENTUAL_LIMITE_TROCA"), QStringLiteral("Limite Troca (%)")),
@@ -172,11 +172,11 @@ std::vector<TControleSpec> ControlesGerais()
     };
 }
 
-std::vector<TPesquisaSpec> PesquisasGerais()
+std::vector<TDefinicaoPesquisa> PesquisasGerais()
 {
-    std::vector<TPesquisaSpec> v;
+    std::vector<TDefinicaoPesquisa> v;
     {
-        TPesquisaSpec s;
+        TDefinicaoPesquisa s;
         s.Id = QStringLiteral("T1");
         s.Nome = QStringLiteral("Transportadora");
         s.Titulo = QStringLiteral("Transportadora");
@@ -200,7 +200,7 @@ std::vector<TPesquisaSpec> PesquisasGerais()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s;
+        TDefinicaoPesquisa s;
         s.Id = QStringLiteral("A1");
         s.Nome = QStringLiteral("AlmoxarifadoPadrao");
         s.Titulo = QStringLiteral("Almoxarifado Padrão Venda");
@@ -221,7 +221,7 @@ std::vector<TPesquisaSpec> PesquisasGerais()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s;
+        TDefinicaoPesquisa s;
         s.Id = QStringLiteral("P1");
         s.Nome = QStringLiteral("TabelaPrecoEstoque");
         s.Titulo = QStringLiteral("Tabela de Preço do Estoque");
@@ -253,7 +253,7 @@ std::vector<TPesquisaSpec> PesquisasGerais()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s;
+        TDefinicaoPesquisa s;
         s.Id = QStringLiteral("C1");
         s.Nome = QStringLiteral("CategoriaTransferencia");
         s.NomeEdit = QStringLiteral("DBEdit57");
@@ -274,7 +274,7 @@ std::vector<TPesquisaSpec> PesquisasGerais()
         v.push_back(s);
     }
     {
-        TPesquisaSpec s;
+        TDefinicaoPesquisa s;
         s.Id = QStringLiteral("C2");
         s.Nome = QStringLiteral("CategoriaEntrada");
         s.Titulo = QStringLiteral("Categoria Entrada");
@@ -293,15 +293,15 @@ std::vector<TPesquisaSpec> PesquisasGerais()
     return v;
 }
 
-std::vector<TRegraSpec> RegrasGerais()
+std::vector<TDefinicaoRegra> RegrasGerais()
 {
     return {{QStringLiteral("B1"), QStringLiteral("cbLimitaDataRomaneio"), TTipoRegra::HabilitaCor,
              {QStringLiteral("edDiasDataRomaneio")}, {}, false}};
 }
 
-std::vector<TGradeUsuarioSpec> GradesGerais()
+std::vector<TDefinicaoGradeUsuario> GradesGerais()
 {
-    TGradeUsuarioSpec g1;
+    TDefinicaoGradeUsuario g1;
     g1.Id = QStringLiteral("G1");
     g1.Nome = QStringLiteral("RemocaoPedido");
     g1.Pagina = kPermissoes;
@@ -309,7 +309,7 @@ std::vector<TGradeUsuarioSpec> GradesGerais()
     g1.Tabela = QStringLiteral("MIRVO_VEN.PERMISSAO_REMOVER_PEDIDO_ROM");
     g1.ColunaChave = QStringLiteral("ID_PERMISSAO_REMOV_PEDIDO_ROM");
     g1.Sequencia = QStringLiteral("MIRVO_VEN.SQ_PERMISSAO_REMOV_PEDIDO_ROM");
-    TGradeUsuarioSpec g2 = g1;
+    TDefinicaoGradeUsuario g2 = g1;
     g2.Id = QStringLiteral("G2");
     g2.Nome = QStringLiteral("CancelamentoRomaneio");
     g2.Titulo = QStringLiteral("Cancelamento de Romaneio");
@@ -321,10 +321,10 @@ std::vector<TGradeUsuarioSpec> GradesGerais()
 
 // ---- Estoque --------------------------------------------------------------------------------------
 
-std::vector<TControleSpec> ControlesEstoque()
+std::vector<TDefinicaoControle> ControlesEstoque()
 {
     return {
-        TControleSpec{TTipoControle::Grupo, kCota, QStringLiteral("gbCotaEstoque"), {}, QStringLiteral("Cota de Estoque Comercial"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, kCota, QStringLiteral("gbCotaEstoque"), {}, QStringLiteral("Cota de Estoque Comercial"), {}, {}, 1, {}},
         Radio(kCota, QStringLiteral("rgSegmentarCota"), QStringLiteral("COTA_ESTOQUE_SEGMENTAR"), QStringLiteral("Segmentar Cota"),
               {QStringLiteral("Produto"), QStringLiteral("Setor Venda"), QStringLiteral("Região de Venda")},
               {QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("R")}, 3),
@@ -342,7 +342,7 @@ std::vector<TControleSpec> ControlesEstoque()
     };
 }
 
-std::vector<TRegraSpec> RegrasEstoque()
+std::vector<TDefinicaoRegra> RegrasEstoque()
 {
     return {{QStringLiteral("S1"), QStringLiteral("cbUtilizaEstoqueReservado"), TTipoRegra::Habilita,
              {QStringLiteral("cbSaldoEstoquePedido")}, {}, true}};
@@ -350,7 +350,7 @@ std::vector<TRegraSpec> RegrasEstoque()
 
 // ---- Pedido ---------------------------------------------------------------------------------------
 
-std::vector<TControleSpec> ControlesPedido()
+std::vector<TDefinicaoControle> ControlesPedido()
 {
     const QString web = P(QStringLiteral("Pedido WEB"));
     const QString tpGeral = P(QStringLiteral("Tabela de Preço|Geral"));
@@ -401,7 +401,7 @@ std::vector<TControleSpec> ControlesPedido()
         Check(tpGeral, QStringLiteral("cbLiberarPrecoAcordo"), QStringLiteral("LIBERAR_PRECO_ACORDO_QTDE_NEG"), QStringLiteral("Liberar Preço de Acordo com a Quantidade Negociada (Não se Aplica a Redes)")),
         Check(tpGeral, QStringLiteral("cbWorkflowTabelaPreco"), QStringLiteral("UTILIZA_WORKFLOW_TABELA_PRECO"), QStringLiteral("Utiliza Workflow para Aprovação de Tabela de Preços")),
         Check(tpGeral, QStringLiteral("cbItemAbaixoTabela"), QStringLiteral("ITEM_PEDIDO_ABAIXO_TABELA"), QStringLiteral("Permite incluir Item de Pedido com Preço menor que o Valor Mínimo (Para posterior Aprovação)")),
-        TControleSpec{TTipoControle::Grupo, tpFilha, QStringLiteral("gbPropagar"), {}, QStringLiteral("Propagar a atualização dos campos selecionados abaixo nas tabelas filhas:"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, tpFilha, QStringLiteral("gbPropagar"), {}, QStringLiteral("Propagar a atualização dos campos selecionados abaixo nas tabelas filhas:"), {}, {}, 1, {}},
         Check(tpFilha, QStringLiteral("cbPermiteDesconto"), QStringLiteral("PERMITE_DESCONTO"), QStringLiteral("Permite Desconto")),
         Check(tpFilha, QStringLiteral("cbVendaLiberada"), QStringLiteral("VENDA_LIBERADA"), QStringLiteral("Venda Liberada")),
         Check(tpFilha, QStringLiteral("cbPermiteAlterarPreco"), QStringLiteral("PERMITE_ALTERAR_PRECO_VENDA"), QStringLiteral("Permite Alterar Preço na Venda")),
@@ -426,12 +426,12 @@ std::vector<TControleSpec> ControlesPedido()
         Edit(fechamento, QStringLiteral("edContaCorrenteFlexInicio"), QStringLiteral("CONTA_CORRENTE_FLEX_INICIO"), QStringLiteral("Data Início"), TTipoControle::Data),
         Check(forma, QStringLiteral("cbBloqueiaFormaExpedicao"), QStringLiteral("BLOQUEIA_FORMA_EXPEDICAO"), QStringLiteral("Bloqueia alteração da Forma Expedição")),
         Check(cancelamento, QStringLiteral("cbCancelarAutPedidos"), QStringLiteral("CANCELAR_AUT_PEDIDOS"), QStringLiteral("Cancelar Automaticamente Pedidos não Adicionados em Romaneio")),
-        TControleSpec{TTipoControle::Edit, cancelamento, QStringLiteral("edDiasCancelamentoPedido"), QStringLiteral("DIAS_CANCELAMENTO_PEDIDO"),
+        TDefinicaoControle{TTipoControle::Edit, cancelamento, QStringLiteral("edDiasCancelamentoPedido"), QStringLiteral("DIAS_CANCELAMENTO_PEDIDO"),
                       QStringLiteral("Após … Dias da Data de Entrega/Emissão"), {}, {}, 1,
                       QStringLiteral("Se data entrega informada no pedido o período será verificado pela data entrega, senão pela data emissão")},
-        TControleSpec{TTipoControle::Hora, cancelamento, QStringLiteral("edHrExecucaoCancelPedido"), QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"),
+        TDefinicaoControle{TTipoControle::Hora, cancelamento, QStringLiteral("edHrExecucaoCancelPedido"), QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"),
                       QStringLiteral("Horário da Execução"), {}, {QStringLiteral("HR_EXECUCAO_JOB_CANCEL_PEDIDO")}, 1, {}},
-        TControleSpec{TTipoControle::Check, entrega, QStringLiteral("cbValidarDataEntrega"), QStringLiteral("VALIDAR_DATA_ENTREGA_PEDIDO"),
+        TDefinicaoControle{TTipoControle::Check, entrega, QStringLiteral("cbValidarDataEntrega"), QStringLiteral("VALIDAR_DATA_ENTREGA_PEDIDO"),
                       QStringLiteral("Ativar"), {}, {}, 1, {}},
         Radio(entrega, QStringLiteral("rgTipoValidacaoDataEntrega"), QStringLiteral("TIPO_VALIDACAO_DATA_ENTREGA"), QStringLiteral("Forma de Exceção"),
               {QStringLiteral("Região de Venda"), QStringLiteral("Linha de Produto")}, {QStringLiteral("R"), QStringLiteral("L")}, 2),
@@ -441,10 +441,10 @@ std::vector<TControleSpec> ControlesPedido()
     };
 }
 
-std::vector<TPesquisaSpec> PesquisasPedido()
+std::vector<TDefinicaoPesquisa> PesquisasPedido()
 {
-    std::vector<TPesquisaSpec> v;
-    TPesquisaSpec s;
+    std::vector<TDefinicaoPesquisa> v;
+    TDefinicaoPesquisa s;
     s.Id = QStringLiteral("L1");
     s.Nome = QStringLiteral("EspecieCobrancaPadrao");
     s.Titulo = QStringLiteral("Espécie Cobrança Padrão");
@@ -460,7 +460,7 @@ std::vector<TPesquisaSpec> PesquisasPedido()
     s.ColunaChave = QStringLiteral("ID_ESPECIE_COBRANCA");
     v.push_back(s);
 
-    s = TPesquisaSpec();
+    s = TDefinicaoPesquisa();
     s.Id = QStringLiteral("L2");
     s.Nome = QStringLiteral("IndiceTaxaCusto");
     s.Titulo = QStringLiteral("Índice Taxa Financeira");
@@ -478,7 +478,7 @@ std::vector<TPesquisaSpec> PesquisasPedido()
 
     auto api = [](const QString &id, const QString &nome, const QString &titulo, const QString &codigo,
                   const QString &descricao, const QString &mensagem) {
-        TPesquisaSpec a;
+        TDefinicaoPesquisa a;
         a.Id = id;
         a.Nome = nome;
         a.Titulo = titulo;
@@ -499,7 +499,7 @@ std::vector<TPesquisaSpec> PesquisasPedido()
         return a;
     };
     auto texto = [](const QString &id, const QString &nome, const QString &codigo, const QString &descricao) {
-        TPesquisaSpec a;
+        TDefinicaoPesquisa a;
         a.Id = id;
         a.Nome = nome;
         a.Titulo = QStringLiteral("Auto Texto E-mail");
@@ -523,7 +523,7 @@ std::vector<TPesquisaSpec> PesquisasPedido()
     };
     v.push_back(api(QStringLiteral("L3"), QStringLiteral("ApiSms"), QStringLiteral("API SMS"), QStringLiteral("ID_API_INTEGRACAO_SMS"),
                     QStringLiteral("NOME_API_INTEGRACAO_SMS"), QStringLiteral("API SMS não localizada. Por favor verifique.")));
-    TPesquisaSpec l4 = texto(QStringLiteral("L4"), QStringLiteral("AutoTextoSms"), QStringLiteral("ID_AUTO_TEXTO_SMS"), QStringLiteral("NOME_AUTO_TEXTO_SMS"));
+    TDefinicaoPesquisa l4 = texto(QStringLiteral("L4"), QStringLiteral("AutoTextoSms"), QStringLiteral("ID_AUTO_TEXTO_SMS"), QStringLiteral("NOME_AUTO_TEXTO_SMS"));
     l4.Titulo = QStringLiteral("Auto Texto SMS");
     v.push_back(l4);
     v.push_back(api(QStringLiteral("L5"), QStringLiteral("ApiLinkCurto"), QStringLiteral("API Encurtador de Link"), QStringLiteral("ID_API_INTEGRACAO_LINK_CURTO"),
@@ -533,7 +533,7 @@ std::vector<TPesquisaSpec> PesquisasPedido()
     return v;
 }
 
-std::vector<TRegraSpec> RegrasPedido()
+std::vector<TDefinicaoRegra> RegrasPedido()
 {
     return {
         {QStringLiteral("O1"), QStringLiteral("cbBuscaEspecieCobranca"), TTipoRegra::Habilita,
@@ -553,9 +553,9 @@ std::vector<TRegraSpec> RegrasPedido()
     };
 }
 
-std::vector<TGradeUsuarioSpec> GradesPedido()
+std::vector<TDefinicaoGradeUsuario> GradesPedido()
 {
-    TGradeUsuarioSpec e;
+    TDefinicaoGradeUsuario e;
     e.Id = QStringLiteral("PG2");
     e.Nome = QStringLiteral("ExcecoesDataEntrega");
     e.Pagina = P(QStringLiteral("Data Entrega|Exceções"));
@@ -568,7 +568,7 @@ std::vector<TGradeUsuarioSpec> GradesPedido()
     e.TipoConfirmacao = mtConfirmation;
     e.NaoAbortaNoNao = true;
     e.ExigeChave = false;
-    TGradeUsuarioSpec g;
+    TDefinicaoGradeUsuario g;
     g.Id = QStringLiteral("PG1");
     g.Nome = QStringLiteral("FormaExpedicao");
     g.Pagina = P(QStringLiteral("Forma Expedição"));
@@ -584,11 +584,11 @@ std::vector<TGradeUsuarioSpec> GradesPedido()
 
 // ---- Devolução Nota de Saída / Certificado Inspeção Sanitária --------------------------------------
 
-std::vector<TControleSpec> ControlesDevolucao()
+std::vector<TDefinicaoControle> ControlesDevolucao()
 {
     const QString d = QStringLiteral("Devolução Nota de Saída");
     auto grupo = [&](const QString &nome, const QString &titulo) {
-        return TControleSpec{TTipoControle::Grupo, d, nome, {}, titulo, {}, {}, 1, {}};
+        return TDefinicaoControle{TTipoControle::Grupo, d, nome, {}, titulo, {}, {}, 1, {}};
     };
     return {
         Check(d, QStringLiteral("cbAbatimentoTituloDevolucao"), QStringLiteral("ABATIMENTO_TITULO_DEVOLUCAO"), QStringLiteral("Utiliza Abatimento de Título")),
@@ -614,10 +614,10 @@ std::vector<TControleSpec> ControlesDevolucao()
     };
 }
 
-std::vector<TPesquisaSpec> PesquisasDevolucao()
+std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
 {
-    std::vector<TPesquisaSpec> v;
-    TPesquisaSpec s;
+    std::vector<TDefinicaoPesquisa> v;
+    TDefinicaoPesquisa s;
     s.Id = QStringLiteral("D1");
     s.Nome = QStringLiteral("BaixaDevolucao");
     s.NomeEdit = QStringLiteral("DBEdit23");
@@ -637,7 +637,7 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
     v.push_back(s);
 
     // The abatement instruction: must be an abatement and must not reverse the commission.
-    s = TPesquisaSpec();
+    s = TDefinicaoPesquisa();
     s.Id = QStringLiteral("D2");
     s.Nome = QStringLiteral("InstrucaoCancelamento");
     s.Titulo = QStringLiteral("Instrução Cancelamento");
@@ -676,7 +676,7 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
     };
     v.push_back(s);
 
-    s = TPesquisaSpec();
+    s = TDefinicaoPesquisa();
     s.Id = QStringLiteral("D3");
     s.Nome = QStringLiteral("OcorrenciaPagarCancelamento");
     s.Titulo = QStringLiteral("Ocorrência Titulo Pagar");
@@ -700,7 +700,7 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
     s.LimpaCodigo = true;
     v.push_back(s);
 
-    s = TPesquisaSpec();
+    s = TDefinicaoPesquisa();
     s.Id = QStringLiteral("D4");
     s.Nome = QStringLiteral("EspecieCreditoComissao");
     s.Titulo = QStringLiteral("Espécie Crédito Comissão");
@@ -725,7 +725,7 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
     v.push_back(s);
 
     // The bank account: typed by number, stored by its sequence of the record's company.
-    s = TPesquisaSpec();
+    s = TDefinicaoPesquisa();
     s.Id = QStringLiteral("D5");
     s.Nome = QStringLiteral("ContaBancaria");
     s.Titulo = QStringLiteral("Conta Bancária");
@@ -771,7 +771,7 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
 
     auto baixa = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                     const QString &descricao, const QString &lado, const QString &mensagem) {
-        TPesquisaSpec b;
+        TDefinicaoPesquisa b;
         b.Id = id;
         b.Nome = nome;
         b.Titulo = titulo;
@@ -803,18 +803,18 @@ std::vector<TPesquisaSpec> PesquisasDevolucao()
     return v;
 }
 
-std::vector<TRegraSpec> RegrasDevolucao()
+std::vector<TDefinicaoRegra> RegrasDevolucao()
 {
     const QStringList alvos{QStringLiteral("lbBaixaDevolucao"), QStringLiteral("DBEdit23"),
                             QStringLiteral("btBaixaDevolucao"), QStringLiteral("txBaixaDevolucao")};
     return {{QStringLiteral("V1"), QStringLiteral("cbAbatimentoTituloDevolucao"), TTipoRegra::Visivel, alvos, {}, false}};
 }
 
-std::vector<TControleSpec> ControlesCertificado()
+std::vector<TDefinicaoControle> ControlesCertificado()
 {
     const QString c = QStringLiteral("Certificado Inspeção Sanitária");
     return {
-        TControleSpec{TTipoControle::Grupo, c, QStringLiteral("gbImpressaoCertificado"), {}, QStringLiteral("Parâmetros de Impressão"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, c, QStringLiteral("gbImpressaoCertificado"), {}, QStringLiteral("Parâmetros de Impressão"), {}, {}, 1, {}},
         Edit(c, QStringLiteral("edSerieCertificado"), QStringLiteral("SERIE_CERTIFICADO"), QStringLiteral("Série Certificado")),
         Edit(c, QStringLiteral("edGrausCertificado"), QStringLiteral("GRAUS_CERTIFICADO"), QStringLiteral("Graus")),
         Edit(c, QStringLiteral("edViasCertificado"), QStringLiteral("VIAS_CERTIFICADO"), QStringLiteral("Nº de Vias")),
@@ -893,10 +893,10 @@ void VerificaCadastroPcp(TCampoPesquisa &campo, TDataSet *reg, const TServicosEd
     TConstrutorAbas::Grava(reg, colunaId, q.FieldByName(id)->Value());
 }
 
-TPesquisaSpec Layout(const QString &id, const QString &nome, const QString &nomeEdit, const QString &titulo,
+TDefinicaoPesquisa Layout(const QString &id, const QString &nome, const QString &nomeEdit, const QString &titulo,
                      const QString &coluna, const QString &descricao, bool somenteHabilitado)
 {
-    TPesquisaSpec s;
+    TDefinicaoPesquisa s;
     s.Id = id;
     s.Nome = nome;
     s.NomeEdit = nomeEdit;
@@ -915,10 +915,10 @@ TPesquisaSpec Layout(const QString &id, const QString &nome, const QString &nome
 
 }  // namespace
 
-std::vector<TControleSpec> ControlesRecepcao()
+std::vector<TDefinicaoControle> ControlesRecepcao()
 {
-    std::vector<TControleSpec> v{
-        TControleSpec{TTipoControle::Check, kRecGeral, QStringLiteral("cbTaraRecepcao"), QStringLiteral("TARA_RECEPCAO"),
+    std::vector<TDefinicaoControle> v{
+        TDefinicaoControle{TTipoControle::Check, kRecGeral, QStringLiteral("cbTaraRecepcao"), QStringLiteral("TARA_RECEPCAO"),
                       QStringLiteral("Utiliza Tara na Recepção"), {}, {QStringLiteral("P"), QStringLiteral("B")}, 1, {}},
         Check(kRecGeral, QStringLiteral("cbObrigatorioOrdemCompra"), QStringLiteral("OBRIGATORIO_ORDEM_COMPRA"), QStringLiteral("Obrigatório informar Ordem de Compra nas Entradas")),
         Check(kRecGeral, QStringLiteral("cbObrigatorioDocumento"), QStringLiteral("OBRIGATORIO_DOCUMENTO"), QStringLiteral("Obrigatório existir Documento Fiscal Cadastrado")),
@@ -941,7 +941,7 @@ std::vector<TControleSpec> ControlesRecepcao()
         Check(kRecGeral, QStringLiteral("cbDataBoletimAtual"), QStringLiteral("DATA_BOLETIM_OCORRENCIA_ATUAL"), QStringLiteral("Utlilizar Data Atual no Boletim Ocorrência e não Permiitr Alterar")),
         Check(kRecGeral, QStringLiteral("cbLiberarOrSemChave"), QStringLiteral("PERMIT_LIBERAR_OR_SEM_CHAVE_NF"), QStringLiteral("Permitir criar e liberar Ordem de Recebimento sem chave de acesso informada")),
         Check(kRecGeral, QStringLiteral("cbRecProdPesoPadrao"), QStringLiteral("PERMITE_REC_PROD_PESO_PADRAO"), QStringLiteral("Permitir receber produto com \"Peso Padrão\" por peso livre")),
-        TControleSpec{TTipoControle::Grupo, kRecGeral, QStringLiteral("gbCamposSolicitados"), {}, QStringLiteral("Campos Solicitados"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, kRecGeral, QStringLiteral("gbCamposSolicitados"), {}, QStringLiteral("Campos Solicitados"), {}, {}, 1, {}},
     };
     const struct {
         const char *item, *nome, *usa, *obriga;
@@ -969,10 +969,10 @@ std::vector<TControleSpec> ControlesRecepcao()
     return v;
 }
 
-std::vector<TPesquisaSpec> PesquisasRecepcao()
+std::vector<TDefinicaoPesquisa> PesquisasRecepcao()
 {
-    std::vector<TPesquisaSpec> v;
-    TPesquisaSpec p;
+    std::vector<TDefinicaoPesquisa> v;
+    TDefinicaoPesquisa p;
     p.Id = QStringLiteral("R1");
     p.Nome = QStringLiteral("Pallet");
     p.Titulo = QStringLiteral("Pallet");
@@ -1007,7 +1007,7 @@ std::vector<TPesquisaSpec> PesquisasRecepcao()
                        QStringLiteral("ID_LAYOUT_ETIQUETA_LOTE_RECEP"), QStringLiteral("DESC_LAYOUT_ETQ_LOTE_RECEP"), false));
 
     auto almox = [](const QString &id, const QString &nome, const QString &coluna, const QString &descricao, bool daEmpresa) {
-        TPesquisaSpec a;
+        TDefinicaoPesquisa a;
         a.Id = id;
         a.Nome = nome;
         a.Titulo = QStringLiteral("Almoxarifado");
@@ -1032,7 +1032,7 @@ std::vector<TPesquisaSpec> PesquisasRecepcao()
         a.LimpaCodigo = true;
         return a;
     };
-    TPesquisaSpec padrao = almox(QStringLiteral("R5"), QStringLiteral("AlmoxarifadoPadraoRecepcao"),
+    TDefinicaoPesquisa padrao = almox(QStringLiteral("R5"), QStringLiteral("AlmoxarifadoPadraoRecepcao"),
                                  QStringLiteral("ALMOXARIFADO_PADRAO_RECEPCAO"), QStringLiteral("DESCRICAO_ALMOX_DEFAULT"), true);
     // Only the record's company's warehouse passes.
     padrao.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
@@ -1055,7 +1055,7 @@ std::vector<TPesquisaSpec> PesquisasRecepcao()
     v.push_back(almox(QStringLiteral("R6"), QStringLiteral("AlmoxarifadoDevolucao"), QStringLiteral("ALMOXARIFADO_DEVOLUCAO"),
                       QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), false));
 
-    TPesquisaSpec setor;
+    TDefinicaoPesquisa setor;
     setor.Id = QStringLiteral("R7");
     setor.Nome = QStringLiteral("CodigoSetor");
     setor.NomeEdit = QStringLiteral("Edit_CodigoSetor");
@@ -1074,7 +1074,7 @@ std::vector<TPesquisaSpec> PesquisasRecepcao()
                             QStringLiteral("ID_SETOR_INDUSTRIA"), QStringLiteral("Setor Responsável"), false);
     };
     v.push_back(setor);
-    TPesquisaSpec motivo = setor;
+    TDefinicaoPesquisa motivo = setor;
     motivo.Id = QStringLiteral("R8");
     motivo.Nome = QStringLiteral("CodigoMotivoBloqueio");
     motivo.NomeEdit = QStringLiteral("Edt_CodigoMotivoBloqueio");
@@ -1095,7 +1095,7 @@ std::vector<TPesquisaSpec> PesquisasRecepcao()
     return v;
 }
 
-std::vector<TRegraSpec> RegrasRecepcao()
+std::vector<TDefinicaoRegra> RegrasRecepcao()
 {
     return {
         {QStringLiteral("RP1"), QStringLiteral("cbPalletizaAutomatico"), TTipoRegra::Habilita,
@@ -1111,9 +1111,9 @@ std::vector<TRegraSpec> RegrasRecepcao()
     };
 }
 
-std::vector<TGradeUsuarioSpec> GradesRecepcao()
+std::vector<TDefinicaoGradeUsuario> GradesRecepcao()
 {
-    TGradeUsuarioSpec g;
+    TDefinicaoGradeUsuario g;
     g.Id = QStringLiteral("RG1");
     g.Nome = QStringLiteral("ControleVida");
     g.Pagina = kRecPerm;
@@ -1152,10 +1152,10 @@ const QString kContasMultiCte = QStringLiteral(
     "                                 WHERE F.CODIGO_EMPRESA_FILIAL = MIRVO.PKG_MIRVO.GET_EMPRESA()))\n"
     "   AND MIRVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0");
 
-TPesquisaSpec Api(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
+TDefinicaoPesquisa Api(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                   const QString &descricao)
 {
-    TPesquisaSpec a;
+    TDefinicaoPesquisa a;
     a.Id = id;
     a.Nome = nome;
     a.Titulo = titulo;
@@ -1211,14 +1211,14 @@ QStringList ColunasMultiCTe()
             QStringLiteral("DESCR_OBJETO_CUSTO_MC")};
 }
 
-std::vector<TControleSpec> ControlesIntegracao()
+std::vector<TDefinicaoControle> ControlesIntegracao()
 {
     auto lista = [](const QString &pagina, const QString &nome, const QString &coluna, const QString &titulo,
                     const QStringList &codigos, const QStringList &textos) {
-        return TControleSpec{TTipoControle::Lista, pagina, nome, coluna, titulo, textos, codigos, 1, {}};
+        return TDefinicaoControle{TTipoControle::Lista, pagina, nome, coluna, titulo, textos, codigos, 1, {}};
     };
     auto senha = [](const QString &pagina, const QString &nome, const QString &coluna, const QString &titulo) {
-        return TControleSpec{TTipoControle::Senha, pagina, nome, coluna, titulo, {}, {}, 1, {}};
+        return TDefinicaoControle{TTipoControle::Senha, pagina, nome, coluna, titulo, {}, {}, 1, {}};
     };
     const QString ravex1 = kIntMon + QStringLiteral("|Ravex 1.0");
     const QString path = kIntMon + QStringLiteral("|PathFind");
@@ -1255,22 +1255,22 @@ std::vector<TControleSpec> ControlesIntegracao()
               {QStringLiteral("DIS"), QStringLiteral("DRI"), QStringLiteral("TRF"), QStringLiteral("TRI"), QStringLiteral("GRI")},
               {QStringLiteral("Distribuição"), QStringLiteral("Distribuição com gerenciamento de risco"), QStringLiteral("Transfência"),
                QStringLiteral("Transferência com gerenciamento de risco"), QStringLiteral("Apenas gerenciamento de risco")}),
-        TControleSpec{TTipoControle::Grupo, ravex1, QStringLiteral("gbWebServiceRavex"), {}, QStringLiteral("Web Service"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, ravex1, QStringLiteral("gbWebServiceRavex"), {}, QStringLiteral("Web Service"), {}, {}, 1, {}},
         Edit(ravex1, QStringLiteral("edWebServiceUsuario"), QStringLiteral("WEB_SERVICE_USUARIO"), QStringLiteral("Usuário")),
         senha(ravex1, QStringLiteral("edWebServiceSenha"), QStringLiteral("WEB_SERVICE_SENHA"), QStringLiteral("Senha")),
         Edit(ravex1, QStringLiteral("edWebServiceHost"), QStringLiteral("WEB_SERVICE_HOST"), QStringLiteral("Host")),
         Edit(ravex1, QStringLiteral("edWebServiceUrl"), QStringLiteral("WEB_SERVICE_URL"), QStringLiteral("URL")),
         Pesq(path, QStringLiteral("I3")),
         Pesq(traf, QStringLiteral("I4")),
-        TControleSpec{TTipoControle::Digitos, traf, QStringLiteral("edCodigoPgrPadrao"), QStringLiteral("CODIGO_PGR_PADRAO"), QStringLiteral("Código PGR Padrão"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Digitos, traf, QStringLiteral("edCodigoPgrPadrao"), QStringLiteral("CODIGO_PGR_PADRAO"), QStringLiteral("Código PGR Padrão"), {}, {}, 1, {}},
         Edit(ravex2, QStringLiteral("edIdApiRavex2"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("API Integração")),
         Check(kIntSafe, QStringLiteral("cbIntegraSafeTrace"), QStringLiteral("INTEGRA_SAFE_TRACE"), QStringLiteral("Realiza Integração Safe Trace")),
-        TControleSpec{TTipoControle::Grupo, kIntSafe, QStringLiteral("gbWebServiceSafeTrace"), {}, QStringLiteral("Web Service"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, kIntSafe, QStringLiteral("gbWebServiceSafeTrace"), {}, QStringLiteral("Web Service"), {}, {}, 1, {}},
         Edit(kIntSafe, QStringLiteral("edUsuarioSafeTrace"), QStringLiteral("USUARIO_SAFE_TRACE"), QStringLiteral("Usuário")),
         senha(kIntSafe, QStringLiteral("edSenhaSafeTrace"), QStringLiteral("SENHA_SAFE_TRACE"), QStringLiteral("Senha")),
         Edit(kIntSafe, QStringLiteral("edHostSafeTrace"), QStringLiteral("HOST_SAFE_TRACE"), QStringLiteral("Host")),
         Edit(kIntSafe, QStringLiteral("edUrlSafeTrace"), QStringLiteral("URL_SAFE_TRACE"), QStringLiteral("URL")),
-        TControleSpec{TTipoControle::Grupo, kIntSafe, QStringLiteral("gbNotificacaoSafeTrace"), {}, QStringLiteral("Notificação em caso de falha de envio/estrutura"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, kIntSafe, QStringLiteral("gbNotificacaoSafeTrace"), {}, QStringLiteral("Notificação em caso de falha de envio/estrutura"), {}, {}, 1, {}},
         Edit(kIntSafe, QStringLiteral("edDestinatarioSafeTrace"), QStringLiteral("DESTINATARIO_SAFE_TRACE"), QStringLiteral("Destinatário")),
         Pesq(kIntSafe, QStringLiteral("I5")),
         Check(kIntJcom, QStringLiteral("cbAtualizaStatusJcom"), QStringLiteral("ATUALIZA_STATUS_PEDIDO_JCOM"), QStringLiteral("Atualiza Status no Faturamento, Cancelamento e Aprovação dos Pedidos")),
@@ -1282,16 +1282,16 @@ std::vector<TControleSpec> ControlesIntegracao()
         Edit(kIntMulti, QStringLiteral("edCodigoFilialMultiCte"), QStringLiteral("CODIGO_FILIAL_INTEG_MULTI_CTE"), QStringLiteral("Código Filial")),
         Pesq(kIntMulti, QStringLiteral("M2")),
         Pesq(kIntMulti, QStringLiteral("M3")),
-        TControleSpec{TTipoControle::Grupo, kIntMulti, QStringLiteral("gbDistribuicaoFinanceira"), {}, QStringLiteral("Distribuição Financeira "), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, kIntMulti, QStringLiteral("gbDistribuicaoFinanceira"), {}, QStringLiteral("Distribuição Financeira "), {}, {}, 1, {}},
         Pesq(kIntMulti, QStringLiteral("M4")),
         Pesq(kIntMulti, QStringLiteral("M5")),
     };
 }
 
-std::vector<TPesquisaSpec> PesquisasIntegracao()
+std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
 {
-    std::vector<TPesquisaSpec> v;
-    TPesquisaSpec d;
+    std::vector<TDefinicaoPesquisa> v;
+    TDefinicaoPesquisa d;
     d.Id = QStringLiteral("I1");
     d.Nome = QStringLiteral("DespesaPedagio");
     d.Titulo = QStringLiteral("Despesa Pedágio");
@@ -1335,7 +1335,7 @@ std::vector<TPesquisaSpec> PesquisasIntegracao()
     v.push_back(Api(QStringLiteral("I3"), QStringLiteral("ApiPathfind"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_CARGA_PATHFIND")));
     v.push_back(Api(QStringLiteral("I4"), QStringLiteral("ApiTrafegus"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
 
-    TPesquisaSpec t;
+    TDefinicaoPesquisa t;
     t.Id = QStringLiteral("I5");
     t.Nome = QStringLiteral("AutoTextoSafeTrace");
     t.Titulo = QStringLiteral("Auto Texto");
@@ -1364,7 +1364,7 @@ std::vector<TPesquisaSpec> PesquisasIntegracao()
     };
     v.push_back(t);
 
-    TPesquisaSpec m1 = Api(QStringLiteral("M1"), QStringLiteral("ApiMultiCte"), QStringLiteral("API"),
+    TDefinicaoPesquisa m1 = Api(QStringLiteral("M1"), QStringLiteral("ApiMultiCte"), QStringLiteral("API"),
                            QStringLiteral("ID_INTEGRACAO_API_MULTI_CTE"), QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"));
     m1.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
                                          "  FROM MIRVO_MAT.INTEGRACAO_API"));
@@ -1390,7 +1390,7 @@ std::vector<TPesquisaSpec> PesquisasIntegracao()
 
     auto categoria = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                         const QString &descricao, const QString &mensagem) {
-        TPesquisaSpec c;
+        TDefinicaoPesquisa c;
         c.Id = id;
         c.Nome = nome;
         c.Titulo = titulo;
@@ -1423,7 +1423,7 @@ std::vector<TPesquisaSpec> PesquisasIntegracao()
                           QStringLiteral("MULTICTE_COMP_CATEGORIA"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
                           QStringLiteral("Categoria CTe Complementar não encontrada, por favor, verifique")));
 
-    TPesquisaSpec conta;
+    TDefinicaoPesquisa conta;
     conta.Id = QStringLiteral("M4");
     conta.Nome = QStringLiteral("ContaContabilMultiCte");
     conta.Titulo = QStringLiteral("Conta Contábil");
@@ -1440,7 +1440,7 @@ std::vector<TPesquisaSpec> PesquisasIntegracao()
     };
     v.push_back(conta);
 
-    TPesquisaSpec objeto;
+    TDefinicaoPesquisa objeto;
     objeto.Id = QStringLiteral("M5");
     objeto.Nome = QStringLiteral("ObjetoCustoMultiCte");
     objeto.Titulo = QStringLiteral("Objeto Custo");
@@ -1462,7 +1462,7 @@ std::vector<TPesquisaSpec> PesquisasIntegracao()
     return v;
 }
 
-std::vector<TRegraSpec> RegrasIntegracao()
+std::vector<TDefinicaoRegra> RegrasIntegracao()
 {
     return {
         {QStringLiteral("IS1"), QStringLiteral("cbIntegraSafeTrace"), TTipoRegra::SomenteLeituraCor,
@@ -1488,16 +1488,16 @@ const QString kCredAnalise = QStringLiteral("Crédito e Cobrança|Análise Créd
 const QString kCredCobr = QStringLiteral("Crédito e Cobrança|Acompanhamento de Cobrança");
 const QString kCredLemb = QStringLiteral("Crédito e Cobrança|Lembrete Vencimento");
 
-TControleSpec Hora(const QString &pagina, const QString &nome, const QString &exibe, const QString &coluna,
+TDefinicaoControle Hora(const QString &pagina, const QString &nome, const QString &exibe, const QString &coluna,
                    const QString &titulo)
 {
-    return TControleSpec{TTipoControle::Hora, pagina, nome, exibe, titulo, {}, {coluna}, 0, {}};
+    return TDefinicaoControle{TTipoControle::Hora, pagina, nome, exibe, titulo, {}, {coluna}, 0, {}};
 }
 
-TPesquisaSpec Situacao(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+TDefinicaoPesquisa Situacao(const QString &id, const QString &nome, const QString &edit, const QString &botao,
                        const QString &titulo, const QString &coluna, const QString &descricao)
 {
-    TPesquisaSpec s;
+    TDefinicaoPesquisa s;
     s.Id = id;
     s.Nome = nome;
     s.NomeEdit = edit;
@@ -1523,10 +1523,10 @@ QString RotinaBloqueioPadrao()
     return QStringLiteral("MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA");
 }
 
-std::vector<TControleSpec> ControlesCredito()
+std::vector<TDefinicaoControle> ControlesCredito()
 {
     auto grupo = [](const QString &pagina, const QString &nome, const QString &titulo) {
-        return TControleSpec{TTipoControle::Grupo, pagina, nome, {}, titulo, {}, {}, 1, {}};
+        return TDefinicaoControle{TTipoControle::Grupo, pagina, nome, {}, titulo, {}, {}, 1, {}};
     };
     return {
         Check(kCredBloq, QStringLiteral("chkAtivarControlePontualidade"), QStringLiteral("ATIVA_POLITICA_PONTUALIDADE"), QStringLiteral("Ativar Controle de Política Pontualidade  ")),
@@ -1567,9 +1567,9 @@ std::vector<TControleSpec> ControlesCredito()
     };
 }
 
-std::vector<TPesquisaSpec> PesquisasCredito()
+std::vector<TDefinicaoPesquisa> PesquisasCredito()
 {
-    std::vector<TPesquisaSpec> v{
+    std::vector<TDefinicaoPesquisa> v{
         Situacao(QStringLiteral("K1"), QStringLiteral("Situacao"), QStringLiteral("DBEdit3"), QStringLiteral("B_Situacao"),
                  QStringLiteral("Situação do Cliente"), QStringLiteral("CODIGO_SITUACAO"), QStringLiteral("DESCRICAO_SITUACAO")),
         Situacao(QStringLiteral("K2"), QStringLiteral("SituacaoInativo"), QStringLiteral("DBEdit56"), QStringLiteral("btnSituacaoInativo"),
@@ -1579,7 +1579,7 @@ std::vector<TPesquisaSpec> PesquisasCredito()
         Situacao(QStringLiteral("K4"), QStringLiteral("SituacaoPreCadastro"), QStringLiteral("DBEdit83"), QStringLiteral("btn_sitcliprecad"),
                  QStringLiteral("Situação Cliente Pré Cadastrado"), QStringLiteral("COD_SIT_CLI_PRECAD"), QStringLiteral("DESC_SIT_CLI_PRECAD")),
     };
-    TPesquisaSpec t;
+    TDefinicaoPesquisa t;
     t.Id = QStringLiteral("K5");
     t.Nome = QStringLiteral("AutoTextoLembrete");
     t.NomeEdit = QStringLiteral("edtAutoTextoLembrete");
@@ -1612,7 +1612,7 @@ std::vector<TPesquisaSpec> PesquisasCredito()
     return v;
 }
 
-std::vector<TRegraSpec> RegrasCredito()
+std::vector<TDefinicaoRegra> RegrasCredito()
 {
     const TTipoRegra h = TTipoRegra::Habilita;
     return {
@@ -1637,9 +1637,9 @@ std::vector<TRegraSpec> RegrasCredito()
     };
 }
 
-std::vector<TGradeUsuarioSpec> GradesCredito()
+std::vector<TDefinicaoGradeUsuario> GradesCredito()
 {
-    TGradeUsuarioSpec g;
+    TDefinicaoGradeUsuario g;
     g.Id = QStringLiteral("CG1");
     g.Nome = QStringLiteral("UsuarioCobranca");
     g.Pagina = kCredCobr;
@@ -1668,11 +1668,11 @@ std::vector<TGradeUsuarioSpec> GradesCredito()
 
 // ---- ICMS -------------------------------------------------------------------------------------------
 
-std::vector<TControleSpec> ControlesIcms()
+std::vector<TDefinicaoControle> ControlesIcms()
 {
     const QString i = QStringLiteral("ICMS");
     auto grupo = [&](const QString &nome, const QString &titulo) {
-        return TControleSpec{TTipoControle::Grupo, i, nome, {}, titulo, {}, {}, 1, {}};
+        return TDefinicaoControle{TTipoControle::Grupo, i, nome, {}, titulo, {}, {}, 1, {}};
     };
     return {
         grupo(QStringLiteral("gbGuiaIcms"), QStringLiteral("Parâmetros para Pagamento da Guia de ICMS")),
@@ -1694,10 +1694,10 @@ std::vector<TControleSpec> ControlesIcms()
     };
 }
 
-std::vector<TPesquisaSpec> PesquisasIcms()
+std::vector<TDefinicaoPesquisa> PesquisasIcms()
 {
-    std::vector<TPesquisaSpec> v;
-    TPesquisaSpec f;
+    std::vector<TDefinicaoPesquisa> v;
+    TDefinicaoPesquisa f;
     f.Id = QStringLiteral("X1");
     f.Nome = QStringLiteral("FornecedorIcms");
     f.NomeEdit = QStringLiteral("DBEdit12");
@@ -1736,7 +1736,7 @@ std::vector<TPesquisaSpec> PesquisasIcms()
     auto describe = [](const QString &id, const QString &nome, const QString &edit, const QString &botao, const QString &titulo,
                        const QString &coluna, const QString &descricao, const QString &sql, int col, int op,
                        const QString &tabela, const QString &colunaDesc, const QString &chave) {
-        TPesquisaSpec d;
+        TDefinicaoPesquisa d;
         d.Id = id;
         d.Nome = nome;
         d.NomeEdit = edit;
@@ -1753,7 +1753,7 @@ std::vector<TPesquisaSpec> PesquisasIcms()
         d.ColunaChave = chave;
         return d;
     };
-    TPesquisaSpec empenho = describe(QStringLiteral("X2"), QStringLiteral("EmpenhoIcms"), QStringLiteral("DBEdit14"), QStringLiteral("SpeedButton4"),
+    TDefinicaoPesquisa empenho = describe(QStringLiteral("X2"), QStringLiteral("EmpenhoIcms"), QStringLiteral("DBEdit14"), QStringLiteral("SpeedButton4"),
                                      QStringLiteral("Empenho"), QStringLiteral("EMPENHO_ICMS"), QStringLiteral("DESCRICAO_EMPENHO_ICMS"),
                                      QStringLiteral("SELECT CODIGO_EMPENHO Código, DESCRICAO Descrição\n"
                                                     "  FROM MIRVO_GER.EMPENHO\n"
@@ -1772,7 +1772,7 @@ std::vector<TPesquisaSpec> PesquisasIcms()
     v.push_back(describe(QStringLiteral("X4"), QStringLiteral("EspecieIcms"), QStringLiteral("DBEdit17"), QStringLiteral("SpeedButton7"),
                          QStringLiteral("Espécie Titulo"), QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DESCRICAO_ESPECIE_ICMS"),
                          especies, 1, 2, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
-    TPesquisaSpec empresa = describe(QStringLiteral("X5"), QStringLiteral("EmpresaLocal"), QStringLiteral("DBEdit88"), QStringLiteral("b_empresaLocal"),
+    TDefinicaoPesquisa empresa = describe(QStringLiteral("X5"), QStringLiteral("EmpresaLocal"), QStringLiteral("DBEdit88"), QStringLiteral("b_empresaLocal"),
                                      QStringLiteral("Empresa Local"), QStringLiteral("EMPRESA_LOCAL_ICMSST_ANT"), QStringLiteral("EMPRESA_ICMS_ANT"),
                                      QStringLiteral("SELECT CODIGO_EMPRESA Código_Empresa, RAZAO_SOCIAL Razão_Social\n"
                                                     "  FROM MIRVO_FIS.EMPRESA\n"
@@ -1782,7 +1782,7 @@ std::vector<TPesquisaSpec> PesquisasIcms()
     empresa.Saida = TTipoSaida::Descreve;
     v.push_back(empresa);
     // The ST account: described by its number; a deactivated or non-financial one is refused.
-    TPesquisaSpec conta;
+    TDefinicaoPesquisa conta;
     conta.Id = QStringLiteral("X6");
     conta.Nome = QStringLiteral("ContaIcmsSt");
     conta.NomeEdit = QStringLiteral("DBEdit85");
@@ -1842,7 +1842,7 @@ std::vector<TPesquisaSpec> PesquisasIcms()
 
 // ---- Frete ------------------------------------------------------------------------------------------
 
-std::vector<TControleSpec> ControlesFrete()
+std::vector<TDefinicaoControle> ControlesFrete()
 {
     const QString entradas = QStringLiteral("Frete|Entradas - CTRC|Notas de Entrada");
     const QString receber = QStringLiteral("Frete|Saídas - CTRC|Título a Receber");
@@ -1851,14 +1851,14 @@ std::vector<TControleSpec> ControlesFrete()
     const QString fechamento = QStringLiteral("Frete|Fechamento Frete de Venda");
     // The pages in their order on screen, before their controls.
     return {
-        TControleSpec{TTipoControle::Grupo, QStringLiteral("Frete|Entradas - CTRC|Títulos a Pagar"), QStringLiteral("lbTitulosPagarFrete"), {}, QString(), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, QStringLiteral("Frete|Entradas - CTRC|Títulos a Pagar"), QStringLiteral("lbTitulosPagarFrete"), {}, QString(), {}, {}, 1, {}},
         Edit(entradas, QStringLiteral("edEspecieNotaFrete"), QStringLiteral("ESPECIE_NOTA_FRETE"), QStringLiteral("Espécie")),
         Edit(entradas, QStringLiteral("edSerieNotaFrete"), QStringLiteral("SERIE_NOTA_FRETE"), QStringLiteral("Série")),
         Edit(entradas, QStringLiteral("edObservacaoNotaFrete"), QStringLiteral("OBSERVACAO_NOTA_FRETE"), QStringLiteral("Observação")),
         Check(receber, QStringLiteral("cbGerarReceberFreteTerceiro"), QStringLiteral("GERAR_RECEBER_FRETE_TERCEIRO"), QStringLiteral("Gerar Título Receber de Terceiros")),
         Check(receber, QStringLiteral("cbCreditaIcmsFrete"), QStringLiteral("CREDITA_ICMS_FRETE"), QStringLiteral("Credita ICMS")),
         Check(receber, QStringLiteral("cbIcmsPagoTomador"), QStringLiteral("ICMS_PAGO_TOMADOR"), QStringLiteral("ICMS pago pelo tomador do serviço")),
-        TControleSpec{TTipoControle::Grupo, QStringLiteral("Frete|Saídas - CTRC|Notas de Saída"), QStringLiteral("lbNotasSaidaFrete"), {}, QString(), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, QStringLiteral("Frete|Saídas - CTRC|Notas de Saída"), QStringLiteral("lbNotasSaidaFrete"), {}, QString(), {}, {}, 1, {}},
         Edit(obs, QStringLiteral("edObservacaoCtrc"), QStringLiteral("OBSERVACAO_CTRC"), QString()),
         Check(cte, QStringLiteral("cbUtilizaCte"), QStringLiteral("UTILIZA_CTE"), QStringLiteral("Conhecimento de Transporte Eletrônico")),
         Edit(cte, QStringLiteral("edVersaoLayoutCte"), QStringLiteral("VERSAO_LAYOUT_CTE"), QStringLiteral("Versão XML")),
@@ -1867,7 +1867,7 @@ std::vector<TControleSpec> ControlesFrete()
         Radio(cte, QStringLiteral("rgIdentificacaoAmbienteCte"), QStringLiteral("IDENTIFICACAO_AMBIENTE_CTE"), QStringLiteral("Identificação Ambiente"),
               {QStringLiteral("1 - Produção"), QStringLiteral("2 - Homologação")}, {QStringLiteral("1"), QStringLiteral("2")}, 2),
         Check(cte, QStringLiteral("cbImprimeDacteConferencia"), QStringLiteral("IMPRIME_DACTE_CONFERENCIA"), QStringLiteral("Imprime DACTE de Conferência")),
-        TControleSpec{TTipoControle::Grupo, cte, QStringLiteral("gbSerieFreteCte"), {}, QStringLiteral("Série Frete CT-e"), {}, {}, 1, {}},
+        TDefinicaoControle{TTipoControle::Grupo, cte, QStringLiteral("gbSerieFreteCte"), {}, QStringLiteral("Série Frete CT-e"), {}, {}, 1, {}},
         Edit(cte, QStringLiteral("edSerieCte"), QStringLiteral("SERIE_CTE"), QStringLiteral("Série")),
         Check(cte, QStringLiteral("cbObrigatorioMotoristaCte"), QStringLiteral("OBRIGATORIO_MOTORISTA_CTE"), QStringLiteral("Valida Campos Obrigatórios do Motorista")),
         Check(cte, QStringLiteral("cbObrigatorioVeiculoCte"), QStringLiteral("OBRIGATORIO_VEICULO_CTE"), QStringLiteral("Valida Campos Obrigatórios do Veículo")),
@@ -1879,7 +1879,7 @@ std::vector<TControleSpec> ControlesFrete()
     };
 }
 
-std::vector<TRegraSpec> RegrasFrete()
+std::vector<TDefinicaoRegra> RegrasFrete()
 {
     return {{QStringLiteral("F1"), QStringLiteral("cbUtilizaCte"), TTipoRegra::Habilita,
              {QStringLiteral("edVersaoLayoutCte"), QStringLiteral("edVersaoProcessoCte"), QStringLiteral("edModeloCte"),
@@ -1889,11 +1889,11 @@ std::vector<TRegraSpec> RegrasFrete()
 
 // ---- Faturamento ------------------------------------------------------------------------------------
 
-std::vector<TControleSpec> ControlesFaturamento()
+std::vector<TDefinicaoControle> ControlesFaturamento()
 {
     const QString especie = QStringLiteral("Faturamento|Espécie / Série Notas Fiscais");
     const QString obs = QStringLiteral("Faturamento|Observações Nota");
-    std::vector<TControleSpec> v{
+    std::vector<TDefinicaoControle> v{
         Check(especie, QStringLiteral("cbControlaNumeracaoNota"), QStringLiteral("CONTROLA_NUMERACAO_NOTA"),
               QStringLiteral("Ativa controle de numeração de notas por espécie e série")),
     };
@@ -1915,7 +1915,7 @@ std::vector<TControleSpec> ControlesFaturamento()
         v.push_back(Edit(especie, QStringLiteral("edSerie") + QString::fromLatin1(l.nome), QString::fromLatin1(l.serie), linha + QStringLiteral(" - Série")));
     }
     v.push_back(Edit(obs, QStringLiteral("edObservacaoNotaPauta"), QStringLiteral("OBSERVACAO_NOTA_PAUTA"), QStringLiteral("Observação para Notas na Pauta")));
-    v.push_back(TControleSpec{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação do Corpo da Nota"), {}, {}, 1, {}});
+    v.push_back(TDefinicaoControle{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação do Corpo da Nota"), {}, {}, 1, {}});
     v.push_back(Edit(obs, QStringLiteral("edObservacaoLocalEntrega"), QStringLiteral("OBSERVACAO_LOCAL_ENTREGA"), QStringLiteral("Observação Local de Entrega")));
     return v;
 }
@@ -1935,7 +1935,7 @@ void LigaSeries(TConstrutorAbas &abas)
     }
 }
 
-std::vector<TControleSpec> ControlesAnaliseCredito()
+std::vector<TDefinicaoControle> ControlesAnaliseCredito()
 {
     const QStringList aprovacao{QStringLiteral("Não Aprovar"), QStringLiteral("Somente Vistar"), QStringLiteral("Necessita Aprovação")};
     const QStringList codigos{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};

@@ -247,3 +247,39 @@ TEST(SqlClausulas, FilterRejectsBadValues)
 }
 
 }   // namespace
+
+TEST(SqlClausulas, ListSearchConditionGoldenRows)
+{
+    struct Linha {
+        const char *coluna;
+        bool numerica;
+        const char *operador;
+        const char *palavra;
+        const char *sql;
+        QVariant valor;
+    };
+    const Linha linhas[] = {
+        {"P.NUMERO", true, "Contendo", "12", "CAST(P.NUMERO AS varchar) LIKE :V ESCAPE '\\'", QStringLiteral("%12%")},
+        {"P.NUMERO", true, "Iniciado", "12", "CAST(P.NUMERO AS varchar) LIKE :V ESCAPE '\\'", QStringLiteral("12%")},
+        {"C.CGC", false, "Finalizado", "0001", "CAST(C.CGC AS varchar) LIKE :V ESCAPE '\\'", QStringLiteral("%0001")},
+        // The word's own wildcards and escape match literally.
+        {"C.CGC", false, "Contendo", "5%_\\x", "CAST(C.CGC AS varchar) LIKE :V ESCAPE '\\'",
+         QStringLiteral("%5\\%\\_\\\\x%")},
+        {"P.NUMERO", true, ">=", "100", "P.NUMERO >= CAST(:V AS numeric)", 100.0},
+        {"P.NUMERO", true, "<>", "7.5", "P.NUMERO <> CAST(:V AS numeric)", 7.5},
+        // A word that is no number compares as text (and finds nothing in a number column).
+        {"P.NUMERO", true, "=", "abc", "CAST(P.NUMERO AS varchar) = CAST(:V AS varchar)", QStringLiteral("abc")},
+        {"C.CGC", false, "<", "123", "CAST(C.CGC AS varchar) < CAST(:V AS varchar)", QStringLiteral("123")},
+        // An unknown operator counts as "="; the word never reaches the text.
+        {"C.CGC", false, "'; drop", "x' or '1'='1", "CAST(C.CGC AS varchar) = CAST(:V AS varchar)",
+         QStringLiteral("x' or '1'='1")},
+    };
+    for (const Linha &l : linhas) {
+        SCOPED_TRACE(std::string(l.operador) + " " + l.palavra);
+        const CondicaoBusca c = CondicaoDeBusca(QString::fromLatin1(l.coluna), l.numerica, QString::fromUtf8(l.operador),
+                                                QString::fromUtf8(l.palavra), QStringLiteral("V"));
+        EXPECT_EQ(c.sql, QString::fromUtf8(l.sql));
+        EXPECT_EQ(c.valor, l.valor);
+        EXPECT_EQ(c.valor.typeId(), l.valor.typeId());
+    }
+}
