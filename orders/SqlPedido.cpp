@@ -1,6 +1,26 @@
 // The statements of the order header record.
 #include "U_DigitacaoPedido.h"
 
+// The order's status as the list derives it from an order row with its derived columns (Y.*).
+// The print dialog's order statement derives it the same way.
+QString SqlSituacaoPedidoLista()
+{
+    return QStringLiteral(R"SQL(CASE
+         WHEN Y.FECHADO = 1 AND Y.SITUACAO = 'E' AND Y.QUANTIA_ITENS > 0 AND Y.PEDIDO_MIX IN (0, 1)
+              AND (Y.VALOR_TOTAL >= Y.PEDIDO_MINIMO OR Y.CORTE_AUTOMATICO_PEDIDO = 1) THEN 'Pendente'
+         WHEN coalesce(Y.SITUACAO, ' ') NOT IN ('C', 'F', 'R')
+              AND (Y.FECHADO = 0 OR Y.QUANTIA_ITENS = 0
+                   OR (Y.ESPCOB_CLIENTE <> 1 AND Y.VALOR_TOTAL < Y.PEDIDO_MINIMO AND Y.CORTE_AUTOMATICO_PEDIDO = 0)
+                   OR Y.SITUACAO_SINTEGRA = 'N') THEN 'Incompleto'
+         WHEN Y.SITUACAO = 'A' AND Y.QUANTIA_ITENS = Y.COUNT_EXPEDIDO THEN 'Expedido'
+         WHEN Y.SITUACAO = 'A' AND (Y.QUANTIDADE_EXPEDIDO > 0 OR Y.QUANTIDADE_PESO > 0) THEN 'Em Expedição'
+         WHEN Y.SITUACAO = 'A' THEN 'Aprovado'
+         WHEN Y.SITUACAO = 'C' THEN 'Cancelado'
+         WHEN Y.SITUACAO = 'F' THEN 'Faturado'
+         WHEN Y.SITUACAO = 'R' THEN 'Reprovado'
+       END)SQL");
+}
+
 // Orders of the selected company that the user may see, in two blocks (without and with a
 // sales team); the outer layers add the derived columns and the status model, and the totals of
 // the rows listed. The period, the search and the visibility rules stand inside the two blocks,
@@ -20,20 +40,7 @@ SELECT W.*,
 FROM (
 SELECT Z.* FROM (
 SELECT Y.*,
-       CASE
-         WHEN Y.FECHADO = 1 AND Y.SITUACAO = 'E' AND Y.QUANTIA_ITENS > 0 AND Y.PEDIDO_MIX IN (0, 1)
-              AND (Y.VALOR_TOTAL >= Y.PEDIDO_MINIMO OR Y.CORTE_AUTOMATICO_PEDIDO = 1) THEN 'Pendente'
-         WHEN coalesce(Y.SITUACAO, ' ') NOT IN ('C', 'F', 'R')
-              AND (Y.FECHADO = 0 OR Y.QUANTIA_ITENS = 0
-                   OR (Y.ESPCOB_CLIENTE <> 1 AND Y.VALOR_TOTAL < Y.PEDIDO_MINIMO AND Y.CORTE_AUTOMATICO_PEDIDO = 0)
-                   OR Y.SITUACAO_SINTEGRA = 'N') THEN 'Incompleto'
-         WHEN Y.SITUACAO = 'A' AND Y.QUANTIA_ITENS = Y.COUNT_EXPEDIDO THEN 'Expedido'
-         WHEN Y.SITUACAO = 'A' AND (Y.QUANTIDADE_EXPEDIDO > 0 OR Y.QUANTIDADE_PESO > 0) THEN 'Em Expedição'
-         WHEN Y.SITUACAO = 'A' THEN 'Aprovado'
-         WHEN Y.SITUACAO = 'C' THEN 'Cancelado'
-         WHEN Y.SITUACAO = 'F' THEN 'Faturado'
-         WHEN Y.SITUACAO = 'R' THEN 'Reprovado'
-       END SITUACAO_PED,
+       )SQL") + SqlSituacaoPedidoLista() + QStringLiteral(R"SQL( SITUACAO_PED,
        CASE WHEN Y.SITUACAO = 'C' THEN 'CA'
             WHEN Y.QUANTIA_ITENS > 0 AND Y.VALOR_TOTAL >= Y.PEDIDO_MINIMO THEN 'C'
             ELSE 'E' END SITUACAO_PEDIDO,

@@ -257,6 +257,8 @@ extern TF_DigitacaoPedido *F_DigitacaoPedido;
 // "/*FILTRO_DATA*/" in each of its two united blocks, "/*FILTRO*/" and "/*FILTRO_SITUACAO*/" on
 // the derived columns) and its update statements.
 extern const QString SqlListaPedidos;
+// The order status CASE of the list (over an order row with its derived columns, alias Y).
+QString SqlSituacaoPedidoLista();
 extern const QString SqlInsertPedido;
 extern const QString SqlModifyPedido;
 extern const QString SqlDeletePedido;

@@ -1,26 +1,15 @@
 // The statements of the order print dialog.
 #include "U_DigitacaoPedidoParametroRelatorio.h"
 
+#include <U_DigitacaoPedido.h>
+
 // The orders of a run: the list's two branches (orders without a sales team, seen through the
 // user's regions; orders of a sales team, seen by its members), each with the marker the list
 // replaces by the orders it chose, and the columns the reports print.
 const QString TF_DigitacaoPedidoParametroRelatorio::SqlPedidos = QStringLiteral(R"SQL(/*PRG# 0263*/
 SELECT Y.*,
        -- the order's status as the list derives it
-       CASE
-         WHEN Y.FECHADO = 1 AND Y.SITUACAO = 'E' AND Y.QUANTIA_ITENS > 0 AND Y.PEDIDO_MIX IN (0, 1)
-              AND (Y.VALOR_TOTAL >= Y.PEDIDO_MINIMO OR Y.CORTE_AUTOMATICO_PEDIDO = 1) THEN 'Pendente'
-         WHEN coalesce(Y.SITUACAO, ' ') NOT IN ('C', 'F', 'R')
-              AND (Y.FECHADO = 0 OR Y.QUANTIA_ITENS = 0
-                   OR (Y.ESPCOB_CLIENTE <> 1 AND Y.VALOR_TOTAL < Y.PEDIDO_MINIMO AND Y.CORTE_AUTOMATICO_PEDIDO = 0)
-                   OR Y.SITUACAO_SINTEGRA = 'N') THEN 'Incompleto'
-         WHEN Y.SITUACAO = 'A' AND Y.QUANTIA_ITENS = Y.COUNT_EXPEDIDO THEN 'Expedido'
-         WHEN Y.SITUACAO = 'A' AND (Y.QUANTIDADE_EXPEDIDO > 0 OR Y.QUANTIDADE_PESO > 0) THEN 'Em Expedição'
-         WHEN Y.SITUACAO = 'A' THEN 'Aprovado'
-         WHEN Y.SITUACAO = 'C' THEN 'Cancelado'
-         WHEN Y.SITUACAO = 'F' THEN 'Faturado'
-         WHEN Y.SITUACAO = 'R' THEN 'Reprovado'
-       END SITUACAO_PED
+       )SQL") + SqlSituacaoPedidoLista() + QStringLiteral(R"SQL( SITUACAO_PED
 FROM (
 SELECT PEDIDO.SEQUENCIAL_PEDIDO, PEDIDO.NUMERO_PEDIDO, PEDIDO.CODIGO_EMPRESA, PEDIDO.DATA_EMISSAO,
        PEDIDO.DATA_ENTREGA, PEDIDO.DATA_FATURAMENTO, PEDIDO.ORDEM_CARREGAMENTO, PEDIDO.SEQUENCIAL_ROMANEIO,
