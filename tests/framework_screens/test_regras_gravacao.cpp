@@ -93,5 +93,5 @@ TEST(RegrasGravacao, SilentRefusalOnlyMovesTheFocusAndOneRuleRunsByName)
     EXPECT_EQ(r->Mensagem, "fora da faixa");
     EXPECT_EQ(ui.messages.Count(), 0) << "a single rule is checked, not shown";
     EXPECT_EQ(NomesRegras(lista), (QStringList{"CategoriaAtiva", "SerieNaFaixa"}));
-    EXPECT_THROW(VerificaRegra(lista, "Passo12"), Exception);
+    EXPECT_THROW(VerificaRegra(lista, "RegraQueNaoExiste"), Exception);
 }
