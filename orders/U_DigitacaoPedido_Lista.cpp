@@ -385,14 +385,14 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     view_ItemPedido->SetEditing(false);
     view_ItemPedido->SetFooter(true);
     CriaColunas(view_ItemPedido, {
-        {"colItemProduto", "CODIGO_PRODUTO", "Produto"},
-        {"colItemNome", "NOME", "Descrição"},
-        {"colItemQuantidade", "QUANTIDADE", "Quantidade", 64, ",0.000"},
-        {"colItemPeso", "PESO_LIQUIDO", "Peso", 64, ",0.000"},
-        {"colItemUnidade", "TIPO_UNIDADE", "Und."},
-        {"colItemUnitario", "VALOR_UNITARIO", "Unitário", 64, ",0.00"},
-        {"colItemTotal", "VALOR_TOTAL", "Total", 64, ",0.00"},
-        {"colItemQtdeOriginal", "QUANTIDADE_ORIGINAL", "Qtde Original", 64, ",0.000"},
+        {"colItemProduto", "CODIGO_PRODUTO", "Produto", 70},
+        {"colItemNome", "NOME", "Descrição", 240},
+        {"colItemQuantidade", "QUANTIDADE", "Quantidade", 90, ",0.000"},
+        {"colItemPeso", "PESO_LIQUIDO", "Peso", 90, ",0.000"},
+        {"colItemUnidade", "TIPO_UNIDADE", "Und.", 50},
+        {"colItemUnitario", "VALOR_UNITARIO", "Unitário", 90, ",0.00"},
+        {"colItemTotal", "VALOR_TOTAL", "Total", 100, ",0.00"},
+        {"colItemQtdeOriginal", "QUANTIDADE_ORIGINAL", "Qtde Original", 100, ",0.000"},
     });
     view_ItemPedido->AddFooterSummary(view_ItemPedido->ColumnByFieldName(QStringLiteral("VALOR_TOTAL")), skSum,
                                       QStringLiteral(",0.00"));
