@@ -176,6 +176,21 @@ QString ParaAscii(const QString &s)
     return out;
 }
 
+// Answers of the service are read at most this deep: a hostile or broken answer nested
+// thousands of levels deep is refused with a message instead of exhausting the stack (and the
+// field search below stays bounded by it).
+constexpr int ProfundidadeMaximaJson = 64;
+
+ojson LeJson(const std::string &texto)
+{
+    return ojson::parse(texto, [](int profundidade, ojson::parse_event_t, ojson &) {
+        if (profundidade > ProfundidadeMaximaJson)
+            throw Exception(QStringLiteral("Resposta da API inválida: mais de %1 níveis de aninhamento.")
+                                .arg(ProfundidadeMaximaJson));
+        return true;
+    });
+}
+
 bool BuscaCampoJson(const ojson &obj, const QString &nome, QString &valor)
 {
     if (!obj.is_object())
@@ -223,7 +238,7 @@ int TCieloCheckout::RetornaCodigoStatus(const QString &AStatus)
 QString TCieloCheckout::getCamposJsonString(const QString &json, const QString &value)
 {
     try {
-        const ojson j = ojson::parse(ParaAscii(json).toStdString());
+        const ojson j = LeJson(ParaAscii(json).toStdString());
         QString valor;
         BuscaCampoJson(j, value.trimmed(), valor);
         return valor;
@@ -427,7 +442,7 @@ void TCieloCheckout::ValidaTokenIntegracao(const QString &AIdAPI, const QString 
             }
             if (!chamou || resultado != kOk || status < 200 || status > 299)
                 throw Exception(QStringLiteral("Falha ao gerar o Token de Autenticação."));
-            const ojson j = ojson::parse(retorno.toStdString());
+            const ojson j = LeJson(retorno.toStdString());
             const ojson &acesso = Membro(j, "access_token");
             if (!acesso.is_string() || acesso.get<std::string>().empty())
                 throw Exception(QStringLiteral("Falha ao gerar o Token de Autenticação."));
@@ -478,7 +493,7 @@ void TCieloCheckout::GravaLinkPagamento(const QString &AOperacao, double ASequen
     if (AOperacao == QLatin1String("I")) {
         if (AJsonRetorno.trimmed().isEmpty())
             throw Exception(QStringLiteral("Retorno da API vazio. Por favor verifique."));
-        const ojson j = ojson::parse(AJsonRetorno.toStdString());
+        const ojson j = LeJson(AJsonRetorno.toStdString());
         const QString id = Texto(Membro(j, "id"));
         const QString shortUrl = Texto(Membro(j, "shortUrl"));
         const qint64 price = NumeroInteiro(Membro(j, "price"), "price");
@@ -517,7 +532,7 @@ void TCieloCheckout::ProcessaRetornoPagamentoLink(double ASequencialPedido,
 {
     if (AJsonRetorno.trimmed().isEmpty())
         throw Exception(QStringLiteral("Retorno da API vazio. Por favor verifique."));
-    const ojson j = ojson::parse(AJsonRetorno.toStdString());
+    const ojson j = LeJson(AJsonRetorno.toStdString());
     const ojson &pedidos = Membro(j, "orders");
     if (!pedidos.is_array())
         throw Exception(QStringLiteral("\"orders\" is not an array"));
@@ -583,7 +598,7 @@ void TCieloCheckout::ProcessaRetornoTransacao(double ASequencialPedido,
 {
     if (AJsonRetorno.trimmed().isEmpty())
         throw Exception(QStringLiteral("Retorno da API vazio. Por favor verifique."));
-    const ojson j = ojson::parse(AJsonRetorno.toStdString());
+    const ojson j = LeJson(AJsonRetorno.toStdString());
     const qint64 codigo = NumeroInteiro(Membro(j, "status"), "status");
     if (codigo < 1 || codigo > 8)
         return;

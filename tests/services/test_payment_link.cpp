@@ -263,6 +263,18 @@ TEST_F(PaymentLink, PaymentsAnswerEdgeCases)
         EXPECT_FALSE(r.isEmpty());
         EXPECT_EQ(historyCount(), "2");
     }
+    // An answer nested far too deep is refused with a message, not a crash.
+    const std::string fundo = R"({"orders":[{"orderNumber":)" + std::string(100000, '[')
+        + std::string(100000, ']') + "}]}";
+    fake.on("GET", path, FakeAnswer::json(200, fundo));
+    EXPECT_EQ(run(&TCieloCheckout::ConsultarPagamentoIDLink),
+              "Resposta da API inválida: mais de 64 níveis de aninhamento.");
+    EXPECT_EQ(historyCount(), "2");
+    std::string objetos;
+    for (int i = 0; i < 75000; ++i)
+        objetos += R"({"a":)";
+    objetos += "1" + std::string(75000, '}');
+    EXPECT_EQ(TCieloCheckout::getCamposJsonString(QString::fromStdString(objetos), QStringLiteral("a")), "");
     fake.on("GET", path, FakeAnswer::empty(200));
     EXPECT_EQ(run(&TCieloCheckout::ConsultarPagamentoIDLink), "Retorno da API vazio. Por favor verifique.");
 }
