@@ -69,7 +69,37 @@ QChar TNumEditKeys::Filter(QChar key)
         TrataSeparadorDecimal(key);
     if (!key.isNull())
         LimitaDecimais(key);
+    if (!key.isNull())
+        LimitaDigitos(key);
     return key;
+}
+
+namespace {
+// A double holds 15 significant digits: more integer digits than that could not be read back.
+constexpr int MaximoDigitosInteiros = 15;
+
+int DigitosInteiros(const QString &text, QChar decimalSeparator)
+{
+    int n = 0;
+    for (QChar c : text) {
+        if (c == decimalSeparator)
+            break;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++n;
+    }
+    return n;
+}
+}  // namespace
+
+void TNumEditKeys::LimitaDigitos(QChar &key)
+{
+    // A digit that would make the number unreadable is refused, like any other wrong key.
+    if (key < QLatin1Char('0') || key > QLatin1Char('9'))
+        return;
+    QString depois = Text;
+    depois.replace(SelStart, SelLength, QString(key));
+    if (DigitosInteiros(depois, DecimalSeparator) > MaximoDigitosInteiros)
+        Refuse(key);
 }
 
 void TNumEditKeys::Refuse(QChar &key)
@@ -180,7 +210,13 @@ void TNumEditKeys::Apply(QChar key, QString *clipboard)
             replaceSelection(QString());
         }
     } else if (key == numedit::CtrlV) {
+        QString depois = Text;
         if (clipboard)
+            depois.replace(SelStart, SelLength, *clipboard);
+        // A pasted text too long to read as a number leaves the box as it was.
+        if (clipboard && DigitosInteiros(depois, DecimalSeparator) > MaximoDigitosInteiros)
+            ++Beeps;
+        else if (clipboard)
             replaceSelection(*clipboard);
     } else {
         replaceSelection(QString(key));

@@ -68,6 +68,7 @@ private:
     void InverteSinal(QChar &key);
     void TrataSeparadorDecimal(QChar &key);
     void LimitaDecimais(QChar &key);
+    void LimitaDigitos(QChar &key);
     void Refuse(QChar &key);
     void SetTextKeepCaret(const QString &text, int caret);
 };

@@ -230,6 +230,25 @@ TEST_F(NumEditControl, OutOfRangeKeepsFocusSelectsTextBeepsOnceAndRunsNoExit)
     EXPECT_EQ(ui.messages.Beeps(), 3);
 }
 
+TEST_F(NumEditControl, DigitsBeyondWhatANumberHoldsAreRefused)
+{
+    // 400 typed digits: only the first 15 integer digits go in, the rest beep, and the value stays
+    // readable, so the range check on leaving still applies.
+    edit->SetMinValue(0);
+    edit->SetMaxValue(1000);
+    Focus(edit);
+    Type(edit, QString(400, QLatin1Char('9')));
+    EXPECT_EQ(ui.messages.Beeps(), 385);
+    EXPECT_DOUBLE_EQ(edit->Value(), 999999999999999.0);
+    PressKey(edit, VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), edit) << "out of range: the focus stays";
+    EXPECT_EQ(ui.messages.Beeps(), 386);
+
+    // Decimals still go in after the 15 integer digits.
+    Type(edit, QString(15, QLatin1Char('1')) + QStringLiteral(",25"));
+    EXPECT_DOUBLE_EQ(edit->Value(), 111111111111111.25);
+}
+
 TEST_F(NumEditControl, OutOfRangeHandlerReplacesTheBeep)
 {
     edit->SetMinValue(-5);
