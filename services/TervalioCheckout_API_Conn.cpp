@@ -96,6 +96,17 @@ QString TTervalioCheckoutConn::DataHoraLocalTexto(const QDateTime &AData)
     return DateTimeToStr(AData);
 }
 
+QString OcultaSegredos(const QString &ATexto, const QStringList &ASegredos)
+{
+    // The connector knows its token and passwords: wherever a service quotes them (an error
+    // text echoing the bearer token), they are masked before the text is logged or shown.
+    QString texto = ATexto;
+    for (const QString &segredo : ASegredos)
+        if (segredo.size() >= 4)
+            texto.replace(segredo, QStringLiteral("****"));
+    return texto;
+}
+
 QString MascaraDadosSensiveis(const QString &AJson)
 {
     // Members whose values are credentials, tokens or card data, matched ignoring case; also
@@ -365,9 +376,11 @@ void TTervalioCheckoutConn::RegistraLogIntegracao(const QString &AIdAPI, const Q
             "   SET JSON_ENVIO = :JSON_ENVIO, JSON_RETORNO = :JSON_RETORNO,\n"
             "       MENSAGEM_RETORNO = :JSON_RETORNO\n"
             " WHERE ID_INTEGRACAO_LOG = :ID_INTEGRACAO_LOG"));
-        textos.ParamByName(QStringLiteral("JSON_ENVIO"))->SetAsMemo(MascaraDadosSensiveis(AJsonEnvio));
+        const QStringList segredos = SegredosConhecidos();
+        textos.ParamByName(QStringLiteral("JSON_ENVIO"))
+            ->SetAsMemo(MascaraDadosSensiveis(OcultaSegredos(AJsonEnvio, segredos)));
         textos.ParamByName(QStringLiteral("JSON_RETORNO"))
-            ->SetAsMemo(MascaraDadosSensiveis(AJsonRetorno));
+            ->SetAsMemo(MascaraDadosSensiveis(OcultaSegredos(AJsonRetorno, segredos)));
         textos.ParamByName(QStringLiteral("ID_INTEGRACAO_LOG"))->SetAsFloat(id);
         textos.ExecSQL();
 
@@ -386,6 +399,18 @@ void TTervalioCheckoutConn::RegistraLogIntegracao(const QString &AIdAPI, const Q
     } catch (const std::exception &e) {
         qCWarning(lcIntegracao).noquote() << "call log not written:" << e.what();
     }
+}
+
+QStringList TTervalioCheckoutConn::SegredosConhecidos() const
+{
+    QStringList segredos;
+    if (TDadosAPI_ && TDadosAPI_->Active() && !TDadosAPI_->IsEmpty())
+        for (const char *campo : {"TOKEN", "SENHA"})
+            if (TField *f = TDadosAPI_->FindField(QString::fromLatin1(campo)))
+                segredos << f->AsString();
+    if (FDConnection_)
+        segredos << FDConnection_->ParamValue(QStringLiteral("PASSWORD"));
+    return segredos;
 }
 
 QString TTervalioCheckoutConn::RequestJson(
@@ -453,7 +478,8 @@ QString TTervalioCheckoutConn::RequestJson(
     } catch (const std::exception &e) {
         try {
             const auto *ex = dynamic_cast<const Exception *>(&e);
-            result = RetornaJsonErro(ex ? ex->Message : QString::fromUtf8(e.what()));
+            result = RetornaJsonErro(
+                OcultaSegredos(ex ? ex->Message : QString::fromUtf8(e.what()), SegredosConhecidos()));
             RegistraLogIntegracao(AIdAPI, ARecurso, AMetodoLog, AStatusCode, Aid_integracao,
                                   envio, result);
         } catch (const std::exception &e2) {

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -66,6 +67,8 @@ public:
     // Helpers shared with the payment-link client.
     static QString NomeMetodoLog(const QString &ALetra);    // "INCLUSÃO", "ALTERAÇÃO", ...
     static QString DataHoraLocalTexto(const QDateTime &AData);   // the module's date-time text
+    // The token and passwords this connector holds (to mask wherever a text quotes them).
+    QStringList SegredosConhecidos() const;
 
 private:
     std::unique_ptr<TDatabase> FDConnection_;
@@ -77,6 +80,8 @@ private:
 // A JSON text fit for a log: the values of members that hold credentials, tokens or card data
 // are masked; everything else is kept as it stands. Also works on texts that are not JSON.
 QString MascaraDadosSensiveis(const QString &AJson);
+// The text with every occurrence of the given secrets (of at least 4 characters) masked.
+QString OcultaSegredos(const QString &ATexto, const QStringList &ASegredos);
 
 // ISO 8601 text of the service (with "Z", an offset or none, which counts as UTC) as local
 // date-time; an invalid QDateTime when the text is not such a date.

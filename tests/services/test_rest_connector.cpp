@@ -235,6 +235,16 @@ TEST_F(RestConnector, TheCallLogNeverHoldsSecretsInTheClear)
     EXPECT_NE(log.find(R"("cardNumber":"****1111")"), std::string::npos) << log;
     EXPECT_NE(log.find(R"("price":"1234")"), std::string::npos);
 
+    // A service that quotes the bearer token in free text: masked in what is shown and logged.
+    fake.on("POST", "/svc", FakeAnswer::text(401, "token tok-valido recusado"));
+    TTervalioCheckoutConn c2;
+    const Call e = request(c2, QStringLiteral("I"), QStringLiteral("/svc"), QStringLiteral("CriarLinkPagamento"), body);
+    EXPECT_FALSE(e.result.contains(QLatin1String("tok-valido"))) << e.result.toStdString();
+    EXPECT_TRUE(e.result.contains(QLatin1String("token **** recusado"))) << e.result.toStdString();
+    const std::string erro = rows("SELECT json_retorno || mensagem_retorno FROM mirvo_mat.integracao_log"
+                                  " ORDER BY id_integracao_log DESC LIMIT 1");
+    EXPECT_EQ(erro.find("tok-valido"), std::string::npos) << erro;
+
     EXPECT_EQ(MascaraDadosSensiveis(QStringLiteral(R"({"message":"Erro ao executar {\"access_token\":\"abcdefghijklmnop\"}"})")),
               QStringLiteral(R"({"message":"Erro ao executar {\"access_token\":\"****mnop\"}"})"));
 }
