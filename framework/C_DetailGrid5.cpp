@@ -48,6 +48,9 @@ bool CachePendente(TQuery *query)
 
 }   // namespace
 
+const QString MensagemRegistroEmUso = QStringLiteral(
+    "O registro está em uso por outro usuário. Tente novamente em instantes.");
+
 const QString MensagemRegistroAlterado = QStringLiteral(
     "O registro foi alterado ou excluído por outro usuário. Atualize a tela e tente novamente.");
 
@@ -57,6 +60,13 @@ void RelancaFalhaGravacao()
         throw;
     } catch (const EUpdateFailed &e) {
         EDatabaseError traduzido(MensagemRegistroAlterado, QString(), e.Message);
+        traduzido.Detail = e.Detail;
+        throw traduzido;
+    } catch (const EDatabaseError &e) {
+        // The row stayed locked by another session past the wait the layer allows.
+        if (e.SqlState != QLatin1String("55P03"))
+            throw;
+        EDatabaseError traduzido(MensagemRegistroEmUso, e.SqlState, e.ServerMessage);
         traduzido.Detail = e.Detail;
         throw traduzido;
     }

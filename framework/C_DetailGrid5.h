@@ -28,6 +28,8 @@ class TColumn;
 // The user's text for a cached change that reached no row or several: someone else deleted or
 // changed the record meanwhile.
 extern const QString MensagemRegistroAlterado;
+// Shown when a save waited longer than the layer allows for a row another user holds.
+extern const QString MensagemRegistroEmUso;
 // Inside a catch block: rethrows the exception being handled; a data layer's EUpdateFailed goes
 // on as an EDatabaseError with MensagemRegistroAlterado (its own text and row count kept as the
 // server message and detail).

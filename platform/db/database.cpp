@@ -278,7 +278,19 @@ void TDatabase::StartTransaction()
     checkConnected();
     if (InTransaction())
         throw EDatabaseError(QStringLiteral("A transaction is already active"));
-    PQclear(executePlain("BEGIN", false));
+    // The wait for a locked row is bounded for the module's own transactions only (SET LOCAL),
+    // sent with the BEGIN in one exchange.
+    const QByteArray begin = lockTimeoutMs_ > 0
+        ? QByteArray("BEGIN; SET LOCAL lock_timeout = '") + QByteArray::number(lockTimeoutMs_) + "ms'"
+        : QByteArray("BEGIN");
+    PQclear(executePlain(begin, false));
+}
+
+int TDatabase::DefaultLockTimeoutMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ERP_LOCK_TIMEOUT_MS", &ok);
+    return ok && ms >= 0 ? ms : 10000;
 }
 
 void TDatabase::Commit()

@@ -78,6 +78,11 @@ public:
     int Execute(const QString &sql, const TParams *params = nullptr);
     // Number of exchanges with the server on this connection (every TDatabase on the same
     // PGconn shares the count): a statement, with its savepoint, is one.
+    // How long a statement of a transaction this database starts waits for a row another session
+    // holds before it fails (SQLSTATE 55P03); 0 waits without end. Default 10 s, or the
+    // ERP_LOCK_TIMEOUT_MS setting of the environment.
+    int LockTimeoutMs() const { return lockTimeoutMs_; }
+    void SetLockTimeoutMs(int ms) { lockTimeoutMs_ = ms < 0 ? 0 : ms; }
     long long RoundTrips() const;
     void ResetRoundTrips();
     static long long RoundTrips(PGconnHandle handle);
@@ -99,6 +104,8 @@ public:
     void checkConnected() const;
 
 private:
+    int lockTimeoutMs_ = DefaultLockTimeoutMs();
+    static int DefaultLockTimeoutMs();
     void countRoundTrip();
     void ensureSessionSettings();
     pg_result *runWithSavepoint(const QByteArray &sql, const BoundValues *values);

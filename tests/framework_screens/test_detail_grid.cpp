@@ -278,6 +278,31 @@ TEST_F(DetailGrid, DeleteWithoutQuestionFollowsRetornoAndAFailureBringsTheRowBac
     EXPECT_EQ(committed("select count(*) from public.t_titulo where id = 9"), "1");
 }
 
+TEST_F(DetailGrid, ARowHeldByAnotherUserFailsTheSaveAfterTheWaitAndKeepsTheTypedValues)
+{
+    database->SetLockTimeoutMs(300);
+    ASSERT_TRUE(located(2));
+    ui->modals.Expect<TF_TesteDetalhe>([&](TF_TesteDetalhe &d) {
+        committed("select 1");   // the other user's logon
+        erptest::exec(other, "begin; select * from public.t_cliente where codigo = 2 for update");
+        Type(d.EditNome, "MAMINHA NOVA");
+        PressKey(&d, 'S', ssCtrl);
+        erptest::exec(other, "rollback");
+        ASSERT_EQ(ui->messages.Count(), 1);
+        EXPECT_EQ(ui->messages.Last().Text, MensagemRegistroEmUso);
+        EXPECT_FALSE(d.ModalClosed()) << "the editor stays open";
+        EXPECT_FALSE(database->InTransaction()) << "rolled back";
+        EXPECT_EQ(d.EditNome->Text(), "MAMINHA NOVA");
+        // Once the other user lets go, the same save goes through.
+        PressKey(&d, 'S', ssCtrl);
+        EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    novoEditor()->AlteraRegistro(lista->MainTable);
+    editor->Free();
+    editor = nullptr;
+    EXPECT_EQ(committed("select nome from public.t_cliente where codigo = 2"), "MAMINHA NOVA");
+}
+
 TEST_F(DetailGrid, ARowChangedByAnotherUserFailsTheSaveAndKeepsTheTypedValues)
 {
     struct Caso {
