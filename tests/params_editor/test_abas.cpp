@@ -1,70 +1,13 @@
 // The tabs built from their tables on a plain host form: each control reads and writes its
 // column, the lookup fields' search, F3 and exit checks, the enabling rules following the record,
 // and the user grids writing at once.
-#include "editor_fixture.h"
-
-#include <C_CamposParametro.h>
-#include <RotinasBanco.h>
-
-#include <ui/forms.h>
+#include "abas_fixture.h"
 
 using namespace ui::testing;
 
 namespace {
 
-class Abas : public EditorTest {
-protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        form = new TForm(nullptr);
-        form->SetBounds(0, 0, 800, 600);
-        paginas = new TPageControl(form, form);
-        paginas->SetAlign(alClient);
-        fonte = new TDataSource(form);
-        TServicosEditor s;
-        s.Conexao = ConexaoModulo();
-        s.BuscaValorCampo = [](const QString &t, const QString &c, const QString &k, const QVariant &v,
-                               const QString &cond) { return BuscaValorCampo(t, c, k, v, cond); };
-        s.EntidadeAtiva = [](double id) { return EntidadeAtiva(id); };
-        s.ProximoSequencial = [](const QString &seq) { return ProximoSequencial(seq); };
-        s.Pesquisa = [](const QString &sql, int r, int c, int o) {
-            return F_PesquisaGlobalXE->Open(sql, r, c, o, pgWordSearch, QString());
-        };
-        abas = std::make_unique<TConstrutorAbas>(form, paginas, fonte, s);
-        abas::ConstroiTodas(*abas);
-        abas->LigaAoRegistro();
-        fonte->SetDataSet(MainTable);
-        form->Show();
-    }
-    void TearDown() override
-    {
-        abas.reset();
-        delete form;
-        EditorTest::TearDown();
-    }
-    void Grava()
-    {
-        MainTable->Post();
-        MainTable->ApplyUpdates();
-        MainTable->CommitUpdates();
-    }
-    // Moves the focus out of a control (its exit steps run).
-    void Sai() { form->SelectNext(form->FocusedControl(), true, true); }
-    void MostraPagina(const QString &caminho)
-    {
-        for (TTabSheet *p = abas->Pagina(caminho); p; ) {
-            p->PageControl()->SetActivePage(p);
-            TWinControl *up = p->PageControl()->Parent();
-            p = dynamic_cast<TTabSheet *>(up);
-        }
-    }
-
-    TForm *form = nullptr;
-    TPageControl *paginas = nullptr;
-    TDataSource *fonte = nullptr;
-    std::unique_ptr<TConstrutorAbas> abas;
-};
+using Abas = AbasTest;
 
 TEST_F(Abas, TopTabsInTheirOrderAndNestedBottomPages)
 {
