@@ -3,6 +3,9 @@
 #include "U_AbasParametros.h"
 #include "U_ParametrosVendaDetalheEstacoesTrabalhoExpedicao.h"
 #include "U_ParametrosVendaDetalheExcecoes.h"
+#include "U_ParametrosVendaDetalheParticipaCreditoCobranca.h"
+#include "U_ParametrosVendaDetalheReprocessarMaiorAcumulo.h"
+#include "U_ParametrosVendaDetalheReprocessarMaiorExposicao.h"
 
 #include <C_DetailGrid5.h>
 #include <RotinasBanco.h>
@@ -477,6 +480,18 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     abas_->AoClicar(QStringLiteral("cbAtivaHorarioPedidos"), [this] {
         excecoesHorario_->Habilita(Controle<TCheckBox>(QStringLiteral("cbAtivaHorarioPedidos"))->Checked());
     });
+    for (const char *b : {"btnEmpresasMAC", "btnEmpresasMEC"})
+        Controle<TSpeedButton>(QString::fromLatin1(b))->OnClick = [this](TObject *) { EmpresasCreditoCobranca(); };
+    Controle<TSpeedButton>(QStringLiteral("btnReprocessarMAC"))->OnClick = [this](TObject *) {
+        std::unique_ptr<TF_ParametrosVendaDetalheReprocessarMaiorAcumulo> f(
+            new TF_ParametrosVendaDetalheReprocessarMaiorAcumulo(this, abas_->Servicos()));
+        f->ShowModal();
+    };
+    Controle<TSpeedButton>(QStringLiteral("btnReprocessarMEC"))->OnClick = [this](TObject *) {
+        std::unique_ptr<TF_ParametrosVendaDetalheReprocessarMaiorExposicao> f(
+            new TF_ParametrosVendaDetalheReprocessarMaiorExposicao(this, abas_->Servicos()));
+        f->ShowModal();
+    };
     btnConfigurarUF = new TSpeedButton(this, Aba(QStringLiteral("ICMS")));
     btnConfigurarUF->SetName(QStringLiteral("btnConfigurarUF"));
     btnConfigurarUF->SetCaption(QStringLiteral("&Configurar por UF..."));
@@ -1131,6 +1146,13 @@ void TF_ParametrosVendaDetalhe::IncluiExcecoesExpedicao()
     f->ShowModal();
     f.reset();
     expedicao_->AtualizaTextos();
+}
+
+void TF_ParametrosVendaDetalhe::EmpresasCreditoCobranca()
+{
+    std::unique_ptr<TF_ParametrosVendaDetalheParticipaCreditoCobranca> f(new TF_ParametrosVendaDetalheParticipaCreditoCobranca(this));
+    f->Q_EmpresaFilial->Open();
+    f->ShowModal();
 }
 
 void TF_ParametrosVendaDetalhe::IncluiEstacoesExpedicao(bool caixaria)

@@ -95,6 +95,8 @@ public:
     // The exempt-products and the stations dialogs of "Expedição".
     void IncluiExcecoesExpedicao();
     void IncluiEstacoesExpedicao(bool caixaria);
+    // "Empresas" of the largest accumulation and exposure: the participating companies.
+    void EmpresasCreditoCobranca();
     // Safe Trace: the clients switched on (all companies) and their two buttons.
     TFDQuery *Q_ClientesSafeTrace;
     TDataSource *dsClientesSafeTrace;
