@@ -363,6 +363,7 @@ std::vector<TDefinicaoControle> ControlesPedido()
     const QString forma = P(QStringLiteral("Forma Expedição"));
     const QString cancelamento = P(QStringLiteral("Cancelamento Pedido"));
     const QString entrega = P(QStringLiteral("Data Entrega"));
+    const QString validar = P(QStringLiteral("Data Entrega|Validar Data Entrega no Pedido"));
     return {
         Radio(kPedido, QStringLiteral("rgModoEstoqueComercial"), QStringLiteral("MODO_ESTOQUE_COMERCIAL"), QStringLiteral("Validação Estoque Comercial"),
               {QStringLiteral("Desativado"), QStringLiteral("Travar no Pedido"), QStringLiteral("Submeter Aprovação"), QStringLiteral("Utilizar Liberação")},
@@ -431,9 +432,9 @@ std::vector<TDefinicaoControle> ControlesPedido()
                       QStringLiteral("Se data entrega informada no pedido o período será verificado pela data entrega, senão pela data emissão")},
         TDefinicaoControle{TTipoControle::Hora, cancelamento, QStringLiteral("edHrExecucaoCancelPedido"), QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"),
                       QStringLiteral("Horário da Execução"), {}, {QStringLiteral("HR_EXECUCAO_JOB_CANCEL_PEDIDO")}, 1, {}},
-        TDefinicaoControle{TTipoControle::Check, entrega, QStringLiteral("cbValidarDataEntrega"), QStringLiteral("VALIDAR_DATA_ENTREGA_PEDIDO"),
+        TDefinicaoControle{TTipoControle::Check, validar, QStringLiteral("cbValidarDataEntrega"), QStringLiteral("VALIDAR_DATA_ENTREGA_PEDIDO"),
                       QStringLiteral("Ativar"), {}, {}, 1, {}},
-        Radio(entrega, QStringLiteral("rgTipoValidacaoDataEntrega"), QStringLiteral("TIPO_VALIDACAO_DATA_ENTREGA"), QStringLiteral("Forma de Exceção"),
+        Radio(validar, QStringLiteral("rgTipoValidacaoDataEntrega"), QStringLiteral("TIPO_VALIDACAO_DATA_ENTREGA"), QStringLiteral("Forma de Exceção"),
               {QStringLiteral("Região de Venda"), QStringLiteral("Linha de Produto")}, {QStringLiteral("R"), QStringLiteral("L")}, 2),
         Edit(entrega, QStringLiteral("edDiasMaximoEntrega"), QStringLiteral("DIAS_MAXIMO_ENTREGA"), QStringLiteral("Dias Máximo Entrega")),
         Radio(entrega, QStringLiteral("rgTipoDiasMaximoEntrega"), QStringLiteral("TIPO_DIAS_MAXIMO_ENTREGA"), QString(),

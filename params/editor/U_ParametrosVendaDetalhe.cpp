@@ -1,5 +1,6 @@
 #include "U_ParametrosVendaDetalhe.h"
 
+#include "U_AbaDataEntrega.h"
 #include "U_AbasParametros.h"
 #include "U_ParametrosVendaDetalheEstacoesTrabalhoExpedicao.h"
 #include "U_ParametrosVendaDetalheExcecoes.h"
@@ -480,6 +481,19 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     abas_->AoClicar(QStringLiteral("cbAtivaHorarioPedidos"), [this] {
         excecoesHorario_->Habilita(Controle<TCheckBox>(QStringLiteral("cbAtivaHorarioPedidos"))->Checked());
     });
+    {
+        auto *forma = Controle<TControl>(QStringLiteral("rgTipoValidacaoDataEntrega"));
+        dataEntrega_ = std::make_unique<TAbaDataEntrega>(
+            this, *abas_, Aba(QStringLiteral("Pedido|Data Entrega|Validar Data Entrega no Pedido")), forma->Top() + forma->Height() + 8,
+            [this]() -> TDataSet * { return MainTable; }, [this] { return !NO_Update; });
+        // The user's click only: loading a record that flips the box must not write rows.
+        auto *ativar = Controle<TCheckBox>(QStringLiteral("cbValidarDataEntrega"));
+        ativar->OnClick = [this, antes = ativar->OnClick](TObject *sender) {
+            if (antes)
+                antes(sender);
+            dataEntrega_->AtivarClick();
+        };
+    }
     for (const char *b : {"btnEmpresasMAC", "btnEmpresasMEC"})
         Controle<TSpeedButton>(QString::fromLatin1(b))->OnClick = [this](TObject *) { EmpresasCreditoCobranca(); };
     Controle<TSpeedButton>(QStringLiteral("btnReprocessarMAC"))->OnClick = [this](TObject *) {
@@ -727,6 +741,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         define("VENCIMENTO_PROX_MES_FUNDEINFRA", 1);
         define("RECOLHIMENTO_FUNDEINFRA", QStringLiteral("A"));
     }
+    dataEntrega_->HabilitaValidacaoDataEntrega();
+    dataEntrega_->HabilitaFormaExcecao();
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
     abas_->AjustaRolagem();
