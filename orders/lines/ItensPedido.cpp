@@ -55,6 +55,7 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
     pnlMensagemGrid->SetHeight(20);
     pnlMensagemGrid->Font()->SetColor(clRed);
     pnlMensagemGrid->Hide();
+    MontaCaixaMix();
 
     TQuery *q = E.Q_Item_Pedido;
     q->SetSQLText(itens_pedido::SqlItemPedido);
@@ -278,6 +279,7 @@ void TItensPedido::B_AdicionaClick()
                     E.Q_Item_Pedido->CancelUpdates();
                 if (!E.Q_Item_Pedido->Active())
                     ReabreItens();
+                linhasGravadas_.clear();
                 editor->NovoRegistro(E.Q_Item_Pedido);
             }
             ok = true;
@@ -288,7 +290,7 @@ void TItensPedido::B_AdicionaClick()
     }
     if (ok) {
         ReabrePeso();
-        ReabreItens();
+        AtualizaItens();
         TravaCabecalho();
     }
 }
@@ -329,8 +331,14 @@ void TItensPedido::B_AlteraClick()
             E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
         }
         modifica_item = true;
-        editor->AlteraRegistro(E.Q_Item_Pedido);
-        ReabreItens();
+        linhasGravadas_.clear();
+        try {
+            editor->AlteraRegistro(E.Q_Item_Pedido);
+        } catch (...) {
+            ReabreItens();
+            throw;
+        }
+        AtualizaItens();
         E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
     }
     ReabrePeso();
@@ -369,6 +377,7 @@ void TItensPedido::B_ExcluiClick()
         // The header's total goes down with the line (in the delete's events); a delete that
         // fails gives it back. The header is stored once the line is gone.
         const QVariant total = Cab("VALOR_TOTAL")->Value();
+        const int linhasAntes = E.Q_Item_Pedido->RecordCount();
         try {
             editor->ExcluiRegistro(E.Q_Item_Pedido, true, mrNone);
         } catch (...) {
@@ -381,7 +390,8 @@ void TItensPedido::B_ExcluiClick()
             E.Grava();
             E.MainTable->Edit();
         }
-        ReabreItens();
+        linhasGravadas_.clear();
+        AtualizaItens(E.Q_Item_Pedido->RecordCount() < linhasAntes);
     }
     ReabrePeso();
     TravaCabecalho();
@@ -431,4 +441,8 @@ void RegistraItensPedido()
     ServicosEditorPedido.AtualizaPrecoMinimoItens = [itens](TF_DigitacaoPedidoDetalhe &e) {
         itens(e).AtualizaPrecoMinimoItens();
     };
+    ServicosEditorPedido.QuantidadePrevistaExit = [itens](TF_DigitacaoPedidoDetalhe &e) {
+        itens(e).edtQuantidadePrevistaExit();
+    };
+    ServicosEditorPedido.Calcular = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).btnCalcularClick(); };
 }

@@ -16,6 +16,7 @@ class TF_DigitacaoPedidoDetalhe;
 class TF_DigitacaoPedidoDetalheProduto;
 class TField;
 class TPanel;
+class TDBText;
 
 namespace itens_pedido {
 extern const QString SqlItemPedido;
@@ -26,6 +27,8 @@ extern const QString SqlExcluiItem;
 extern const QString SqlPeso;
 extern const QString SqlPplTabelaPreco;
 extern const QString SqlPrecoMinimoItens;
+extern const QString SqlTotaisItens;
+extern const QString SqlRecalculaPrecoMinimo;
 }   // namespace itens_pedido
 
 // What one price lookup answered (the columns this system reads).
@@ -67,6 +70,11 @@ public:
     void Q_Item_PedidoAfterDelete();
     void Q_Item_PedidoAfterScroll();
     void ReabreItens();
+    // What a reopen after the item editor shows, without reading the lines again: the lines
+    // saved meanwhile read back by key, the order's totals and line numbers kept true on every
+    // row, the after-open steps, the first row current. Falls back to a reopen when the rows
+    // are not as written (a save rolled back, a line gone).
+    void AtualizaItens(bool excluiu = false);
     void ReabrePeso();
 
     // --- the items tab ---
@@ -75,6 +83,13 @@ public:
     void B_ExcluiClick();
     void TravaCabecalho();
     void HabilitaQtdeNegociadaMixProduto();
+    // The negotiated-mix box: leaving the forecast, "&Calcular".
+    void edtQuantidadePrevistaExit();
+    void btnCalcularClick();
+    // The ordered quantity of the mix (TOTAL_QUANTIDADE_ITEM; 0 without lines).
+    double QuantidadePedida() const;
+    void MontaCaixaMix();
+    TDBText *DBText9 = nullptr;   // the remaining mix quantity
 
     // --- pricing ---
     // Runs the price function with the arguments in its order; the answer is kept in Preco.
@@ -110,6 +125,8 @@ public:
 
 private:
     double totalGeralAntesInsercao_ = 0;
+    // Keys of the lines saved since the item editor opened.
+    QList<QVariant> linhasGravadas_;
 };
 
 // Installs the item part into the header editor's hooks.

@@ -865,6 +865,11 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
     }
 }
 
+void TF_DigitacaoPedidoDetalheProduto::Novo()
+{
+    MainTable->Append();
+}
+
 // Save-and-new keeps the editor on the unsaved line when the save fails: a check's refusal has
 // shown its own message, a database error is shown once through the error dialog.
 void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject *)
