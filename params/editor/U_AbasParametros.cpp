@@ -1355,13 +1355,13 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
             TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QString());
             return;
         }
-        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("NOME"), QStringLiteral("ID_AUTO_TEXTO"),
+        const QVariant descricao = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("NOME"), QStringLiteral("ID_AUTO_TEXTO"),
                                               codigo->Value(), QStringLiteral("ID_PROCESSO_NOTIFICACAO = 7"));
-        if (d.isNull()) {
+        if (descricao.isNull()) {
             TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QVariant());
             TConstrutorAbas::Recusa(campo, QStringLiteral("ATENÇÃO! Auto Texto não localizado. Por favor verifique."));
         }
-        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), d);
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), descricao);
     };
     v.push_back(t);
 
@@ -1381,11 +1381,11 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
             TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), QVariant());
             return;
         }
-        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.INTEGRACAO_API"), QStringLiteral("NOME"),
+        const QVariant descricao = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.INTEGRACAO_API"), QStringLiteral("NOME"),
                                               QStringLiteral("ID_INTEGRACAO_API"), codigo->Value(), QString());
-        if (d.isNull())
+        if (descricao.isNull())
             MessageDlg(QStringLiteral("ATENÇÃO! API Integração não localizad. Por favor verifique."), mtError, mbOK);
-        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), d);
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), descricao);
     };
     v.push_back(m1);
 
