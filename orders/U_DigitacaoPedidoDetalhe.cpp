@@ -646,8 +646,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridComissaoDBTableView1->SetFooter(true);
     TFooterItem *totalComissao = cxGridComissaoDBTableView1->AddFooterSummary(
         cxGridComissaoDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_COMISSAO")), skNone);
-    totalComissao->OnGetText = [this](TFooterItem *, const QVariant &, QString &texto) {
-        texto = Q_ItemComissao->Active() && !Q_ItemComissao->IsEmpty()
+    totalComissao->OnGetText = [this](TFooterItem *, const QVariant &, QString &textoTotal) {
+        textoTotal = Q_ItemComissao->Active() && !Q_ItemComissao->IsEmpty()
                     ? Q_ItemComissao->FieldByName(QStringLiteral("VALOR_COMISSAO_TOTAL"))->DisplayText()
                     : QString();
     };
