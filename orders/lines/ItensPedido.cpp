@@ -279,6 +279,7 @@ void TItensPedido::B_AdicionaClick()
                     E.Q_Item_Pedido->CancelUpdates();
                 if (!E.Q_Item_Pedido->Active())
                     ReabreItens();
+                linhasGravadas_.clear();
                 editor->NovoRegistro(E.Q_Item_Pedido);
             }
             ok = true;
@@ -289,7 +290,7 @@ void TItensPedido::B_AdicionaClick()
     }
     if (ok) {
         ReabrePeso();
-        ReabreItens();
+        AtualizaItens();
         TravaCabecalho();
     }
 }
@@ -330,8 +331,14 @@ void TItensPedido::B_AlteraClick()
             E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
         }
         modifica_item = true;
-        editor->AlteraRegistro(E.Q_Item_Pedido);
-        ReabreItens();
+        linhasGravadas_.clear();
+        try {
+            editor->AlteraRegistro(E.Q_Item_Pedido);
+        } catch (...) {
+            ReabreItens();
+            throw;
+        }
+        AtualizaItens();
         E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
     }
     ReabrePeso();
@@ -370,6 +377,7 @@ void TItensPedido::B_ExcluiClick()
         // The header's total goes down with the line (in the delete's events); a delete that
         // fails gives it back. The header is stored once the line is gone.
         const QVariant total = Cab("VALOR_TOTAL")->Value();
+        const int linhasAntes = E.Q_Item_Pedido->RecordCount();
         try {
             editor->ExcluiRegistro(E.Q_Item_Pedido, true, mrNone);
         } catch (...) {
@@ -382,7 +390,8 @@ void TItensPedido::B_ExcluiClick()
             E.Grava();
             E.MainTable->Edit();
         }
-        ReabreItens();
+        linhasGravadas_.clear();
+        AtualizaItens(E.Q_Item_Pedido->RecordCount() < linhasAntes);
     }
     ReabrePeso();
     TravaCabecalho();
