@@ -588,6 +588,7 @@ private:
     std::vector<Group> groups_;
     QSet<QString> expandedGroups_;
     bool defaultExpanded_ = false;
+    bool expandAllPending_ = false;
     bool groupFootersAlways_ = false;
     std::unique_ptr<TGridLevel> detailLevel_;
     bool postOnCellExit_ = false;
