@@ -188,6 +188,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         Q_Estoque_venda->Close();
         Estoque_Vendas(NumeroDoRotulo(Codigo_Produto->Text()));
     };
+    CriaEstoqueCota();
     FirstTabField = Codigo_Produto;
 
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
@@ -317,10 +318,12 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     vUnidadeMedida = Inserindo() ? QStringLiteral("UN")
                                  : TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Exibido();
     // The stock box: for a new line or a line shipped by the reader.
-    gbEstoqueVirtual->SetVisible(Inserindo() || Item("MODO_EMBARQUE")->AsString() == QLatin1String("L"));
+    EscolheCaixaEstoque();
     Q_Estoque_venda->Close();
+    Q_Disponibilidade->Close();
     if (Alterando()) {
         Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
+        Disponibilidade();
         Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
     }
 
@@ -431,6 +434,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
     if (!MainTable || (!Inserindo() && !Alterando()))
         return;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    Q_Disponibilidade->Close();
     if (!Codigo_Produto->Text().trimmed().isEmpty()) {
         New_produto = Item("CODIGO_PRODUTO")->AsString();
         // The product must be on the line's price table (the order's condition for a CO table).
@@ -508,6 +512,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         cab.sequencial_linha = int(Numero(campo("SEQUENCIAL_LINHA")));
         sequencial_produto = Numero(campo("SEQUENCIAL_PRODUTO"));
         Item("SEQUENCIAL_PRODUTO")->SetValue(sequencial_produto);
+        Disponibilidade();
         Item("SEQUENCIAL_LINHA")->SetValue(campo("SEQUENCIAL_LINHA"));
         const bool descontoAcrescer = Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() == 1;
         if (Inserindo()) {

@@ -54,6 +54,16 @@ public:
     TSpeedButton *btnAtualizaEstoque;
     double Codigo_Almoxarifado = 0;
     void Estoque_Vendas(double codigoProduto);
+    // "Estoque Vendas (Cota)": the quota still open for the product (in place of the commercial
+    // box when the order's category works with quotas and the user checks stock).
+    TGroupBox *gbEstoqueDisponibilidade;
+    TQuery *Q_Disponibilidade;
+    TDataSource *DS_Disponibilidade;
+    TDBText *DISPONIVEL_COTA, *DISPONIVEL_PESO_COTA, *UNIDADE_MEDIDA_COTA;
+    TSpeedButton *SpeedButton1;
+    // Reopens the quota for the line's product and campaign (also after a campaign change).
+    void Disponibilidade();
+    void EscolheCaixaEstoque();
 
     // --- members ---
     double sequencial_produto = 0;
@@ -111,6 +121,7 @@ private:
     bool Inserindo() const;
     bool Alterando() const;
     void AvancaProximoItem();
+    void CriaEstoqueCota();
     void HabilitaFormaExpedicao();
     double LidoDoBanco(const QString &sql);
     bool AlteradoPeloUsuario() const;

@@ -289,6 +289,52 @@ TEST_F(ItemEditor, StockBoxAndTheCutNote)
     });
 }
 
+TEST_F(ItemEditor, QuotaBoxForCategoriesWithQuotas)
+{
+    // Product 7's quota: the order's region (7) share on the newest day up to the emission date.
+    exec("UPDATE mirvo_ven.categoria_pedido SET utiliza_cota_estoque = 1;"
+         "UPDATE mirvo_rh.funcionario SET verifica_estoque = 1 WHERE username = 'ADMIN';"
+         "INSERT INTO mirvo_ven.disponibilidade_venda (id_disponibilidade_venda, codigo_empresa, data) VALUES"
+         " (1, 1, current_date - 1), (2, 1, current_date + 5), (3, 2, current_date);"
+         "INSERT INTO mirvo_ven.disponibilidade_produto (id_disponibilidade_produto, id_disponibilidade_venda,"
+         " sequencial_produto, quantidade) VALUES (10, 1, 7, 50), (20, 2, 7, 999), (30, 3, 7, 888), (11, 1, 8, 6);"
+         "INSERT INTO mirvo_ven.disponibilidade_regiao (id_disponibilidade_produto, sequencial_regiao_venda,"
+         " quantidade_inicial, quantidade_realocada, vendido) VALUES (10, 7, 20, 5, 3), (10, 4, 100, 0, 0)");
+    const std::string manual = item(1, 10, 10);
+    exec("UPDATE mirvo_ven.item_pedido SET modo_embarque = 'B' WHERE sequencial_item_pedido = " + manual);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_FALSE(i.gbEstoqueDisponibilidade->Visible()) << "a line shipped by hand shows no stock";
+            EXPECT_FALSE(i.gbEstoqueVirtual->Visible());
+            Click(i.B_Sair);
+        });
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.gbEstoqueDisponibilidade->Visible());
+            EXPECT_FALSE(i.gbEstoqueVirtual->Visible());
+            EXPECT_EQ(i.gbEstoqueDisponibilidade->Caption(), "Estoque Vendas (Cota)");
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(i.DISPONIVEL_COTA->Caption(), "22,000");
+            EXPECT_EQ(i.DISPONIVEL_PESO_COTA->Caption(), "55,000");
+            EXPECT_EQ(i.UNIDADE_MEDIDA_COTA->Caption(), "KG");
+            // Without a region share the product's whole quota; the button reads it again.
+            exec("DELETE FROM mirvo_ven.disponibilidade_regiao");
+            Click(i.SpeedButton1);
+            EXPECT_EQ(i.DISPONIVEL_COTA->Caption(), "50,000");
+            ui->messages.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+            Click(i.B_Sair);
+        });
+        // A user who does not check stock sees the commercial box.
+        exec("UPDATE mirvo_rh.funcionario SET verifica_estoque = 0 WHERE username = 'ADMIN'");
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_FALSE(i.gbEstoqueDisponibilidade->Visible());
+            EXPECT_TRUE(i.gbEstoqueVirtual->Visible());
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, ItemButtonsFollowTheOrderAndTheLine)
 {
     const std::string k = item(1, 10, 10);
