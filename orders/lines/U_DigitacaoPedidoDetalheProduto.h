@@ -5,6 +5,8 @@
 // commission).
 #pragma once
 
+#include <functional>
+
 #include "UnidadeItem.h"
 
 #include <C_DetailGrid5.h>
@@ -64,6 +66,17 @@ public:
     // Reopens the quota for the line's product and campaign (also after a campaign change).
     void Disponibilidade();
     void EscolheCaixaEstoque();
+    // The market-destination controls (shipping-criterion page) show for products classified
+    // "CCO"; the page that holds them sets the hook.
+    bool vDestinoMercadoVisivel = false;
+    std::function<void(bool visivel)> MostraDestinoMercado;
+    void DestinoMercado(const QString &tipoClassificacao);
+    // The line's commission from the order's rules (when the company lets lines change it and
+    // the user sees commissions), the commission edit shown.
+    void ComissaoPadrao();
+    bool ComissaoVisivel() const;
+    void MostraComissao();
+    void CodigoProdutoClienteAnterior();
 
     // --- members ---
     double sequencial_produto = 0;
@@ -122,6 +135,14 @@ private:
     bool Alterando() const;
     void AvancaProximoItem();
     void CriaEstoqueCota();
+    QVariant NotaDevolucao() const;
+    struct TComissaoPedido {
+        double utilizaComissaoPedido = 0;
+        bool temTipo = false;
+        QString composicao;
+        bool visivel = false;
+    };
+    TComissaoPedido LeComissaoPedido() const;
     void HabilitaFormaExpedicao();
     double LidoDoBanco(const QString &sql);
     bool AlteradoPeloUsuario() const;
