@@ -1,5 +1,6 @@
 #include "U_DigitacaoPedidoDetalheProduto.h"
 #include "ItensPedido.h"
+#include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
@@ -80,6 +81,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         return t;
     };
     TabSheet1 = aba("TabSheet1", QStringLiteral("Geral"));
+    TabSheet2 = aba("TabSheet2", QStringLiteral("Critério Expedição"));
     TabSheet3 = aba("TabSheet3", QStringLiteral("Critério Faturamento"));
     tabObs = aba("tabObs", QStringLiteral("Observação"));
     auto campo = [this](TWinControl *pai, const char *nome, const char *coluna, int x, int y, int w) {
@@ -177,10 +179,10 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);
     Rotulo(this, gbEstoqueVirtual, "lblQuantidadeEstoque", QStringLiteral("Quantidade"), 8, 46, 70);
-    auto estoque = [this](const char *nome, const char *campo, int x, int y, int w) {
+    auto estoque = [this](const char *nome, const char *campoEstoque, int x, int y, int w) {
         TDBText *t = Cria<TDBText>(this, gbEstoqueVirtual, nome);
         t->SetDataSource(DS_Estoque_venda);
-        t->SetDataField(QString::fromLatin1(campo));
+        t->SetDataField(QString::fromLatin1(campoEstoque));
         t->SetBounds(x, y, w, 18);
         return t;
     };
@@ -197,6 +199,8 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     };
     CriaEstoqueCota();
     FirstTabField = Codigo_Produto;
+    Criterios = new TCriteriosExpedicao(*this);
+    Reservas = new TReservasItem(*this, TabSheet2);
 
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
     Codigo_Produto->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit);
@@ -366,6 +370,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
         if (Cab("FECHADO")->AsInteger() == 1)
             DBEdit2->SetEnabled(false);
     }
+    MostraPaginaCriterios(altera);
     HabilitaFormaExpedicao();
     if (Alterando() && DBEdit2->Enabled() && DBEdit2->CanFocus())
         SetActiveControl(DBEdit2);
