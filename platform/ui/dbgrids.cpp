@@ -2793,6 +2793,8 @@ bool TGridLevel::Expanded(int masterRow) const
 
 void TGridLevel::SetExpanded(int masterRow, bool expanded)
 {
+    if (expanded && OnExpanding)
+        OnExpanding();
     const QString key = KeyOfMaster(masterRow);
     if (allExpanded_ && !expanded) {
         // From "all" to "all but this one".
@@ -2809,6 +2811,8 @@ void TGridLevel::SetExpanded(int masterRow, bool expanded)
 
 void TGridLevel::ExpandAll()
 {
+    if (OnExpanding)
+        OnExpanding();
     allExpanded_ = true;
     grid_->RebuildView();
 }
