@@ -2026,6 +2026,8 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"),
             QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"),
             QStringLiteral("DESC_HR_EXECUCAO_MEC"), QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"),
+            QStringLiteral("DESCRICAO_TERMO_COMPROMISSO"), QStringLiteral("DESCRICAO_ESPECIE_MEIA_NOTA"),
+            QStringLiteral("DESCRICAO_ESPECIE_COBRANCA"),
             QStringLiteral("DESC_ULTIMA_EXEC_INADIMPLE"), QStringLiteral("DESC_PROXIMA_EXEC_INADIMPLE"),
             QStringLiteral("DESC_ULTIMA_EXEC_INATIVIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_INATIVIDADE"),
             QStringLiteral("DESC_ULTIMA_EXEC_PONTUALIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_PONTUALIDADE"),
