@@ -128,7 +128,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     PageControl1->OnChange = Handler(&TF_ParametrosVendaDetalhe::PageControl1Change);
 
     abas_ = std::make_unique<TConstrutorAbas>(this, PageControl1, dsMainTable, ServicosDoModulo(this));
-    abas::ConstroiTodas(*abas_);
+    abas::ConstroiTodas(*abas_, [this] { return permite_enderecar_camara; });
     abas_->AoClicar(QStringLiteral("cbBloqueiaFormaExpedicao"), [this] { HabilitaFormaExpedicao(); });
     // Only the user's click runs the duplicate check (the box has the focus then).
     abas_->AoClicar(QStringLiteral("cbTabelaPrecoDescentralizada"), [this] {
@@ -472,6 +472,10 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
 
     danfe_ = std::make_unique<TAbaDanfe>(this, *abas_);
     faturamento_ = std::make_unique<TAbaFaturamento>(this, *abas_, Aba(QStringLiteral("Faturamento")), dsMainTable);
+    faturamentoPaginas_ = std::make_unique<TAbaFaturamentoPaginas>(this, *abas_, [this] { return permite_enderecar_camara; },
+                                                                   [this] { return !NO_Update; });
+    if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento")))
+        pc->OnChange = [this, pc](TObject *) { faturamentoPaginas_->PaginaAlterada(pc->ActivePage()); };
     // The bottom pages of the tab stand below its grid.
     if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento"))) {
         auto *g = faturamento_->DBVerticalGrid_Faturamento;
@@ -750,6 +754,7 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     dataEntrega_->HabilitaValidacaoDataEntrega();
     dataEntrega_->HabilitaFormaExcecao();
     faturamento_->Mostra(MainTable->State() != dsInsert);
+    faturamentoPaginas_->Mostra();
     faturamento_->AbreListas(PageControl1->ActivePage() == Aba(QStringLiteral("Faturamento")));
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
