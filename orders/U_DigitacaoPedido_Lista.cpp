@@ -15,6 +15,7 @@
 #include <ui/dialogs.h>
 
 #include <cmath>
+#include <optional>
 
 std::function<TTelaRomaneio(bool)> CriaTelaRomaneio;
 std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
@@ -355,6 +356,31 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     TColumn *seleciona = view_Pedido->ColumnByFieldName(QStringLiteral("SELECIONA"))->Column();
     seleciona->SetReadOnly(false);
     seleciona->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
+    // Bands: the order's number and status stay at the left and the print mark at the right
+    // while the rest scrolls.
+    struct Banda {
+        const char *caption;
+        TBandFixedKind fixa;
+        std::initializer_list<const char *> campos;
+    };
+    const Banda bandas[] = {
+        {"", fkLeft, {"CODIGO_EMPRESA", "NUMERO_PEDIDO", "SITUACAO_PED"}},
+        {"Pedido", fkNone, {"DESCRICAO_CATEGORIA", "SEQUENCIAL_ROMANEIO", "DATA_ENTREGA", "CODIGO_CLIENTE", "NOME_CLIENTE",
+                            "PESO", "TOTAL_DESCONTOS", "VALOR_TOTAL_GRID"}},
+        {"Condições Comerciais", fkNone, {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "DESCRICAO_TABELA_PRECO",
+                                          "DESCRICAO_CONDICAO_PAGAMENTO", "DESCRICAO_ESPECIE_COBRANCA"}},
+        {"Cliente", fkNone, {"TIPO_PESSOA", "CGC_CLIENTE", "CLIENTE_CEP", "CLIENTE_CIDADE", "UF", "REGIAO_VENDA"}},
+        {"Faturamento", fkNone, {"MODELO_NF", "ESPECIE", "NR_NF", "SERIE", "DATA_FATURAMENTO", "SITUACAO_NF"}},
+        {"Criação", fkNone, {"USUARIO_CRIACAO", "DATA_CRIACAO"}},
+        {"Alteração", fkNone, {"USUARIO_ALTERACAO", "DATA_ALTERACAO"}},
+        {"Cancelamento", fkNone, {"USUARIO_CANCELAMENTO", "DATA_CANCELAMENTO"}},
+        {"", fkRight, {"SELECIONA"}},
+    };
+    for (const Banda &b : bandas) {
+        TGridBand *banda = grd_Pedido->AddBand(QString::fromUtf8(b.caption), b.fixa);
+        for (const char *campo : b.campos)
+            view_Pedido->ColumnByFieldName(QString::fromLatin1(campo))->Column()->SetBand(banda);
+    }
 
     // Footer: a caption, the order count under the number, weight, discounts and value.
     TFooterItem *legenda = grd_Pedido->AddFooterItem(
@@ -448,10 +474,18 @@ void TF_DigitacaoPedido::Q_EmpresaAfterScroll(TDataSet *)
 
 void TF_DigitacaoPedido::ComboEmpresaCloseUp(TObject *)
 {
-    B_LocalizaClick(B_Localiza);
+    // The chosen company's parameters follow the choice even when the search word is refused.
+    bool recusada = false;
+    try {
+        B_LocalizaClick(B_Localiza);
+    } catch (const EAbort &) {
+        recusada = true;
+    }
     if (!VarIsNull(EmpresaSelecionada()))
         Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), EmpresaSelecionada());
     AbreParametros();
+    if (recusada)
+        Abort();
 }
 
 bool TF_DigitacaoPedido::BuscaPorNumero() const
@@ -643,21 +677,34 @@ void TF_DigitacaoPedido::cb_somente_aguardando_liberacaoClick(TObject *) { B_Loc
 void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
 {
     TF_EntryGrid5::B_LocalizaClick(Sender);
-    MainTable->Close();
-    MainTable->SetSQLText(MainTableOriginal.isEmpty() ? SqlListaPedidos : MainTableOriginal);
 
-    // The search word: its value is always bound, never pasted into the statement.
+    // The search word: its value is always bound, never pasted into the statement. A word a
+    // number column cannot take is said before anything changes: the list stays as it was.
     const int campo = Campos.indexOf(ComboCampo->Text());
     QString w = Word_Search->Text().trimmed();
-    QVariant valor;
+    std::optional<SqlClausulas::CondicaoBusca> condicao;
     if (!w.isEmpty() && campo >= 0) {
         if (campo == cpEquipe)
             w.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         const ColunaBusca &c = ColunasBusca[campo];
-        const SqlClausulas::CondicaoBusca condicao = SqlClausulas::CondicaoDeBusca(QLatin1String(c.coluna), c.numerica, ComboOperador->Text(), w,
-                                                       QStringLiteral("VALOR_PESQUISA"));
-        valor = condicao.valor;
-        SubstituiTextoSQL(MainTable, QString::fromLatin1(c.marcador), QStringLiteral(" AND ") + condicao.sql);
+        try {
+            condicao = SqlClausulas::CondicaoDeBusca(QLatin1String(c.coluna), c.numerica, ComboOperador->Text(), w,
+                                                     QStringLiteral("VALOR_PESQUISA"));
+        } catch (const SqlClausulas::ECriterioInvalido &e) {
+            MessageDlg(e.Message, mtWarning, mbOK);
+            if (Word_Search->CanFocus())
+                Word_Search->SetFocus();
+            Abort();
+        }
+    }
+
+    MainTable->Close();
+    MainTable->SetSQLText(MainTableOriginal.isEmpty() ? SqlListaPedidos : MainTableOriginal);
+    QVariant valor;
+    if (condicao) {
+        valor = condicao->valor;
+        SubstituiTextoSQL(MainTable, QString::fromLatin1(ColunasBusca[campo].marcador),
+                          QStringLiteral(" AND ") + condicao->sql);
     }
 
     const QDate hoje = DataHoraServidor().date();
@@ -830,10 +877,30 @@ void TF_DigitacaoPedido::Altera1Click(TObject *)
         B_Altera->Click();
 }
 
+namespace {
+// While it lives the grid's column filters also filter the dataset, so a walk over MainTable
+// meets exactly the rows the grid shows.
+class LinhasDaGrade {
+public:
+    explicit LinhasDaGrade(TcxGrid *grade) : grade_(grade), antes_(grade->FilterDataSet())
+    {
+        grade_->SetFilterDataSet(true);
+    }
+    ~LinhasDaGrade() { grade_->SetFilterDataSet(antes_); }
+    LinhasDaGrade(const LinhasDaGrade &) = delete;
+    LinhasDaGrade &operator=(const LinhasDaGrade &) = delete;
+
+private:
+    TcxGrid *grade_;
+    bool antes_;
+};
+}  // namespace
+
 void TF_DigitacaoPedido::MarcaPedidos(int alvo)
 {
     if (!MainTable->Active() || MainTable->IsEmpty())
         return;
+    LinhasDaGrade linhas(grd_Pedido);
     const int linha = MainTable->RecNo();
     grd_Pedido->BeginUpdate();
     MainTable->DisableControls();
@@ -882,7 +949,10 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
         MessageDlg(QStringLiteral("Atenção! Usuário sem permissão para gerar romaneio! Verifique!"), mtWarning, mbOK);
         return;
     }
-    GravaPedidosListados(false);
+    {
+        LinhasDaGrade linhas(grd_Pedido);
+        GravaPedidosListados(false);
+    }
     if (MainTable->Active())
         MainTable->First();
     const bool algum = MainTable->Active() && !MainTable->IsEmpty();
@@ -923,10 +993,13 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
     ChamadaTelaDetalhe = false;
 }
 
-void TF_DigitacaoPedido::B_PrintClick(TObject *)
+void TF_DigitacaoPedido::B_PrintClick(TObject *Sender)
 {
+    // The listing of the grid first, then the order reports.
+    TF_EntryGrid5::B_PrintClick(Sender);
     if (!MainTable->Active() || MainTable->IsEmpty())
         return;
+    LinhasDaGrade linhas(grd_Pedido);
     grd_Pedido->BeginUpdate();
     const bool expandia = expandido_;
     try {
