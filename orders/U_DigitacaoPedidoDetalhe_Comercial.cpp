@@ -389,7 +389,6 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento()
 void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject *)
 {
     DBEdit6->SetFocus();
-    // The lookup takes a complete statement: the header's numbers go in as plain numbers.
     QString sql = QStringLiteral(
         "SELECT DISTINCT CP.DESCRICAO \"Descrição\", CP.CODIGO_CONDICAO_PAGAMENTO \"Código\"\n"
         "  FROM MIRVO_VEN.CONDICAO_PAGAMENTO CP\n"
@@ -399,13 +398,13 @@ void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject *)
         "   AND EXISTS (SELECT 1 FROM MIRVO_VEN.PARCELA_CONDICAO PC\n"
         "                WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO)\n   AND ")
         + kCondicaoDaTabela;
-    auto numero = [this](const char *c) {
-        return QString::number(Numero(Campo(QString::fromLatin1(c))->Value()), 'f', 0);
-    };
-    sql.replace(QLatin1String(":CLIENTE"), numero("CODIGO_CLIENTE"));
-    sql.replace(QLatin1String(":EMPRESA"), numero("CODIGO_EMPRESA"));
-    sql.replace(QLatin1String(":NUMERO_TABELA"), numero("NUMERO_TABELA"));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    // The header's numbers are bound, as the lookup binds them again on each search.
+    TParams valores;
+    for (const auto &[param, campo] : {std::pair{"CLIENTE", "CODIGO_CLIENTE"}, std::pair{"EMPRESA", "CODIGO_EMPRESA"},
+                                       std::pair{"NUMERO_TABELA", "NUMERO_TABELA"}})
+        valores.CreateParam(ftFloat, QString::fromLatin1(param))
+            ->SetValue(Numero(Campo(QString::fromLatin1(campo))->Value()));
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, valores, 2, 1, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     Campo(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"))->SetValue(escolha.toString());
@@ -479,21 +478,23 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject *)
     DBEdit11->SetFocus();
     const bool doCliente = especie_pagamento_cliente != 0;
     const QString tabela = doCliente ? QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA_CLIENTE L ON L.ID_ESPECIE_COBRANCA = "
-                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_CLIENTE = ")
+                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_CLIENTE = :CHAVE")
                                      : QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA_REPRES L ON L.ID_ESPECIE_COBRANCA = "
-                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_REPRESENTANTE = ");
-    const QString chave = QString::number(
-        Numero(Campo(doCliente ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_REPRESENTANTE"))->Value()), 'f', 0);
-    const QString condicao =
-        QString::number(Numero(Campo(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->Value()), 'f', 0);
+                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_REPRESENTANTE = :CHAVE");
+    TParams valores;
+    valores.CreateParam(ftFloat, QStringLiteral("CHAVE"))
+        ->SetValue(Numero(Campo(doCliente ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_REPRESENTANTE"))->Value()));
+    valores.CreateParam(ftFloat, QStringLiteral("CONDICAO"))
+        ->SetValue(Numero(Campo(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->Value()));
     const QString sql = QStringLiteral(
         "SELECT DISTINCT E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\",\n"
         "       CASE E.TIPO WHEN 'CO' THEN 'Cobrança' WHEN 'CA' THEN 'Carteira' WHEN 'CH' THEN 'Cheque-Pré'\n"
         "                   WHEN 'AV' THEN 'À Vista' WHEN 'CT' THEN 'Cartão de Crédito' ELSE E.TIPO END \"Tipo\"\n"
-        "  FROM MIRVO_FIN.ESPECIE_COBRANCA E JOIN ") + tabela + chave
-        + QStringLiteral("\n   AND MIRVO_FIN.PKG_ESPECIE_COBRANCA__ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, ")
-        + condicao + QStringLiteral(") = 1");
+        "  FROM MIRVO_FIN.ESPECIE_COBRANCA E JOIN ") + tabela
+        + QStringLiteral("\n   AND MIRVO_FIN.PKG_ESPECIE_COBRANCA__ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
+                         "CAST(:CONDICAO AS numeric)) = 1");
     auto q = Consulta(sql);
+    q->Params().AssignValues(valores);
     q->Open();
     if (q->IsEmpty()) {
         MessageDlg(doCliente ? QStringLiteral("As Espécies de Cobrança permitidas neste Cliente não estão cadastradas na "
@@ -503,7 +504,7 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject *)
                    mtWarning, mbOK);
         Abort();
     }
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, valores, 2, 1, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     Campo(QStringLiteral("ID_ESPECIE_COBRANCA"))->SetValue(escolha);
