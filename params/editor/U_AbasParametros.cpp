@@ -1,5 +1,6 @@
 #include "U_AbasParametros.h"
 #include "U_AbaFaturamentoPaginas.h"
+#include "U_AbaNotaFiscal.h"
 
 #include "U_AbaPreCadastro.h"
 
@@ -90,7 +91,7 @@ QStringList AbasSuperiores()
             QStringLiteral("Devolução Nota de Saída"), QStringLiteral("Integração")};
 }
 
-void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara)
+void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara, TContextoFundeinfra fundeinfra)
 {
     for (const QString &aba : AbasSuperiores())
         abas.Pagina(aba);
@@ -126,7 +127,9 @@ void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara)
     abas.AdicionaPesquisas(PesquisasIcms());
     abas.Constroi(ControlesIcms());
     abas.AdicionaPesquisas(PesquisasFaturamentoPaginas(std::move(permiteCamara)));
+    abas.AdicionaPesquisas(PesquisasFundeinfra(std::move(fundeinfra)));
     abas.Constroi(ControlesFaturamento());
+    abas.AdicionaRegras(RegrasNotaFiscal());
     LigaSeries(abas);
     abas.Constroi(ControlesFrete());
     abas.AdicionaRegras(RegrasFrete());
@@ -1967,6 +1970,8 @@ std::vector<TDefinicaoControle> ControlesFaturamento()
         v.push_back(Edit(especie, QStringLiteral("edSerie") + QString::fromLatin1(l.nome), QString::fromLatin1(l.serie), linha + QStringLiteral(" - Série")));
     }
     for (const TDefinicaoControle &c : ControlesFaturamentoPaginas())
+        v.push_back(c);
+    for (const TDefinicaoControle &c : ControlesNotaFiscal())
         v.push_back(c);
     v.push_back(Edit(obs, QStringLiteral("edObservacaoNotaPauta"), QStringLiteral("OBSERVACAO_NOTA_PAUTA"), QStringLiteral("Observação para Notas na Pauta")));
     v.push_back(TDefinicaoControle{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação do Corpo da Nota"), {}, {}, 1, {}});

@@ -128,7 +128,9 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     PageControl1->OnChange = Handler(&TF_ParametrosVendaDetalhe::PageControl1Change);
 
     abas_ = std::make_unique<TConstrutorAbas>(this, PageControl1, dsMainTable, ServicosDoModulo(this));
-    abas::ConstroiTodas(*abas_, [this] { return permite_enderecar_camara; });
+    const TContextoFundeinfra fundeinfra{[this] { return planoContasUnificado_; }, [this] { return vValidaObjetoCustoDaContaContabil; },
+                                         [this](bool v) { vValidaObjetoCustoDaContaContabil = v; }};
+    abas::ConstroiTodas(*abas_, [this] { return permite_enderecar_camara; }, fundeinfra);
     abas_->AoClicar(QStringLiteral("cbBloqueiaFormaExpedicao"), [this] { HabilitaFormaExpedicao(); });
     // Only the user's click runs the duplicate check (the box has the focus then).
     abas_->AoClicar(QStringLiteral("cbTabelaPrecoDescentralizada"), [this] {
@@ -474,8 +476,12 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     faturamento_ = std::make_unique<TAbaFaturamento>(this, *abas_, Aba(QStringLiteral("Faturamento")), dsMainTable);
     faturamentoPaginas_ = std::make_unique<TAbaFaturamentoPaginas>(this, *abas_, [this] { return permite_enderecar_camara; },
                                                                    [this] { return !NO_Update; });
+    notaFiscal_ = std::make_unique<TAbaNotaFiscal>(this, *abas_, [this] { return !NO_Update; }, fundeinfra);
     if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento")))
-        pc->OnChange = [this, pc](TObject *) { faturamentoPaginas_->PaginaAlterada(pc->ActivePage()); };
+        pc->OnChange = [this, pc](TObject *) {
+            faturamentoPaginas_->PaginaAlterada(pc->ActivePage());
+            notaFiscal_->PaginaAlterada(pc->ActivePage());
+        };
     // The bottom pages of the tab stand below its grid.
     if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento"))) {
         auto *g = faturamento_->DBVerticalGrid_Faturamento;
@@ -755,6 +761,7 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     dataEntrega_->HabilitaFormaExcecao();
     faturamento_->Mostra(MainTable->State() != dsInsert);
     faturamentoPaginas_->Mostra();
+    notaFiscal_->Mostra();
     faturamento_->AbreListas(PageControl1->ActivePage() == Aba(QStringLiteral("Faturamento")));
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
@@ -1314,6 +1321,7 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
     if (Q_ExcecaoPorAgenteVendas->State() == dsEdit || Q_ExcecaoPorAgenteVendas->State() == dsInsert)
         Q_ExcecaoPorAgenteVendas->Post();
     alcadas_->GravaPendentes();
+    notaFiscal_->PostaPendentes();
     // 9. The block observation goes into its cache and stays in edit.
     TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
     if (obs && obs->State() == dsEdit) {

@@ -10,6 +10,7 @@
 #include "U_AbaDataEntrega.h"
 #include "U_AbaFaturamento.h"
 #include "U_AbaFaturamentoPaginas.h"
+#include "U_AbaNotaFiscal.h"
 #include "U_AbaExpedicao.h"
 #include "U_ExcecoesHorario.h"
 #include "U_ParametrosVendaDetalheCertificadoInspecao.h"
@@ -88,6 +89,7 @@ public:
     TAbaDataEntrega &DataEntrega() { return *dataEntrega_; }
     TAbaFaturamento &Faturamento() { return *faturamento_; }
     TAbaFaturamentoPaginas &FaturamentoPaginas() { return *faturamentoPaginas_; }
+    TAbaNotaFiscal &NotaFiscal() { return *notaFiscal_; }
     // "Horário Digitação": the users' time exceptions.
     TExcecoesHorario &ExcecoesHorario() { return *excecoesHorario_; }
     // Certificate observations: add (the record saved first when new), change, delete.
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<TAbaDataEntrega> dataEntrega_;
     std::unique_ptr<TAbaFaturamento> faturamento_;
     std::unique_ptr<TAbaFaturamentoPaginas> faturamentoPaginas_;
+    std::unique_ptr<TAbaNotaFiscal> notaFiscal_;
     std::unique_ptr<TExcecoesHorario> excecoesHorario_;
 };
 
