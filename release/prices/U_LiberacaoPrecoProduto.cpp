@@ -187,8 +187,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
                          Col{"DTVProdutoDESCRICAO", "DESCRICAO", "Descrição", 230, true},
                          Col{"DTVProdutoPESO_MINIMO", "PESO_MINIMO_LIBERACAO", "Peso Mínimo", 90, false},
                          Col{"DTVProdutoPRECO_ANTERIOR", "PRECO_ANTERIOR", "Preço Tabela", 90, true},
-                         Col{"DTVProdutoPRECO_LIBERADO", "PRECO_LIBERADO", "Preço Liberado", 90, false},
-                         Col{"DTVProdutoVENDA_LIBERADA", "VENDA_LIBERADA", "Forçar Venda Liberada", 120, false},
+                         Col{"DTVProdutoPRECO_LIBERADO", "PRECO_LIBERADO", "Preço Liberado", 100, false},
+                         Col{"DTVProdutoVENDA_LIBERADA", "VENDA_LIBERADA", "Forçar Venda Liberada", 150, false},
                          Col{"DTVProdutoALTERA_COMISSAO", "ALTERA_COMISSAO", " ", 30, false},
                          Col{"DTVProdutoCOMISSAO", "COMISSAO", "Comissão", 80, false}}) {
         TcxGridDBColumn *col = DTVProduto->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
