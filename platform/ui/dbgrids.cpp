@@ -3016,6 +3016,8 @@ bool TGridLevel::Expanded(int masterRow) const
 
 void TGridLevel::SetExpanded(int masterRow, bool expanded)
 {
+    if (expanded && OnExpanding)
+        OnExpanding();
     const QString key = KeyOfMaster(masterRow);
     if (allExpanded_ && !expanded) {
         // From "all" to "all but this one".
@@ -3032,6 +3034,8 @@ void TGridLevel::SetExpanded(int masterRow, bool expanded)
 
 void TGridLevel::ExpandAll()
 {
+    if (OnExpanding)
+        OnExpanding();
     allExpanded_ = true;
     grid_->RebuildView();
 }

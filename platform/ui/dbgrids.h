@@ -629,6 +629,9 @@ public:
     void SetExpanded(int masterRow, bool expanded);
     void ExpandAll();
     void CollapseAll();
+    // Runs before details are shown (one master or all), so a screen can read them only when
+    // they are first asked for.
+    std::function<void()> OnExpanding;
     // Footer sums of the details of one master.
     void AddFooterItem(int column, TSummaryKind kind, const QString &format = QString());
     QString FooterText(int masterRow, int column) const;
