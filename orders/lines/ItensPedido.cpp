@@ -1,6 +1,7 @@
 // The item part of the header editor: set-up, the items tab (grid, buttons, header lock) and
 // the enabling of the item controls.
 #include "ItensPedido.h"
+#include "CortesProdutos.h"
 #include "U_DigitacaoPedidoDetalheProduto.h"
 
 #include <RotinasBanco.h>
@@ -431,4 +432,5 @@ void RegistraItensPedido()
     ServicosEditorPedido.AtualizaPrecoMinimoItens = [itens](TF_DigitacaoPedidoDetalhe &e) {
         itens(e).AtualizaPrecoMinimoItens();
     };
+    RegistraCortesProdutos();
 }
