@@ -137,9 +137,35 @@ void GravaLinha(benchmark::State &state)
     });
 }
 
+// "&Calcular" on the whole order: one statement reprices every line, then the item query reopens.
+// The header is left unsaved (browsing), so only the repricing and the reopen are timed.
+void Calcular(benchmark::State &state)
+{
+    Env &e = env();
+    NoEditor([&](TF_DigitacaoPedidoDetalhe &ed) {
+        TItensPedido *itens = TItensPedido::De(ed);
+        F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = true;
+        ed.btnCalcular->SetEnabled(true);
+        long long viagens = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            ed.MainTable->Cancel();
+            ed.MainTable->FieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO"))->SetValue(0);
+            state.ResumeTiming();
+            e.database->ResetRoundTrips();
+            itens->btnCalcularClick();
+            viagens = e.database->RoundTrips();
+        }
+        F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = false;
+        state.counters["round_trips"] = double(viagens);
+        state.counters["rows"] = ed.Q_Item_Pedido->RecordCount();
+    });
+}
+
 BENCHMARK(AbreEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ParteItens)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(GravaLinha)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Calcular)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

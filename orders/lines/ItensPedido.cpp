@@ -56,6 +56,7 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
     pnlMensagemGrid->SetHeight(20);
     pnlMensagemGrid->Font()->SetColor(clRed);
     pnlMensagemGrid->Hide();
+    MontaCaixaMix();
 
     TQuery *q = E.Q_Item_Pedido;
     q->SetSQLText(itens_pedido::SqlItemPedido);
@@ -432,5 +433,9 @@ void RegistraItensPedido()
     ServicosEditorPedido.AtualizaPrecoMinimoItens = [itens](TF_DigitacaoPedidoDetalhe &e) {
         itens(e).AtualizaPrecoMinimoItens();
     };
+    ServicosEditorPedido.QuantidadePrevistaExit = [itens](TF_DigitacaoPedidoDetalhe &e) {
+        itens(e).edtQuantidadePrevistaExit();
+    };
+    ServicosEditorPedido.Calcular = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).btnCalcularClick(); };
     RegistraCortesProdutos();
 }

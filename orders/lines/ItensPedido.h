@@ -16,6 +16,7 @@ class TF_DigitacaoPedidoDetalhe;
 class TF_DigitacaoPedidoDetalheProduto;
 class TField;
 class TPanel;
+class TDBText;
 
 namespace itens_pedido {
 extern const QString SqlItemPedido;
@@ -26,6 +27,7 @@ extern const QString SqlExcluiItem;
 extern const QString SqlPeso;
 extern const QString SqlPplTabelaPreco;
 extern const QString SqlPrecoMinimoItens;
+extern const QString SqlRecalculaPrecoMinimo;
 }   // namespace itens_pedido
 
 // What one price lookup answered (the columns this system reads).
@@ -75,6 +77,13 @@ public:
     void B_ExcluiClick();
     void TravaCabecalho();
     void HabilitaQtdeNegociadaMixProduto();
+    // The negotiated-mix box: leaving the forecast, "&Calcular".
+    void edtQuantidadePrevistaExit();
+    void btnCalcularClick();
+    // The ordered quantity of the mix (TOTAL_QUANTIDADE_ITEM; 0 without lines).
+    double QuantidadePedida() const;
+    void MontaCaixaMix();
+    TDBText *DBText9 = nullptr;   // the remaining mix quantity
 
     // --- pricing ---
     // Runs the price function with the arguments in its order; the answer is kept in Preco.

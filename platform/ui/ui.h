@@ -7,6 +7,7 @@
 #include "cxcontrols.h"
 #include "dbctrls.h"
 #include "dbgrids.h"
+#include "dbvgrid.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "menus.h"
