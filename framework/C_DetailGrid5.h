@@ -97,7 +97,8 @@ public:
     // The save run when "Yes" answers the close question (a screen whose save button does
     // more than Grava runs the same there); an exception keeps the screen open.
     virtual void GravaAoFechar() { Grava(); }
-    void Novo();
+    // Inserts the new row (a screen whose rows follow a key order appends it instead).
+    virtual void Novo();
     void Altera();
     void Cancela();
     // Runs the focused data edit's exit handler once, with its text already in the field.

@@ -93,10 +93,12 @@ CondicaoBusca CondicaoDeBusca(const QString &coluna, bool numerica, const QStrin
     static const QStringList comparacoes = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
                                             QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
     const QString o = comparacoes.contains(operador) ? operador : QStringLiteral("=");
-    bool numero = false;
-    const double d = palavra.toDouble(&numero);
-    numero = numero && std::isfinite(d);   // "nan" and "inf" are no numbers here
-    if (numerica && numero) {
+    if (numerica) {
+        // Only a finite number in the local format: a text compared with a number column would
+        // order as text ("10" < "9") and "nan" or "inf" cannot be bound.
+        double d = 0;
+        if (!TryStrToFloat(palavra, d))
+            throw ECriterioInvalido(QStringLiteral("Valor numérico inválido: %1").arg(palavra));
         c.valor = d;
         c.sql = QStringLiteral("%1 %2 CAST(%3 AS numeric)").arg(coluna, o, p);
     } else {

@@ -98,8 +98,9 @@ QString EscapaLike(QString word);
 // One condition of a list's search box on a column expression of the program's own (never typed
 // text), the word bound under parametro: "Iniciado", "Finalizado" and "Contendo" compare the
 // column as text with LIKE, the word matching literally; a comparison ("=", "<", "<=", ">", ">=",
-// "<>"; anything else counts as "=") compares a numeric column with the word as a number, and
-// the column as text otherwise (a word that is no number then finds nothing in a number column).
+// "<>"; anything else counts as "=") compares a numeric column with the word as a number (a
+// word that is no finite number in the local format throws ECriterioInvalido "Valor numérico
+// inválido"), and any other column as text.
 struct CondicaoBusca {
     QString sql;     // "CAST(col AS varchar) LIKE :P ESCAPE '\'", "col >= CAST(:P AS numeric)", ...
     QVariant valor;  // the value bound to parametro

@@ -41,9 +41,9 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
     SetName(nome);
     SetCaption(QStringLiteral("Digitação Pedido Venda"));
 
-    auto consulta = [this](const QString &nome, const QString &sql) {
+    auto consulta = [this](const QString &nomeConsulta, const QString &sql) {
         auto *q = new TQuery(this);
-        q->setObjectName(nome);
+        q->setObjectName(nomeConsulta);
         q->SetDatabaseName(NomeBancoDados);
         q->SetSQLText(sql);
         return q;

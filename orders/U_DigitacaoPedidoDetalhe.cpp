@@ -144,7 +144,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     B_FecharPedido = Botao(this, ToolBar1, "B_FecharPedido", QStringLiteral("&Fechar"), 0, 0);
     B_FecharPedido->SetWidth(70);
 
-    TPanel *cabecalho = Cria<TPanel>(this, this, "Panel_Cabecalho");
+    TPanel *cabecalho = Panel_Cabecalho = Cria<TPanel>(this, this, "Panel_Cabecalho");
     cabecalho->SetAlign(alTop);
     cabecalho->SetHeight(182);
     auto rotulo = [this](TWinControl *parent, const char *nome, const QString &caption, int x, int y, int w = 0) {
@@ -205,13 +205,16 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     B_Cliente = Botao(this, Panel_AgenteCliente, "B_Cliente", QStringLiteral("..."), 192, 27);
     NOME_CLIENTE = texto(Panel_AgenteCliente, "NOME_CLIENTE", DS_MainTable, "NOME_CLIENTE", 220, 30, 268);
 
-    CheckBox1 = Cria<TCheckBox>(this, cabecalho, "CheckBox1");
+    pnlDataEntrega = Cria<TPanel>(this, cabecalho, "pnlDataEntrega");
+    pnlDataEntrega->SetBevelOuter(bvNone);
+    pnlDataEntrega->SetBounds(0, 102, 492, 26);
+    CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1");
     CheckBox1->SetCaption(QStringLiteral("Data Entrega"));
-    CheckBox1->SetBounds(6, 105, 110, 20);
-    AdrockDBDateTimeEdit1 = CampoDb(this, cabecalho, "AdrockDBDateTimeEdit1", DS_MainTable, "DATA_ENTREGA", 120, 104, 90);
-    Panel_Secao = Cria<TPanel>(this, cabecalho, "Panel_Secao");
+    CheckBox1->SetBounds(6, 3, 110, 20);
+    AdrockDBDateTimeEdit1 = CampoDb(this, pnlDataEntrega, "AdrockDBDateTimeEdit1", DS_MainTable, "DATA_ENTREGA", 120, 2, 90);
+    Panel_Secao = Cria<TPanel>(this, pnlDataEntrega, "Panel_Secao");
     Panel_Secao->SetBevelOuter(bvNone);
-    Panel_Secao->SetBounds(216, 102, 276, 26);
+    Panel_Secao->SetBounds(216, 0, 276, 26);
     rotulo(Panel_Secao, "lblSecao", QStringLiteral("Seção"), 4, 5);
     DBEdit9 = CampoDb(this, Panel_Secao, "DBEdit9", DS_MainTable, "ID_SECAO_COMERCIAL", 42, 2, 60);
     b_secao = Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
@@ -260,13 +263,16 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     B_EspeciePagamento = botoes[3];
     pnlNumeroReservado = Cria<TPanel>(this, cabecalho, "pnlNumeroReservado");
     pnlNumeroReservado->SetBevelOuter(bvNone);
-    pnlNumeroReservado->SetBounds(496, 130, 250, 24);
+    pnlNumeroReservado->SetBounds(496, 130, 290, 24);
     rotulo(pnlNumeroReservado, "lblNumeroReservado", QStringLiteral("NF Reservada"), 6, 4);
-    texto(pnlNumeroReservado, "NUMERO_RESERVADO_NOTA", DS_MainTable, "NUMERO_RESERVADO_NOTA", 130, 4, 70);
-    texto(pnlNumeroReservado, "SERIE_RESERVADO_NOTA", DS_MainTable, "SERIE_RESERVADO_NOTA", 204, 4, 40);
+    DBEditNumeroReservado = CampoDb(this, pnlNumeroReservado, "DBEditNumeroReservado", DS_MainTable,
+                                    "NUMERO_RESERVADO_NOTA", 140, 1, 60);
+    rotulo(pnlNumeroReservado, "lblSerieReservado", QStringLiteral("Série"), 204, 4);
+    DBEditSerieReservado = CampoDb(this, pnlNumeroReservado, "DBEditSerieReservado", DS_MainTable,
+                                   "SERIE_RESERVADO_NOTA", 240, 1, 40);
     pnlOrdem = Cria<TPanel>(this, cabecalho, "pnlOrdem");
     pnlOrdem->SetBevelOuter(bvNone);
-    pnlOrdem->SetBounds(750, 130, 246, 24);
+    pnlOrdem->SetBounds(790, 130, 206, 24);
     rotulo(pnlOrdem, "lblOrdemCarregamento", QStringLiteral("Ordem Carregamento"), 4, 4);
     CampoDb(this, pnlOrdem, "DBEditOrdemCarregamento", DS_MainTable, "ORDEM_CARREGAMENTO", 130, 1, 60);
 
@@ -488,6 +494,11 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     }
     mnuIncluirProdutoBoletim = PopupItens->Items()->Items(PopupItens->Items()->Count() - 1);
     mnuIncluirProdutoBoletim->SetVisible(false);
+    // The bulletin's composed products come in through the same screen as its products.
+    mnuIncluirProdutoComposicao =
+        PopupItens->AddItem(QStringLiteral("mnuIncluirProdutoComposicao"), QStringLiteral("Incluir Produto Composição"));
+    mnuIncluirProdutoComposicao->OnClick = [this](TObject *) { B_AdicionaItens->Click(); };
+    mnuIncluirProdutoComposicao->SetVisible(false);
 
     // Delivery: the place and the customer's purchase order; the redelivery history.
     TPageControl *entrega = Cria<TPageControl>(this, Tab_LocalEntrega, "PageControl2");
@@ -554,6 +565,18 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     lb_uf_local_entrega = rotulo(outroLocal, "lb_uf_local_entrega", QString(), 8, 121, 350);
 
     // Freight.
+    rotulo(TabFretes, "lblModalidadeFrete", QStringLiteral("Modalidade Frete"), 6, 11);
+    DS_ModalidadePadrao = new TDataSource(this);
+    DS_ModalidadePadrao->setObjectName(QStringLiteral("DS_ModalidadePadrao"));
+    DS_ModalidadePadrao->SetDataSet(Q_ModalidadePadrao);
+    dblkModalidadeFrete = Cria<TDBLookupComboBox>(this, TabFretes, "dblkModalidadeFrete");
+    dblkModalidadeFrete->SetDataSource(DS_MainTable);
+    dblkModalidadeFrete->SetDataField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    dblkModalidadeFrete->SetListSource(DS_ModalidadePadrao);
+    dblkModalidadeFrete->SetKeyField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    dblkModalidadeFrete->SetListField(QStringLiteral("DESCRICAO"));
+    dblkModalidadeFrete->SetBounds(110, 8, 360, 22);
+    dblkModalidadeFrete->OnCloseUp = [this](TObject *s) { dblkModalidadeFreteCloseUp(s); };
     chkCobrarFrete = Cria<TCheckBox>(this, TabFretes, "chkCobrarFrete");
     chkCobrarFrete->SetCaption(QStringLiteral("Cobrar Frete do Cliente"));
     chkCobrarFrete->SetBounds(6, 36, 200, 20);
@@ -623,8 +646,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridComissaoDBTableView1->SetFooter(true);
     TFooterItem *totalComissao = cxGridComissaoDBTableView1->AddFooterSummary(
         cxGridComissaoDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_COMISSAO")), skNone);
-    totalComissao->OnGetText = [this](TFooterItem *, const QVariant &, QString &texto) {
-        texto = Q_ItemComissao->Active() && !Q_ItemComissao->IsEmpty()
+    totalComissao->OnGetText = [this](TFooterItem *, const QVariant &, QString &textoTotal) {
+        textoTotal = Q_ItemComissao->Active() && !Q_ItemComissao->IsEmpty()
                     ? Q_ItemComissao->FieldByName(QStringLiteral("VALOR_COMISSAO_TOTAL"))->DisplayText()
                     : QString();
     };

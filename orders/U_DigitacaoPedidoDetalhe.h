@@ -135,7 +135,11 @@ public:
     TDBEdit *AdrockDBDateTimeEdit1;
     TPanel *Panel_Secao;
     TDBEdit *DBEdit9;
+    TPanel *Panel_Cabecalho;
+    TPanel *pnlDataEntrega;   // the delivery-date box, its date and the section line
     TPanel *pnlNumeroReservado;
+    TDBEdit *DBEditNumeroReservado;
+    TDBEdit *DBEditSerieReservado;
     TPanel *pnlOrdem;
     TPageControl *PageControl1;
     TTabSheet *Tab_Produto;
@@ -163,6 +167,7 @@ public:
     // list opened for an occurrence bulletin, which no screen here does).
     TSpeedButton *B_AdicionaItens;
     TMenuItem *mnuIncluirProdutoBoletim;
+    TMenuItem *mnuIncluirProdutoComposicao;   // "Incluir Produto Composição" (bulletin orders too)
     TCheckBox *ckbDistribuicaoRede;
     TcxGrid *cxGridDistribuicaoRede;
     TcxGridDBTableView *cxGridDistribuicaoRedeDBTableView1;
@@ -185,6 +190,8 @@ public:
     TSpeedButton *b_secao;
     TDBMemo *MemoObservacaoNotaRemessa;   // OBSERVACAO_NOTA_REMESSA of the observations
     TDBEdit *DBEdit14;   // port of origin (export tab)
+    TDataSource *DS_ModalidadePadrao;
+    TDBLookupComboBox *dblkModalidadeFrete;   // the freight modality, from Q_ModalidadePadrao
     TCheckBox *chkCobrarFrete;   // "Cobrar Frete do Cliente"
     TLabel *lblValorFrete;
     TDBEdit *edtValorFrete;
@@ -315,6 +322,14 @@ public:
     virtual void CampoComercialKeyDown(TObject *Sender, int &Key, TShiftState Shift);
     void HabilitaCondicaoPagamento();
     double QuantidadeItensPedido(double seqPedido);
+    // The currency index of the order's price table (CodigoIndiceDolar), for a company abroad.
+    void ValidaIndiceDolar();
+    // The reserved invoice number and series, for a company abroad whose category uses them.
+    void UtilizaNumeracaoNFReservada();
+    // Stacks the header's visible rows and gives the header the height they take.
+    void AjustaPaineisCabecalho();
+    // "Nº Itens" and "Preço Mínimo" of the items grid, for price tables that vary the units sold.
+    void MostraColunasVariacao(bool visiveis);
     // representative and sales team
     virtual void b_representanteClick(TObject *Sender);
     virtual void DBEdit1Exit(TObject *Sender);
@@ -400,6 +415,11 @@ private:
     void RegioesRepresentanteNaClausula();
     void ConsultaFormaPagamentoAtivacao();
     QString CondicaoEquipe() const;
+    // The company's country is the one whose orders are priced in a foreign currency.
+    static bool PaisIndiceDolar();
+    // Set while the customer's exit runs: the first item is opened at most once per exit.
+    bool saidaClienteEmCurso_ = false;
+    bool itemIniciadoNaSaidaCliente_ = false;
 };
 
 extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;

@@ -58,12 +58,22 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
             lista->Q_Observacoes->Post();
     };
 
+    // Per-item price tables: the items grid shows each item's table.
+    {
+        const bool multiTabela = ValorConfiguracao(QStringLiteral("MULTI_TABELA_APP_PEDIDO")).toString() == QLatin1String("1");
+        for (const char *c : {"NUMERO_TABELA", "DESCRICAO_TABELA"})
+            if (TcxGridDBColumn *col = cxGridItensDBTableView1->ColumnByFieldName(QString::fromLatin1(c)))
+                col->SetVisible(multiTabela);
+    }
+
     // 5. The order's observations.
     lista->Q_Observacoes->Close();
     lista->Q_Observacoes->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
     lista->Q_Observacoes->Open();
     if (lista->Q_Observacoes->State() != dsEdit)
         lista->Q_Observacoes->Edit();
+
+    ValidaIndiceDolar();
 
     // 7-8.
     vExigeInfPedidoCompraXML = 0;
@@ -91,6 +101,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     for (TSpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
         b->SetVisible(corte);
         b->SetEnabled(corte);
+    }
+    for (int i = 0; i < PopupItens->Items()->Count(); ++i) {
+        TMenuItem *item = PopupItens->Items()->Items(i);
+        if (item->Name() == QLatin1String("mnuListaCortes") || item->Name() == QLatin1String("mnuCortarProduto"))
+            item->SetVisible(corte);
     }
 
     // 13. Observation boxes share the panel's width.
@@ -143,6 +158,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     if (Editando()) {
         Visualiza_Descontos();
         vExigeInfQtdeAuxiliar = f("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
+        UtilizaNumeracaoNFReservada();
         Q_Cliente->Close();
         Q_Cliente->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))->SetValue(f("CODIGO_ENTIDADE_CLIENTE")->Value());
         Q_Cliente->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa);
@@ -268,8 +284,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     TabFretes->SetTabVisible(true);
     TravaAgenteCliente();
 
-    // 34-35.
+    // 34-35. The re-invoicing panel only shows for bulletin orders (automatic item start).
     B_Altera->SetEnabled(true);
+    gbAdicionaItensBO->Hide();
+    HabilitaControles(gbAdicionaItensBO, false);
+    mnuIncluirProdutoBoletim->SetVisible(false);
+    mnuIncluirProdutoComposicao->SetVisible(false);
+    if (TcxGridDBColumn *expedido = cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE_EXPEDIDO")))
+        expedido->SetVisible(false);
     try {
         gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ());
     } catch (const Exception &) {
@@ -309,6 +331,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
                    mtInformation, mbOK);
     }
 
+    // 40.
+    HabilitaQtdeNegociadaMixProduto();
+
     // 41-43. Price release.
     vPERMITE_LIBERAR_PRECO_VENDA =
         BuscaValorCampo(QStringLiteral("MIRVO_RH.FUNCIONARIO"), QStringLiteral("PERMITE_LIBERAR_PRECO_VENDA"),
@@ -317,6 +342,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == QLatin1String("&Fechar")
                                      && f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
+    MostraColunasVariacao(f("VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0);
+    AtualizaPrecoMinimoItens();
 
     // The delivery place: another of the customer's places when the order names one.
     if (!f("CODIGO_CLIENTE")->IsNull())
@@ -328,14 +355,28 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         AbreHistoricoReentrega();
 
     // 45. Store distribution.
-    tabDistribuicaoRede->SetTabVisible(f("DISTRIBUICAO_REDE")->AsInteger() == 1);
+    {
+        const bool rede = f("DISTRIBUICAO_REDE")->AsInteger() == 1;
+        const TNotifyEvent clique = ckbDistribuicaoRede->OnClick;
+        ckbDistribuicaoRede->OnClick = nullptr;
+        ckbDistribuicaoRede->SetChecked(rede);
+        ckbDistribuicaoRede->OnClick = clique;
+        if (rede) {
+            Q_ItemDistribuicaoRede->Close();
+            Q_ItemDistribuicaoRede->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
+            Q_ItemDistribuicaoRede->Open();
+        }
+        tabDistribuicaoRede->SetTabVisible(rede);
+    }
 
     // 46. Control state by the order's situation.
     HabilitaControlesPedido();
     atualizaCorSituacaoPedido();
     EstadoLocalEntrega();
     BuscaModalidadeFretePadrao();
+    dblkModalidadeFrete->SetKeyValue(f("CODIGO_MODALIDADE_FRETE")->Value());
     dblkModalidadeFreteCloseUp(nullptr);
+    AjustaPaineisCabecalho();
 
     // The credit request button by the company's credit control and the user's permission.
     Credito->EstadoBotaoSolicitaCredito();
@@ -344,6 +385,21 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     // 50. Payment kind chosen by the system.
     if (Numero(parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1)
         EstadoCampo(DBEdit11, B_EspeciePagamento, false);
+
+    // 51. A derived order takes the customer's purchase order until its invoice is authorised.
+    if (!f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
+        // The header carries the number of outbound notes, so the notes are read by the order.
+        auto q = Consulta(QStringLiteral(
+            "SELECT count(*) FROM MIRVO_MAT.NOTA_SAIDA NS\n"
+            "  JOIN MIRVO_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+            " WHERE NS.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND NF.TIPO_DOCUMENTO = '1' AND NF.SITUACAO = 'A'"));
+        q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
+        q->Open();
+        if (q->Fields(0)->AsInteger() == 0) {
+            DBEdit12->SetReadOnly(false);
+            DBEdit12->SetEnabled(true);
+        }
+    }
 
     // 52-55.
     if (Tab_LocalEntrega->TabVisible())

@@ -326,8 +326,16 @@ void TF_DigitacaoPedidoDetalhe::EspeciePagamentoUnica()
         DBEdit11->SetReadOnly(true);
         B_EspeciePagamento->SetEnabled(false);
     };
+    // The single kind goes through the payment-kind field's own exit (condition, card panel,
+    // credit box, first item), checked against the list it came from.
+    auto unica = [this, &fixa](TQuery *q, int doCliente) {
+        CopiaEspecie(q->Fields(0)->Value(), q->Fields(1)->AsString(), q->Fields(2)->AsString());
+        especie_pagamento_cliente = doCliente;
+        DBEdit11Exit(DBEdit11);
+        fixa(q);
+    };
     if (cli->RecordCount() == 1) {
-        fixa(cli.get());
+        unica(cli.get(), 1);
         return;
     }
     if (!cli->IsEmpty())
@@ -351,7 +359,7 @@ void TF_DigitacaoPedidoDetalhe::EspeciePagamentoUnica()
                                            "EC.ID_ESPECIE_COBRANCA WHERE L.CODIGO_REPRESENTANTE = :CHAVE"),
                      Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value());
     if (rep->RecordCount() == 1)
-        fixa(rep.get());
+        unica(rep.get(), 0);
 }
 
 // The customer's kinds that the payment condition permits.
@@ -462,12 +470,30 @@ void TF_DigitacaoPedidoDetalhe::FocoPrimeiroCampoPendente()
             return;
         }
     }
-    if (B_Adiciona->Enabled())
-        B_Adiciona->Click();
+    if (itemIniciadoNaSaidaCliente_ || !B_Adiciona->Enabled())
+        return;
+    itemIniciadoNaSaidaCliente_ = true;
+    B_Adiciona->Click();
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
 {
+    // The field exits run below may each open the first item; it opens once.
+    struct SaidaCliente {
+        TF_DigitacaoPedidoDetalhe &e;
+        bool emCurso, iniciado;
+        explicit SaidaCliente(TF_DigitacaoPedidoDetalhe &ed)
+            : e(ed), emCurso(ed.saidaClienteEmCurso_), iniciado(ed.itemIniciadoNaSaidaCliente_)
+        {
+            e.saidaClienteEmCurso_ = true;
+            e.itemIniciadoNaSaidaCliente_ = false;
+        }
+        ~SaidaCliente()
+        {
+            e.saidaClienteEmCurso_ = emCurso;
+            e.itemIniciadoNaSaidaCliente_ = iniciado;
+        }
+    } saidaCliente(*this);
     TField *cliente = Campo(QStringLiteral("CODIGO_ENTIDADE_CLIENTE"));
     // 1.
     if (cliente->IsNull()) {

@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -26,13 +28,93 @@ double TF_DigitacaoPedidoDetalhe::ParametroLista(const char *nome) const
     return Numero(F_DigitacaoPedido->Q_Parametros->FieldByName(QString::fromLatin1(nome))->Value());
 }
 
-// With every field of a new header validated, the first item is added at once.
+// With every field of a new header validated, the first item is added at once. The customer's
+// exit runs several field exits in a row; the item editor opens only once for it.
 void TF_DigitacaoPedidoDetalhe::IniciaItensAutomatico()
 {
-    if (Inserindo() && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK
-        && CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK
-        && B_Adiciona->Enabled())
-        B_Adiciona->Click();
+    if (!(Inserindo() && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK
+          && CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK))
+        return;
+    if (F_DigitacaoPedido->origem == QLatin1String("BO")) {
+        // An order re-invoiced from an occurrence bulletin takes its products from the bulletin.
+        gbAdicionaItensBO->Show();
+        mnuIncluirProdutoBoletim->SetVisible(true);
+        mnuIncluirProdutoComposicao->SetVisible(true);
+        HabilitaControles(gbAdicionaItensBO, Campo(QStringLiteral("SITUACAO_PED"))->AsString() != QLatin1String("Faturado"));
+    }
+    if (saidaClienteEmCurso_ && itemIniciadoNaSaidaCliente_)
+        return;
+    if (!B_Adiciona->Enabled())
+        return;
+    if (saidaClienteEmCurso_)
+        itemIniciadoNaSaidaCliente_ = true;
+    B_Adiciona->Click();
+}
+
+bool TF_DigitacaoPedidoDetalhe::PaisIndiceDolar()
+{
+    return Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860;
+}
+
+void TF_DigitacaoPedidoDetalhe::MostraColunasVariacao(bool visiveis)
+{
+    // The item part names its columns after these fields even where it binds another one.
+    for (int i = 0; i < cxGridItensDBTableView1->ColumnCount(); ++i) {
+        TcxGridDBColumn *c = cxGridItensDBTableView1->Columns(i);
+        for (const QLatin1String campo : {QLatin1String("UNIDADES_VENDIDAS"), QLatin1String("PRECO_MINIMO")})
+            if (c->FieldName() == campo || c->Name().endsWith(campo))
+                c->SetVisible(visiveis);
+    }
+}
+
+// ---- currency index, reserved invoice number, header rows ------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar()
+{
+    if (!PaisIndiceDolar())
+        return;
+    auto q = Consulta(QStringLiteral(
+        "SELECT coalesce(T.CODIGO_INDICE, 0) FROM MIRVO_VEN.TABELA_PRECO T\n"
+        " WHERE T.NUMERO_TABELA = :NUMERO_TABELA AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    q->ParamByName(QStringLiteral("NUMERO_TABELA"))->SetValue(Campo(QStringLiteral("NUMERO_TABELA"))->Value());
+    q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+        ->SetValue(F_DigitacaoPedido->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
+    q->Open();
+    CodigoIndiceDolar = q->IsEmpty() ? 0 : q->Fields(0)->AsFloat();
+}
+
+void TF_DigitacaoPedidoDetalhe::UtilizaNumeracaoNFReservada()
+{
+    if (!PaisIndiceDolar())
+        return;
+    const QVariant usa = BuscaValorCampo(QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"),
+                                         QStringLiteral("UTILIZA_NUMERACAO_NF_RESERVADA"),
+                                         QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"),
+                                         Campo(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->Value());
+    pnlNumeroReservado->SetVisible(Numero(usa) == 1);
+}
+
+// The left rows (team, agent and customer, delivery date with the section, return note) stack
+// under the order line; the commercial fields, then the reserved number and the loading order,
+// on the right. The header is as high as the taller side, so no row is clipped and no gap stays.
+void TF_DigitacaoPedidoDetalhe::AjustaPaineisCabecalho()
+{
+    constexpr int linhaPedido = 24;
+    int esquerda = linhaPedido;
+    for (TPanel *p : {Panel_EquipeVenda, Panel_AgenteCliente, pnlDataEntrega, pnlNotaDevolucao}) {
+        if (!p->Visible())
+            continue;
+        p->SetTop(esquerda);
+        esquerda += p->Height();
+    }
+    Panel_Categoria_Tabela_Condi_Esp->SetTop(linhaPedido);
+    int direita = linhaPedido + Panel_Categoria_Tabela_Condi_Esp->Height();
+    if (pnlNumeroReservado->Visible() || pnlOrdem->Visible()) {
+        pnlNumeroReservado->SetTop(direita);
+        pnlOrdem->SetTop(direita);
+        direita += std::max(pnlNumeroReservado->Height(), pnlOrdem->Height());
+    }
+    Panel_Cabecalho->SetHeight(std::max(esquerda, direita) + 4);
 }
 
 // ---- category --------------------------------------------------------------------------------------
@@ -107,6 +189,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject *)
         }
         IniciaItensAutomatico();
     }
+    UtilizaNumeracaoNFReservada();
+    AjustaPaineisCabecalho();
     if (ParametroLista("BUSCA_ESPECIE_COBRANCA_VENDA") == 1 && RegistroAlterado(MainTable)) {
         const double especie = buscaEspecieCobrancaPadrao(
             Numero(Campo(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->Value()), Numero(categoria->Value()),
@@ -170,16 +254,41 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject *)
         FocaSePuder(DBEdit5);
         Abort();
     }
-    // 3-4.
-    const QString tipo = q->FieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA"))->AsString();
-    const int variacao = q->FieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->AsInteger();
-    F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = tipo == QLatin1String("P") && variacao == 1;
-    F_DigitacaoPedido->vQtdeNegociadaPorItem = tipo == QLatin1String("I") && variacao == 1;
-    Campo(QStringLiteral("TIPO_PRECO"))->SetValue(q->FieldByName(QStringLiteral("TIPO_PRECO"))->Value());
-    Campo(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->SetValue(variacao);
-    Campo(QStringLiteral("TIPO_QTDE_NEGOCIADA"))->SetValue(tipo);
+    // The table's kind of price and negotiated quantity go into the header and the list's flags.
+    auto aplica = [this](TQuery *t) {
+        const QString tipo = t->FieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA"))->AsString();
+        const int variacao = t->FieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->AsInteger();
+        F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = tipo == QLatin1String("P") && variacao == 1;
+        F_DigitacaoPedido->vQtdeNegociadaPorItem = tipo == QLatin1String("I") && variacao == 1;
+        Campo(QStringLiteral("TIPO_PRECO"))->SetValue(t->FieldByName(QStringLiteral("TIPO_PRECO"))->Value());
+        Campo(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->SetValue(variacao);
+        Campo(QStringLiteral("TIPO_QTDE_NEGOCIADA"))->SetValue(tipo);
+        MostraColunasVariacao(variacao > 0);
+    };
+    aplica(q.get());
     Campo(QStringLiteral("DESCRICAO_TABELA_PRECO"))->SetValue(q->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+    if (PaisIndiceDolar()) {
+        // Abroad the company's table carries the currency its prices are in.
+        auto d = Consulta(QStringLiteral(
+            "SELECT T.DESCRICAO, T.TIPO_PRECO, coalesce(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,\n"
+            "       coalesce(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA,\n"
+            "       I.CODIGO_INDICE, I.DESCRICAO DESCRICAO_INDICE\n"
+            "  FROM MIRVO_VEN.TABELA_PRECO T JOIN MIRVO_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE\n"
+            " WHERE T.NUMERO_TABELA = :NUMERO_TABELA AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+        d->ParamByName(QStringLiteral("NUMERO_TABELA"))->SetValue(tabela->Value());
+        d->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+            ->SetValue(F_DigitacaoPedido->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
+        d->Open();
+        CodigoIndiceDolar = d->IsEmpty() ? 0 : d->FieldByName(QStringLiteral("CODIGO_INDICE"))->AsFloat();
+        if (!d->IsEmpty()) {
+            Campo(QStringLiteral("DESCRICAO_TABELA_PRECO"))->SetValue(
+                d->FieldByName(QStringLiteral("DESCRICAO"))->AsString() + QStringLiteral(" - ")
+                + d->FieldByName(QStringLiteral("DESCRICAO_INDICE"))->AsString());
+            aplica(d.get());
+        }
+    }
     TabelaPreco_OK = true;
+    HabilitaQtdeNegociadaMixProduto();
     IniciaItensAutomatico();
 }
 

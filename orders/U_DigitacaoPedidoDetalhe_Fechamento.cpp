@@ -168,6 +168,11 @@ void TF_DigitacaoPedidoDetalhe::ExibeCreditoRede()
 {
     Credito->ExibeCreditoRede();
     AplicaPainelCredito();
+    // Only this step decides the distribution box; later refreshes of the panel leave it as the
+    // order's own flag set it.
+    ckbDistribuicaoRede->SetEnabled(Credito->Painel.distribuicaoHabilitada);
+    if (Credito->Painel.distribuicaoDesmarcada)
+        ckbDistribuicaoRede->SetChecked(false);
 }
 
 void TF_DigitacaoPedidoDetalhe::AplicaPainelCredito()
@@ -198,9 +203,6 @@ void TF_DigitacaoPedidoDetalhe::AplicaPainelCredito()
     for (TDBText *t : {VALOR_LIMITE_PEDIDO, VALOR_CREDITO_TOTAL, VALOR_TOLERANCIA_CTG, VALOR_DEBITO_PED_EXIBICAO,
                        VALOR_DISPONIVEL_EXIBICAO})
         t->SetVisible(p.colunaClienteVisivel);
-    ckbDistribuicaoRede->SetEnabled(p.distribuicaoHabilitada);
-    if (p.distribuicaoDesmarcada)
-        ckbDistribuicaoRede->SetChecked(false);
     // Heights: the due-date rows (their two texts and, when shown, the request button), the
     // refresh row only when it shows something; the box takes what its rows need and the
     // registry box moves under it.

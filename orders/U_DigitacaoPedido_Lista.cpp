@@ -15,6 +15,7 @@
 #include <ui/dialogs.h>
 
 #include <cmath>
+#include <optional>
 
 std::function<TTelaRomaneio(bool)> CriaTelaRomaneio;
 std::function<TDialogoImpressaoPedidos()> CriaDialogoImpressaoPedidos;
@@ -448,10 +449,18 @@ void TF_DigitacaoPedido::Q_EmpresaAfterScroll(TDataSet *)
 
 void TF_DigitacaoPedido::ComboEmpresaCloseUp(TObject *)
 {
-    B_LocalizaClick(B_Localiza);
+    // The chosen company's parameters follow the choice even when the search word is refused.
+    bool recusada = false;
+    try {
+        B_LocalizaClick(B_Localiza);
+    } catch (const EAbort &) {
+        recusada = true;
+    }
     if (!VarIsNull(EmpresaSelecionada()))
         Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), EmpresaSelecionada());
     AbreParametros();
+    if (recusada)
+        Abort();
 }
 
 bool TF_DigitacaoPedido::BuscaPorNumero() const
@@ -643,21 +652,34 @@ void TF_DigitacaoPedido::cb_somente_aguardando_liberacaoClick(TObject *) { B_Loc
 void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
 {
     TF_EntryGrid5::B_LocalizaClick(Sender);
-    MainTable->Close();
-    MainTable->SetSQLText(MainTableOriginal.isEmpty() ? SqlListaPedidos : MainTableOriginal);
 
-    // The search word: its value is always bound, never pasted into the statement.
+    // The search word: its value is always bound, never pasted into the statement. A word a
+    // number column cannot take is said before anything changes: the list stays as it was.
     const int campo = Campos.indexOf(ComboCampo->Text());
     QString w = Word_Search->Text().trimmed();
-    QVariant valor;
+    std::optional<SqlClausulas::CondicaoBusca> condicao;
     if (!w.isEmpty() && campo >= 0) {
         if (campo == cpEquipe)
             w.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         const ColunaBusca &c = ColunasBusca[campo];
-        const SqlClausulas::CondicaoBusca condicao = SqlClausulas::CondicaoDeBusca(QLatin1String(c.coluna), c.numerica, ComboOperador->Text(), w,
-                                                       QStringLiteral("VALOR_PESQUISA"));
-        valor = condicao.valor;
-        SubstituiTextoSQL(MainTable, QString::fromLatin1(c.marcador), QStringLiteral(" AND ") + condicao.sql);
+        try {
+            condicao = SqlClausulas::CondicaoDeBusca(QLatin1String(c.coluna), c.numerica, ComboOperador->Text(), w,
+                                                     QStringLiteral("VALOR_PESQUISA"));
+        } catch (const SqlClausulas::ECriterioInvalido &e) {
+            MessageDlg(e.Message, mtWarning, mbOK);
+            if (Word_Search->CanFocus())
+                Word_Search->SetFocus();
+            Abort();
+        }
+    }
+
+    MainTable->Close();
+    MainTable->SetSQLText(MainTableOriginal.isEmpty() ? SqlListaPedidos : MainTableOriginal);
+    QVariant valor;
+    if (condicao) {
+        valor = condicao->valor;
+        SubstituiTextoSQL(MainTable, QString::fromLatin1(ColunasBusca[campo].marcador),
+                          QStringLiteral(" AND ") + condicao->sql);
     }
 
     const QDate hoje = DataHoraServidor().date();

@@ -53,3 +53,6 @@ ALTER TABLE mirvo_mat.nota_entrada
 CREATE TABLE IF NOT EXISTS mirvo_mat.categoria_nota_entrada (sequencial_categoria_entrada numeric PRIMARY KEY);
 ALTER TABLE mirvo_mat.categoria_nota_entrada
   ADD COLUMN IF NOT EXISTS solicitar_boletim_ocorrencia numeric;
+
+-- Categories whose invoices take a number reserved on the order (companies abroad).
+ALTER TABLE mirvo_ven.categoria_pedido ADD COLUMN IF NOT EXISTS utiliza_numeracao_nf_reservada numeric;

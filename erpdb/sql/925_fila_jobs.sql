@@ -32,12 +32,12 @@ CREATE TABLE mirvo_sys.job_registro (
   usuario  varchar(30) NOT NULL DEFAULT upper(current_user)
 );
 
--- A job runs as the user who scheduled it: that user is the one who wrote the row, whatever
--- the row says, and stays so.
+-- A job runs as the user who wrote its action: that user is the one who wrote the row, whatever
+-- the row says, and stays so until someone else rewrites the action (then it runs as that user).
 CREATE FUNCTION mirvo_sys.job_fila_dono() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
-  IF TG_OP = 'INSERT' THEN
+  IF TG_OP = 'INSERT' OR NEW.what IS DISTINCT FROM OLD.what THEN
     NEW.log_user := upper(session_user);
   ELSE
     NEW.log_user := OLD.log_user;
@@ -77,35 +77,127 @@ BEGIN
   RETURN date_trunc('second', base + dias * interval '1 day' + interval '0.5 second');
 END $$;
 
--- The action text in this server's dialect: the statements between BEGIN and END, without
--- COMMIT (the runner commits), package routines SCHEMA.PKG.ROUTINE as schema.pkg__routine,
--- SYSDATE as mirvo_sys.sysdate(), each run with PERFORM.
+-- The action text in this server's dialect. Only the shapes the modules write are accepted:
+-- an optional BEGIN ... END around statements separated by ';', each COMMIT, NULL or a call
+-- SCHEMA.PACKAGE.ROUTINE or SCHEMA.ROUTINE in one of the ERP's schemas (MIRVO, MIRVO_...),
+-- with or without an argument list of numbers, text literals and SYSDATE [+|- days]. Anything
+-- else is refused, so an action can do nothing but call the ERP's routines. The result is one DO block: package routines as schema.pkg__routine,
+-- SYSDATE as mirvo_sys.sysdate(), each call with PERFORM, COMMIT and NULL left out (the runner
+-- commits); every text is quoted again, never pasted.
 CREATE FUNCTION mirvo_sys.job_traduz_acao(p_what text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
-  corpo text := p_what;
-  instr text;
-  saida text := '';
+  ident constant text := '^[A-Za-z_][A-Za-z0-9_$]*$';
+  esquema constant text := '^mirvo(_[a-z]+)?$';
+  numero constant text := '^[0-9]+(\.[0-9]+)?$';
+  t text[];
+  n integer;
+  i integer := 1;
+  bloco boolean := false;
+  fechado boolean := false;
+  completo boolean := true;   -- the last statement read to its end
+  chamada text;
+  args text;
+  sinal text;
+  corpo text := '';
 BEGIN
-  corpo := regexp_replace(corpo, '^\s*begin\s', '', 'i');
-  corpo := regexp_replace(corpo, '\send\s*;?\s*$', '', 'i');
-  FOREACH instr IN ARRAY string_to_array(corpo, ';')
-  LOOP
-    instr := btrim(instr, E' \t\r\n');
-    CONTINUE WHEN instr = '' OR upper(instr) = 'COMMIT' OR upper(instr) = 'NULL';
-    instr := regexp_replace(instr, '([A-Za-z_][A-Za-z0-9_$]*)\.([A-Za-z_][A-Za-z0-9_$]*)\.([A-Za-z_][A-Za-z0-9_$]*)',
-                            '\1.\2__\3', 'g');
-    -- Date arithmetic in days, as on the original.
-    instr := regexp_replace(instr, '\msysdate\M\s*([-+])\s*([0-9]+(\.[0-9]+)?)',
-                            '(mirvo_sys.sysdate() \1 \2 * interval ''1 day'')', 'gi');
-    instr := regexp_replace(instr, '\msysdate\M(?!\(\))', 'mirvo_sys.sysdate()', 'gi');
-    IF instr !~ '\)\s*$' THEN
-      instr := instr || '()';
+  IF p_what IS NULL OR length(p_what) > 4000 THEN
+    PERFORM mirvo.raise_application_error(-20001, 'Ação de job não aceita: texto vazio ou longo demais');
+  END IF;
+  -- Tokens: text literals, names, numbers, punctuation; any other character stands alone and
+  -- is refused below. Blanks only separate tokens.
+  SELECT coalesce(array_agg(m[1] ORDER BY o), '{}') INTO t
+    FROM regexp_matches(p_what, $re$('(?:[^']|'')*'|[A-Za-z_][A-Za-z0-9_$]*|[0-9]+(?:\.[0-9]+)?|\S)$re$, 'g')
+         WITH ORDINALITY AS x(m, o);
+  n := cardinality(t);
+  t := t || ARRAY['', '', '', '', ''];   -- end marks that match nothing
+  IF n > 0 AND upper(t[1]) = 'BEGIN' THEN
+    bloco := true;
+    i := 2;
+  END IF;
+  WHILE i <= n LOOP
+    IF t[i] = ';' THEN
+      i := i + 1;
+      CONTINUE;
     END IF;
-    saida := saida || 'PERFORM ' || instr || '; ';
+    IF bloco AND upper(t[i]) = 'END' THEN
+      i := i + 1;
+      IF t[i] = ';' THEN
+        i := i + 1;
+      END IF;
+      fechado := true;
+      EXIT;
+    END IF;
+    IF upper(t[i]) IN ('COMMIT', 'NULL') THEN
+      i := i + 1;
+    ELSE
+      completo := false;
+      EXIT WHEN NOT (lower(t[i]) ~ esquema AND t[i + 1] = '.' AND t[i + 2] ~ ident);
+      IF t[i + 3] = '.' AND t[i + 4] ~ ident THEN
+        chamada := t[i] || '.' || t[i + 2] || '__' || t[i + 4];
+        i := i + 5;
+      ELSE
+        chamada := t[i] || '.' || t[i + 2];
+        i := i + 3;
+      END IF;
+      args := '';
+      IF t[i] = '(' AND t[i + 1] = ')' THEN
+        i := i + 2;
+      ELSIF t[i] = '(' THEN
+        i := i + 1;
+        LOOP
+          sinal := '';
+          IF t[i] IN ('+', '-') THEN
+            sinal := t[i];
+            i := i + 1;
+          END IF;
+          IF t[i] ~ numero THEN
+            args := args || sinal || t[i];
+            i := i + 1;
+          ELSIF sinal = '' AND left(t[i], 1) = '''' AND length(t[i]) >= 2 THEN
+            args := args || quote_literal(replace(substr(t[i], 2, length(t[i]) - 2), '''''', ''''));
+            i := i + 1;
+          ELSIF sinal = '' AND upper(t[i]) = 'SYSDATE' THEN
+            IF t[i + 1] IN ('+', '-') AND t[i + 2] ~ numero THEN
+              args := args || format('(mirvo_sys.sysdate() %s %s * interval ''1 day'')', t[i + 1], t[i + 2]);
+              i := i + 3;
+            ELSE
+              args := args || 'mirvo_sys.sysdate()';
+              i := i + 1;
+            END IF;
+          ELSE
+            t[i] := '';   -- not an argument the queue accepts: the call stays incomplete
+          END IF;
+          EXIT WHEN t[i] <> ',';
+          args := args || ', ';
+          i := i + 1;
+        END LOOP;
+        EXIT WHEN t[i] <> ')';
+        i := i + 1;
+      END IF;
+      corpo := corpo || 'PERFORM ' || chamada || '(' || args || '); ';
+      completo := true;
+    END IF;
+    -- A statement ends at ';', at the block's END or at the end of the text.
+    EXIT WHEN NOT (t[i] = ';' OR (bloco AND upper(t[i]) = 'END') OR i > n);
   END LOOP;
-  RETURN 'DO $job$ BEGIN ' || saida || 'END $job$';
+  IF NOT completo OR i <= n OR bloco <> fechado THEN
+    PERFORM mirvo.raise_application_error(-20001,
+      format('Ação de job não aceita (só chamadas ESQUEMA.PACOTE.ROTINA com números, textos e SYSDATE): %s',
+             left(p_what, 200)));
+  END IF;
+  RETURN 'DO ' || quote_literal('BEGIN ' || corpo || 'END');
 END $$;
+
+-- Every job row holds an action the queue accepts, however it was written.
+CREATE FUNCTION mirvo_sys.job_fila_acao() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM mirvo_sys.job_traduz_acao(NEW.what);
+  RETURN NEW;
+END $$;
+CREATE TRIGGER job_fila_acao BEFORE INSERT OR UPDATE OF what ON mirvo_sys.job_fila
+  FOR EACH ROW EXECUTE FUNCTION mirvo_sys.job_fila_acao();
 
 -- Runs one job now, in the caller's transaction: its action, then LAST_DATE and the next run
 -- from its interval (a job without interval leaves the queue). A failing action counts a
@@ -139,38 +231,34 @@ GRANT USAGE ON SCHEMA sys TO mirvo_user;
 CREATE FUNCTION sys.dbms_ijob__run(p_job numeric, p_force boolean DEFAULT true) RETURNS void
 LANGUAGE sql AS $$ SELECT mirvo_sys.job_executa(p_job) $$;
 
--- The tick: every due job that is not broken runs in a transaction of its own, in job order.
--- A failure is recorded on the job (after 16 in a row it is marked broken) and does not stop
--- the others. Call outside a transaction: CALL mirvo_sys.job_executa_devidos();
--- p_agora replaces the server's clock (tests). Returns through p_executados the jobs run.
+-- The tick: every due job of the session's user that is not broken runs in a transaction of its
+-- own, in job order. Each job runs in a session of its owner (pg_cron schedules one tick per
+-- ERP user, erpdb/cron/tick_jobs.sql), so nothing its action does can go beyond its owner's
+-- rights; a tick never runs another user's job. A failure is recorded on the job (after 16 in a
+-- row it is marked broken) and does not stop the others. Call outside a transaction:
+-- CALL mirvo_sys.job_executa_devidos(); p_agora replaces the server's clock (tests). Returns
+-- through p_executados the jobs run.
 CREATE PROCEDURE mirvo_sys.job_executa_devidos(p_agora timestamp DEFAULT NULL,
                                                INOUT p_executados integer DEFAULT 0)
 LANGUAGE plpgsql AS $$
 DECLARE
   agora timestamp := coalesce(p_agora, mirvo_sys.sysdate());
   n numeric;
-  dono text;
 BEGIN
   p_executados := 0;
-  FOR n, dono IN SELECT job, log_user FROM mirvo_sys.job_fila
-                  WHERE broken = 'N' AND next_date <= agora ORDER BY next_date, job
+  FOR n IN SELECT job FROM mirvo_sys.job_fila
+            WHERE broken = 'N' AND next_date <= agora AND log_user = upper(session_user)
+            ORDER BY next_date, job
   LOOP
     BEGIN
-      -- The tick may run as a superuser: each action runs with its owner's rights only.
-      IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = dono AND NOT rolsuper) THEN
-        PERFORM mirvo.raise_application_error(-20001,
-          format('O usuário %s do job não pode executá-lo', dono));
-      END IF;
-      EXECUTE format('SET LOCAL ROLE %I', dono);
       PERFORM mirvo_sys.job_executa(n, agora);
-      RESET ROLE;
       p_executados := p_executados + 1;
     EXCEPTION WHEN OTHERS THEN
       UPDATE mirvo_sys.job_fila
          SET failures = failures + 1,
              broken = CASE WHEN failures + 1 >= 16 THEN 'Y' ELSE 'N' END,
              ultimo_erro = SQLERRM,
-             -- Retried at the next tick, as the original retries a failed job.
+             -- Retried at the next tick a minute later, as the original retries a failed job.
              next_date = agora + interval '1 minute'
        WHERE job = n;
     END;

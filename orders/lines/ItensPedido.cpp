@@ -280,6 +280,7 @@ void TItensPedido::B_AdicionaClick()
                     E.Q_Item_Pedido->CancelUpdates();
                 if (!E.Q_Item_Pedido->Active())
                     ReabreItens();
+                linhasGravadas_.clear();
                 editor->NovoRegistro(E.Q_Item_Pedido);
             }
             ok = true;
@@ -290,7 +291,7 @@ void TItensPedido::B_AdicionaClick()
     }
     if (ok) {
         ReabrePeso();
-        ReabreItens();
+        AtualizaItens();
         TravaCabecalho();
     }
 }
@@ -331,8 +332,14 @@ void TItensPedido::B_AlteraClick()
             E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
         }
         modifica_item = true;
-        editor->AlteraRegistro(E.Q_Item_Pedido);
-        ReabreItens();
+        linhasGravadas_.clear();
+        try {
+            editor->AlteraRegistro(E.Q_Item_Pedido);
+        } catch (...) {
+            ReabreItens();
+            throw;
+        }
+        AtualizaItens();
         E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
     }
     ReabrePeso();
@@ -371,6 +378,7 @@ void TItensPedido::B_ExcluiClick()
         // The header's total goes down with the line (in the delete's events); a delete that
         // fails gives it back. The header is stored once the line is gone.
         const QVariant total = Cab("VALOR_TOTAL")->Value();
+        const int linhasAntes = E.Q_Item_Pedido->RecordCount();
         try {
             editor->ExcluiRegistro(E.Q_Item_Pedido, true, mrNone);
         } catch (...) {
@@ -383,7 +391,8 @@ void TItensPedido::B_ExcluiClick()
             E.Grava();
             E.MainTable->Edit();
         }
-        ReabreItens();
+        linhasGravadas_.clear();
+        AtualizaItens(E.Q_Item_Pedido->RecordCount() < linhasAntes);
     }
     ReabrePeso();
     TravaCabecalho();

@@ -27,6 +27,7 @@ extern const QString SqlExcluiItem;
 extern const QString SqlPeso;
 extern const QString SqlPplTabelaPreco;
 extern const QString SqlPrecoMinimoItens;
+extern const QString SqlTotaisItens;
 extern const QString SqlRecalculaPrecoMinimo;
 }   // namespace itens_pedido
 
@@ -69,6 +70,11 @@ public:
     void Q_Item_PedidoAfterDelete();
     void Q_Item_PedidoAfterScroll();
     void ReabreItens();
+    // What a reopen after the item editor shows, without reading the lines again: the lines
+    // saved meanwhile read back by key, the order's totals and line numbers kept true on every
+    // row, the after-open steps, the first row current. Falls back to a reopen when the rows
+    // are not as written (a save rolled back, a line gone).
+    void AtualizaItens(bool excluiu = false);
     void ReabrePeso();
 
     // --- the items tab ---
@@ -119,6 +125,8 @@ public:
 
 private:
     double totalGeralAntesInsercao_ = 0;
+    // Keys of the lines saved since the item editor opened.
+    QList<QVariant> linhasGravadas_;
 };
 
 // Installs the item part into the header editor's hooks.

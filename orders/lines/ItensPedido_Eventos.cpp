@@ -11,6 +11,7 @@
 #include <ui/dialogs.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 double Numero(const QVariant &v)
@@ -27,6 +28,69 @@ void TItensPedido::ReabreItens()
     q->Close();
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
     q->Open();
+}
+
+void TItensPedido::AtualizaItens(bool excluiu)
+{
+    TQuery *q = E.Q_Item_Pedido;
+    const QList<QVariant> gravadas = std::exchange(linhasGravadas_, {});
+    if (!q->Active() || q->State() != dsBrowse || q->UpdatesPending()) {
+        ReabreItens();
+        return;
+    }
+    // The enabling runs once, on the first row, as after a reopen.
+    const TDataSetNotifyEvent aposRolar = std::exchange(q->AfterScroll, nullptr);
+    struct Volta {
+        TQuery *q;
+        TDataSetNotifyEvent h;
+        ~Volta() { q->AfterScroll = h; }
+    } volta{q, aposRolar};
+    const QString chave = QStringLiteral("SEQUENCIAL_ITEM_PEDIDO");
+    try {
+        bool totaisLidos = false;
+        QVariant total, quantidade;
+        for (const QVariant &k : gravadas) {
+            if (!q->Locate(chave, k))
+                continue;   // inserted and cancelled again
+            q->RefreshRecord(chave);
+            // The refreshed row's window sums ran over all the order's lines.
+            total = Item("VALOR_TOTAL_GERAL_PEDIDO")->Value();
+            quantidade = Item("TOTAL_QUANTIDADE_ITEM")->Value();
+            totaisLidos = true;
+        }
+        if (!totaisLidos && (excluiu || !gravadas.isEmpty())) {
+            auto t = NovaConsulta(itens_pedido::SqlTotaisItens);
+            t->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
+            t->ParamByName(QStringLiteral("V_INDICE_DOLAR"))->SetValue(q->ParamByName(QStringLiteral("V_INDICE_DOLAR"))->Value());
+            t->Open();
+            total = t->FieldByName(QStringLiteral("VALOR_TOTAL_GERAL_PEDIDO"))->Value();
+            quantidade = t->FieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM"))->Value();
+            totaisLidos = true;
+        }
+        TField *fTotal = Item("VALOR_TOTAL_GERAL_PEDIDO");
+        TField *fQuantidade = Item("TOTAL_QUANTIDADE_ITEM");
+        TField *fLinha = Item("NUM_LINHA");
+        auto acerta = [q](int row, TField *f, const QVariant &v) {
+            if (q->ValueAt(row, f) != v)
+                q->SetValueAsRead(row, f, v);
+        };
+        for (int row = 0, n = q->RecordCount(); row < n; ++row) {
+            if (totaisLidos) {
+                acerta(row, fTotal, total);
+                acerta(row, fQuantidade, quantidade);
+            }
+            acerta(row, fLinha, QVariant(qlonglong(row)));
+        }
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &) {
+        // Not as written after all: read them again.
+        ReabreItens();
+        return;
+    }
+    Q_Item_PedidoAfterOpen();
+    q->First();
+    Q_Item_PedidoAfterScroll();
 }
 
 void TItensPedido::ReabrePeso()
@@ -146,6 +210,8 @@ void TItensPedido::Q_Item_PedidoBeforePost()
 void TItensPedido::Q_Item_PedidoAfterPost()
 {
     TQuery *q = E.Q_Item_Pedido;
+    if (!linhasGravadas_.contains(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()))
+        linhasGravadas_ << Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
     try {
         if (q->UpdatesPending())
             q->ApplyUpdates();

@@ -165,4 +165,9 @@ const QString SqlPrecoMinimoItens = QStringLiteral(R"SQL(SELECT I.SEQUENCIAL_ITE
          I.SEQUENCIAL_ITEM_PEDIDO, coalesce(I.ID_CAMPANHA_FIFO, 0)) PPL
  WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
 
+// The order's two totals as the item query's window sums give them (one row).
+const QString SqlTotaisItens = QStringLiteral("SELECT coalesce(max(T.VALOR_TOTAL_GERAL_PEDIDO), 0) VALOR_TOTAL_GERAL_PEDIDO,"
+                                              " coalesce(max(T.TOTAL_QUANTIDADE_ITEM), 0) TOTAL_QUANTIDADE_ITEM FROM (\n")
+                                   + SqlItemPedido + QStringLiteral("\n) T");
+
 }   // namespace itens_pedido

@@ -170,10 +170,10 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);
     Rotulo(this, gbEstoqueVirtual, "lblQuantidadeEstoque", QStringLiteral("Quantidade"), 8, 46, 70);
-    auto estoque = [this](const char *nome, const char *campo, int x, int y, int w) {
+    auto estoque = [this](const char *nome, const char *campoEstoque, int x, int y, int w) {
         TDBText *t = Cria<TDBText>(this, gbEstoqueVirtual, nome);
         t->SetDataSource(DS_Estoque_venda);
-        t->SetDataField(QString::fromLatin1(campo));
+        t->SetDataField(QString::fromLatin1(campoEstoque));
         t->SetBounds(x, y, w, 18);
         return t;
     };
@@ -863,6 +863,11 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
             Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
         throw;
     }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Novo()
+{
+    MainTable->Append();
 }
 
 // Save-and-new keeps the editor on the unsaved line when the save fails: a check's refusal has

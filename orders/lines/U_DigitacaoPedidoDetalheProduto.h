@@ -88,6 +88,8 @@ public:
     void FormClose(TObject *Sender, TCloseAction &Action) override;
     void B_GravaClick(TObject *Sender) override;
     void B_NovoClick(TObject *Sender) override;
+    // New lines go last, where the key order of the item query puts them.
+    void Novo() override;
     void B_SairClick(TObject *Sender) override;
     void Novo1Click(TObject *Sender) override;
     void Grava1Click(TObject *Sender) override;

@@ -100,9 +100,9 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaCabecalhoPagina(TReport &r, bool
     rod->addShape(QStringLiteral("ppLinhaRodape"), 0, 0, w, 10, TReportShape::HorizontalLine);
     TReportLabel *produto = rod->addLabel(QStringLiteral("ppProduto"), 0, 15, 450, 38, QStringLiteral("TERVALIO Software"));
     produto->font = fonte(7);
-    TReportSysData *data = rod->addSysData(QStringLiteral("ppDataHora"), 500, 15, 500, 38, TReportSysData::DateTime);
-    data->font = fonte(7);
-    data->displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    TReportSysData *dataHora = rod->addSysData(QStringLiteral("ppDataHora"), 500, 15, 500, 38, TReportSysData::DateTime);
+    dataHora->font = fonte(7);
+    dataHora->displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
     if (usuario) {
         TReportDBText *u = rod->addDBText(QStringLiteral("ppUsuario"), 1020, 15, 480, 38, QStringLiteral("USUARIO_DIGITACAO"));
         u->font = fonte(7);

@@ -123,12 +123,12 @@ void TF_DigitacaoPedidoConsultaSaldo::FormShow(TObject *Sender)
                                                QStringLiteral("CODIGO_EMPRESA"), empresa)
                                    .toString()
                                    .trimmed();
-    const QDate data = lista_->Data->Date();
+    const QDate dia = lista_->Data->Date();
     if (vFiltro_digitacao_pedido == QStringLiteral("R")) {
         DBGrid1->SetDataSource(DS_ConsultaEstoqueR);
         Q_ConsultaEstoqueR->Close();
         Q_ConsultaEstoqueR->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa);
-        Q_ConsultaEstoqueR->ParamByName(QStringLiteral("DATA"))->SetValue(data);
+        Q_ConsultaEstoqueR->ParamByName(QStringLiteral("DATA"))->SetValue(dia);
         // A search text that is not a whole number stops here with the conversion error.
         Q_ConsultaEstoqueR->ParamByName(QStringLiteral("REGIAO_VENDA"))->SetValue(StrToInt(lista_->RegVenda()));
         Q_ConsultaEstoqueR->Open();
@@ -136,7 +136,7 @@ void TF_DigitacaoPedidoConsultaSaldo::FormShow(TObject *Sender)
         DBGrid1->SetDataSource(DS_ConsultaEstoqueE);
         Q_ConsultaEstoqueE->Close();
         Q_ConsultaEstoqueE->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa);
-        Q_ConsultaEstoqueE->ParamByName(QStringLiteral("DATA"))->SetValue(data);
+        Q_ConsultaEstoqueE->ParamByName(QStringLiteral("DATA"))->SetValue(dia);
         Q_ConsultaEstoqueE->ParamByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->SetValue(lista_->EqpVenda().trimmed());
         Q_ConsultaEstoqueE->Open();
     }

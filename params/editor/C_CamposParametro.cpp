@@ -35,6 +35,26 @@ void GaranteEdicao(TDataSet *ds)
 
 }  // namespace
 
+namespace {
+
+// An hour edit: under a mask, the positions left blank read as zeros before the text is taken
+// ("1_:__" is 10:00), so a partly typed hour is never refused as incomplete.
+class TDBEditHora : public TDBEdit {
+public:
+    using TDBEdit::TDBEdit;
+    void DoExit() override
+    {
+        if (IsMasked() && !ReadOnly() && EditText().contains(Mask().BlankChar())) {
+            QString texto = EditText();
+            texto.replace(Mask().BlankChar(), QLatin1Char('0'));
+            SetEditText(texto);
+        }
+        TDBEdit::DoExit();
+    }
+};
+
+}  // namespace
+
 bool HoraValida(const QString &texto)
 {
     QString t = texto;
@@ -352,19 +372,23 @@ void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
             Registra(l, QStringLiteral("lb") + c.Nome);
             l->SetCaption(c.Titulo);
             l->SetBounds(kMargem, y + 3, 300, kAltura);
-            auto *e = new TDBEdit(form_, pai);
+            auto *e = new TDBEditHora(form_, pai);
             Registra(e, c.Nome);
             e->SetDataSource(fonte_);
             e->SetDataField(c.Coluna);
             e->SetBounds(kMargem + 310, y, 60, kAltura);
-            e->SetMaxLength(5);
+            if (!c.Itens.value(0).isEmpty())
+                e->SetEditMask(c.Itens.value(0));
+            else
+                e->SetMaxLength(5);
             if (!c.Dica.isEmpty())
                 e->SetHint(c.Dica);
             const QString fracao = c.Valores.value(0);
             const bool valida = c.Colunas != 0;
             // Leaving: blanks read as zeros; the day fraction follows the text when it differs.
             e->OnExit = [this, e, fracao, valida](TObject *) {
-                QString texto = e->Text();
+                // A masked edit shows its blank positions; they count as zeros.
+                QString texto = e->IsMasked() ? e->EditText() : e->Text();
                 if (valida && !HoraValida(texto)) {
                     MessageDlg(QStringLiteral("Atenção! Hora Inválida. Por favor verifique."), mtError, mbOK, 0);
                     if (e->CanFocus())
@@ -455,6 +479,16 @@ void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
             t->setFont(f);
             t->SetBounds(kMargem + 210, y + 3, kLarguraPagina - 230, kAltura);
             y += kPasso;
+            break;
+        }
+        case TTipoControle::Botao: {
+            auto *b = new TSpeedButton(form_, pai);
+            Registra(b, c.Nome);
+            b->SetCaption(c.Titulo);
+            if (!c.Dica.isEmpty())
+                b->SetHint(c.Dica);
+            b->SetBounds(kMargem + 310, y, 120, kAltura + 2);
+            y += kPasso + 2;
             break;
         }
         case TTipoControle::Grupo: {

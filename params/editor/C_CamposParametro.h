@@ -102,8 +102,10 @@ enum class TTipoControle {
     Digitos,     // TDBEdit taking digits only (and copy, paste, cut)
     Lista,       // TDBLookupComboBox over a fixed list: Valores the codes, Itens the texts
     Hora,        // "HH:MM" edit on a display column; Valores[0] the day-fraction column it sets;
-                 // Colunas 1 refuses hours above 23 and minutes above 59, 0 takes any text
+                 // Colunas 1 refuses hours above 23 and minutes above 59, 0 takes any text;
+                 // Itens[0], when given, is the edit mask (blank positions read as zeros)
     Texto,       // a caption and a bold read-only text showing a column (never typed)
+    Botao,       // a speed button (Titulo its caption, Dica its hint); the tab wires its click
 };
 
 struct TDefinicaoControle {

@@ -363,6 +363,7 @@ std::vector<TDefinicaoControle> ControlesPedido()
     const QString forma = P(QStringLiteral("Forma Expedição"));
     const QString cancelamento = P(QStringLiteral("Cancelamento Pedido"));
     const QString entrega = P(QStringLiteral("Data Entrega"));
+    const QString validar = P(QStringLiteral("Data Entrega|Validar Data Entrega no Pedido"));
     return {
         Radio(kPedido, QStringLiteral("rgModoEstoqueComercial"), QStringLiteral("MODO_ESTOQUE_COMERCIAL"), QStringLiteral("Validação Estoque Comercial"),
               {QStringLiteral("Desativado"), QStringLiteral("Travar no Pedido"), QStringLiteral("Submeter Aprovação"), QStringLiteral("Utilizar Liberação")},
@@ -431,9 +432,9 @@ std::vector<TDefinicaoControle> ControlesPedido()
                       QStringLiteral("Se data entrega informada no pedido o período será verificado pela data entrega, senão pela data emissão")},
         TDefinicaoControle{TTipoControle::Hora, cancelamento, QStringLiteral("edHrExecucaoCancelPedido"), QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"),
                       QStringLiteral("Horário da Execução"), {}, {QStringLiteral("HR_EXECUCAO_JOB_CANCEL_PEDIDO")}, 1, {}},
-        TDefinicaoControle{TTipoControle::Check, entrega, QStringLiteral("cbValidarDataEntrega"), QStringLiteral("VALIDAR_DATA_ENTREGA_PEDIDO"),
+        TDefinicaoControle{TTipoControle::Check, validar, QStringLiteral("cbValidarDataEntrega"), QStringLiteral("VALIDAR_DATA_ENTREGA_PEDIDO"),
                       QStringLiteral("Ativar"), {}, {}, 1, {}},
-        Radio(entrega, QStringLiteral("rgTipoValidacaoDataEntrega"), QStringLiteral("TIPO_VALIDACAO_DATA_ENTREGA"), QStringLiteral("Forma de Exceção"),
+        Radio(validar, QStringLiteral("rgTipoValidacaoDataEntrega"), QStringLiteral("TIPO_VALIDACAO_DATA_ENTREGA"), QStringLiteral("Forma de Exceção"),
               {QStringLiteral("Região de Venda"), QStringLiteral("Linha de Produto")}, {QStringLiteral("R"), QStringLiteral("L")}, 2),
         Edit(entrega, QStringLiteral("edDiasMaximoEntrega"), QStringLiteral("DIAS_MAXIMO_ENTREGA"), QStringLiteral("Dias Máximo Entrega")),
         Radio(entrega, QStringLiteral("rgTipoDiasMaximoEntrega"), QStringLiteral("TIPO_DIAS_MAXIMO_ENTREGA"), QString(),
@@ -1354,13 +1355,13 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
             TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QString());
             return;
         }
-        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("NOME"), QStringLiteral("ID_AUTO_TEXTO"),
+        const QVariant descricao = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("NOME"), QStringLiteral("ID_AUTO_TEXTO"),
                                               codigo->Value(), QStringLiteral("ID_PROCESSO_NOTIFICACAO = 7"));
-        if (d.isNull()) {
+        if (descricao.isNull()) {
             TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), QVariant());
             TConstrutorAbas::Recusa(campo, QStringLiteral("ATENÇÃO! Auto Texto não localizado. Por favor verifique."));
         }
-        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), d);
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), descricao);
     };
     v.push_back(t);
 
@@ -1380,11 +1381,11 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
             TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), QVariant());
             return;
         }
-        const QVariant d = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.INTEGRACAO_API"), QStringLiteral("NOME"),
+        const QVariant descricao = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.INTEGRACAO_API"), QStringLiteral("NOME"),
                                               QStringLiteral("ID_INTEGRACAO_API"), codigo->Value(), QString());
-        if (d.isNull())
+        if (descricao.isNull())
             MessageDlg(QStringLiteral("ATENÇÃO! API Integração não localizad. Por favor verifique."), mtError, mbOK);
-        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), d);
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INTEGRACAO_API_MULTI_CTE"), descricao);
     };
     v.push_back(m1);
 
@@ -1491,7 +1492,27 @@ const QString kCredLemb = QStringLiteral("Crédito e Cobrança|Lembrete Vencimen
 TDefinicaoControle Hora(const QString &pagina, const QString &nome, const QString &exibe, const QString &coluna,
                    const QString &titulo)
 {
-    return TDefinicaoControle{TTipoControle::Hora, pagina, nome, exibe, titulo, {}, {coluna}, 0, {}};
+    return TDefinicaoControle{TTipoControle::Hora, pagina, nome, exibe, titulo, {QStringLiteral("!90:00;1;_")}, {coluna}, 0, {}};
+}
+
+// The read-only " Serviço " rows of a background option: its job's number, last and next run.
+std::vector<TDefinicaoControle> Servico(const QString &pagina, const QString &sufixo, const QString &job,
+                                        const QString &ultima, const QString &proxima)
+{
+    auto texto = [&](const QString &nome, const QString &coluna, const QString &titulo) {
+        return TDefinicaoControle{TTipoControle::Texto, pagina, nome + sufixo, coluna, titulo, {}, {}, 1, {}};
+    };
+    return {
+        TDefinicaoControle{TTipoControle::Grupo, pagina, QStringLiteral("gbServico") + sufixo, {}, QStringLiteral(" Serviço "), {}, {}, 1, {}},
+        texto(QStringLiteral("txIdJob"), job, QStringLiteral("ID Job")),
+        texto(QStringLiteral("txUltimaExecucao"), ultima, QStringLiteral("Última Execução")),
+        texto(QStringLiteral("txProximaExecucao"), proxima, QStringLiteral("Próxima Execução")),
+    };
+}
+
+TDefinicaoControle Botao(const QString &pagina, const QString &nome, const QString &titulo, const QString &dica)
+{
+    return TDefinicaoControle{TTipoControle::Botao, pagina, nome, {}, titulo, {}, {}, 1, dica};
 }
 
 TDefinicaoPesquisa Situacao(const QString &id, const QString &nome, const QString &edit, const QString &botao,
@@ -1528,8 +1549,14 @@ std::vector<TDefinicaoControle> ControlesCredito()
     auto grupo = [](const QString &pagina, const QString &nome, const QString &titulo) {
         return TDefinicaoControle{TTipoControle::Grupo, pagina, nome, {}, titulo, {}, {}, 1, {}};
     };
-    return {
+    std::vector<TDefinicaoControle> v;
+    auto junta = [&v](std::vector<TDefinicaoControle> mais) { v.insert(v.end(), mais.begin(), mais.end()); };
+    junta({
         Check(kCredBloq, QStringLiteral("chkAtivarControlePontualidade"), QStringLiteral("ATIVA_POLITICA_PONTUALIDADE"), QStringLiteral("Ativar Controle de Política Pontualidade  ")),
+    });
+    junta(Servico(kCredBloq, QStringLiteral("Pontualidade"), QStringLiteral("NUMERO_JOB_PONTUALIDADE"),
+                  QStringLiteral("DESC_ULTIMA_EXEC_PONTUALIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_PONTUALIDADE")));
+    junta({
         Hora(kCredBloq, QStringLiteral("edtHoraPontualidade"), QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"), QStringLiteral("HR_EXECUCAO_JOB_PONTUALIDADE"), QStringLiteral("Horário Execução")),
         Check(kCredBloq, QStringLiteral("chkAtivarBloqueioPorInadimplencia"), QStringLiteral("PROCESSA_BLOQUEIO_AUTOMATICO"), QStringLiteral("Ativar Bloqueio por Inadimplência")),
         Check(kCredBloq, QStringLiteral("cbBloqueioRede"), QStringLiteral("BLOQUEIO_REDE"), QStringLiteral("Bloqueio em Rede de Lojas")),
@@ -1539,12 +1566,20 @@ std::vector<TDefinicaoControle> ControlesCredito()
         Pesq(kCredBloq, QStringLiteral("K1")),
         Check(kCredBloq, QStringLiteral("cbExecutaBloqueioDiasUteis"), QStringLiteral("EXECUTA_BLOQUEIO_DIAS_UTEIS"), QStringLiteral("Executa Bloqueio Somente em Dias Úteis")),
         Edit(kCredBloq, QStringLiteral("edtRotinaInadimplencia"), QStringLiteral("ROTINA_BLOQUEIO_INADIMPLENCIA"), QStringLiteral("Rotina")),
+    });
+    junta(Servico(kCredBloq, QStringLiteral("Inadimplencia"), QStringLiteral("NUMERO_JOB_INADIMPLENCIA"),
+                  QStringLiteral("DESC_ULTIMA_EXEC_INADIMPLE"), QStringLiteral("DESC_PROXIMA_EXEC_INADIMPLE")));
+    junta({
         Hora(kCredBloq, QStringLiteral("edtHoraInadimplencia"), QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("HORA_BLOQUEIO_INADIMPLENCIA"), QStringLiteral("Horário Execução")),
         Check(kCredBloq, QStringLiteral("chkAtivarBloqueioInatividade"), QStringLiteral("PROCESSA_BLOQUEIO_INATIVIDADE"), QStringLiteral("Ativar Bloqueio por Inatividade")),
         Check(kCredBloq, QStringLiteral("chkAlterarSituacaoInatividade"), QStringLiteral("ALTERAR_SITUACAO_BLOQUEIO_INA"), QStringLiteral("Alterar para")),
         Pesq(kCredBloq, QStringLiteral("K2")),
         Edit(kCredBloq, QStringLiteral("edUltimaCompraRealizada"), QStringLiteral("ULTIMA_COMPRA_REALIZADA"), QStringLiteral("Ultima Compra realizada a mais de (Mêses)")),
         Edit(kCredBloq, QStringLiteral("edQuantidadeDiasDesbloqueado"), QStringLiteral("QUANTIDADE_DIAS_DESBLOQUEADO"), QStringLiteral("Desbloqueado a mais de (Dias)")),
+    });
+    junta(Servico(kCredBloq, QStringLiteral("Inatividade"), QStringLiteral("NUMERO_JOB_INATIVIDADE"),
+                  QStringLiteral("DESC_ULTIMA_EXEC_INATIVIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_INATIVIDADE")));
+    junta({
         Hora(kCredBloq, QStringLiteral("edtHoraInatividade"), QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"), QStringLiteral("HORA_BLOQUEIO_INATIVIDADE"), QStringLiteral("Horário Execução")),
         Check(kCredBloq, QStringLiteral("chkDesbloqueioPorInadimplencia"), QStringLiteral("PROCESSA_AUTO_DESBLOQUEIO"), QStringLiteral("Ativar Desbloqueio por Inadimplência")),
         Check(kCredBloq, QStringLiteral("cbDesbloqueioRede"), QStringLiteral("DESBLOQUEIO_REDE"), QStringLiteral("Desbloqueio em Rede de Lojas")),
@@ -1556,15 +1591,28 @@ std::vector<TDefinicaoControle> ControlesCredito()
         Pesq(kCredBloq, QStringLiteral("K4")),
         Check(kCredBloq, QStringLiteral("cbBloqueioClienteAltera"), QStringLiteral("BLOQUEIO_CLIENTE_ALTERA"), QStringLiteral("Bloquear Cliente na Alteração")),
         Check(kCredMaior, QStringLiteral("chkAtivarAcumulo"), QStringLiteral("PROCESSA_MAIOR_ACUMULO"), QStringLiteral("Ativar Processamento do Maior Acúmulo (CISP)")),
+    });
+    junta(Servico(kCredMaior, QStringLiteral("MAC"), QStringLiteral("NUMERO_JOB_MAIOR_ACUMULO"),
+                  QStringLiteral("DESC_ULTIMA_EXEC_MAC"), QStringLiteral("DESC_PROXIMA_EXEC_MAC")));
+    junta({
         Hora(kCredMaior, QStringLiteral("edtHrExec"), QStringLiteral("DESC_HR_EXECUCAO_MAC"), QStringLiteral("HR_EXECUCAO_MAIOR_ACUMULO"), QStringLiteral("Horário Execução")),
+        Botao(kCredMaior, QStringLiteral("btnEmpresasMAC"), QStringLiteral("Empresas"), QStringLiteral("Empresas que participam do Crédito e Cobrança")),
+        Botao(kCredMaior, QStringLiteral("btnReprocessarMAC"), QStringLiteral("Reprocessar"), QStringLiteral("Reprocessar Maior Acúmulo")),
         Check(kCredMaior, QStringLiteral("chkAtivarAcumuloMEC"), QStringLiteral("PROCESSA_MAIOR_EXPOSICAO"), QStringLiteral("Ativar Processamento do Maior Exposição Cliente")),
+    });
+    junta(Servico(kCredMaior, QStringLiteral("MEC"), QStringLiteral("NUMERO_JOB_MAIOR_EXPOSICAO"),
+                  QStringLiteral("DESC_ULTIMA_EXEC_MEC"), QStringLiteral("DESC_PROXIMA_EXEC_MEC")));
+    junta({
         Hora(kCredMaior, QStringLiteral("edtHrExecMEC"), QStringLiteral("DESC_HR_EXECUCAO_MEC"), QStringLiteral("HR_EXECUCAO_MAIOR_EXPOSICAO"), QStringLiteral("Horário Execução")),
+        Botao(kCredMaior, QStringLiteral("btnEmpresasMEC"), QStringLiteral("Empresas"), QStringLiteral("Empresas que participam do Crédito e Cobrança")),
+        Botao(kCredMaior, QStringLiteral("btnReprocessarMEC"), QStringLiteral("Reprocessar"), QStringLiteral("Reprocessar Maior Exposição Cliente")),
         Check(kCredCobr, QStringLiteral("cbBoPermiteUsuarioExcluir"), QStringLiteral("BO_PERMITE_USUARIO_EXCLUIR"), QStringLiteral("Permitir exclusão pelo usuário que criou")),
         Check(kCredCobr, QStringLiteral("DBPermiteOutroExcluir"), QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR"), QStringLiteral("Permitir que outros usuários excluam comentários")),
         Check(kCredLemb, QStringLiteral("chkJob"), QStringLiteral("NOTIFICAR_TITULO_VENCENDO"), QStringLiteral("Notificar Automaticamente Clientes com Títulos Vencendo no Dia")),
         Hora(kCredLemb, QStringLiteral("edtHoraLembreteTitulo"), QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"), QStringLiteral("HORA_NOTIFICACAO_LEMBRETE_TIT"), QStringLiteral("Horário Notificaçao")),
         Pesq(kCredLemb, QStringLiteral("K5")),
-    };
+    });
+    return v;
 }
 
 std::vector<TDefinicaoPesquisa> PesquisasCredito()
@@ -1629,8 +1677,10 @@ std::vector<TDefinicaoRegra> RegrasCredito()
         {QStringLiteral("CD1"), QStringLiteral("chkDesbloqueioPorInadimplencia"), h,
          {QStringLiteral("cbDesbloqueioRede"), QStringLiteral("edMotivoAutoDesbloqueio"), QStringLiteral("chkAlterarSituacaoDesbloqueio")}, {}, false},
         {QStringLiteral("CD2"), QStringLiteral("chkAlterarSituacaoDesbloqueio"), h, {QStringLiteral("DBEdit8"), QStringLiteral("SpeedButton2")}, {}, false},
-        {QStringLiteral("CA1"), QStringLiteral("chkAtivarAcumulo"), h, {QStringLiteral("edtHrExec")}, {}, false},
-        {QStringLiteral("CA2"), QStringLiteral("chkAtivarAcumuloMEC"), h, {QStringLiteral("edtHrExecMEC")}, {}, false},
+        {QStringLiteral("CA1"), QStringLiteral("chkAtivarAcumulo"), h,
+         {QStringLiteral("btnEmpresasMAC"), QStringLiteral("btnReprocessarMAC"), QStringLiteral("edtHrExec")}, {}, false},
+        {QStringLiteral("CA2"), QStringLiteral("chkAtivarAcumuloMEC"), h,
+         {QStringLiteral("btnEmpresasMEC"), QStringLiteral("btnReprocessarMEC"), QStringLiteral("edtHrExecMEC")}, {}, false},
         {QStringLiteral("CC1"), QStringLiteral("DBPermiteOutroExcluir"), h, {QStringLiteral("btAddUsuarioCobranca"), QStringLiteral("btDelUsuarioCobranca")}, {}, false},
         {QStringLiteral("CJ1"), QStringLiteral("chkJob"), TTipoRegra::HabilitaCor,
          {QStringLiteral("edtHoraLembreteTitulo"), QStringLiteral("edtAutoTextoLembrete"), QStringLiteral("btnAutoTextoLembrete")}, {}, false},
@@ -1976,6 +2026,11 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"),
             QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"),
             QStringLiteral("DESC_HR_EXECUCAO_MEC"), QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"),
+            QStringLiteral("DESC_ULTIMA_EXEC_INADIMPLE"), QStringLiteral("DESC_PROXIMA_EXEC_INADIMPLE"),
+            QStringLiteral("DESC_ULTIMA_EXEC_INATIVIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_INATIVIDADE"),
+            QStringLiteral("DESC_ULTIMA_EXEC_PONTUALIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_PONTUALIDADE"),
+            QStringLiteral("DESC_ULTIMA_EXEC_MAC"), QStringLiteral("DESC_PROXIMA_EXEC_MAC"),
+            QStringLiteral("DESC_ULTIMA_EXEC_MEC"), QStringLiteral("DESC_PROXIMA_EXEC_MEC"),
             QStringLiteral("CODIGO_SITUACAO"), QStringLiteral("CODIGO_SITUACAO_INATIVO"),
             QStringLiteral("CODIGO_SITUACAO_DESBLOQUEIO"), QStringLiteral("COD_SIT_CLI_PRECAD"),
             QStringLiteral("DESCRICAO_SITUACAO"), QStringLiteral("DESCRICAO_SITUACAO_INATIVO"),

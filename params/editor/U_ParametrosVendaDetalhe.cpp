@@ -1,8 +1,12 @@
 #include "U_ParametrosVendaDetalhe.h"
 
+#include "U_AbaDataEntrega.h"
 #include "U_AbasParametros.h"
 #include "U_ParametrosVendaDetalheEstacoesTrabalhoExpedicao.h"
 #include "U_ParametrosVendaDetalheExcecoes.h"
+#include "U_ParametrosVendaDetalheParticipaCreditoCobranca.h"
+#include "U_ParametrosVendaDetalheReprocessarMaiorAcumulo.h"
+#include "U_ParametrosVendaDetalheReprocessarMaiorExposicao.h"
 
 #include <C_DetailGrid5.h>
 #include <RotinasBanco.h>
@@ -477,6 +481,31 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     abas_->AoClicar(QStringLiteral("cbAtivaHorarioPedidos"), [this] {
         excecoesHorario_->Habilita(Controle<TCheckBox>(QStringLiteral("cbAtivaHorarioPedidos"))->Checked());
     });
+    {
+        auto *forma = Controle<TControl>(QStringLiteral("rgTipoValidacaoDataEntrega"));
+        dataEntrega_ = std::make_unique<TAbaDataEntrega>(
+            this, *abas_, Aba(QStringLiteral("Pedido|Data Entrega|Validar Data Entrega no Pedido")), forma->Top() + forma->Height() + 8,
+            [this]() -> TDataSet * { return MainTable; }, [this] { return !NO_Update; });
+        // The user's click only: loading a record that flips the box must not write rows.
+        auto *ativar = Controle<TCheckBox>(QStringLiteral("cbValidarDataEntrega"));
+        ativar->OnClick = [this, antes = ativar->OnClick](TObject *sender) {
+            if (antes)
+                antes(sender);
+            dataEntrega_->AtivarClick();
+        };
+    }
+    for (const char *b : {"btnEmpresasMAC", "btnEmpresasMEC"})
+        Controle<TSpeedButton>(QString::fromLatin1(b))->OnClick = [this](TObject *) { EmpresasCreditoCobranca(); };
+    Controle<TSpeedButton>(QStringLiteral("btnReprocessarMAC"))->OnClick = [this](TObject *) {
+        std::unique_ptr<TF_ParametrosVendaDetalheReprocessarMaiorAcumulo> f(
+            new TF_ParametrosVendaDetalheReprocessarMaiorAcumulo(this, abas_->Servicos()));
+        f->ShowModal();
+    };
+    Controle<TSpeedButton>(QStringLiteral("btnReprocessarMEC"))->OnClick = [this](TObject *) {
+        std::unique_ptr<TF_ParametrosVendaDetalheReprocessarMaiorExposicao> f(
+            new TF_ParametrosVendaDetalheReprocessarMaiorExposicao(this, abas_->Servicos()));
+        f->ShowModal();
+    };
     btnConfigurarUF = new TSpeedButton(this, Aba(QStringLiteral("ICMS")));
     btnConfigurarUF->SetName(QStringLiteral("btnConfigurarUF"));
     btnConfigurarUF->SetCaption(QStringLiteral("&Configurar por UF..."));
@@ -712,6 +741,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         define("VENCIMENTO_PROX_MES_FUNDEINFRA", 1);
         define("RECOLHIMENTO_FUNDEINFRA", QStringLiteral("A"));
     }
+    dataEntrega_->HabilitaValidacaoDataEntrega();
+    dataEntrega_->HabilitaFormaExcecao();
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
     abas_->AjustaRolagem();
@@ -1131,6 +1162,13 @@ void TF_ParametrosVendaDetalhe::IncluiExcecoesExpedicao()
     f->ShowModal();
     f.reset();
     expedicao_->AtualizaTextos();
+}
+
+void TF_ParametrosVendaDetalhe::EmpresasCreditoCobranca()
+{
+    std::unique_ptr<TF_ParametrosVendaDetalheParticipaCreditoCobranca> f(new TF_ParametrosVendaDetalheParticipaCreditoCobranca(this));
+    f->Q_EmpresaFilial->Open();
+    f->ShowModal();
 }
 
 void TF_ParametrosVendaDetalhe::IncluiEstacoesExpedicao(bool caixaria)

@@ -7,6 +7,7 @@
 
 #include "C_CamposParametro.h"
 #include "U_AbaDanfe.h"
+#include "U_AbaDataEntrega.h"
 #include "U_AbaExpedicao.h"
 #include "U_ExcecoesHorario.h"
 #include "U_ParametrosVendaDetalheCertificadoInspecao.h"
@@ -82,6 +83,7 @@ public:
     TAbaExpedicao &Expedicao() { return *expedicao_; }
     // "Dados Adicionais Danfe": the memo, its markers and its history.
     TAbaDanfe &Danfe() { return *danfe_; }
+    TAbaDataEntrega &DataEntrega() { return *dataEntrega_; }
     // "Horário Digitação": the users' time exceptions.
     TExcecoesHorario &ExcecoesHorario() { return *excecoesHorario_; }
     // Certificate observations: add (the record saved first when new), change, delete.
@@ -95,6 +97,8 @@ public:
     // The exempt-products and the stations dialogs of "Expedição".
     void IncluiExcecoesExpedicao();
     void IncluiEstacoesExpedicao(bool caixaria);
+    // "Empresas" of the largest accumulation and exposure: the participating companies.
+    void EmpresasCreditoCobranca();
     // Safe Trace: the clients switched on (all companies) and their two buttons.
     TFDQuery *Q_ClientesSafeTrace;
     TDataSource *dsClientesSafeTrace;
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<TAlcadasCredito> alcadas_;
     std::unique_ptr<TAbaExpedicao> expedicao_;
     std::unique_ptr<TAbaDanfe> danfe_;
+    std::unique_ptr<TAbaDataEntrega> dataEntrega_;
     std::unique_ptr<TExcecoesHorario> excecoesHorario_;
 };
 

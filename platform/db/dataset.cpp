@@ -483,6 +483,29 @@ void TDataSet::refreshActiveRecord(pg_result *r, int row)
     notify(deRecordChange);
 }
 
+void TDataSet::SetValueAsRead(int row, TField *field, const QVariant &value)
+{
+    checkActive();
+    if (state_ != dsBrowse)
+        throw EDatabaseError(QStringLiteral("Cannot change a value as read while a row is being edited"));
+    if (!field || field->DataSet() != this || field->FieldKind() != fkData || field->fieldNo < 0)
+        throw EDatabaseError(QStringLiteral("Only a column of the dataset's statement takes a value as read"));
+    if (row < 0 || row >= int(rows_.size()))
+        throw EDatabaseError(QStringLiteral("Row %1 out of range").arg(row));
+    Record *rec = rowAt(row);
+    if (rec->status != usUnmodified)
+        throw EDatabaseError(QStringLiteral("Cannot change a value as read on a row with pending changes"));
+    materialise(rec);
+    if (rec->old.empty())
+        rec->old = rec->cur;
+    const QVariant v = value.isNull() ? QVariant() : value;
+    rec->cur[size_t(field->fieldNo)] = v;
+    rec->old[size_t(field->fieldNo)] = v;
+    rec->calcValid = false;
+    if (row == current_)
+        notify(deRecordChange);
+}
+
 QString TDataSet::fieldColumnName(const TField *field) const
 {
     if (!result_ || !field || field->FieldKind() != fkData || field->fieldNo < 0)

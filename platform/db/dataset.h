@@ -142,6 +142,11 @@ public:
     QVariant ValueAt(int row, const TField *field) const;
     QString DisplayTextAt(int row, const TField *field) const;
     int ActiveRow() const { return current_; }   // 0-based, -1 when none
+    // Gives one column of a row (0-based) a value as if the statement had read it: nothing
+    // pending, old value alike. For columns the statement computes over all rows (window
+    // totals, row numbers) that the program keeps true after reading one row again. Refused
+    // while a row is edited or on a row with pending changes.
+    void SetValueAsRead(int row, TField *field, const QVariant &value);
 
     // --- events --------------------------------------------------------------------------
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -42,8 +42,8 @@ TReportFormatter &defaultFormatterRef()
 
 // ------------------------------------------------------------------------------------------- band
 
-TReportBand::TReportBand(TReportBody *body, TReportGroup *group, TBandType type, const QString &name)
-    : name(name), body_(body), group_(group), type_(type)
+TReportBand::TReportBand(TReportBody *body, TReportGroup *group, TBandType type, const QString &bandName)
+    : name(bandName), body_(body), group_(group), type_(type)
 {
 }
 
@@ -65,67 +65,67 @@ int TReportBand::width() const
 }
 
 template <class T>
-T *TReportBand::addItem(const QString &name, int left, int top, int width, int height)
+T *TReportBand::addItem(const QString &itemName, int left, int top, int width, int h)
 {
-    T *item = new T(this, name);
+    T *item = new T(this, itemName);
     items_.emplace_back(item);
-    item->setBounds(left, top, width, height);
+    item->setBounds(left, top, width, h);
     if constexpr (std::is_base_of_v<TReportTextItem, T>)
         item->font = report()->font;
     return item;
 }
 
-TReportLabel *TReportBand::addLabel(const QString &name, int left, int top, int width, int height,
+TReportLabel *TReportBand::addLabel(const QString &itemName, int left, int top, int width, int h,
                                     const QString &caption)
 {
-    auto *i = addItem<TReportLabel>(name, left, top, width, height);
+    auto *i = addItem<TReportLabel>(itemName, left, top, width, h);
     i->caption = caption;
     return i;
 }
 
-TReportDBText *TReportBand::addDBText(const QString &name, int left, int top, int width, int height,
+TReportDBText *TReportBand::addDBText(const QString &itemName, int left, int top, int width, int h,
                                       const QString &fieldName)
 {
-    auto *i = addItem<TReportDBText>(name, left, top, width, height);
+    auto *i = addItem<TReportDBText>(itemName, left, top, width, h);
     i->fieldName = fieldName;
     return i;
 }
 
-TReportSysData *TReportBand::addSysData(const QString &name, int left, int top, int width, int height,
+TReportSysData *TReportBand::addSysData(const QString &itemName, int left, int top, int width, int h,
                                         TReportSysData::Data data, const QString &text)
 {
-    auto *i = addItem<TReportSysData>(name, left, top, width, height);
+    auto *i = addItem<TReportSysData>(itemName, left, top, width, h);
     i->data = data;
     i->text = text;
     return i;
 }
 
-TReportCalc *TReportBand::addCalc(const QString &name, int left, int top, int width, int height,
+TReportCalc *TReportBand::addCalc(const QString &itemName, int left, int top, int width, int h,
                                   TReportCalc::Function function, const QString &fieldName)
 {
-    auto *i = addItem<TReportCalc>(name, left, top, width, height);
+    auto *i = addItem<TReportCalc>(itemName, left, top, width, h);
     i->function = function;
     i->fieldName = fieldName;
     return i;
 }
 
-TReportShape *TReportBand::addShape(const QString &name, int left, int top, int width, int height,
+TReportShape *TReportBand::addShape(const QString &itemName, int left, int top, int width, int h,
                                     TReportShape::Shape shape)
 {
-    auto *i = addItem<TReportShape>(name, left, top, width, height);
+    auto *i = addItem<TReportShape>(itemName, left, top, width, h);
     i->shape = shape;
     return i;
 }
 
-TReportImage *TReportBand::addImage(const QString &name, int left, int top, int width, int height)
+TReportImage *TReportBand::addImage(const QString &itemName, int left, int top, int width, int h)
 {
-    return addItem<TReportImage>(name, left, top, width, height);
+    return addItem<TReportImage>(itemName, left, top, width, h);
 }
 
-TReportCheckBox *TReportBand::addCheckBox(const QString &name, int left, int top, int width, int height,
+TReportCheckBox *TReportBand::addCheckBox(const QString &itemName, int left, int top, int width, int h,
                                           const QString &caption)
 {
-    auto *i = addItem<TReportCheckBox>(name, left, top, width, height);
+    auto *i = addItem<TReportCheckBox>(itemName, left, top, width, h);
     i->caption = caption;
     return i;
 }
@@ -137,10 +137,10 @@ void TReportBand::removeItem(TReportItem *item)
         items_.erase(it);
 }
 
-TReportItem *TReportBand::item(const QString &name) const
+TReportItem *TReportBand::item(const QString &itemName) const
 {
     for (const auto &i : items_)
-        if (i->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (i->name().compare(itemName, Qt::CaseInsensitive) == 0)
             return i.get();
     return nullptr;
 }
@@ -153,9 +153,9 @@ int TReportBand::rightMost() const
     return r;
 }
 
-TReportSubReport *TReportBand::addSubReport(const QString &name)
+TReportSubReport *TReportBand::addSubReport(const QString &subName)
 {
-    auto *s = new TReportSubReport(this, name);
+    auto *s = new TReportSubReport(this, subName);
     subReports_.emplace_back(s);
     return s;
 }
@@ -173,10 +173,10 @@ bool TReportImage::loadFromData(const QByteArray &bytes)
 
 // ------------------------------------------------------------------------------------------ group
 
-TReportGroup::TReportGroup(TReportBody *body, const QString &name) : name(name), body_(body)
+TReportGroup::TReportGroup(TReportBody *body, const QString &groupName) : name(groupName), body_(body)
 {
-    header_.reset(new TReportBand(body, this, TBandType::GroupHeader, name + QStringLiteral("Header")));
-    footer_.reset(new TReportBand(body, this, TBandType::GroupFooter, name + QStringLiteral("Footer")));
+    header_.reset(new TReportBand(body, this, TBandType::GroupHeader, groupName + QStringLiteral("Header")));
+    footer_.reset(new TReportBand(body, this, TBandType::GroupFooter, groupName + QStringLiteral("Footer")));
     header_->keepWithNext = true;
 }
 
@@ -208,12 +208,12 @@ TReportGroup *TReportBody::group(const QString &name) const
     return nullptr;
 }
 
-TReportSubReport::TReportSubReport(TReportBand *parent, const QString &name)
-    : TReportBody(parent->report()), name(name), parent_(parent)
+TReportSubReport::TReportSubReport(TReportBand *parent, const QString &subName)
+    : TReportBody(parent->report()), name(subName), parent_(parent)
 {
-    columnHeader()->name = name + QStringLiteral("ColumnHeader");
-    detail()->name = name + QStringLiteral("Detail");
-    summary()->name = name + QStringLiteral("Summary");
+    columnHeader()->name = subName + QStringLiteral("ColumnHeader");
+    detail()->name = subName + QStringLiteral("Detail");
+    summary()->name = subName + QStringLiteral("Summary");
 }
 
 int TReportSubReport::indent() const

@@ -1135,8 +1135,8 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
                                  UserClickNewItemRow();
                                  return;
                              }
-                             const int row = ViewRowRecord(line);
-                             if (kind != rkData || !MoveToRow(row)) {
+                             const int record = ViewRowRecord(line);
+                             if (kind != rkData || !MoveToRow(record)) {
                                  if (kind == rkData)
                                      SyncFromDataSet();
                                  return;
@@ -1493,16 +1493,16 @@ void TCustomDBGrid::RebuildView()
         lineOfRow_.assign(size_t(n), -1);
         if (newItemRow_)
             lines_.push_back({-1, -1, rkNewItem});
-        TGridLevel *level = detailLevel_.get();
+        TGridLevel *detailLevel = detailLevel_.get();
         auto emitRow = [&](int r) {
             lineOfRow_[size_t(r)] = int(lines_.size());
             lines_.push_back({r, -1, rkData});
-            if (level && level->Expanded(r)) {
-                const auto details = level->DetailRows(r);
+            if (detailLevel && detailLevel->Expanded(r)) {
+                const auto details = detailLevel->DetailRows(r);
                 lines_.push_back({r, -1, rkDetailHeader});
                 for (int d : details)
                     lines_.push_back({r, d, rkDetail});
-                if (level->HasFooter())
+                if (detailLevel->HasFooter())
                     lines_.push_back({r, -1, rkDetailFooter});
             }
         };

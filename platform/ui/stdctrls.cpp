@@ -168,10 +168,10 @@ bool TImage::LoadFromFile(const QString &fileName)
     return true;
 }
 
-bool TImage::LoadFromData(const QByteArray &data)
+bool TImage::LoadFromData(const QByteArray &bytes)
 {
     QImage image;
-    if (!image.loadFromData(data))
+    if (!image.loadFromData(bytes))
         return false;
     SetPicture(image);
     return true;

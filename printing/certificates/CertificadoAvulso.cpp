@@ -12,9 +12,9 @@ namespace {
 
 class Avulso {
 public:
-    Avulso(TF_CertificadoInspecaoAvulsa &form, bool guia)
-        : F(form), guia(guia), R(form.Q_Certificado_Avulsa), Pr(form.RDprint1),
-          P(guia ? 12 : 11), N(guia ? 15 : 12), linhasObservacao(guia ? 14 : 12)
+    Avulso(TF_CertificadoInspecaoAvulsa &form, bool comGuia)
+        : F(form), guia(comGuia), R(form.Q_Certificado_Avulsa), Pr(form.RDprint1),
+          P(comGuia ? 12 : 11), N(comGuia ? 15 : 12), linhasObservacao(comGuia ? 14 : 12)
     {
     }
 

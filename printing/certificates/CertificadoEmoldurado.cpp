@@ -486,12 +486,12 @@ void TF_CertificadoInspecao::ImprimeMolduraCertificadoFenzolo()
     if (!imprimeDados)
         imp(modoC ? 33 : 34, modoC ? 71 : 55, Texto(Q_Empresa, QStringLiteral("CIDADE")), normal);
 
-    QDateTime data;
+    QDateTime emissao;
     if (DataEmissao() > 0)
-        data = DataDeDias(DataEmissao());
+        emissao = DataDeDias(DataEmissao());
     else if (!R->IsEmpty())
-        data = R->FieldByName(QStringLiteral("DATA_EMISSAO"))->AsDateTime();
-    const CelulasData d = DataEmCelulas(data, false);
+        emissao = R->FieldByName(QStringLiteral("DATA_EMISSAO"))->AsDateTime();
+    const CelulasData d = DataEmCelulas(emissao, false);
     int linha = 34, dia = 94, mes = 106, ano = 135;
     if (modoC && !imprimeDados) {
         linha = 33; dia = 109; mes = 121; ano = 150;

@@ -177,7 +177,7 @@ void executa(std::vector<TRDprint *> impressoras, TMemo *memo, const std::functi
 
 // The values of two fields on the first row, the cursor left where it stood.
 struct PosicaoGuardada {
-    explicit PosicaoGuardada(TDataSet *ds) : ds(ds), eof(ds->Eof()), recNo(ds->RecNo()) { ds->DisableControls(); }
+    explicit PosicaoGuardada(TDataSet *dataset) : ds(dataset), eof(dataset->Eof()), recNo(dataset->RecNo()) { ds->DisableControls(); }
     ~PosicaoGuardada()
     {
         try {

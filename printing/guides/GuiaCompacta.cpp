@@ -329,8 +329,8 @@ private:
     void rodapeNimbrel()
     {
         TF_CertificadoInspecao *F = ref;
-        const bool nimbrel = L.CapturaEdicoes;
-        const bool desdobramento = nimbrel && F->CheckBox2->Checked();
+        const bool capturaEdicoes = L.CapturaEdicoes;
+        const bool desdobramento = capturaEdicoes && F->CheckBox2->Checked();
         imp(27, 18, campo(F, "NOTAS"));
         imp(27, 58, F->edSerie->Text());
         imp(27, 76, CelulaPeso(totalPeso, 15));
@@ -353,12 +353,12 @@ private:
         imp(34, 84, campo(F, "DESTINO"));
         imp(35, 35, horaSempre(F));
         imp(35, 84, campo(F, "NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + campo(F, "SIF"));
-        const QString vias = CelulaVias(*F, !nimbrel);
+        const QString vias = CelulaVias(*F, !capturaEdicoes);
         if (!vias.isEmpty())
             imp(37, 74, vias);
-        if (nimbrel)
+        if (capturaEdicoes)
             imp(39, 72, campo(F, "CIDADE"));
-        const CelulasData d = DataEmCelulas(nimbrel ? data : Hoje(), false);
+        const CelulasData d = DataEmCelulas(capturaEdicoes ? data : Hoje(), false);
         imp(39, 98, d.Dia, normal);
         imp(39, 110, d.Mes, normal);
         imp(39, 128, d.Ano, normal);

@@ -248,18 +248,18 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
             c->SetDisplayFormat(formato);
         return c;
     };
-    const QString data = QStringLiteral("dd/mm/yyyy");
+    const QString formatoData = QStringLiteral("dd/mm/yyyy");
     const int larguraData = 88;
     const QString valor = QStringLiteral(",0.00");
     const QString peso = QStringLiteral("###,###0.000");
     if (!carregamento) {
         coluna(DBGrid1, "NUMERO_PEDIDO", "Pedido", 64);
-        coluna(DBGrid1, "DATA_EMISSAO", "Emissão", larguraData, data);
-        coluna(DBGrid1, "DATA_ENTREGA", "Entrega", larguraData, data);
+        coluna(DBGrid1, "DATA_EMISSAO", "Emissão", larguraData, formatoData);
+        coluna(DBGrid1, "DATA_ENTREGA", "Entrega", larguraData, formatoData);
     } else {
         coluna(DBGrid1, "NUMERO_PEDIDO", "Pedido", 64);
-        coluna(DBGrid1, "DATA_ENTREGA", "Entrega", larguraData, data);
-        coluna(DBGrid1, "DATA_EMISSAO", "Emissão", larguraData, data);
+        coluna(DBGrid1, "DATA_ENTREGA", "Entrega", larguraData, formatoData);
+        coluna(DBGrid1, "DATA_EMISSAO", "Emissão", larguraData, formatoData);
     }
     coluna(DBGrid1, "VALOR_TOTAL", "Valor", 84, valor);
     coluna(DBGrid1, "CODIGO_CLIENTE", "Código", 56);
@@ -272,12 +272,12 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     coluna(DBGrid1, "BAIRRO", "Bairro", 110);
     if (!carregamento)
         coluna(DBGrid1, "DESCRICAO_COMPOSICAO", "Tipo Comissão", 90);
-    coluna(DBGrid1, "DATA_ENTREGA", "Previsão Embarque", 116, data);
+    coluna(DBGrid1, "DATA_ENTREGA", "Previsão Embarque", 116, formatoData);
     coluna(DBGrid1, "PESO_TOTAL_PEDIDO", "Peso Pedido", 90, peso);
 
     coluna(DBGrid2, "ORDEM_CARREGAMENTO", "Ord.", 36);
     coluna(DBGrid2, "NUMERO_PEDIDO", "Pedido", 64);
-    coluna(DBGrid2, "DATA_EMISSAO", "Emissão", larguraData, data);
+    coluna(DBGrid2, "DATA_EMISSAO", "Emissão", larguraData, formatoData);
     coluna(DBGrid2, "VALOR_TOTAL", "Valor", 84, valor);
     coluna(DBGrid2, "CODIGO_CLIENTE", "Código", 56);
     coluna(DBGrid2, "FANTASIA", "Nome Fantasia Cliente", 170);
@@ -287,10 +287,10 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
         coluna(DBGrid2, "CIDADE", "Cidade", 120);
         coluna(DBGrid2, "UF", "UF", 30);
         coluna(DBGrid2, "BAIRRO", "Bairro", 110);
-        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, data);
+        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, formatoData);
     } else {
         coluna(DBGrid2, "CODIGO_MODALIDADE_FRETE", "Frete", 44);
-        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, data);
+        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, formatoData);
         coluna(DBGrid2, "CIDADE", "Cidade", 120);
         coluna(DBGrid2, "UF", "UF", 30);
         coluna(DBGrid2, "BAIRRO", "Bairro", 110);

@@ -135,8 +135,8 @@ TEST_P(NumEditControlKeys, Key)
 }
 
 INSTANTIATE_TEST_SUITE_P(pt_BR, NumEditControlKeys, ::testing::ValuesIn(ptBR),
-                         [](const ::testing::TestParamInfo<KeyCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<KeyCase> &caso) {
+                             return std::string(caso.param.name);
                          });
 
 TEST_F(NumEditControl, TypeThenTabShowsFormattedValue)

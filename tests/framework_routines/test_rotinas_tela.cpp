@@ -366,8 +366,8 @@ TEST_F(ScreenRoutinesTest, GridExportWritesGroupsAndTheViewsOrder)
     grid->SortBy(valor->Column(), soDescending);
     grid->FullExpand();
 
-    QTemporaryDir temp;
-    const QString file = temp.path() + "/grupos.xlsx";
+    QTemporaryDir pasta;
+    const QString file = pasta.path() + "/grupos.xlsx";
     env->files.Answer(file);
     ExportaGridExcel(grid);
     const auto cells = readSheet(file);

@@ -21,11 +21,11 @@ TEST_F(ShellTest, StartCreatesTheModuleObjectsInOrderWithoutConnecting)
     for (TComponent *c : expected)
         ASSERT_NE(c, nullptr);
     EXPECT_EQ(Application->ComponentList(), expected);
-    TDatabase *db = DataModule_Library->Database1;
-    EXPECT_FALSE(db->Connected());
-    EXPECT_EQ(TDatabase::FindDatabase("data_base"), db);
-    EXPECT_TRUE(db->Params().contains("DEFAULT COMPANY=1"));
-    EXPECT_TRUE(db->Params().contains("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"));
+    TDatabase *database = DataModule_Library->Database1;
+    EXPECT_FALSE(database->Connected());
+    EXPECT_EQ(TDatabase::FindDatabase("data_base"), database);
+    EXPECT_TRUE(database->Params().contains("DEFAULT COMPANY=1"));
+    EXPECT_TRUE(database->Params().contains("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"));
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
 
     // After LibExit the entries refuse to work instead of touching freed objects.
@@ -133,9 +133,9 @@ TEST(ShellClock, MoreThanThreeHoursApartInEitherDirection)
 class ShellClockTest : public ShellTest {
 protected:
     // The server's clock reads local + seconds (the server keeps whole seconds).
-    void serverAhead(const QDateTime &local, qint64 seconds)
+    void serverAhead(const QDateTime &base, qint64 seconds)
     {
-        const QString target = local.addSecs(seconds).toString("yyyy-MM-dd HH:mm:ss");
+        const QString target = base.addSecs(seconds).toString("yyyy-MM-dd HH:mm:ss");
         exec("select set_config('mirvo.clock_offset', (timestamp '" + target.toStdString() +
              "' - clock_timestamp()::timestamp)::text, false)");
     }

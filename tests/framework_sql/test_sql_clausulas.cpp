@@ -266,9 +266,7 @@ TEST(SqlClausulas, ListSearchConditionGoldenRows)
         {"C.CGC", false, "Contendo", "5%_\\x", "CAST(C.CGC AS varchar) LIKE :V ESCAPE '\\'",
          QStringLiteral("%5\\%\\_\\\\x%")},
         {"P.NUMERO", true, ">=", "100", "P.NUMERO >= CAST(:V AS numeric)", 100.0},
-        {"P.NUMERO", true, "<>", "7.5", "P.NUMERO <> CAST(:V AS numeric)", 7.5},
-        // A word that is no number compares as text (and finds nothing in a number column).
-        {"P.NUMERO", true, "=", "abc", "CAST(P.NUMERO AS varchar) = CAST(:V AS varchar)", QStringLiteral("abc")},
+        {"P.NUMERO", true, "<>", "7,5", "P.NUMERO <> CAST(:V AS numeric)", 7.5},
         {"C.CGC", false, "<", "123", "CAST(C.CGC AS varchar) < CAST(:V AS varchar)", QStringLiteral("123")},
         // An unknown operator counts as "="; the word never reaches the text.
         {"C.CGC", false, "'; drop", "x' or '1'='1", "CAST(C.CGC AS varchar) = CAST(:V AS varchar)",
@@ -282,4 +280,12 @@ TEST(SqlClausulas, ListSearchConditionGoldenRows)
         EXPECT_EQ(c.valor, l.valor);
         EXPECT_EQ(c.valor.typeId(), l.valor.typeId());
     }
+    // A number column takes only a finite number in the local format (decimal comma here).
+    for (const char *palavra : {"abc", "", "nan", "-Infinity", "1e999", "7.5", "0x10", "1 2"})
+        EXPECT_THROW(CondicaoDeBusca("P.NUMERO", true, "<", QString::fromUtf8(palavra), "V"), ECriterioInvalido)
+            << palavra;
+    SetDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(CondicaoDeBusca("P.NUMERO", true, "<", "7.5", "V").valor, 7.5);
+    EXPECT_THROW(CondicaoDeBusca("P.NUMERO", true, "<", "7,5", "V"), ECriterioInvalido);
+    SetDecimalSeparator(QLatin1Char(','));
 }

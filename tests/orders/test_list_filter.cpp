@@ -139,16 +139,37 @@ TEST_F(ListFilter, SearchByNumberIgnoresPeriodAndStatus)
     lista->DataFinal->SetDate(DataHoraServidor().date());
     abreLista();
     EXPECT_EQ(numeros(), (V{5, 4, 3})) << "numbers compare as numbers";
-    busca("Romaneio", "=", "ABC");
-    EXPECT_TRUE(numeros().empty()) << "a text is no load-list number";
-    // Words that a number reader might take for numbers but the server cannot bind: no error,
-    // the list opens and finds nothing.
-    for (const char *palavra : {"NaN", "nan", "inf", "-Infinity", "1e999"}) {
-        busca("Número Pedido", "=", palavra);
-        EXPECT_TRUE(lista->MainTable->Active()) << palavra;
-        EXPECT_TRUE(numeros().empty()) << palavra;
-    }
     EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+
+    // A word a number column cannot take, whatever the operator (texts would order as texts,
+    // "nan" and "inf" cannot be bound): the message, and the list stays as it was.
+    const QString antes = lista->MainTable->SQLText();
+    const struct {
+        const char *coluna, *operador, *palavra;
+    } recusadas[] = {
+        {"Número Pedido", ">", "A"},       {"Número Pedido", "<=", "-Infinity"}, {"Número Pedido", "=", "NaN"},
+        {"Número Pedido", "<>", "inf"},    {"Romaneio", "=", "ABC"},            {"Categoria", ">=", "1e999"},
+        {"Cliente", "<", "1.5"},           {"Região de Venda", ">", "0x10"},
+    };
+    for (const auto &r : recusadas) {
+        SCOPED_TRACE(std::string(r.coluna) + " " + r.operador + " " + r.palavra);
+        ui->messages.Clear();
+        lista->ComboCampo->SetItemIndex(lista->ComboCampo->Items()->IndexOf(QString::fromUtf8(r.coluna)));
+        lista->ComboOperador->SetItemIndex(lista->ComboOperador->Items()->IndexOf(QString::fromUtf8(r.operador)));
+        lista->Word_Search->SetText(QString::fromUtf8(r.palavra));
+        EXPECT_THROW(abreLista(), EAbort) << "the silent abort: nothing else runs";
+        ASSERT_EQ(ui->messages.Count(), 1);
+        EXPECT_EQ(ui->messages.Last().Text, QStringLiteral("Valor numérico inválido: ") + QString::fromUtf8(r.palavra).toUpper())
+            << "the box holds upper case";
+        EXPECT_TRUE(lista->MainTable->Active());
+        EXPECT_EQ(numeros(), (V{5, 4, 3}));
+        EXPECT_EQ(lista->MainTable->SQLText(), antes);
+    }
+    // Text operators still take any word on a number column.
+    ui->messages.Clear();
+    busca("Número Pedido", "Contendo", "A");
+    EXPECT_TRUE(numeros().empty());
+    EXPECT_EQ(ui->messages.Count(), 0);
 }
 
 TEST_F(ListFilter, SearchValuesAreBoundNotPasted)

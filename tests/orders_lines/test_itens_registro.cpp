@@ -128,6 +128,49 @@ TEST_F(ItensRegistro, AddChangeAndDeleteAPricedLine)
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "0");
 }
 
+TEST_F(ItensRegistro, LinesAreReadBackByKeyAfterTheEditor)
+{
+    item(1, 5, 10);
+    const std::string segunda = item(2, 2, 20, "P", 8);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TQuery *q = e.Q_Item_Pedido;
+        EXPECT_EQ(q->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat(), 90);
+        // Changed behind the screen's back: a line the editor did not save is not read again,
+        // while the totals come from the database.
+        exec("UPDATE mirvo_ven.item_pedido SET quantidade = 100 WHERE sequencial_item_pedido = " + std::to_string(int(seq) * 100 + 1));
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, "1007");
+            SelectItem(i.dbRgTipoUnidadeMedida, 1);
+            Type(i.DBEdit2, "3");
+            Type(i.DBEdit3, "10");
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        });
+        Click(e.B_Adiciona);
+        ASSERT_EQ(q->RecordCount(), 3);
+        EXPECT_EQ(q->RecNo(), 1) << "the first line is current, as after a reopen";
+        EXPECT_EQ(q->FieldByName("QUANTIDADE")->AsFloat(), 5) << "other lines are not read again";
+        EXPECT_EQ(q->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat(), 1070);
+        EXPECT_FALSE(q->UpdatesPending());
+        q->Last();
+        EXPECT_EQ(q->FieldByName("NOME")->AsString(), "PICANHA KG") << "the new line is read back, last";
+        EXPECT_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 30);
+        EXPECT_EQ(q->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), "KG");
+        EXPECT_EQ(q->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat(), 1070);
+        EXPECT_EQ(q->FieldByName("NUM_LINHA")->AsInteger(), 2);
+
+        ASSERT_TRUE(q->Locate("SEQUENCIAL_ITEM_PEDIDO", QString::fromStdString(segunda)));
+        ui->messages.Answer(mrYes, "Deseja excluir registro?");
+        Click(e.B_Exclui);
+        ASSERT_EQ(q->RecordCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(q->ValueAt(row, q->FieldByName("NUM_LINHA")).toInt(), row);
+            EXPECT_EQ(q->ValueAt(row, q->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")).toDouble(), 1030);
+        }
+        sai(e);
+    });
+}
+
 }   // namespace
 
 namespace {

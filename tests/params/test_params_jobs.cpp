@@ -77,15 +77,105 @@ TEST_F(FilaJobs, RunNowExecutesInTheCallersTransaction)
     EXPECT_EQ(scalar("select count(*) from mirvo_sys.job_registro"), "1");
 }
 
-TEST_F(FilaJobs, ATickRunsEachJobAsTheUserWhoScheduledIt)
+TEST_F(FilaJobs, EachUsersTickRunsOnlyThatUsersJobsAndWhoeverRewritesAnActionOwnsIt)
 {
     // A row that claims another owner keeps the user who wrote it.
     exec("insert into mirvo_sys.job_fila (job, what, next_date, \"interval\", log_user)"
          " values (9, 'begin mirvo.pkg_notificacao.notifica_titulos_vencendo_dia; end;',"
          " '2026-01-01', 'SYSDATE + 1', 'POSTGRES')");
     EXPECT_EQ(scalar("select log_user from dba_jobs where job = 9"), "ADMIN");
-    superExec("call mirvo_sys.job_executa_devidos('2026-01-01 00:00:00')");
-    EXPECT_EQ(scalar("select usuario from mirvo_sys.job_registro"), "ADMIN");
+    PGconn *vendedor = db->connect("VENDEDOR");
+    erptest::exec(vendedor, "select mirvo.pkg_notificacao__criar_job_notificacao(10, '2026-01-01', 'SYSDATE + 1',"
+                            " 'MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;')");
+
+    EXPECT_EQ(superScalar("call mirvo_sys.job_executa_devidos('2026-01-01 00:00:00')"), "0")
+        << "a superuser's tick runs nobody else's job";
+    EXPECT_EQ(tick("2026-01-01 00:00:00"), 1);
+    EXPECT_EQ(scalar("select string_agg(rotina || '|' || usuario, ',') from mirvo_sys.job_registro"),
+              "MIRVO.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA|ADMIN");
+
+    // Another user who rewrites ADMIN's action runs it as himself from then on.
+    erptest::exec(vendedor, "update mirvo_sys.job_fila set what = 'MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE;',"
+                            " next_date = '2026-01-01' where job = 9");
+    EXPECT_EQ(scalar("select log_user from dba_jobs where job = 9"), "VENDEDOR");
+    exec("update mirvo_sys.job_fila set next_date = '2026-01-01' where job = 9");
+    EXPECT_EQ(scalar("select log_user from dba_jobs where job = 9"), "VENDEDOR") << "a new date keeps the owner";
+    EXPECT_EQ(tick("2026-01-01 00:00:00"), 0);
+    EXPECT_EQ(erptest::scalar(vendedor, "call mirvo_sys.job_executa_devidos('2026-01-01 00:00:00')"), "2");
+    EXPECT_EQ(scalar("select string_agg(rotina || '|' || usuario, ',' order by id) from mirvo_sys.job_registro"),
+              "MIRVO.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA|ADMIN,"
+              "MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE|VENDEDOR,"
+              "MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES|VENDEDOR");
+}
+
+TEST_F(FilaJobs, OnlyCallsOfPackageRoutinesWithPlainArgumentsAreAcceptedAsActions)
+{
+    const char *recusadas[] = {
+        "begin set_config('role', 'postgres', true); end;",
+        "begin pg_catalog.set_config('role', 'postgres', true); end;",
+        "begin mirvo.pkg_mirvo.set_empresa(1); set role postgres; end;",
+        "begin execute immediate 'set role postgres'; end;",
+        "mirvo.pkg_mirvo.set_empresa((select 1))",
+        "mirvo.pkg_mirvo.set_empresa(1); drop table mirvo_sys.job_registro",
+        "begin mirvo.pkg_mirvo.set_empresa(1); end; select 1",
+        "begin mirvo.pkg_mirvo.set_empresa(1);",
+        "mirvo.pkg_mirvo.set_empresa(1); end;",
+        "mirvo.pkg_mirvo.set_empresa(1)--",
+        "mirvo.pkg_mirvo.set_empresa(1 /* x */)",
+        "mirvo.pkg_mirvo.set_empresa($$1$$)",
+        "mirvo.pkg_teste.grava('x' || current_user)",
+        "mirvo.pkg_teste.grava('x)",
+        "mirvo.pkg_teste.grava(current_user)",
+        "mirvo.pkg_mirvo.set_empresa(-SYSDATE)",
+        "mirvo.pkg_mirvo.set_empresa(1,)",
+        "mirvo.pkg_mirvo.set_empresa(1",
+        "mirvo.pkg_mirvo.",
+        "public.dblink_exec('x')",
+        "oracle.pkg.routine",
+    };
+    for (const char *acao : recusadas) {
+        EXPECT_ANY_THROW(cria(20, "2026-01-01 00:00:00", "SYSDATE + 1", acao)) << acao;
+        EXPECT_ANY_THROW(exec(std::string("insert into mirvo_sys.job_fila (job, what, next_date) values (21, $w$") +
+                              acao + "$w$, '2026-01-01')"))
+            << acao;
+    }
+    cria(22, "2026-01-01 00:00:00", "SYSDATE + 1", acaoM);
+    EXPECT_ANY_THROW(exec(std::string("update mirvo_sys.job_fila set what = $w$") + recusadas[0] + "$w$"));
+    EXPECT_EQ(scalar("select string_agg(job::text, ',') from dba_jobs"), "22");
+
+    // What is accepted reaches the routine as written, whatever the session's quoting rules.
+    superExec("create function mirvo.pkg_teste__grava(p text) returns void language sql as"
+              " $$ insert into mirvo_sys.job_registro (rotina) values (p) $$");
+    cria(23, "2030-01-01 00:00:00", "",
+         "BEGIN MIRVO.PKG_TESTE.GRAVA('a;b''c $job$ \\'); mirvo.pkg_teste.grava ( 'x' ) ; NULL; COMMIT; END;");
+    exec("set standard_conforming_strings = off");
+    exec("select sys.dbms_ijob__run(23, true)");
+    exec("reset standard_conforming_strings");
+    EXPECT_EQ(scalar("select string_agg(rotina, '|' order by id) from mirvo_sys.job_registro"),
+              "a;b'c $job$ \\|x");
+}
+
+TEST_F(FilaJobs, AJobThatTriesToBecomeSuperuserFailsWithItsOwnersRights)
+{
+    // A routine the shape check cannot see into, and an action written past the check.
+    superExec("create function mirvo.pkg_teste__escala() returns void language plpgsql as"
+              " $$ begin perform set_config('role', 'postgres', true);"
+              " perform mirvo_sys.job_registra('ESCALOU'); end $$");
+    cria(30, "2026-01-01 00:00:00", "SYSDATE + 1", "begin MIRVO.PKG_TESTE.ESCALA; end;");
+    superExec("set session_replication_role = replica;"
+              " insert into mirvo_sys.job_fila (job, what, next_date, log_user, priv_user, schema_user)"
+              " values (31, 'begin set_config(''role'', ''postgres'', true); mirvo_sys.job_registra(''X''); end;',"
+              " '2026-01-01', 'ADMIN', 'ADMIN', 'ADMIN')");
+
+    EXPECT_EQ(superScalar("call mirvo_sys.job_executa_devidos('2026-01-01 00:00:00')"), "0");
+    EXPECT_EQ(tick("2026-01-01 00:00:00"), 0);
+    EXPECT_EQ(scalar("select string_agg(job || '|' || failures, ',' order by job) from dba_jobs"), "30|1,31|1");
+    EXPECT_NE(scalar("select ultimo_erro from mirvo_sys.job_fila where job = 30").find("permission denied to set role"),
+              std::string::npos);
+    EXPECT_NE(scalar("select ultimo_erro from mirvo_sys.job_fila where job = 31").find("Ação de job não aceita"),
+              std::string::npos);
+    EXPECT_ANY_THROW(exec("select sys.dbms_ijob__run(31, true)")) << "run now refuses it too";
+    EXPECT_EQ(superScalar("select count(*) from mirvo_sys.job_registro"), "0");
 }
 
 }   // namespace

@@ -249,3 +249,31 @@ TEST_F(DbLayerTest, RefreshRecordReadsOneRowAgainInOneRoundTrip)
     EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha");
     EXPECT_THROW(q->RefreshRecord(""), EDatabaseError);
 }
+
+TEST_F(DbLayerTest, ValueAsReadChangesOneCellWithoutPendingChanges)
+{
+    auto q = query("select id, nome, count(*) over () as total from t_item order by id");
+    q->SetCachedUpdates(true);
+    q->Open();
+    TField *total = q->FieldByName("TOTAL");
+    const int linhas = q->RecordCount();
+    ASSERT_GE(linhas, 2);
+    database->ResetRoundTrips();
+    for (int i = 0; i < linhas; ++i)
+        q->SetValueAsRead(i, total, 42);
+    EXPECT_EQ(database->RoundTrips(), 0);
+    EXPECT_EQ(q->ValueAt(linhas - 1, total).toInt(), 42);
+    EXPECT_EQ(total->AsInteger(), 42);
+    EXPECT_EQ(total->OldValue().toInt(), 42);
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+
+    // An edited row keeps what the user typed: refused.
+    q->Edit();
+    EXPECT_THROW(q->SetValueAsRead(0, total, 1), EDatabaseError);
+    q->FieldByName("NOME")->SetAsString("typed");
+    q->Post();
+    EXPECT_THROW(q->SetValueAsRead(q->ActiveRow(), total, 1), EDatabaseError) << "pending changes";
+    EXPECT_THROW(q->SetValueAsRead(linhas, total, 1), EDatabaseError);
+    EXPECT_EQ(total->AsInteger(), 42);
+}

@@ -272,8 +272,8 @@ TEST_P(SpreadsheetTest, ReplacesAnExistingFileAndCleansTheSheetName)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, SpreadsheetTest, ::testing::Values(Kind::Xls, Kind::Xlsx),
-                         [](const auto &info) {
-                             return std::string(info.param == Kind::Xls ? "Xls" : "Xlsx");
+                         [](const auto &caso) {
+                             return std::string(caso.param == Kind::Xls ? "Xls" : "Xlsx");
                          });
 
 TEST(SpreadsheetDateSerial, CountsAsTheSpreadsheetProgramsDo)

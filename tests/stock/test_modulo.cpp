@@ -48,9 +48,9 @@ protected:
         stockdesk::DBSync(conn);
     }
     // The server's clock reads local + seconds.
-    void serverAhead(const QDateTime &local, qint64 seconds)
+    void serverAhead(const QDateTime &base, qint64 seconds)
     {
-        const QString target = local.addSecs(seconds).toString("yyyy-MM-dd HH:mm:ss");
+        const QString target = base.addSecs(seconds).toString("yyyy-MM-dd HH:mm:ss");
         exec("select set_config('mirvo.clock_offset', (timestamp '" + target.toStdString()
              + "' - clock_timestamp()::timestamp)::text, false)");
     }
