@@ -1,5 +1,6 @@
 #include "U_DigitacaoPedidoDetalheProduto.h"
 #include "ItensPedido.h"
+#include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
@@ -73,6 +74,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         return t;
     };
     TabSheet1 = aba("TabSheet1", QStringLiteral("Geral"));
+    TabSheet2 = aba("TabSheet2", QStringLiteral("Critério Expedição"));
     TabSheet3 = aba("TabSheet3", QStringLiteral("Critério Faturamento"));
     tabObs = aba("tabObs", QStringLiteral("Observação"));
     auto campo = [this](TWinControl *pai, const char *nome, const char *coluna, int x, int y, int w) {
@@ -189,6 +191,8 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         Estoque_Vendas(NumeroDoRotulo(Codigo_Produto->Text()));
     };
     FirstTabField = Codigo_Produto;
+    Criterios = new TCriteriosExpedicao(*this);
+    Reservas = new TReservasItem(*this, TabSheet2);
 
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
     Codigo_Produto->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit);
@@ -346,6 +350,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
         if (Cab("FECHADO")->AsInteger() == 1)
             DBEdit2->SetEnabled(false);
     }
+    MostraPaginaCriterios(altera);
     HabilitaFormaExpedicao();
     if (Alterando() && DBEdit2->Enabled() && DBEdit2->CanFocus())
         SetActiveControl(DBEdit2);

@@ -14,6 +14,8 @@
 
 class TF_DigitacaoPedidoDetalhe;
 class TItensPedido;
+class TCriteriosExpedicao;
+class TReservasItem;
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 public:
@@ -23,7 +25,7 @@ public:
     // --- controls ---
     TDataSource *DS_Item;
     TPageControl *PageControl1;
-    TTabSheet *TabSheet1, *TabSheet3, *tabObs;
+    TTabSheet *TabSheet1, *TabSheet2, *TabSheet3, *tabObs;
     TDBEdit *Codigo_Produto;
     TSpeedButton *B_Produto;
     TDBText *DBText1;
@@ -54,6 +56,13 @@ public:
     TSpeedButton *btnAtualizaEstoque;
     double Codigo_Almoxarifado = 0;
     void Estoque_Vendas(double codigoProduto);
+
+    // The "Critério Expedição" page: shipping criteria and reservations.
+    TCriteriosExpedicao *Criterios = nullptr;
+    TReservasItem *Reservas = nullptr;
+    void AtualizaDadosReserva();
+    // At the show: the page's rows, radios and locks (alterar: the order may still change).
+    void MostraPaginaCriterios(bool alterar);
 
     // --- members ---
     double sequencial_produto = 0;

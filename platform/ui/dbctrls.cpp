@@ -645,10 +645,27 @@ void TDBLookupComboBox::Select()
 TDBDateEdit::TDBDateEdit(TComponent *AOwner, TWinControl *AParent) : TDBEdit(AOwner, AParent)
 {
     SetEditMask(ShortDateEditMask());
+    // A date typed only in part reads as no date: the field is emptied, as when the text is
+    // erased, instead of completing the year or the day on its own.
+    std::function<void()> escreve = dataLink_.OnUpdateData;
+    dataLink_.OnUpdateData = [this, escreve] {
+        if (Incompleta()) {
+            Field()->Clear();
+            return;
+        }
+        escreve();
+    };
+}
+
+bool TDBDateEdit::Incompleta() const
+{
+    return IsMasked() && !Text().trimmed().isEmpty() && EditText().contains(Mask().BlankChar());
 }
 
 QDate TDBDateEdit::Date() const
 {
+    if (Incompleta())
+        return QDate();
     QDate d;
     if (TryStrToDate(Text().trimmed(), d))
         return d;

@@ -260,11 +260,13 @@ private:
     bool loading_ = false;
 };
 
-// Date edit typed through the date mask; emptying it stores null.
+// Date edit typed through the date mask; emptying it, or leaving a position blank, stores null.
 class TDBDateEdit : public TDBEdit {
 public:
     explicit TDBDateEdit(TComponent *AOwner, TWinControl *AParent = nullptr);
+    // Null while the text holds no whole date (a position of the mask still blank).
     QDate Date() const;
+    bool Incompleta() const;
 
 protected:
     QString MaskedFieldText() const override;

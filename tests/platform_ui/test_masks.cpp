@@ -180,4 +180,25 @@ TEST_F(MaskedDbEdit, FieldMaskShowsLiteralsAndStoresWhatTheMaskSays)
     EXPECT_EQ(query->FieldByName("HORA")->AsString(), QStringLiteral("09:35"));
 }
 
+TEST_F(MaskedDbEdit, DateTypedInPartReadsAsNoDate)
+{
+    Focus(entrega);
+    entrega->SelectAll();
+    PressKey(entrega, VK_DELETE);
+    entrega->SetSelStart(0);
+    Type(entrega, QStringLiteral("120320"));
+    EXPECT_EQ(entrega->EditText(), QStringLiteral("12/03/20__"));
+    EXPECT_FALSE(entrega->Date().isValid());
+    Focus(hora);
+    EXPECT_TRUE(query->FieldByName("ENTREGA")->IsNull());
+    EXPECT_EQ(ui->messages.Count(), 0);
+    // A whole date is kept.
+    Focus(entrega);
+    entrega->SetSelStart(0);
+    Type(entrega, QStringLiteral("12032026"));
+    EXPECT_EQ(entrega->Date(), QDate(2026, 3, 12));
+    Focus(hora);
+    EXPECT_EQ(query->FieldByName("ENTREGA")->AsDateTime().date(), QDate(2026, 3, 12));
+}
+
 }  // namespace

@@ -1,0 +1,339 @@
+// The "Critério Expedição" page of the item editor: the line's FIFO/FEFO shipping criteria, kept
+// in their own table and saved by the criterion dialog in a transaction of their own.
+#include "U_DigitacaoPedidoDetalheProduto.h"
+#include "U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
+
+#include <RotinasBanco.h>
+#include <core/exceptions.h>
+#include <core/formatting.h>
+#include <ui/dialogs.h>
+
+#include <cmath>
+
+namespace {
+
+double Numero(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+const QString SqlCriterios = QStringLiteral(R"SQL(/*PRG# 271*/
+SELECT ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, CRITERIO, DATA_INICIAL, DATA_FINAL, NUMERO_LOTE,
+       QUANTIDADE, USUARIO_CRIACAO, coalesce(AUTOMATICO, 0) AUTOMATICO
+  FROM MIRVO_VEN.CRITERIO_EXPEDICAO
+ WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
+ ORDER BY ID_CRITERIO_EXPEDICAO)SQL");
+
+const QString SqlInsereCriterio = QStringLiteral(R"SQL(/*PRG# 271*/
+INSERT INTO MIRVO_VEN.CRITERIO_EXPEDICAO
+  (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, CRITERIO, DATA_INICIAL, DATA_FINAL, NUMERO_LOTE, QUANTIDADE,
+   USUARIO_CRIACAO)
+VALUES (:ID_CRITERIO_EXPEDICAO, :SEQUENCIAL_ITEM_PEDIDO, :CRITERIO, :DATA_INICIAL, :DATA_FINAL, :NUMERO_LOTE,
+        :QUANTIDADE, :USUARIO_CRIACAO))SQL");
+
+const QString SqlAlteraCriterio = QStringLiteral(R"SQL(/*PRG# 271*/
+UPDATE MIRVO_VEN.CRITERIO_EXPEDICAO
+   SET ID_CRITERIO_EXPEDICAO = :ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO,
+       CRITERIO = :CRITERIO, DATA_INICIAL = :DATA_INICIAL, DATA_FINAL = :DATA_FINAL, NUMERO_LOTE = :NUMERO_LOTE,
+       QUANTIDADE = :QUANTIDADE, USUARIO_CRIACAO = :USUARIO_CRIACAO
+ WHERE ID_CRITERIO_EXPEDICAO = :OLD_ID_CRITERIO_EXPEDICAO)SQL");
+
+const QString SqlExcluiCriterio = QStringLiteral(
+    "/*PRG# 271*/\nDELETE FROM MIRVO_VEN.CRITERIO_EXPEDICAO WHERE ID_CRITERIO_EXPEDICAO = :OLD_ID_CRITERIO_EXPEDICAO");
+
+// The line's quantity in units: a product without composition counts its units ('U' lines only),
+// one with composition its units times each component's quantity.
+const QString SqlQuantidadeUnidades = QStringLiteral(R"SQL(/*PRG# 271*/
+SELECT CASE WHEN EXISTS (SELECT 1 FROM MIRVO_VEN.COMPOSICAO C WHERE C.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)
+            THEN (SELECT coalesce(sum(I.QUANTIDADE * C.QUANTIDADE), 0) FROM MIRVO_VEN.COMPOSICAO C
+                   WHERE C.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)
+            WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN coalesce(I.QUANTIDADE, 0)
+            ELSE 0 END
+  FROM MIRVO_VEN.ITEM_PEDIDO I
+ WHERE I.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)SQL");
+
+const QString SqlSomaCriterios = QStringLiteral(
+    "/*PRG# 271*/\nSELECT coalesce(sum(QUANTIDADE), 0) FROM MIRVO_VEN.CRITERIO_EXPEDICAO\n"
+    " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
+
+// Deletes the dialog however the call ends.
+struct DialogoCriterio {
+    TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao *d;
+    ~DialogoCriterio() { d->Free(); }
+};
+
+}   // namespace
+
+TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &editor) : QObject(&editor), F(editor)
+{
+    setObjectName(QStringLiteral("CriteriosExpedicao"));
+    TabSheet2 = F.TabSheet2;
+
+    Q_CriterioExpedicao = new TQuery(this);
+    Q_CriterioExpedicao->setObjectName(QStringLiteral("Q_CriterioExpedicao"));
+    Q_CriterioExpedicao->SetDatabaseName(NomeBancoDados);
+    Q_CriterioExpedicao->SetSQLText(SqlCriterios);
+    Q_CriterioExpedicao->SetCachedUpdates(true);
+    Upd_CriterioExpedicao = new TUpdateSQL(this);
+    Upd_CriterioExpedicao->setObjectName(QStringLiteral("Upd_CriterioExpedicao"));
+    Upd_CriterioExpedicao->SetInsertSQL(QStringList{SqlInsereCriterio});
+    Upd_CriterioExpedicao->SetModifySQL(QStringList{SqlAlteraCriterio});
+    Upd_CriterioExpedicao->SetDeleteSQL(QStringList{SqlExcluiCriterio});
+    Q_CriterioExpedicao->SetUpdateObject(Upd_CriterioExpedicao);
+    Q_CriterioExpedicao->AfterInsert = [this](TDataSet *) {
+        Q_CriterioExpedicao->FieldByName(QStringLiteral("ID_CRITERIO_EXPEDICAO"))
+            ->SetValue(ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_CRITERIO_EXPEDICAO")));
+        Q_CriterioExpedicao->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
+            ->SetValue(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
+    };
+    Q_CriterioExpedicao->BeforePost = [this](TDataSet *) { AntesDeGravar(); };
+    Q_CriterioExpedicao->AfterPost = [this](TDataSet *) { AjustaTipoCriterio(); };
+    Q_CriterioExpedicao->AfterDelete = [this](TDataSet *) { AjustaTipoCriterio(); };
+    Q_CriterioExpedicao->AfterOpen = [this](TDataSet *) {
+        for (const char *c : {"DATA_INICIAL", "DATA_FINAL"})
+            Q_CriterioExpedicao->FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    };
+    DS_CriterioExpedicao = new TDataSource(this);
+    DS_CriterioExpedicao->setObjectName(QStringLiteral("DS_CriterioExpedicao"));
+    DS_CriterioExpedicao->SetDataSet(Q_CriterioExpedicao);
+
+    gbFifoFefo = new TGroupBox(&F, TabSheet2);
+    gbFifoFefo->SetName(QStringLiteral("gbFifoFefo"));
+    gbFifoFefo->SetCaption(QStringLiteral(" FIFO / FEFO "));
+    gbFifoFefo->SetBounds(4, 4, 300, 300);
+    auto *rotulo = new TLabel(&F, gbFifoFefo);
+    rotulo->SetName(QStringLiteral("lblCriterio"));
+    rotulo->SetCaption(QStringLiteral("Critério"));
+    rotulo->SetBounds(8, 20, 60, 18);
+    RBDataProducao = new TRadioButton(&F, gbFifoFefo);
+    RBDataProducao->SetName(QStringLiteral("RBDataProducao"));
+    RBDataProducao->SetCaption(QStringLiteral("Data de Produção"));
+    RBDataProducao->SetBounds(8, 40, 140, 20);
+    RBDataProducao->SetChecked(true);
+    RbDataValidade = new TRadioButton(&F, gbFifoFefo);
+    RbDataValidade->SetName(QStringLiteral("RbDataValidade"));
+    RbDataValidade->SetCaption(QStringLiteral("Data de Validade"));
+    RbDataValidade->SetBounds(150, 40, 140, 20);
+    RBDataProducao->OnClick = [this](TObject *) { AjustaColunasCriterio(); };
+    RbDataValidade->OnClick = [this](TObject *) { AjustaColunasCriterio(); };
+    auto botao = [this](const char *nome, const QString &caption, int x) {
+        auto *b = new TSpeedButton(&F, gbFifoFefo);
+        b->SetName(QString::fromLatin1(nome));
+        b->SetCaption(caption);
+        b->SetBounds(x, 64, 90, 24);
+        return b;
+    };
+    B_Adiciona = botao("B_AdicionaCriterio", QStringLiteral("&Adicionar"), 8);
+    B_Altera = botao("B_AlteraCriterio", QStringLiteral("Al&terar"), 102);
+    B_Exclui = botao("B_ExcluiCriterio", QStringLiteral("E&xcluir"), 196);
+    DBGrid1 = new TDBGrid(&F, gbFifoFefo);
+    DBGrid1->SetName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(DS_CriterioExpedicao);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetBounds(8, 92, 284, 200);
+    DBGrid1->AddColumn(QStringLiteral("DATA_INICIAL"), QStringLiteral("Data Inicial"), 85);
+    DBGrid1->AddColumn(QStringLiteral("DATA_FINAL"), QStringLiteral("Data Final"), 85);
+    DBGrid1->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 85);
+    auto liga = [](TSpeedButton *b, auto metodo, TCriteriosExpedicao *self) {
+        b->OnClick = [self, metodo](TObject *) { (self->*metodo)(); };
+    };
+    liga(B_Adiciona, &TCriteriosExpedicao::B_AdicionaClick, this);
+    liga(B_Altera, &TCriteriosExpedicao::B_AlteraClick, this);
+    liga(B_Exclui, &TCriteriosExpedicao::B_ExcluiClick, this);
+    DBGrid1->OnDblClick = [this](TObject *) { B_AlteraClick(); };
+}
+
+TCriteriosExpedicao::~TCriteriosExpedicao() { DS_CriterioExpedicao->SetDataSet(nullptr); }
+
+void TCriteriosExpedicao::Mostra()
+{
+    auto u = NovaConsulta(QStringLiteral(
+        "SELECT VISUALIZA_CRITERIO_EXPEDICAO FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"));
+    u->Open();
+    TabSheet2->SetTabVisible(!u->IsEmpty() && Numero(u->Fields(0)->Value()) == 1);
+    ReabreCriterios();
+    situacao_alteracao = 0;
+    criterio = 0;
+    // A shipped line keeps its criteria.
+    if (Numero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) > 0)
+        for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui})
+            b->SetEnabled(false);
+    AjustaTipoCriterio();
+}
+
+void TCriteriosExpedicao::ReabreCriterios()
+{
+    Q_CriterioExpedicao->Close();
+    Q_CriterioExpedicao->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
+        ->SetValue(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
+    Q_CriterioExpedicao->Open();
+}
+
+void TCriteriosExpedicao::AjustaTipoCriterio()
+{
+    TQuery *q = Q_CriterioExpedicao;
+    if (!q->Active() || q->IsEmpty()) {
+        RBDataProducao->SetEnabled(true);
+        RbDataValidade->SetEnabled(true);
+    } else {
+        RBDataProducao->SetEnabled(false);
+        RbDataValidade->SetEnabled(false);
+        // The first row decides; a lot criterion leaves both off.
+        QString tipo;
+        const int atual = q->RecNo();
+        q->DisableControls();
+        q->First();
+        tipo = q->FieldByName(QStringLiteral("CRITERIO"))->AsString();
+        q->SetRecNo(atual);
+        q->EnableControls();
+        RBDataProducao->SetChecked(tipo == QLatin1String("P"));
+        RbDataValidade->SetChecked(tipo == QLatin1String("V"));
+    }
+    AjustaColunasCriterio();
+}
+
+void TCriteriosExpedicao::AjustaColunasCriterio()
+{
+    const bool datas = RBDataProducao->Checked() || RbDataValidade->Checked();
+    DBGrid1->ColumnByFieldName(QStringLiteral("DATA_INICIAL"))->SetVisible(datas);
+    DBGrid1->ColumnByFieldName(QStringLiteral("DATA_FINAL"))->SetVisible(datas);
+    DBGrid1->ColumnByFieldName(QStringLiteral("QUANTIDADE"))->SetVisible(!datas);
+}
+
+double TCriteriosExpedicao::QuantidadePedidoUnidades()
+{
+    auto q = NovaConsulta(SqlQuantidadeUnidades);
+    q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
+        ->SetValue(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
+    q->Open();
+    return q->IsEmpty() ? 0.0 : Numero(q->Fields(0)->Value());
+}
+
+// The line is stored before a criterion refers to it.
+void TCriteriosExpedicao::SalvaItem()
+{
+    TDataSetState s = F.MainTable->State();
+    if (s == dsInsert || s == dsEdit) {
+        F.Grava();
+        F.MainTable->Edit();
+    }
+}
+
+void TCriteriosExpedicao::B_AdicionaClick()
+{
+    if (!B_Adiciona->Enabled())
+        return;
+    if (Numero(F.MainTable->FieldByName(QStringLiteral("ID_CAMPANHA_FIFO"))->Value()) != 0) {
+        MessageDlg(QStringLiteral("Para a campanha FIFO o critério de Expedição será incluido automaticamente!"),
+                   mtWarning, mbYes);
+        throw EAbort();
+    }
+    DialogoCriterio d{new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(&F, *this)};
+    try {
+        SalvaItem();
+        situacao_alteracao = 0;
+        quantidade_pedido = QuantidadePedidoUnidades();
+        d.d->NovoRegistro(Q_CriterioExpedicao);
+    } catch (...) {
+        ReabreCriterios();
+        throw;
+    }
+    ReabreCriterios();
+}
+
+void TCriteriosExpedicao::B_AlteraClick()
+{
+    if (!B_Altera->Enabled() || !Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty())
+        return;
+    if (Numero(Q_CriterioExpedicao->FieldByName(QStringLiteral("AUTOMATICO"))->Value()) == 1) {
+        MessageDlg(QStringLiteral("Critério de Expedição incluido automaticamente, não será possível Alterar !"),
+                   mtWarning, mbYes);
+        throw EAbort();
+    }
+    const QVariant chave = Q_CriterioExpedicao->FieldByName(QStringLiteral("ID_CRITERIO_EXPEDICAO"))->Value();
+    DialogoCriterio d{new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(&F, *this)};
+    try {
+        SalvaItem();
+        // The item's save may have reopened nothing of ours, but find the row again to be sure.
+        Q_CriterioExpedicao->Locate(QStringLiteral("ID_CRITERIO_EXPEDICAO"), chave);
+        peso_anterior = int(std::nearbyint(Numero(Q_CriterioExpedicao->FieldByName(QStringLiteral("QUANTIDADE"))->Value())));
+        situacao_alteracao = 1;
+        quantidade_pedido = QuantidadePedidoUnidades();
+        d.d->AlteraRegistro(Q_CriterioExpedicao);
+    } catch (...) {
+        situacao_alteracao = 0;
+        ReabreCriterios();
+        throw;
+    }
+    situacao_alteracao = 0;
+    ReabreCriterios();
+}
+
+void TCriteriosExpedicao::B_ExcluiClick()
+{
+    if (!B_Exclui->Enabled() || !Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty())
+        return;
+    if (Numero(Q_CriterioExpedicao->FieldByName(QStringLiteral("AUTOMATICO"))->Value()) == 1) {
+        MessageDlg(QStringLiteral("Critério de Expedição incluido automaticamente, não será possível Excluir !"),
+                   mtWarning, mbYes);
+        throw EAbort();
+    }
+    DialogoCriterio d{new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(&F, *this)};
+    try {
+        d.d->ExcluiRegistro(Q_CriterioExpedicao, true, mrNone);
+    } catch (...) {
+        ReabreCriterios();
+        criterio = 1;
+        throw;
+    }
+    ReabreCriterios();
+    criterio = 1;
+}
+
+void TCriteriosExpedicao::AntesDeGravar()
+{
+    TQuery *q = Q_CriterioExpedicao;
+    auto campo = [q](const char *n) { return q->FieldByName(QString::fromLatin1(n)); };
+    campo("USUARIO_CRIACAO")->SetValue(UsuarioBanco());
+    if (auto *d = F_DigitacaoPedidoDetalheProdutoCriterioExpedicao) {
+        const QDate i = d->AdrockDBDateTimeEdit1->Date(), f = d->AdrockDBDateTimeEdit2->Date();
+        campo("DATA_INICIAL")->SetValue(i.isValid() ? QVariant(QDateTime(i, QTime(0, 0))) : QVariant());
+        campo("DATA_FINAL")->SetValue(f.isValid() ? QVariant(QDateTime(f, QTime(0, 0))) : QVariant());
+    }
+    const bool producao = RBDataProducao->Checked(), validade = RbDataValidade->Checked();
+    if (producao || validade) {
+        campo("NUMERO_LOTE")->Clear();
+    } else {
+        campo("DATA_INICIAL")->Clear();
+        campo("DATA_FINAL")->Clear();
+    }
+    campo("CRITERIO")->SetValue(producao ? QStringLiteral("P") : validade ? QStringLiteral("V") : QStringLiteral("L"));
+    // Unit lines may not get criteria for more units than they order (composition counted).
+    if (TUnidadeItem::De(F.MainTable->FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA"))->AsString()).Unidade()) {
+        auto s = NovaConsulta(SqlSomaCriterios);
+        s->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
+            ->SetValue(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
+        s->Open();
+        double total = Numero(s->Fields(0)->Value()) + Numero(campo("QUANTIDADE")->Value());
+        if (situacao_alteracao == 1)
+            total -= peso_anterior;
+        if (total > quantidade_pedido) {
+            MessageDlg(QStringLiteral("Quantidade do critério(") + FloatToStr(total)
+                           + QStringLiteral(") deve ser menor ou igual a quantidade do Pedido(")
+                           + FloatToStr(quantidade_pedido)
+                           + QStringLiteral(")!!\r\n\r\nObs: Aqui é considerado a quantidade da composição do produto."),
+                       mtWarning, mbOK);
+            throw EAbort();
+        }
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::MostraPaginaCriterios(bool alterar)
+{
+    HabilitaControles(TabSheet2, alterar);
+    Criterios->Mostra();
+    AtualizaDadosReserva();
+}
