@@ -145,6 +145,13 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
         }
     };
     E.cxGridItens->OnDblClick = [this](TObject *) { B_AlteraClick(); };
+    // Over "Nº Itens" the grid explains the column, once for each row the mouse enters; the
+    // grid hides it elsewhere and when the mouse leaves.
+    TColumn *unidadesVendidas = v->ColumnByFieldName(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->Column();
+    E.cxGridItens->OnGetCellHint = [unidadesVendidas](int, TColumn *coluna, QString &dica) {
+        if (coluna == unidadesVendidas)
+            dica = QStringLiteral("Base de calculo para variação de preços por unidade vendida");
+    };
 }
 
 TItensPedido *TItensPedido::De(TF_DigitacaoPedidoDetalhe &editor)
