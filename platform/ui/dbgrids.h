@@ -596,6 +596,7 @@ private:
     std::vector<Group> groups_;
     QSet<QString> expandedGroups_;
     bool defaultExpanded_ = false;
+    bool expandAllPending_ = false;
     bool groupFootersAlways_ = false;
     std::unique_ptr<TGridLevel> detailLevel_;
     bool postOnCellExit_ = false;
@@ -637,6 +638,9 @@ public:
     void SetExpanded(int masterRow, bool expanded);
     void ExpandAll();
     void CollapseAll();
+    // Runs before details are shown (one master or all), so a screen can read them only when
+    // they are first asked for.
+    std::function<void()> OnExpanding;
     // Footer sums of the details of one master.
     void AddFooterItem(int column, TSummaryKind kind, const QString &format = QString());
     QString FooterText(int masterRow, int column) const;
