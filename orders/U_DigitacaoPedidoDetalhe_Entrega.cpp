@@ -9,6 +9,8 @@
 #include <core/exceptions.h>
 #include <ui/dialogs.h>
 
+#include <cmath>
+
 namespace {
 
 using detalhe_pedido::Consulta;
@@ -16,6 +18,15 @@ using detalhe_pedido::Numero;
 
 // A header number as the plain integer text a lookup statement carries.
 QString Inteiro(const QVariant &v) { return QString::number(Numero(v), 'f', 0); }
+
+// Header numbers a lookup binds, as whole numbers (0 when empty, as the lookups always took them).
+TParams Numeros(std::initializer_list<std::pair<const char *, QVariant>> valores)
+{
+    TParams p;
+    for (const auto &[nome, valor] : valores)
+        p.CreateParam(ftFloat, QString::fromLatin1(nome))->SetValue(std::round(Numero(valor)));
+    return p;
+}
 
 }  // namespace
 
@@ -155,8 +166,8 @@ void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject *)
         "SELECT SEQUENCIAL_LOCAL_ENTREGA \"Local\", ENDERECO \"Endereço\", NUMERO \"Número\", BAIRRO \"Bairro\",\n"
         "       CIDADE \"Cidade\"\n"
         "  FROM MIRVO_FIN.LOCAL_ENTREGA WHERE CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
-    sql.replace(QLatin1String(":CLIENTE"), Inteiro(cliente));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    const QVariant escolha =
+        F_PesquisaGlobal5->Open(sql, Numeros({{"CLIENTE", cliente}}), 1, 2, 1, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -247,10 +258,11 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject *)
         "  FROM MIRVO_FIN.CLIENTE C JOIN MIRVO_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n");
     const QVariant representante = Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
     if (!representante.isNull())
-        sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = ") + Inteiro(representante)
-               + QStringLiteral(" AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n");
+        sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = :REPRESENTANTE"
+                              " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n");
     sql += QStringLiteral(" ORDER BY 2");
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, Numeros({{"REPRESENTANTE", representante}}), 1, 2, 1,
+                                                     pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -322,8 +334,8 @@ void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject *)
         "       N.NUMERO_NOTA \"Documento\", N.DATA_EMISSAO \"Data Emissão\", N.DATA_ENTRADA \"Data Entrada\",\n"
         "       N.CODIGO_CLIENTE \"Código Cliente\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\"\n")
         + NotasDevolucaoAbertas + QStringLiteral(" ORDER BY N.DATA_ENTRADA DESC NULLS LAST");
-    sql.replace(QLatin1String(":EMPRESA"), Inteiro(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 4, 1, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, Numeros({{"EMPRESA", Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()}}), 1, 4, 1, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -379,8 +391,8 @@ void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject *)
         "  FROM MIRVO_VEN.SECAO_COMERCIAL S\n"
         "  JOIN MIRVO_VEN.SECAO_COMERCIAL_CLIENTE SC ON SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL\n"
         " WHERE SC.CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
-    sql.replace(QLatin1String(":CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, Numeros({{"CLIENTE", Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()}}), 2, 1, 1, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -458,11 +470,12 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject *)
               + QStringLiteral(") X ORDER BY \"Padrão\" DESC, PRINCIPAL DESC");
         break;
     }
-    // The header's numbers go into the text as plain integers.
-    sql.replace(QLatin1String(":REPRESENTANTE"), Inteiro(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value()));
-    sql.replace(QLatin1String(":CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
-    sql.replace(QLatin1String(":EMPRESA"), Inteiro(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql,
+        Numeros({{"REPRESENTANTE", Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value()},
+                 {"CLIENTE", Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()},
+                 {"EMPRESA", Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()}}),
+        1, 2, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -508,9 +521,9 @@ void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject *)
 {
     FocaSePuder(DBEdit5);
     QString sql = alimentaSqlTabelaPreco(QStringLiteral("L"));
-    // The lookup takes a whole statement: the customer code goes in as a plain integer.
-    sql.replace(QLatin1String(":CODIGO_CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, Numeros({{"CODIGO_CLIENTE", Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()}}), 2, 1, 3, pgWordSearch,
+        QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())

@@ -322,7 +322,9 @@ public:
         if (!c)
             return QVariant();
         if (role == Qt::DisplayRole) {
+            // A carriage return in a caption starts its second line.
             QString caption = c->Caption();
+            caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (grid_->SortInView() && c->SortOrder() != soNone)
                 caption += c->SortOrder() == soAscending ? QStringLiteral(" \u25b2")
                                                          : QStringLiteral(" \u25bc");
@@ -1113,11 +1115,37 @@ std::vector<TColumn *> TGridBand::Columns() const
 
 int TGridBand::Width() const
 {
+    if (width_ > 0)
+        return width_;
     int w = 0;
     for (TColumn *c : Columns())
         if (c->Shown())
             w += c->Width();
     return w;
+}
+
+void TGridBand::SetWidth(int width)
+{
+    width_ = std::max(0, width);
+    if (width_ == 0)
+        return;
+    std::vector<TColumn *> shown;
+    int total = 0;
+    for (TColumn *c : Columns())
+        if (c->Shown()) {
+            shown.push_back(c);
+            total += c->Width();
+        }
+    if (shown.empty() || total == width_)
+        return;
+    // Shares the width in proportion to the columns' widths, the last taking the rest.
+    int left = width_;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        TColumn *c = shown[i];
+        const int w = i + 1 == shown.size() ? left : int(qint64(c->Width()) * width_ / total);
+        c->SetWidth(std::max(c->MinWidth(), w));
+        left -= w;
+    }
 }
 
 // ---- TCustomDBGrid --------------------------------------------------------------------------
@@ -2102,6 +2130,8 @@ void TCustomDBGrid::UserToggleCheck(int row, int columnIndex)
                                : (check ? c->ValueChecked() : c->ValueUnchecked())
                                      .section(QLatin1Char(';'), 0, 0));
         ds->Post();   // the mark is kept at once
+        if (OnCheckChanged)
+            OnCheckChanged(c, row, check);
     });
     DataChanged();
 }
@@ -3393,4 +3423,62 @@ TFooterItem *TcxGridDBTableView::AddFooterSummary(TcxGridDBColumn *column, TSumm
 {
     grid_->SetShowFooter(true);
     return grid_->AddFooterItem(column->Column(), kind, format);
+}
+
+TcxGridDBColumn *TcxGridDBTableView::ColumnOf(const TColumn *column) const
+{
+    for (TcxGridDBColumn *c : columns_)
+        if (c->Column() == column)
+            return c;
+    return nullptr;
+}
+
+// ---- banded table view ------------------------------------------------------------------------
+
+TcxGridDBBandedTableView::TcxGridDBBandedTableView(TComponent *AOwner, TcxGrid *grid)
+    : TcxGridDBTableView(AOwner, grid)
+{
+    grid->OnValidateCell = [this](TColumn *column, int, QString &text, bool &error, QString &errorText) {
+        TcxGridDBColumn *c = ColumnOf(column);
+        if (c && c->OnValidate)
+            c->OnValidate(c, text, error, errorText);
+    };
+    grid->OnCheckChanged = [this](TColumn *column, int, bool) {
+        TcxGridDBColumn *c = ColumnOf(column);
+        if (c && c->OnChange)
+            c->OnChange(c);
+    };
+}
+
+TGridBand *TcxGridDBBandedTableView::CreateBand(const QString &caption, TBandFixedKind fixed)
+{
+    return Grid()->AddBand(caption, fixed);
+}
+
+TcxGridDBColumn *TcxGridDBBandedTableView::CreateColumn(const QString &name, const QString &fieldName,
+                                                        const QString &caption, int width, TGridBand *band)
+{
+    TcxGridDBColumn *c = TcxGridDBTableView::CreateColumn(name, fieldName, caption, width);
+    c->Column()->SetBand(band);
+    return c;
+}
+
+int TcxGridDBBandedTableView::ViewRowCount() const
+{
+    return Grid()->ViewRowCount();
+}
+
+int TcxGridDBBandedTableView::ViewRowRecord(int viewRow) const
+{
+    return Grid()->ViewRowRecord(viewRow);
+}
+
+QVariant TcxGridDBBandedTableView::ViewRowValue(int viewRow, const TcxGridDBColumn *column) const
+{
+    const int row = ViewRowRecord(viewRow);
+    TDataSet *ds = Grid()->DataSet();
+    TField *f = column ? column->Column()->Field() : nullptr;
+    if (row < 0 || !ds || !f)
+        return QVariant();
+    return ds->ValueAt(row, f);
 }
