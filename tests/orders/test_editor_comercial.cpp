@@ -5,6 +5,7 @@
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <U_PesquisaGlobal5.h>
 
 using namespace ui::testing;
 
@@ -288,6 +289,88 @@ TEST_F(EditorComercial, ShowSetsUpTheItemsTabByParametersAndOrder)
             sai(e);
         });
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An order derived from another cannot be closed here; its new delivery date is saved as soon as
+// the date is left, and the order stays open for more changes. The same change on an ordinary
+// order waits for the save.
+TEST_F(EditorComercial, DerivedOrderSavesItsDeliveryDateAtOnce)
+{
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+         "   codigo_representante, sequencial_regiao_venda, situacao, fechado, data_emissao,"
+         "   id_especie_cobranca, sequencial_categoria_pedido, sequencial_tabela_preco, sequencial_condicao_pagamento,"
+         "   sequencial_pedido_origem) values"
+         "  (1, 1, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50, 30, NULL),"
+         "  (2, 2, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50, 30, 1);"
+         " insert into mirvo_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante)"
+         "   values (50, 200)");
+    const std::pair<int, bool> casos[] = {{2, true}, {1, false}};
+    for (const auto &[pedido, gravaJa] : casos) {
+        SCOPED_TRACE(pedido);
+        altera(pedido, [&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->messages.Clear();
+            EXPECT_EQ(e.B_FecharPedido->Enabled(), !gravaJa);
+            if (!e.CheckBox1->Checked())
+                Click(e.CheckBox1);
+            const QDate data = QDate::currentDate().addDays(2);
+            Type(e.AdrockDBDateTimeEdit1, data.toString("dd/MM/yyyy"));
+            Focus(e.CheckBox1);
+            EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+            const std::string gravada = scalar("select coalesce(to_char(data_entrega, 'DD/MM/YYYY'), '')"
+                                               " from mirvo_ven.pedido where sequencial_pedido = "
+                                               + std::to_string(pedido));
+            EXPECT_EQ(gravada, gravaJa ? data.toString("dd/MM/yyyy").toStdString() : std::string());
+            EXPECT_EQ(e.MainTable->State(), dsEdit) << "still open for changes";
+            sai(e);
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The lookups bind the header's values: a team code with a quote finds its agents, and the
+// statements the dialog runs carry no value of the order.
+TEST_F(EditorComercial, LookupsBindTheHeaderValues)
+{
+    ui->app().CreateForm(&F_PesquisaGlobal5);
+    exec("update mirvo_ven.parametros set filtro_digitacao_pedido = 'E';"
+         " insert into mirvo_ven.equipe_venda values (5, 'EQ''5', 'EQUIPE CINCO');"
+         " insert into mirvo_ven.equipe_venda_membro values (5, 200);"
+         " insert into mirvo_ven.equipe_venda_usuario values (5, 'ADMIN', 0);"
+         " insert into mirvo_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco)"
+         "   values (77, 100, 'RUA B');"
+         " insert into mirvo_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante)"
+         "   values (50, 200)");
+    lista->AbreParametros();
+    auto confere = [&](int linhas, const QStringList &ausentes) {
+        ui->modals.Expect<TF_PesquisaGlobal5>([&, linhas, ausentes](TF_PesquisaGlobal5 &d) {
+            const QString sql = d.Query->SQLText();
+            EXPECT_EQ(d.Query->RecordCount(), linhas) << sql.toStdString();
+            for (const QString &a : ausentes)
+                EXPECT_FALSE(sql.contains(a)) << a.toStdString() << " in " << sql.toStdString();
+            Click(d.B_Cancela);
+        });
+    };
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetValue("EQ'5");
+        confere(1, {"EQ'5", "EQ''5"});
+        Click(e.b_representante);
+        poeAgenteCliente(e);
+        confere(1, {"= 200", "= 100"});
+        Click(e.B_Cliente);
+        confere(1, {"= 100"});
+        e.B_Local_EntregaClick(e.B_Local_Entrega);
+        confere(1, {"= 200", "= 100"});
+        e.B_TabelaPrecoClick(e.B_TabelaPreco);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+        sai(e);
+    });
 }
 
 }  // namespace
