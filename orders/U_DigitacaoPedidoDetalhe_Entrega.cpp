@@ -9,24 +9,11 @@
 #include <core/exceptions.h>
 #include <ui/dialogs.h>
 
-#include <cmath>
-
 namespace {
 
 using detalhe_pedido::Consulta;
 using detalhe_pedido::Numero;
-
-// A header number as the plain integer text a lookup statement carries.
-QString Inteiro(const QVariant &v) { return QString::number(Numero(v), 'f', 0); }
-
-// Header numbers a lookup binds, as whole numbers (0 when empty, as the lookups always took them).
-TParams Numeros(std::initializer_list<std::pair<const char *, QVariant>> valores)
-{
-    TParams p;
-    for (const auto &[nome, valor] : valores)
-        p.CreateParam(ftFloat, QString::fromLatin1(nome))->SetValue(std::round(Numero(valor)));
-    return p;
-}
+using detalhe_pedido::ValoresPesquisa;
 
 }  // namespace
 
@@ -167,7 +154,7 @@ void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject *)
         "       CIDADE \"Cidade\"\n"
         "  FROM MIRVO_FIN.LOCAL_ENTREGA WHERE CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
     const QVariant escolha =
-        F_PesquisaGlobal5->Open(sql, Numeros({{"CLIENTE", cliente}}), 1, 2, 1, pgWordSearch, QString());
+        F_PesquisaGlobal5->Open(sql, ValoresPesquisa({{"CLIENTE", Numero(cliente)}}), 1, 2, 1, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -261,8 +248,8 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject *)
         sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = :REPRESENTANTE"
                               " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n");
     sql += QStringLiteral(" ORDER BY 2");
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, Numeros({{"REPRESENTANTE", representante}}), 1, 2, 1,
-                                                     pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, ValoresPesquisa({{"REPRESENTANTE", Numero(representante)}}), 1, 2, 1, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -335,7 +322,8 @@ void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject *)
         "       N.CODIGO_CLIENTE \"Código Cliente\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\"\n")
         + NotasDevolucaoAbertas + QStringLiteral(" ORDER BY N.DATA_ENTRADA DESC NULLS LAST");
     const QVariant escolha = F_PesquisaGlobal5->Open(
-        sql, Numeros({{"EMPRESA", Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()}}), 1, 4, 1, pgWordSearch, QString());
+        sql, ValoresPesquisa({{"EMPRESA", Numero(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value())}}), 1, 4, 1,
+        pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -392,7 +380,8 @@ void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject *)
         "  JOIN MIRVO_VEN.SECAO_COMERCIAL_CLIENTE SC ON SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL\n"
         " WHERE SC.CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
     const QVariant escolha = F_PesquisaGlobal5->Open(
-        sql, Numeros({{"CLIENTE", Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()}}), 2, 1, 1, pgWordSearch, QString());
+        sql, ValoresPesquisa({{"CLIENTE", Numero(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value())}}), 2, 1, 1,
+        pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -470,11 +459,12 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject *)
               + QStringLiteral(") X ORDER BY \"Padrão\" DESC, PRINCIPAL DESC");
         break;
     }
+    auto numero = [this](const char *c) { return Numero(Campo(QString::fromLatin1(c))->Value()); };
     const QVariant escolha = F_PesquisaGlobal5->Open(
         sql,
-        Numeros({{"REPRESENTANTE", Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value()},
-                 {"CLIENTE", Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()},
-                 {"EMPRESA", Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()}}),
+        ValoresPesquisa({{"REPRESENTANTE", numero("CODIGO_REPRESENTANTE")},
+                         {"CLIENTE", numero("CODIGO_CLIENTE")},
+                         {"EMPRESA", numero("CODIGO_EMPRESA")}}),
         1, 2, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
@@ -485,8 +475,9 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject *)
 }
 
 // The price tables of the lookup: the customer's own when it has any, else the representative's
-// ("L"); the item editor's variant brings the columns it needs. The customer code stays a
-// parameter of the text.
+// ("L"); the item editor's variant brings the columns it needs. The text carries its values as
+// parameters for the caller to bind: :CODIGO_CLIENTE (the customer's tables) or
+// :CODIGO_REPRESENTANTE and, with company tables, :CODIGO_EMPRESA (the representative's).
 QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
 {
     auto cliente = Consulta(QStringLiteral(
@@ -496,9 +487,7 @@ QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
     const bool empresa =
         Numero(F_DigitacaoPedido->Q_Parametros->FieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"))->Value()) == 1;
     const QString filtroEmpresa =
-        empresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = ")
-                      + Inteiro(F_DigitacaoPedido->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
-                : QString();
+        empresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA") : QString();
     const QString colunas = pTipo == QLatin1String("L")
                                 ? QStringLiteral("T.DESCRICAO \"Descrição\", T.NUMERO_TABELA \"Número\"")
                                 : QStringLiteral("T.DESCRICAO, T.NUMERO_TABELA, T.SEQUENCIAL_TABELA_PRECO, "
@@ -511,19 +500,23 @@ QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
     return QStringLiteral("SELECT ") + colunas + QStringLiteral(
                "\n  FROM MIRVO_VEN.TABELA_PRECO T\n"
                "  JOIN MIRVO_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
-               " WHERE TR.CODIGO_REPRESENTANTE = ")
-           + Inteiro(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value())
-           + QStringLiteral(" AND coalesce(T.CANCELADO, 0) <> 1") + filtroEmpresa
+               " WHERE TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND coalesce(T.CANCELADO, 0) <> 1")
+           + filtroEmpresa
            + QStringLiteral("\n ORDER BY T.NUMERO_TABELA");
 }
 
 void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject *)
 {
     FocaSePuder(DBEdit5);
-    QString sql = alimentaSqlTabelaPreco(QStringLiteral("L"));
+    const QString sql = alimentaSqlTabelaPreco(QStringLiteral("L"));
     const QVariant escolha = F_PesquisaGlobal5->Open(
-        sql, Numeros({{"CODIGO_CLIENTE", Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()}}), 2, 1, 3, pgWordSearch,
-        QString());
+        sql,
+        ValoresPesquisa(
+            {{"CODIGO_CLIENTE", Numero(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value())},
+             {"CODIGO_REPRESENTANTE", Numero(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value())},
+             {"CODIGO_EMPRESA",
+              Numero(F_DigitacaoPedido->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())}}),
+        2, 1, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
