@@ -374,11 +374,9 @@ AND EXISTS (SELECT 1 FROM MIRVO_VEN.TABELA_PRECO_CONDICAO TC, MIRVO_VEN.TABELA_P
              WHERE TP.SEQUENCIAL_TABELA_PRECO = CAST(:TABELA AS numeric) AND TP.TIPO_PRECO = 'UN'))SQL");
 }   // namespace
 
-QString liberacao::SqlPesquisaCondicoesCliente(const QVariant &cliente, const QVariant &tabela)
+QString liberacao::SqlPesquisaCondicoesCliente()
 {
     QString sql = SqlCondicoesCliente;
-    sql.replace(QStringLiteral("CAST(:CLIENTE AS numeric)"), NumeroSql(cliente));
-    sql.replace(QStringLiteral("CAST(:TABELA AS numeric)"), NumeroSql(tabela));
     sql.replace(QStringLiteral("SELECT P.CODIGO_CONDICAO_PAGAMENTO, P.DESCRICAO"),
                 QStringLiteral("SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\""));
     return sql;
@@ -651,7 +649,7 @@ QString TF_LiberacaoPrecoDetalhe::SqlPesquisaTabela() const
 
 QString TF_LiberacaoPrecoDetalhe::SqlPesquisaCondicao() const
 {
-    return liberacao::SqlPesquisaCondicoesCliente(F("CODIGO_CLIENTE")->Value(), F("SEQUENCIAL_TABELA_PRECO")->Value());
+    return liberacao::SqlPesquisaCondicoesCliente();
 }
 
 QString TF_LiberacaoPrecoDetalhe::SqlPesquisaProduto() const
