@@ -5,6 +5,8 @@
 #include <ui/dialogs.h>
 #include <ui/forms.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -59,7 +61,7 @@ QString TNumEditKeys::TextoExibicao(double value, int decimals, bool showSeparat
     return FormatFloat(DecimalsMask(decimals, showSeparator), value);
 }
 
-QChar TNumEditKeys::Filter(QChar key)
+QChar TNumEditKeys::Filter(QChar key, const QString *clipboard)
 {
     if (!key.isNull())
         ValidaTecla(key);
@@ -70,7 +72,7 @@ QChar TNumEditKeys::Filter(QChar key)
     if (!key.isNull())
         LimitaDecimais(key);
     if (!key.isNull())
-        LimitaDigitos(key);
+        LimitaDigitos(key, clipboard);
     return key;
 }
 
@@ -91,15 +93,34 @@ int DigitosInteiros(const QString &text, QChar decimalSeparator)
 }
 }  // namespace
 
-void TNumEditKeys::LimitaDigitos(QChar &key)
+void TNumEditKeys::LimitaDigitos(QChar &key, const QString *clipboard)
 {
-    // A digit that would make the number unreadable is refused, like any other wrong key.
-    if (key < QLatin1Char('0') || key > QLatin1Char('9'))
-        return;
-    QString depois = Text;
-    depois.replace(SelStart, SelLength, QString(key));
-    if (DigitosInteiros(depois, DecimalSeparator) > MaximoDigitosInteiros)
+    // A key that would make the number unreadable is refused, like any other wrong key: a digit,
+    // a paste, or a deleted decimal separator that joins the decimals to the integer digits.
+    const int depois = DigitosInteiros(TextoApos(key, clipboard), DecimalSeparator);
+    if (depois > MaximoDigitosInteiros && depois > DigitosInteiros(Text, DecimalSeparator))
         Refuse(key);
+}
+
+QString TNumEditKeys::TextoApos(QChar key, const QString *clipboard) const
+{
+    const int inicio = qBound(0, SelStart, int(Text.size()));
+    const int tamanho = qBound(0, SelLength, int(Text.size()) - inicio);
+    QString depois = Text;
+    if (key == numedit::Backspace) {
+        if (tamanho > 0)
+            depois.remove(inicio, tamanho);
+        else if (inicio > 0)
+            depois.remove(inicio - 1, 1);
+    } else if (key == numedit::CtrlX) {
+        depois.remove(inicio, tamanho);
+    } else if (key == numedit::CtrlV) {
+        if (clipboard)
+            depois.replace(inicio, tamanho, *clipboard);
+    } else if (key != numedit::CtrlC) {
+        depois.replace(inicio, tamanho, QString(key));
+    }
+    return depois;
 }
 
 void TNumEditKeys::Refuse(QChar &key)
@@ -305,7 +326,8 @@ void TNumEdit::KeyPress(QChar &Key)
     keys.SelLength = SelLength();
     keys.Decimals = decimals_;
     keys.DecimalSeparator = FormatSettings.DecimalSeparator;
-    Key = keys.Filter(Key);
+    const QString colado = Key == numedit::CtrlV ? QGuiApplication::clipboard()->text() : QString();
+    Key = keys.Filter(Key, &colado);
     if (keys.Text != QLineEdit::text())
         SetText(keys.Text);
     if (keys.SelLength > 0)

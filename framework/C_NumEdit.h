@@ -35,9 +35,10 @@ public:
     int Beeps = 0;
 
     // Runs the pipeline on a typed key: validation, sign toggle, decimal separator, decimals
-    // limit. The text, caret and selection may change; returns the key that is left for the
-    // box (a null QChar when the key was dropped).
-    QChar Filter(QChar key);
+    // limit, digits limit (for Ctrl+V on the text in *clipboard). The text, caret and selection
+    // may change; returns the key that is left for the box (a null QChar when the key was
+    // dropped).
+    QChar Filter(QChar key, const QString *clipboard = nullptr);
 
     // What the edit box itself does with a key that is left: a character replaces the
     // selection, backspace deletes the selection or the character before the caret, Ctrl+C
@@ -45,7 +46,7 @@ public:
     void Apply(QChar key, QString *clipboard = nullptr);
 
     // Filter, then Apply: one key typed into the box.
-    void Press(QChar key, QString *clipboard = nullptr) { Apply(Filter(key), clipboard); }
+    void Press(QChar key, QString *clipboard = nullptr) { Apply(Filter(key, clipboard), clipboard); }
 
     // The number the text stands for.
     double Value() const { return TextoParaValor(Text, DecimalSeparator); }
@@ -68,7 +69,9 @@ private:
     void InverteSinal(QChar &key);
     void TrataSeparadorDecimal(QChar &key);
     void LimitaDecimais(QChar &key);
-    void LimitaDigitos(QChar &key);
+    void LimitaDigitos(QChar &key, const QString *clipboard);
+    // The text once the box has applied the key (Apply's effect, without changing anything).
+    QString TextoApos(QChar key, const QString *clipboard) const;
     void Refuse(QChar &key);
     void SetTextKeepCaret(const QString &text, int caret);
 };

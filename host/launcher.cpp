@@ -279,6 +279,20 @@ QString Launcher::open(const std::string &name, bool modal)
     return failure;
 }
 
+QString Launcher::handOver(const std::string &name)
+{
+    auto &m = module(name);
+    if (!m.loaded())
+        return QString::fromStdString(m.error());
+    try {
+        if (!m.handedOver())
+            m.handOver(conn_, settings_);
+    } catch (const std::exception &e) {
+        return QString::fromStdString(name) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 CamposImpressao Launcher::printFields() const
 {
     CamposImpressao c;

@@ -87,6 +87,9 @@ public:
     // Loads the module (once), hands the session over (once) and opens its screen. Failures
     // are shown in the status line and returned as text ("" when all went well).
     QString open(const std::string &module, bool modal);
+    // Loads the module (once) and hands the session over (once), without opening its screen.
+    // Returns the failure as text ("" when all went well).
+    QString handOver(const std::string &module);
     // LibExit of every loaded module, then unload; the results added up.
     int closeModules();
     QString statusText() const;

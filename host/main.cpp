@@ -1,13 +1,16 @@
 // erphost: the stand-in host program.
 //   erphost [--server TEXT] [--user NAME] [--password PWD] [--company N] [--language N]
 //           [--module-dir DIR] [--open MODULE|none] [--check-modules] [--check-session]
-//           [--screenshot FILE]
+//           [--screenshot FILE] [--check-isolation FIRST,SECOND]
 //           [--print ENTRY --load-list N [--orders N,N...] [--field NAME=VALUE ...] [--print-text FILE]
 //            [--answer-dialogs]]
 // At start the host opens the screen of --open (orderdesk unless told otherwise) in a window of
 // its own. --check-modules loads each library and shuts it down; --check-session logs on, hands
 // the session over to the --open module, opens its screen, shuts the module down and reports
 // each step on standard output (exit status 0 when every step went well).
+// --check-isolation logs on, opens FIRST's screen, hands the session over to SECOND (its DBSync
+// only) and reports the rows FIRST's screen shows before and after: each module has its own
+// data module, so SECOND's DBSync must leave FIRST's open screen as it was.
 // --print logs on, prints the load list's document through orderdesk's print entry ENTRY and
 // previews it (into FILE as text pages with --print-text), reports the outcome on standard output
 // and shuts the module down; --answer-dialogs answers the messages shown meanwhile and reports them.
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QWidget>
 #include <QScreen>
@@ -97,6 +101,7 @@ int main(int argc, char **argv)
     s.moduleDir = env("ERP_MODULE_DIR", ERP_MODULE_DIR);
     bool checkModules = false;
     bool checkSession = false;
+    std::string checkIsolation;
     std::string openModule = "orderdesk";
     std::string screenshot;
     std::string printEntry, printText, printOrders;
@@ -119,6 +124,7 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--module-dir")) s.moduleDir = next("--module-dir");
         else if (!std::strcmp(argv[i], "--check-modules")) checkModules = true;
         else if (!std::strcmp(argv[i], "--check-session")) checkSession = true;
+        else if (!std::strcmp(argv[i], "--check-isolation")) checkIsolation = next("--check-isolation");
         else if (!std::strcmp(argv[i], "--open")) openModule = next("--open");
         else if (!std::strcmp(argv[i], "--screenshot")) screenshot = next("--screenshot");
         else if (!std::strcmp(argv[i], "--print")) printEntry = next("--print");
@@ -203,6 +209,34 @@ int main(int argc, char **argv)
         SetRDprintOutput(nullptr);
         PQfinish(conn);
         return r.situacao == host::ResultadoImpressaoHost::NaoExecutada ? 1 : 0;
+    }
+    if (!checkIsolation.empty()) {
+        const auto comma = checkIsolation.find(',');
+        const std::string first = checkIsolation.substr(0, comma);
+        const std::string second = comma == std::string::npos ? std::string() : checkIsolation.substr(comma + 1);
+        host::Launcher launcher(s, conn);
+        QString failure = launcher.open(first, false);
+        // The rows the first module's windows show, in every grid of theirs.
+        std::vector<QWidget *> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != &launcher && w->isVisible())
+                windows.push_back(w);
+        const auto rowsShown = [&windows] {
+            int n = 0;
+            for (QWidget *w : windows)
+                for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
+                    n += v->model() ? v->model()->rowCount() : 0;
+            return n;
+        };
+        const int before = rowsShown();
+        if (failure.isEmpty())
+            failure = launcher.handOver(second);
+        std::cout << first << ": rows " << before << ", after " << second << "'s DBSync " << rowsShown() << "\n";
+        if (!failure.isEmpty())
+            std::cout << "FAILED " << failure.toStdString() << "\n";
+        std::cout << "LibExit " << launcher.closeModules() << "\n";
+        PQfinish(conn);
+        return failure.isEmpty() ? 0 : 1;
     }
     if (checkSession) {
         host::Launcher launcher(s, conn);

@@ -2,8 +2,8 @@
 // C++ exception derived from std::exception.
 #include "module_export.h"
 
-// The module's library (params) brings paramdesk_shell.h; until the module is linked with it,
-// the library keeps only its shut-down entry.
+// The module's shell (paramdesk_shell) brings paramdesk_shell.h; until the module is linked with
+// it, the library keeps only its shut-down entry.
 #if __has_include(<paramdesk_shell.h>)
 #include <paramdesk_shell.h>
 #define ERP_PARAMDESK_COMPLETO 1

@@ -356,6 +356,31 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     TColumn *seleciona = view_Pedido->ColumnByFieldName(QStringLiteral("SELECIONA"))->Column();
     seleciona->SetReadOnly(false);
     seleciona->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
+    // Bands: the order's number and status stay at the left and the print mark at the right
+    // while the rest scrolls.
+    struct Banda {
+        const char *caption;
+        TBandFixedKind fixa;
+        std::initializer_list<const char *> campos;
+    };
+    const Banda bandas[] = {
+        {"", fkLeft, {"CODIGO_EMPRESA", "NUMERO_PEDIDO", "SITUACAO_PED"}},
+        {"Pedido", fkNone, {"DESCRICAO_CATEGORIA", "SEQUENCIAL_ROMANEIO", "DATA_ENTREGA", "CODIGO_CLIENTE", "NOME_CLIENTE",
+                            "PESO", "TOTAL_DESCONTOS", "VALOR_TOTAL_GRID"}},
+        {"Condições Comerciais", fkNone, {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "DESCRICAO_TABELA_PRECO",
+                                          "DESCRICAO_CONDICAO_PAGAMENTO", "DESCRICAO_ESPECIE_COBRANCA"}},
+        {"Cliente", fkNone, {"TIPO_PESSOA", "CGC_CLIENTE", "CLIENTE_CEP", "CLIENTE_CIDADE", "UF", "REGIAO_VENDA"}},
+        {"Faturamento", fkNone, {"MODELO_NF", "ESPECIE", "NR_NF", "SERIE", "DATA_FATURAMENTO", "SITUACAO_NF"}},
+        {"Criação", fkNone, {"USUARIO_CRIACAO", "DATA_CRIACAO"}},
+        {"Alteração", fkNone, {"USUARIO_ALTERACAO", "DATA_ALTERACAO"}},
+        {"Cancelamento", fkNone, {"USUARIO_CANCELAMENTO", "DATA_CANCELAMENTO"}},
+        {"", fkRight, {"SELECIONA"}},
+    };
+    for (const Banda &b : bandas) {
+        TGridBand *banda = grd_Pedido->AddBand(QString::fromUtf8(b.caption), b.fixa);
+        for (const char *campo : b.campos)
+            view_Pedido->ColumnByFieldName(QString::fromLatin1(campo))->Column()->SetBand(banda);
+    }
 
     // Footer: a caption, the order count under the number, weight, discounts and value.
     TFooterItem *legenda = grd_Pedido->AddFooterItem(
@@ -852,10 +877,30 @@ void TF_DigitacaoPedido::Altera1Click(TObject *)
         B_Altera->Click();
 }
 
+namespace {
+// While it lives the grid's column filters also filter the dataset, so a walk over MainTable
+// meets exactly the rows the grid shows.
+class LinhasDaGrade {
+public:
+    explicit LinhasDaGrade(TcxGrid *grade) : grade_(grade), antes_(grade->FilterDataSet())
+    {
+        grade_->SetFilterDataSet(true);
+    }
+    ~LinhasDaGrade() { grade_->SetFilterDataSet(antes_); }
+    LinhasDaGrade(const LinhasDaGrade &) = delete;
+    LinhasDaGrade &operator=(const LinhasDaGrade &) = delete;
+
+private:
+    TcxGrid *grade_;
+    bool antes_;
+};
+}  // namespace
+
 void TF_DigitacaoPedido::MarcaPedidos(int alvo)
 {
     if (!MainTable->Active() || MainTable->IsEmpty())
         return;
+    LinhasDaGrade linhas(grd_Pedido);
     const int linha = MainTable->RecNo();
     grd_Pedido->BeginUpdate();
     MainTable->DisableControls();
@@ -904,7 +949,10 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
         MessageDlg(QStringLiteral("Atenção! Usuário sem permissão para gerar romaneio! Verifique!"), mtWarning, mbOK);
         return;
     }
-    GravaPedidosListados(false);
+    {
+        LinhasDaGrade linhas(grd_Pedido);
+        GravaPedidosListados(false);
+    }
     if (MainTable->Active())
         MainTable->First();
     const bool algum = MainTable->Active() && !MainTable->IsEmpty();
@@ -945,10 +993,13 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
     ChamadaTelaDetalhe = false;
 }
 
-void TF_DigitacaoPedido::B_PrintClick(TObject *)
+void TF_DigitacaoPedido::B_PrintClick(TObject *Sender)
 {
+    // The listing of the grid first, then the order reports.
+    TF_EntryGrid5::B_PrintClick(Sender);
     if (!MainTable->Active() || MainTable->IsEmpty())
         return;
+    LinhasDaGrade linhas(grd_Pedido);
     grd_Pedido->BeginUpdate();
     const bool expandia = expandido_;
     try {

@@ -10,7 +10,10 @@
 
 #include <QDateTime>
 
-using ojson = nlohmann::ordered_json;
+using ojson = nlohmann::ordered_json;   // request bodies: members in the order written
+// Answers: members looked up by name. The ordered form looks for a repeated name on every
+// member it reads, so a long hostile object would cost time quadratic in its size.
+using rjson = nlohmann::json;
 
 namespace {
 
@@ -95,7 +98,7 @@ QString InsereHistoricoCartao(const char *valores)
         "     %1);\n").arg(QLatin1String(valores));
 }
 
-QString Texto(const ojson &v)
+QString Texto(const rjson &v)
 {
     if (v.is_string())
         return QString::fromStdString(v.get<std::string>());
@@ -105,7 +108,7 @@ QString Texto(const ojson &v)
 }
 
 // A whole number given as a JSON number or as digits in a string.
-qint64 NumeroInteiro(const ojson &v, const char *membro)
+qint64 NumeroInteiro(const rjson &v, const char *membro)
 {
     if (v.is_number_integer())
         return v.get<qint64>();
@@ -150,7 +153,7 @@ QDateTime Agora()
     return now.addMSecs(-now.time().msec());
 }
 
-QDateTime LeDataUtc(const ojson &v, const char *membro)
+QDateTime LeDataUtc(const rjson &v, const char *membro)
 {
     const QString texto = Texto(v);
     const QDateTime d = DataUtcParaLocal(texto);
@@ -160,7 +163,7 @@ QDateTime LeDataUtc(const ojson &v, const char *membro)
     return d.addMSecs(-d.time().msec());
 }
 
-const ojson &Membro(const ojson &obj, const char *nome)
+const rjson &Membro(const rjson &obj, const char *nome)
 {
     // nlohmann's own messages ("key 'x' not found", "cannot use at() with string") are the
     // failure texts of a malformed answer.
@@ -181,9 +184,9 @@ QString ParaAscii(const QString &s)
 // field search below stays bounded by it).
 constexpr int ProfundidadeMaximaJson = 64;
 
-ojson LeJson(const std::string &texto)
+rjson LeJson(const std::string &texto)
 {
-    return ojson::parse(texto, [](int profundidade, ojson::parse_event_t, ojson &) {
+    return rjson::parse(texto, [](int profundidade, rjson::parse_event_t, rjson &) {
         if (profundidade > ProfundidadeMaximaJson)
             throw Exception(QStringLiteral("Resposta da API inválida: mais de %1 níveis de aninhamento.")
                                 .arg(ProfundidadeMaximaJson));
@@ -191,26 +194,96 @@ ojson LeJson(const std::string &texto)
     });
 }
 
-bool BuscaCampoJson(const ojson &obj, const QString &nome, QString &valor)
-{
-    if (!obj.is_object())
-        return false;
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        const ojson &v = it.value();
-        if (v.is_object()) {
-            if (BuscaCampoJson(v, nome, valor) && !valor.isEmpty())
-                return true;
-        } else if (v.is_array()) {
-            if (!v.empty() && BuscaCampoJson(v.front(), nome, valor) && !valor.isEmpty())
-                return true;
-        } else if (QString::fromStdString(it.key()).trimmed().compare(nome, Qt::CaseInsensitive)
-                   == 0) {
-            valor = Texto(v);
-            return true;
-        }
+// Looks for the first member named `nome` met in a depth-first walk of a JSON text, in the order
+// the text gives its members: members of an object in turn, an object value searched in full,
+// of an array value only its first element; a member found ends the search of its object, and
+// a non-empty value ends the whole search. Read as a stream (SAX), so that a long answer costs
+// time linear in its size; a text that is not JSON, or nested deeper than answers are read, has
+// no such member.
+class BuscaCampoJson : public rjson::json_sax_t {
+public:
+    explicit BuscaCampoJson(const QString &nome) : nome_(nome) {}
+
+    QString valor;
+
+    bool null() override { return escalar(rjson()); }
+    bool boolean(bool v) override { return escalar(rjson(v)); }
+    bool number_integer(number_integer_t v) override { return escalar(rjson(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return escalar(rjson(v)); }
+    bool number_float(number_float_t v, const string_t &) override { return escalar(rjson(v)); }
+    bool string(string_t &v) override { return escalar(rjson(v)); }
+    bool binary(binary_t &) override { return escalar(rjson()); }
+    bool start_object(std::size_t) override { return abre(true); }
+    bool end_object() override { return fecha(); }
+    bool start_array(std::size_t) override { return abre(false); }
+    bool end_array() override { return fecha(); }
+    bool key(string_t &k) override
+    {
+        nivel_.back().chave = QString::fromStdString(k);
+        return true;
     }
-    return false;
-}
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override
+    {
+        return false;
+    }
+
+private:
+    struct Nivel {
+        bool objeto = false;
+        bool buscando = false;   // an object being searched, or an array whose first element is
+        bool primeiro = true;    // (arrays) the next element is the first
+        QString chave;
+    };
+
+    // Whether the value that starts now is searched, and the step past it in an array.
+    bool valorBuscado()
+    {
+        if (nivel_.empty())
+            return true;
+        Nivel &pai = nivel_.back();
+        if (pai.objeto)
+            return pai.buscando && !achou_;
+        const bool primeiro = pai.primeiro;
+        pai.primeiro = false;
+        return pai.buscando && primeiro && !achou_;
+    }
+    bool abre(bool objeto)
+    {
+        if (int(nivel_.size()) > ProfundidadeMaximaJson)
+            return false;
+        const bool buscado = valorBuscado();
+        const bool noTopo = nivel_.empty();
+        const bool valorDeObjeto = !noTopo && nivel_.back().objeto;
+        Nivel n;
+        n.objeto = objeto;
+        // The top and an object's object are searched; an object's array offers its first
+        // element; an array's first element is searched when it is an object.
+        n.buscando = buscado && (objeto ? true : (valorDeObjeto && !noTopo));
+        nivel_.push_back(n);
+        return true;
+    }
+    bool fecha()
+    {
+        nivel_.pop_back();
+        return true;
+    }
+    bool escalar(const rjson &v)
+    {
+        if (!valorBuscado() || nivel_.empty() || !nivel_.back().objeto)
+            return true;
+        Nivel &obj = nivel_.back();
+        if (obj.chave.trimmed().compare(nome_, Qt::CaseInsensitive) == 0) {
+            valor = Texto(v);
+            obj.buscando = false;   // the member ends the search of its object
+            achou_ = !valor.isEmpty();
+        }
+        return true;
+    }
+
+    QString nome_;
+    std::vector<Nivel> nivel_;
+    bool achou_ = false;
+};
 
 }  // namespace
 
@@ -238,10 +311,8 @@ int TCieloCheckout::RetornaCodigoStatus(const QString &AStatus)
 QString TCieloCheckout::getCamposJsonString(const QString &json, const QString &value)
 {
     try {
-        const ojson j = LeJson(ParaAscii(json).toStdString());
-        QString valor;
-        BuscaCampoJson(j, value.trimmed(), valor);
-        return valor;
+        BuscaCampoJson busca(value.trimmed());
+        return rjson::sax_parse(ParaAscii(json).toStdString(), &busca) ? busca.valor : QString();
     } catch (...) {
         return {};
     }
@@ -442,8 +513,8 @@ void TCieloCheckout::ValidaTokenIntegracao(const QString &AIdAPI, const QString 
             }
             if (!chamou || resultado != kOk || status < 200 || status > 299)
                 throw Exception(QStringLiteral("Falha ao gerar o Token de Autenticação."));
-            const ojson j = LeJson(retorno.toStdString());
-            const ojson &acesso = Membro(j, "access_token");
+            const rjson j = LeJson(retorno.toStdString());
+            const rjson &acesso = Membro(j, "access_token");
             if (!acesso.is_string() || acesso.get<std::string>().empty())
                 throw Exception(QStringLiteral("Falha ao gerar o Token de Autenticação."));
             token = QString::fromStdString(acesso.get<std::string>());
@@ -493,7 +564,7 @@ void TCieloCheckout::GravaLinkPagamento(const QString &AOperacao, double ASequen
     if (AOperacao == QLatin1String("I")) {
         if (AJsonRetorno.trimmed().isEmpty())
             throw Exception(QStringLiteral("Retorno da API vazio. Por favor verifique."));
-        const ojson j = LeJson(AJsonRetorno.toStdString());
+        const rjson j = LeJson(AJsonRetorno.toStdString());
         const QString id = Texto(Membro(j, "id"));
         const QString shortUrl = Texto(Membro(j, "shortUrl"));
         const qint64 price = NumeroInteiro(Membro(j, "price"), "price");
@@ -532,14 +603,14 @@ void TCieloCheckout::ProcessaRetornoPagamentoLink(double ASequencialPedido,
 {
     if (AJsonRetorno.trimmed().isEmpty())
         throw Exception(QStringLiteral("Retorno da API vazio. Por favor verifique."));
-    const ojson j = LeJson(AJsonRetorno.toStdString());
-    const ojson &pedidos = Membro(j, "orders");
+    const rjson j = LeJson(AJsonRetorno.toStdString());
+    const rjson &pedidos = Membro(j, "orders");
     if (!pedidos.is_array())
         throw Exception(QStringLiteral("\"orders\" is not an array"));
     if (pedidos.empty())
         return;
-    const ojson &pedido = pedidos.front();
-    const ojson &pagamento = Membro(pedido, "payment");
+    const rjson &pedido = pedidos.front();
+    const rjson &pagamento = Membro(pedido, "payment");
     const QString orderNumber = Texto(Membro(pedido, "orderNumber"));
     const QDateTime criado = LeDataUtc(Membro(pagamento, "createdDate"), "createdDate");
     const int codigo = RetornaCodigoStatus(Texto(Membro(pagamento, "status")));
@@ -598,7 +669,7 @@ void TCieloCheckout::ProcessaRetornoTransacao(double ASequencialPedido,
 {
     if (AJsonRetorno.trimmed().isEmpty())
         throw Exception(QStringLiteral("Retorno da API vazio. Por favor verifique."));
-    const ojson j = LeJson(AJsonRetorno.toStdString());
+    const rjson j = LeJson(AJsonRetorno.toStdString());
     const qint64 codigo = NumeroInteiro(Membro(j, "status"), "status");
     if (codigo < 1 || codigo > 8)
         return;

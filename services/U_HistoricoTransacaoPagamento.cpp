@@ -1,5 +1,7 @@
 #include "U_HistoricoTransacaoPagamento.h"
 
+#include <C_TabelaColunas.h>
+
 #include <db/datasource.h>
 #include <db/query.h>
 
@@ -56,27 +58,21 @@ TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(TComponent *AOwne
     cxGridTransacaoDBTV->SetName(QStringLiteral("cxGridTransacaoDBTV"));
     cxGridTransacaoDBTV->SetDataSource(DS_HistoricoTransacaoPagamento);
     cxGridTransacaoDBTV->SetEditing(false);
-    struct Coluna {
-        TcxGridDBColumn **membro;
-        const char *campo;
-        const char *titulo;
-        int largura;
-    };
-    const Coluna colunas[] = {
-        {&cxGridTransacaoDBTVOPERACAO, "OPERACAO", "Operação", 170},
-        {&cxGridTransacaoDBTVDATA, "DATA", "Data", 140},
-        {&cxGridTransacaoDBTVDATA_EVENTO, "DATA_EVENTO", "Data Evento", 140},
-        {&cxGridTransacaoDBTVVIGENCIA_AUTORIZACAO, "VIGENCIA_AUTORIZACAO", "Vigência", 140},
-        {&cxGridTransacaoDBTVVALOR, "VALOR", "Valor", 75},
-        {&cxGridTransacaoDBTVSTATUS, "STATUS", "Status", 85},
-        {&cxGridTransacaoDBTVMOTIVO, "MOTIVO", "Motivo", 190},
-    };
-    for (const Coluna &c : colunas) {
-        const QString campo = QString::fromLatin1(c.campo);
-        *c.membro = cxGridTransacaoDBTV->CreateColumn(QStringLiteral("cxGridTransacaoDBTV") + campo,
-                                                      campo, QString::fromUtf8(c.titulo), c.largura);
-        (*c.membro)->Column()->SetTitleAlignment(taCenter);
-        (*c.membro)->Column()->SetReadOnly(true);
+    const std::vector<TcxGridDBColumn *> colunas = CriaColunas(cxGridTransacaoDBTV, {
+        {"cxGridTransacaoDBTVOPERACAO", "OPERACAO", "Operação", 170},
+        {"cxGridTransacaoDBTVDATA", "DATA", "Data", 140},
+        {"cxGridTransacaoDBTVDATA_EVENTO", "DATA_EVENTO", "Data Evento", 140},
+        {"cxGridTransacaoDBTVVIGENCIA_AUTORIZACAO", "VIGENCIA_AUTORIZACAO", "Vigência", 140},
+        {"cxGridTransacaoDBTVVALOR", "VALOR", "Valor", 75},
+        {"cxGridTransacaoDBTVSTATUS", "STATUS", "Status", 85},
+        {"cxGridTransacaoDBTVMOTIVO", "MOTIVO", "Motivo", 190},
+    }, TColunasSomenteLeitura::Sim);
+    TcxGridDBColumn **membros[] = {&cxGridTransacaoDBTVOPERACAO, &cxGridTransacaoDBTVDATA, &cxGridTransacaoDBTVDATA_EVENTO,
+                                   &cxGridTransacaoDBTVVIGENCIA_AUTORIZACAO, &cxGridTransacaoDBTVVALOR,
+                                   &cxGridTransacaoDBTVSTATUS, &cxGridTransacaoDBTVMOTIVO};
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        *membros[i] = colunas[i];
+        colunas[i]->Column()->SetTitleAlignment(taCenter);
     }
 }
 

@@ -910,6 +910,13 @@ void TF_ConsultaEstoqueVendas::AtualizaLinhaProduto()
             TF_ConsultaEstoqueVendas *t;
             ~Religa() { t->Q_ConsultaDetalhe->SetDataSource(t->DS_Consulta); }
         } religa{this};
+        // The grid hears of the row once, after the post, not once per field written: each
+        // notice rebuilds its grouped view of every row.
+        Q_Consulta->DisableControls();
+        struct Reabilita {
+            TQuery *q;
+            ~Reabilita() { q->EnableControls(); }
+        } reabilita{Q_Consulta};
         Q_Consulta->Edit();
         for (int i = 0; i < Q_AtualizaGrid->FieldCount(); ++i) {
             TField *f = Q_AtualizaGrid->Fields(i);

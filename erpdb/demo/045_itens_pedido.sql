@@ -46,3 +46,6 @@ INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, se
 SELECT setval('mirvo_ven.sq_item_pedido',
               greatest((SELECT last_value FROM mirvo_ven.sq_item_pedido),
                        (SELECT max(sequencial_item_pedido)::bigint FROM mirvo_ven.item_pedido) + 1));
+
+-- Bonus orders sell from the day's sales quota: their item editor shows the quota box.
+UPDATE mirvo_ven.categoria_pedido SET utiliza_cota_estoque = 1 WHERE sequencial_categoria_pedido = 2;

@@ -31,6 +31,49 @@ UPDATE mirvo_ven.produto
                                WHEN sequencial_produto % 10 IN (4, 5, 6, 9) THEN 2 ELSE 3 END
  WHERE sequencial_produto <= 30;
 
+-- :demo_scale adds stocked products beyond the thirty above, two per step of the scale (about
+-- 10,000 at scale 5000, the volume of a real plant): each with its material of a family and a
+-- warehouse, a line, the balance of company 1 (of company 2 too for every other product) and a
+-- quota for today split over the regions of company 1. Scale 1 adds none.
+INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, descricao, peso_liquido, codigo_unidade_peso,
+                               codigo_unidade_medida, principal, codigo_material, sequencial_linha, quantidade_embalagem)
+  SELECT 10000 + g, 100000 + g,
+         (ARRAY['PICANHA','ALCATRA','CONTRA FILE','FRALDINHA','COSTELA','CUPIM','MAMINHA','PATINHO','ACEM','MUSCULO'])[1 + g % 10]
+           || ' LOTE ' || g,
+         1 + (g % 4) * 0.5, 'KG', 'CX', 1, 10000 + g, 1 + g % 3, 1
+    FROM generate_series(1, 2 * (:demo_scale - 1)) g
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.material (codigo_material, descricao, tipo_material, codigo_familia, codigo_almoxarifado, situacao)
+  SELECT p.codigo_material, p.descricao, 'P', 1 + p.sequencial_produto % 3,
+         CASE WHEN p.sequencial_produto % 2 = 0 THEN 10 ELSE 11 END, 'D'
+    FROM mirvo_ven.produto p
+   WHERE p.sequencial_produto > 10000
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa, peso_estoque,
+    quantidade_estoque, peso_reservado_produto, quantidade_reservada_produto, peso_dia, quantidade_dia,
+    peso_disponivel, quantidade_disponivel, quantidade_bloqueada, peso_bloqueado,
+    peso_disponivel_producao, qtde_disponivel_producao)
+  SELECT s.material, s.produto, s.empresa, s.cx * s.pm, s.cx, 0, 0, s.dia * s.pm, s.dia,
+         (s.cx - s.blq) * s.pm, s.cx - s.blq, s.blq, s.blq * s.pm, (s.cx + s.dia - s.blq) * s.pm, s.cx + s.dia - s.blq
+    FROM (SELECT p.codigo_material material, p.sequencial_produto produto, e empresa, p.peso_liquido * 12 pm,
+                 40 + (p.sequencial_produto * 37 + e * 11) % 260 cx, (p.sequencial_produto * 17) % 45 dia,
+                 CASE WHEN p.sequencial_produto % 5 = 0 THEN 8 ELSE 0 END blq
+            FROM mirvo_ven.produto p, unnest(ARRAY[1, 2]) e
+           WHERE p.sequencial_produto > 10000 AND (e = 1 OR p.sequencial_produto % 2 = 0)) s
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.disponibilidade_produto (id_disponibilidade_produto, id_disponibilidade_venda, sequencial_produto, quantidade)
+  SELECT nextval('mirvo_ven.sq_disponibilidade_produto'), dv.id_disponibilidade_venda, p.sequencial_produto, 500
+    FROM mirvo_ven.disponibilidade_venda dv, mirvo_ven.produto p
+   WHERE dv.data = current_date AND p.sequencial_produto > 10000;
+INSERT INTO mirvo_ven.disponibilidade_regiao (id_disponibilidade_produto, sequencial_regiao_venda,
+                                              quantidade_inicial, quantidade_realocada, vendido)
+  SELECT dp.id_disponibilidade_produto, r, 40 + (dp.sequencial_produto * 7 + r * 3) % 60, 0,
+         (dp.sequencial_produto * 11 + r * 5) % 75
+    FROM mirvo_ven.disponibilidade_produto dp
+    JOIN mirvo_ven.disponibilidade_venda dv ON dv.id_disponibilidade_venda = dp.id_disponibilidade_venda
+   CROSS JOIN generate_series(1, 5) r
+   WHERE dv.codigo_empresa = 1 AND dp.sequencial_produto > 10000;
+
 -- The stock balance: company 1 holds every product, company 2 the frozen ones; some products run
 -- short (available below zero), some are blocked.
 INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa, peso_estoque,

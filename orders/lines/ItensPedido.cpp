@@ -3,6 +3,7 @@
 #include "ItensPedido.h"
 #include "U_DigitacaoPedidoDetalheProduto.h"
 
+#include <C_TabelaColunas.h>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
@@ -77,34 +78,24 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
 
     // The items grid: read-only, footer sums of weight, value and original quantity.
     TcxGridDBTableView *v = E.cxGridItensDBTableView1;
-    struct Coluna {
-        const char *nome, *campo, *caption;
-        int largura;
-        bool visivel;
-    };
-    const Coluna colunas[] = {
-        {"cxGridItensDBTVCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 60, true},
-        {"cxGridItensDBTVNOME", "NOME", "Descrição", 230, true},
-        {"cxGridItensDBTVDATA_VALIDADE", "DATA_VALIDADE", "Validade", 75, true},
-        {"cxGridItensDBTVUNIDADES_VENDIDAS", "QUANTIDADE_ITEM_FATOR", "Nº Itens", 60, false},
-        {"cxGridItensDBTVQUANTIDADE_ITEM", "QUANTIDADE_ITEM", "Quantidade", 75, true},
-        {"cxGridItensDBTVPESO_ITEM", "PESO_ITEM", "Peso", 85, true},
-        {"cxGridItensDBTVTIPO_UNIDADE_MEDIDA", "TIPO_UNIDADE_MEDIDA", "Und", 35, true},
-        {"cxGridItensDBTVVALOR_UNITARIO", "VALOR_UNITARIO", "Unitário", 85, true},
-        {"cxGridItensDBTVPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 85, false},
-        {"cxGridItensDBTVVALOR_TOTAL", "VALOR_TOTAL", "Total", 95, true},
-        {"cxGridItensDBTVQUANTIDADE_ORIGINAL", "QUANTIDADE_ORIGINAL", "Qtde Original", 85, true},
-        {"cxGridItensDBTVQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Unidade", 65, true},
-        {"cxGridItensDBTVSEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO", "Item", 60, false},
-        {"cxGridItensDBTVSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Seq. Produto", 60, false},
-        {"cxGridItensDBTVNUMERO_TABELA", "NUMERO_TABELA", "Código", 50, true},
-        {"cxGridItensDBTVDESCRICAO_TABELA", "DESCRICAO_TABELA", "Tabela de Preço", 160, true},
-    };
-    for (const Coluna &c : colunas) {
-        TcxGridDBColumn *col = v->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
-                                               QString::fromUtf8(c.caption), c.largura);
-        col->SetVisible(c.visivel);
-    }
+    CriaColunas(v, {
+        {"cxGridItensDBTVCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 60},
+        {"cxGridItensDBTVNOME", "NOME", "Descrição", 230},
+        {"cxGridItensDBTVDATA_VALIDADE", "DATA_VALIDADE", "Validade", 75},
+        {"cxGridItensDBTVUNIDADES_VENDIDAS", "QUANTIDADE_ITEM_FATOR", "Nº Itens", 60, "", false},
+        {"cxGridItensDBTVQUANTIDADE_ITEM", "QUANTIDADE_ITEM", "Quantidade", 75},
+        {"cxGridItensDBTVPESO_ITEM", "PESO_ITEM", "Peso", 85},
+        {"cxGridItensDBTVTIPO_UNIDADE_MEDIDA", "TIPO_UNIDADE_MEDIDA", "Und", 35},
+        {"cxGridItensDBTVVALOR_UNITARIO", "VALOR_UNITARIO", "Unitário", 85},
+        {"cxGridItensDBTVPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 85, "", false},
+        {"cxGridItensDBTVVALOR_TOTAL", "VALOR_TOTAL", "Total", 95},
+        {"cxGridItensDBTVQUANTIDADE_ORIGINAL", "QUANTIDADE_ORIGINAL", "Qtde Original", 85},
+        {"cxGridItensDBTVQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Unidade", 65},
+        {"cxGridItensDBTVSEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO", "Item", 60, "", false},
+        {"cxGridItensDBTVSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Seq. Produto", 60, "", false},
+        {"cxGridItensDBTVNUMERO_TABELA", "NUMERO_TABELA", "Código", 50},
+        {"cxGridItensDBTVDESCRICAO_TABELA", "DESCRICAO_TABELA", "Tabela de Preço", 160},
+    });
     v->KeyFieldNames = QStringLiteral("SEQUENCIAL_ITEM_PEDIDO");
     v->AddFooterSummary(v->ColumnByFieldName(QStringLiteral("PESO_ITEM")), skSum, QStringLiteral("###,##0.000"));
     v->AddFooterSummary(v->ColumnByFieldName(QStringLiteral("VALOR_TOTAL")), skSum, QStringLiteral("###,##0.00"));
@@ -144,6 +135,13 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
         }
     };
     E.cxGridItens->OnDblClick = [this](TObject *) { B_AlteraClick(); };
+    // Over "Nº Itens" the grid explains the column, once for each row the mouse enters; the
+    // grid hides it elsewhere and when the mouse leaves.
+    TColumn *unidadesVendidas = v->ColumnByFieldName(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->Column();
+    E.cxGridItens->OnGetCellHint = [unidadesVendidas](int, TColumn *coluna, QString &dica) {
+        if (coluna == unidadesVendidas)
+            dica = QStringLiteral("Base de calculo para variação de preços por unidade vendida");
+    };
 }
 
 TItensPedido *TItensPedido::De(TF_DigitacaoPedidoDetalhe &editor)

@@ -54,6 +54,13 @@ double NumeroDoRotulo(QString t)
     return ok ? d : 0.0;
 }
 
+// A return order (NOTA_DEVOLUCAO > 0) takes back only materials of its inbound invoice.
+const QString SqlNotaDevolucao = QStringLiteral(
+    "   AND (coalesce(CAST(:NOTA_DEVOLUCAO AS numeric), 0) <= 0\n"
+    "        OR EXISTS (SELECT 1 FROM MIRVO_MAT.ITEM_ENTRADA E\n"
+    "                    WHERE E.SEQUENCIAL_NOTA_ENTRADA = CAST(:NOTA_DEVOLUCAO AS numeric)\n"
+    "                      AND E.CODIGO_MATERIAL = P.CODIGO_MATERIAL))\n");
+
 }   // namespace
 
 TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *AOwner) : TF_DetailGrid5(AOwner)
@@ -190,6 +197,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         Q_Estoque_venda->Close();
         Estoque_Vendas(NumeroDoRotulo(Codigo_Produto->Text()));
     };
+    CriaEstoqueCota();
     FirstTabField = Codigo_Produto;
     Criterios = new TCriteriosExpedicao(*this);
     Campanha = new TCampanhaItem(*this);
@@ -217,12 +225,19 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         e->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::QuantidadeExit);
     }
     DBEdit3->OnExit = Handler(&TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit);
+    DBEdit1->OnExit = [this](TObject *) {
+        Valor_Total();
+        if (!Codigo_Produto->Enabled())
+            Codigo_Produto->SetEnabled(true);
+        AvancaProximoItem();
+    };
 }
 
 TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto()
 {
     DS_Item->SetDataSet(nullptr);
     DS_Estoque_venda->SetDataSet(nullptr);
+    DS_Disponibilidade->SetDataSet(nullptr);
 }
 
 TF_DigitacaoPedidoDetalhe &TF_DigitacaoPedidoDetalheProduto::Cabecalho() const
@@ -315,6 +330,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
 
     for (TControl *c : std::initializer_list<TControl *>{Label9, DBEdit1, Label12})
         c->Hide();
+    if (Alterando() && ComissaoVisivel())
+        MostraComissao();
+    DestinoMercado(Item("TIPO_CLASSIFICACAO")->AsString());
     vVisualizaCriterioFat = 0;
     if (lista && lista->Q_Parametros->Active())
         if (TField *f = lista->Q_Parametros->FindField(QStringLiteral("HABILITA_CRITERIO_FATURAMENTO")))
@@ -324,10 +342,12 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     vUnidadeMedida = Inserindo() ? QStringLiteral("UN")
                                  : TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Exibido();
     // The stock box: for a new line or a line shipped by the reader.
-    gbEstoqueVirtual->SetVisible(Inserindo() || Item("MODO_EMBARQUE")->AsString() == QLatin1String("L"));
+    EscolheCaixaEstoque();
     Q_Estoque_venda->Close();
+    Q_Disponibilidade->Close();
     if (Alterando()) {
         Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
+        Disponibilidade();
         Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
     }
 
@@ -407,8 +427,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject *)
         " WHERE L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE\n"
         "   AND I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO\n"
         "   AND (CAST(:TIPO_PRECO AS varchar) IS DISTINCT FROM 'CO'\n"
-        "        OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO)\n"
-        " GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO");
+        "        OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO)\n")
+        + SqlNotaDevolucao + QStringLiteral(" GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO");
     TQuery *q = F_PesquisaGlobal5->Query;
     q->Close();
     q->SetSQLText(sql);
@@ -417,6 +437,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject *)
     q->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(vSequencialTabelaPreco);
     q->ParamByName(QStringLiteral("TIPO_PRECO"))->SetValue(tipoPreco ? tipoPreco->Value() : QVariant());
     q->ParamByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->SetValue(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    q->ParamByName(QStringLiteral("NOTA_DEVOLUCAO"))->SetValue(NotaDevolucao());
     const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
@@ -440,13 +461,14 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
     if (!MainTable || (!Inserindo() && !Alterando()))
         return;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    Q_Disponibilidade->Close();
     if (!Codigo_Produto->Text().trimmed().isEmpty()) {
         New_produto = Item("CODIGO_PRODUTO")->AsString();
         // The product must be on the line's price table (the order's condition for a CO table).
         auto t = NovaConsulta(QStringLiteral(
             "/*PRG# 271*/ SELECT P.SEQUENCIAL_PRODUTO, coalesce(P.NOME, P.DESCRICAO) DESCRICAO, P.SEQUENCIAL_LINHA,\n"
             "       P.CODIGO_MATERIAL, coalesce(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE,\n"
-            "       U.DESCRICAO DESC_UNIDADE, M.TIPO_MATERIAL\n"
+            "       U.DESCRICAO DESC_UNIDADE, M.TIPO_MATERIAL, P.TIPO_CLASSIFICACAO, P.PERMITE_CARREGAR_PRODUCAO_DIA\n"
             "  FROM MIRVO_VEN.PRODUTO P\n"
             "  LEFT JOIN MIRVO_MAT.UNIDADE_MEDIDA U\n"
             "    ON U.CODIGO_UNIDADE_MEDIDA = coalesce(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA)\n"
@@ -456,13 +478,15 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             "                WHERE I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO\n"
             "                  AND I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
             "                  AND (CAST(:TIPO_PRECO AS varchar) IS DISTINCT FROM 'CO'\n"
-            "                       OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO))"));
+            "                       OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO))\n")
+            + SqlNotaDevolucao);
         t->ParamByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(Item("CODIGO_PRODUTO")->Value());
         t->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(vSequencialTabelaPreco);
         TField *tipoPreco = cab.MainTable->FindField(QStringLiteral("TIPO_PRECO"));
         t->ParamByName(QStringLiteral("TIPO_PRECO"))->SetValue(tipoPreco ? tipoPreco->Value() : QVariant());
         t->ParamByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
             ->SetValue(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        t->ParamByName(QStringLiteral("NOTA_DEVOLUCAO"))->SetValue(NotaDevolucao());
         t->Open();
         if (t->IsEmpty()) {
             Item("CODIGO_PRODUTO")->Clear();
@@ -474,7 +498,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         }
         auto campo = [&t](const char *nome) { return t->FieldByName(QString::fromLatin1(nome))->Value(); };
         const bool outroProduto = New_produto != Old_produto;
-        if (Inserindo() && outroProduto) {
+        if (Inserindo() && outroProduto && Numero(NotaDevolucao()) <= 0) {
             const bool servico = campo("TIPO_MATERIAL").toString() == QLatin1String("S");
             if (servico || (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)) {
                 Item("MODO_EMBARQUE")->SetValue(QStringLiteral("B"));
@@ -485,12 +509,12 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         }
         // The representative's product lines: a warning, the field emptied, no abort.
         auto l = NovaConsulta(QStringLiteral(
-            "SELECT 1 FROM MIRVO_VEN.LINHA_REPRESENTANTE WHERE SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA"
-            " AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE LIMIT 1"));
+            "SELECT coalesce(max(DESCONTO), 0) DESCONTO, count(*) LINHAS FROM MIRVO_VEN.LINHA_REPRESENTANTE"
+            " WHERE SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"));
         l->ParamByName(QStringLiteral("SEQUENCIAL_LINHA"))->SetValue(campo("SEQUENCIAL_LINHA"));
         l->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetValue(Cab("CODIGO_REPRESENTANTE")->Value());
         l->Open();
-        if (l->IsEmpty()) {
+        if (l->FieldByName(QStringLiteral("LINHAS"))->AsInteger() == 0) {
             MessageDlg(QStringLiteral("Este produto pertence a uma linha que não está liberada para o agente.\r"
                                       "Verifique as preferências do cadastro do agente."),
                        mtWarning, mbOK);
@@ -498,6 +522,10 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             if (Codigo_Produto->CanFocus())
                 Codigo_Produto->SetFocus();
             return;
+        }
+        if (outroProduto) {
+            Item("PERMITE_CARREGAR_PRODUCAO_DIA")->SetValue(campo("PERMITE_CARREGAR_PRODUCAO_DIA"));
+            DestinoMercado(campo("TIPO_CLASSIFICACAO").toString());
         }
         Item("NOME")->SetValue(campo("DESCRICAO"));
         // A blocked material (its newest history row).
@@ -514,9 +542,14 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
                 Codigo_Produto->SetFocus();
             throw EAbort();
         }
+        // The discount edit opens for lines whose representative line grants a discount.
+        const bool desconto = Numero(l->FieldByName(QStringLiteral("DESCONTO"))->Value()) != 0;
+        DBEdit5->SetEnabled(desconto);
+        DBEdit5->SetColor(desconto ? clWindow : clSilver);
         cab.sequencial_linha = int(Numero(campo("SEQUENCIAL_LINHA")));
         sequencial_produto = Numero(campo("SEQUENCIAL_PRODUTO"));
         Item("SEQUENCIAL_PRODUTO")->SetValue(sequencial_produto);
+        Disponibilidade();
         Item("SEQUENCIAL_LINHA")->SetValue(campo("SEQUENCIAL_LINHA"));
         const bool descontoAcrescer = Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() == 1;
         if (Inserindo()) {
@@ -527,8 +560,11 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         }
     }
-    if (!Codigo_Produto->Text().trimmed().isEmpty())
+    ComissaoPadrao();
+    if (!Codigo_Produto->Text().trimmed().isEmpty()) {
         Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
+        CodigoProdutoClienteAnterior();
+    }
     Campanha->MostraPainel();
     HabilitaFormaExpedicao();
 }

@@ -5,6 +5,8 @@
 // commission).
 #pragma once
 
+#include <functional>
+
 #include "UnidadeItem.h"
 
 #include <C_DetailGrid5.h>
@@ -59,6 +61,27 @@ public:
     TSpeedButton *btnAtualizaEstoque;
     double Codigo_Almoxarifado = 0;
     void Estoque_Vendas(double codigoProduto);
+    // "Estoque Vendas (Cota)": the quota still open for the product (in place of the commercial
+    // box when the order's category works with quotas and the user checks stock).
+    TGroupBox *gbEstoqueDisponibilidade;
+    TQuery *Q_Disponibilidade;
+    TDataSource *DS_Disponibilidade;
+    TDBText *DISPONIVEL_COTA, *DISPONIVEL_PESO_COTA, *UNIDADE_MEDIDA_COTA;
+    TSpeedButton *SpeedButton1;
+    // Reopens the quota for the line's product and campaign (also after a campaign change).
+    void Disponibilidade();
+    void EscolheCaixaEstoque();
+    // The market-destination controls (shipping-criterion page) show for products classified
+    // "CCO"; the page that holds them sets the hook.
+    bool vDestinoMercadoVisivel = false;
+    std::function<void(bool visivel)> MostraDestinoMercado;
+    void DestinoMercado(const QString &tipoClassificacao);
+    // The line's commission from the order's rules (when the company lets lines change it and
+    // the user sees commissions), the commission edit shown.
+    void ComissaoPadrao();
+    bool ComissaoVisivel() const;
+    void MostraComissao();
+    void CodigoProdutoClienteAnterior();
 
     // The "Critério Expedição" page: shipping criteria and reservations.
     TCriteriosExpedicao *Criterios = nullptr;
@@ -135,6 +158,15 @@ private:
     bool Inserindo() const;
     bool Alterando() const;
     void AvancaProximoItem();
+    void CriaEstoqueCota();
+    QVariant NotaDevolucao() const;
+    struct TComissaoPedido {
+        double utilizaComissaoPedido = 0;
+        bool temTipo = false;
+        QString composicao;
+        bool visivel = false;
+    };
+    TComissaoPedido LeComissaoPedido() const;
     void HabilitaFormaExpedicao();
     double LidoDoBanco(const QString &sql);
     bool AlteradoPeloUsuario() const;

@@ -37,7 +37,7 @@ TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProd
     pnlData->SetBounds(0, 40, 380, 56);
     Rotulo(this, pnlData, "Label1", QStringLiteral("Data Inicial"), 8, 4);
     Rotulo(this, pnlData, "Label2", QStringLiteral("Data Final"), 190, 4);
-    auto data = [&](const char *nome, const char *campo, int x) {
+    auto campoData = [&](const char *nome, const char *campo, int x) {
         auto *e = new TDBDateEdit(this, pnlData);
         e->SetName(QString::fromLatin1(nome));
         e->SetDataSource(ds);
@@ -45,8 +45,8 @@ TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProd
         e->SetBounds(x, 24, 110, 22);
         return e;
     };
-    AdrockDBDateTimeEdit1 = data("AdrockDBDateTimeEdit1", "DATA_INICIAL", 8);
-    AdrockDBDateTimeEdit2 = data("AdrockDBDateTimeEdit2", "DATA_FINAL", 190);
+    AdrockDBDateTimeEdit1 = campoData("AdrockDBDateTimeEdit1", "DATA_INICIAL", 8);
+    AdrockDBDateTimeEdit2 = campoData("AdrockDBDateTimeEdit2", "DATA_FINAL", 190);
 
     pnlNumeroLote = new TPanel(this, this);
     pnlNumeroLote->SetName(QStringLiteral("pnlNumeroLote"));

@@ -1,4 +1,5 @@
 #include "U_AbasParametros.h"
+#include "U_AbaFaturamentoPaginas.h"
 
 #include "U_AbaPreCadastro.h"
 
@@ -89,7 +90,7 @@ QStringList AbasSuperiores()
             QStringLiteral("Devolução Nota de Saída"), QStringLiteral("Integração")};
 }
 
-void ConstroiTodas(TConstrutorAbas &abas)
+void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara)
 {
     for (const QString &aba : AbasSuperiores())
         abas.Pagina(aba);
@@ -124,6 +125,7 @@ void ConstroiTodas(TConstrutorAbas &abas)
     abas.Constroi(ControlesAnaliseCredito());
     abas.AdicionaPesquisas(PesquisasIcms());
     abas.Constroi(ControlesIcms());
+    abas.AdicionaPesquisas(PesquisasFaturamentoPaginas(std::move(permiteCamara)));
     abas.Constroi(ControlesFaturamento());
     LigaSeries(abas);
     abas.Constroi(ControlesFrete());
@@ -1964,6 +1966,8 @@ std::vector<TDefinicaoControle> ControlesFaturamento()
         v.push_back(Edit(especie, QStringLiteral("edEspecie") + QString::fromLatin1(l.nome), QString::fromLatin1(l.especie), linha + QStringLiteral(" - Espécie")));
         v.push_back(Edit(especie, QStringLiteral("edSerie") + QString::fromLatin1(l.nome), QString::fromLatin1(l.serie), linha + QStringLiteral(" - Série")));
     }
+    for (const TDefinicaoControle &c : ControlesFaturamentoPaginas())
+        v.push_back(c);
     v.push_back(Edit(obs, QStringLiteral("edObservacaoNotaPauta"), QStringLiteral("OBSERVACAO_NOTA_PAUTA"), QStringLiteral("Observação para Notas na Pauta")));
     v.push_back(TDefinicaoControle{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação do Corpo da Nota"), {}, {}, 1, {}});
     v.push_back(Edit(obs, QStringLiteral("edObservacaoLocalEntrega"), QStringLiteral("OBSERVACAO_LOCAL_ENTREGA"), QStringLiteral("Observação Local de Entrega")));
@@ -2026,6 +2030,12 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_HR_EXECUCAO_CANCEL_PED"), QStringLiteral("DESC_HR_EXECUCAO_PONTUALIDADE"),
             QStringLiteral("DESC_HR_EXECUCAO_INADIMPLE"), QStringLiteral("DESC_HR_EXECUCAO_INATIVIDADE"),
             QStringLiteral("DESC_HR_EXECUCAO_MEC"), QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"),
+            QStringLiteral("DESCRICAO_TERMO_COMPROMISSO"), QStringLiteral("DESCRICAO_ESPECIE_MEIA_NOTA"),
+            QStringLiteral("DESC_BAIXA_CANCELAMENTO_NOTA"), QStringLiteral("DESC_INSTRUCAO_CANCELAMENTO"),
+            QStringLiteral("DESC_MOV_CANCELAMENTO_ESTORNO"), QStringLiteral("CODIGO_DESTINO"), QStringLiteral("DESC_DESTINO_RECEP"),
+            QStringLiteral("DESC_AUTO_TXT_EXPED_FAT_EMAIL"), QStringLiteral("NOME_ALMOXARIFADO_ESTOQUE_NOTA"),
+            QStringLiteral("DESCRICAO_TIPO_MOV_IMPORTACAO"),
+            QStringLiteral("DESCRICAO_ESPECIE_COBRANCA"),
             QStringLiteral("DESC_ULTIMA_EXEC_INADIMPLE"), QStringLiteral("DESC_PROXIMA_EXEC_INADIMPLE"),
             QStringLiteral("DESC_ULTIMA_EXEC_INATIVIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_INATIVIDADE"),
             QStringLiteral("DESC_ULTIMA_EXEC_PONTUALIDADE"), QStringLiteral("DESC_PROXIMA_EXEC_PONTUALIDADE"),

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace abas {
 
 // Top tabs in their order on screen.
@@ -13,7 +15,8 @@ QStringList AbasSuperiores();
 
 // Builds every tab's tables onto the editor's pages (top tabs first, in their order) and ties
 // the rules to the record.
-void ConstroiTodas(TConstrutorAbas &abas);
+// permiteCamara: whether the work station may address chambers (reception destinations).
+void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara = [] { return 0; });
 
 // "Parâmetros Gerais" with "Transferência", "Pré-Cadastro de Cliente" and "Permissões".
 std::vector<TDefinicaoControle> ControlesGerais();

@@ -128,7 +128,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     PageControl1->OnChange = Handler(&TF_ParametrosVendaDetalhe::PageControl1Change);
 
     abas_ = std::make_unique<TConstrutorAbas>(this, PageControl1, dsMainTable, ServicosDoModulo(this));
-    abas::ConstroiTodas(*abas_);
+    abas::ConstroiTodas(*abas_, [this] { return permite_enderecar_camara; });
     abas_->AoClicar(QStringLiteral("cbBloqueiaFormaExpedicao"), [this] { HabilitaFormaExpedicao(); });
     // Only the user's click runs the duplicate check (the box has the focus then).
     abas_->AoClicar(QStringLiteral("cbTabelaPrecoDescentralizada"), [this] {
@@ -471,6 +471,16 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     abas_->LigaAoRegistro();
 
     danfe_ = std::make_unique<TAbaDanfe>(this, *abas_);
+    faturamento_ = std::make_unique<TAbaFaturamento>(this, *abas_, Aba(QStringLiteral("Faturamento")), dsMainTable);
+    faturamentoPaginas_ = std::make_unique<TAbaFaturamentoPaginas>(this, *abas_, [this] { return permite_enderecar_camara; },
+                                                                   [this] { return !NO_Update; });
+    if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento")))
+        pc->OnChange = [this, pc](TObject *) { faturamentoPaginas_->PaginaAlterada(pc->ActivePage()); };
+    // The bottom pages of the tab stand below its grid.
+    if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento"))) {
+        auto *g = faturamento_->DBVerticalGrid_Faturamento;
+        pc->SetTop(g->Top() + g->Height() + 8);
+    }
     excecoesHorario_ = std::make_unique<TExcecoesHorario>(
         this, Aba(QStringLiteral("Pedido|Horário Digitação")), 120, [this]() -> TDataSet * { return MainTable; },
         [this] {
@@ -743,6 +753,9 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     }
     dataEntrega_->HabilitaValidacaoDataEntrega();
     dataEntrega_->HabilitaFormaExcecao();
+    faturamento_->Mostra(MainTable->State() != dsInsert);
+    faturamentoPaginas_->Mostra();
+    faturamento_->AbreListas(PageControl1->ActivePage() == Aba(QStringLiteral("Faturamento")));
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
     abas_->AjustaRolagem();
@@ -1125,6 +1138,7 @@ void TF_ParametrosVendaDetalhe::PageControl1Change(TObject *)
 {
     if (PageControl1->ActivePage() == Aba(QStringLiteral("Expedição")))
         expedicao_->ExpandeTudo(true);
+    faturamento_->AbreListas(PageControl1->ActivePage() == Aba(QStringLiteral("Faturamento")));
 }
 
 void TF_ParametrosVendaDetalhe::BloqueiaEdicao()
@@ -1138,6 +1152,8 @@ void TF_ParametrosVendaDetalhe::BloqueiaEdicao()
             dynamic_cast<TControl *>(c)->SetEnabled(false);
         else if (auto *g = dynamic_cast<TCustomDBGrid *>(c))
             g->SetReadOnly(true);
+        else if (auto *v = dynamic_cast<TcxDBVerticalGrid *>(c))
+            v->SetReadOnly(true);
         else if (auto *b = dynamic_cast<TSpeedButton *>(c); b && b != B_Sair)
             b->SetEnabled(false);
         else if (auto *m = dynamic_cast<TMenuItem *>(c); m && m != Sair1)

@@ -8,6 +8,8 @@
 #include "C_CamposParametro.h"
 #include "U_AbaDanfe.h"
 #include "U_AbaDataEntrega.h"
+#include "U_AbaFaturamento.h"
+#include "U_AbaFaturamentoPaginas.h"
 #include "U_AbaExpedicao.h"
 #include "U_ExcecoesHorario.h"
 #include "U_ParametrosVendaDetalheCertificadoInspecao.h"
@@ -84,6 +86,8 @@ public:
     // "Dados Adicionais Danfe": the memo, its markers and its history.
     TAbaDanfe &Danfe() { return *danfe_; }
     TAbaDataEntrega &DataEntrega() { return *dataEntrega_; }
+    TAbaFaturamento &Faturamento() { return *faturamento_; }
+    TAbaFaturamentoPaginas &FaturamentoPaginas() { return *faturamentoPaginas_; }
     // "Horário Digitação": the users' time exceptions.
     TExcecoesHorario &ExcecoesHorario() { return *excecoesHorario_; }
     // Certificate observations: add (the record saved first when new), change, delete.
@@ -184,6 +188,8 @@ private:
     std::unique_ptr<TAbaExpedicao> expedicao_;
     std::unique_ptr<TAbaDanfe> danfe_;
     std::unique_ptr<TAbaDataEntrega> dataEntrega_;
+    std::unique_ptr<TAbaFaturamento> faturamento_;
+    std::unique_ptr<TAbaFaturamentoPaginas> faturamentoPaginas_;
     std::unique_ptr<TExcecoesHorario> excecoesHorario_;
 };
 

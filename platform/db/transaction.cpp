@@ -4,6 +4,15 @@
 
 #include <core/exceptions.h>
 
+#include <libpq-fe.h>
+
+namespace {
+void ExecutaControle(TDatabase *database, const char *sql)
+{
+    PQclear(database->executePlain(sql, false));
+}
+}   // namespace
+
 TTransactionScope::TTransactionScope(TDatabase *database, Mode mode) : database_(database), mode_(mode)
 {
     if (!database_)
@@ -11,6 +20,9 @@ TTransactionScope::TTransactionScope(TDatabase *database, Mode mode) : database_
     if (!database_->InTransaction()) {
         database_->StartTransaction();
         opened_ = true;
+    } else if (mode_ == Nested) {
+        ExecutaControle(database_, "SAVEPOINT escopo_transacao");
+        savepoint_ = true;
     }
 }
 
@@ -32,6 +44,12 @@ bool TTransactionScope::mayEnd() const
 
 void TTransactionScope::Commit()
 {
+    if (savepoint_) {
+        if (database_->InTransaction())
+            ExecutaControle(database_, "RELEASE SAVEPOINT escopo_transacao");
+        done_ = true;
+        return;
+    }
     if (mayEnd())
         database_->Commit();
     done_ = true;
@@ -40,6 +58,13 @@ void TTransactionScope::Commit()
 void TTransactionScope::Rollback()
 {
     done_ = true;
+    if (savepoint_) {
+        if (database_->InTransaction()) {
+            ExecutaControle(database_, "ROLLBACK TO SAVEPOINT escopo_transacao");
+            ExecutaControle(database_, "RELEASE SAVEPOINT escopo_transacao");
+        }
+        return;
+    }
     if (mayEnd())
         database_->Rollback();
 }

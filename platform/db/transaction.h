@@ -11,6 +11,10 @@
 //   TTransactionScope::Session  Commit commits whatever transaction is active then, also one
 //                               that was open before (the record editors' save protocol commits
 //                               the session); the roll-back also ends that transaction.
+//   TTransactionScope::Nested   Inside an active transaction the scope marks a savepoint:
+//                               Commit releases it, the roll-back undoes all the scope wrote
+//                               and the transaction goes on for its owner. A transaction the
+//                               scope opened is committed or rolled back as with Own.
 //
 // Example:
 //     TTransactionScope transacao(db, TTransactionScope::Own);
@@ -22,7 +26,7 @@ class TDatabase;
 
 class TTransactionScope {
 public:
-    enum Mode { Own, Session };
+    enum Mode { Own, Session, Nested };
 
     // Throws EDatabaseError when database is null or not connected.
     TTransactionScope(TDatabase *database, Mode mode);
@@ -44,5 +48,6 @@ private:
     TDatabase *database_;
     Mode mode_;
     bool opened_ = false;
+    bool savepoint_ = false;
     bool done_ = false;
 };

@@ -20,7 +20,10 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -571,6 +574,81 @@ private:
     QTableView *view_;
 };
 
+// ---- column titles: the filter drop-down button ----------------------------------------------
+
+class GridHeaderView : public QHeaderView {
+public:
+    GridHeaderView(TCustomDBGrid *grid, QTableView *view)
+        : QHeaderView(Qt::Horizontal, view), grid_(grid), view_(view)
+    {
+        setSectionsClickable(true);
+    }
+
+    static QRect ButtonRect(const QRect &section)
+    {
+        return QRect(section.right() - 14, section.top() + (section.height() - 14) / 2, 13, 14);
+    }
+
+    TColumn *ColumnOf(int logical) const
+    {
+        const int columnIndex = grid_->ColumnIndexOfView(logical);
+        return columnIndex >= 0 ? grid_->Columns(columnIndex) : nullptr;
+    }
+
+    bool HasButton(const TColumn *c) const
+    {
+        return c && grid_->FilterDropDowns() && c->Filtering() && grid_->DataSet();
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        QHeaderView::paintSection(painter, rect, logical);
+        TColumn *c = ColumnOf(logical);
+        if (!HasButton(c))
+            return;
+        painter->save();
+        painter->setPen(c->IsFiltered() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
+        QFont f = painter->font();
+        f.setBold(c->IsFiltered());
+        painter->setFont(f);
+        painter->drawText(ButtonRect(rect), Qt::AlignCenter, QStringLiteral("\u25be"));
+        painter->restore();
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const int logical = logicalIndexAt(event->position().toPoint());
+        TColumn *c = logical >= 0 ? ColumnOf(logical) : nullptr;
+        if (event->button() == Qt::LeftButton && HasButton(c)) {
+            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+            if (ButtonRect(section).contains(event->position().toPoint())) {
+                pressedButton_ = true;
+                TCustomDBGrid *grid = grid_;
+                TApplication::Dispatch(grid, [grid, c] { grid->UserOpenFilterDropDown(c); });
+                event->accept();
+                return;
+            }
+        }
+        QHeaderView::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (pressedButton_) {
+            pressedButton_ = false;
+            event->accept();
+            return;
+        }
+        QHeaderView::mouseReleaseEvent(event);
+    }
+
+private:
+    TCustomDBGrid *grid_;
+    QTableView *view_;
+    bool pressedButton_ = false;
+};
+
 // ---- band captions --------------------------------------------------------------------------
 
 class GridBandHeader : public QWidget {
@@ -713,6 +791,7 @@ int TColumn::Index() const
 void TColumn::SetFieldName(const QString &name)
 {
     fieldName_ = name;
+    autoWidth_ = 0;
     Changed();
 }
 
@@ -734,6 +813,7 @@ QString TColumn::Caption() const
 void TColumn::SetCaption(const QString &caption)
 {
     caption_ = caption;
+    autoWidth_ = 0;
     grid_->ApplyHeader();
     if (grid_->bandHeader_)
         grid_->bandHeader_->update();
@@ -741,8 +821,17 @@ void TColumn::SetCaption(const QString &caption)
 
 void TColumn::SetWidth(int width)
 {
-    width_ = std::max(width, minWidth_);
+    width_ = width > 0 ? std::max(width, minWidth_) : 0;
     grid_->ApplyHeader();
+}
+
+int TColumn::Width() const
+{
+    if (width_ > 0)
+        return width_;
+    if (autoWidth_ <= 0)
+        autoWidth_ = std::max(grid_->MeasureColumn(this), minWidth_);
+    return autoWidth_;
 }
 
 void TColumn::SetVisible(bool visible)
@@ -767,8 +856,9 @@ void TColumn::SetBand(TGridBand *band)
 void TColumn::SetMinWidth(int width)
 {
     minWidth_ = std::max(0, width);
-    if (width_ < minWidth_)
+    if (width_ > 0 && width_ < minWidth_)
         SetWidth(minWidth_);
+    autoWidth_ = 0;
 }
 
 void TColumn::SetGroupIndex(int index)
@@ -1050,6 +1140,7 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
     model_ = new GridModel(this);
     auto makeView = [&]() {
         auto *v = new QTableView(row);
+        v->setHorizontalHeader(new GridHeaderView(this, v));
         v->setModel(model_);
         v->setSelectionBehavior(QAbstractItemView::SelectItems);
         v->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -1139,6 +1230,37 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
                              footerWidget_->update();
                              bandHeader_->update();
                          });
+        QObject::connect(v->horizontalHeader(), &QHeaderView::sectionMoved, v,
+                         [this, v](int logical, int oldVisual, int newVisual) {
+                             if (syncing_)
+                                 return;
+                             // The layer keeps the order: Qt's move is taken back and done
+                             // again through the columns, where the rules apply.
+                             QHeaderView *h = v->horizontalHeader();
+                             std::vector<int> visible;
+                             for (int vis = 0; vis < h->count(); ++vis)
+                                 if (!h->isSectionHidden(h->logicalIndex(vis)))
+                                     visible.push_back(h->logicalIndex(vis));
+                             TColumn *before = nullptr;
+                             const auto it = std::find(visible.begin(), visible.end(), logical);
+                             if (it != visible.end() && it + 1 != visible.end()) {
+                                 const int idx = ColumnIndexOfView(*(it + 1));
+                                 before = idx >= 0 ? columns_[size_t(idx)].get() : nullptr;
+                             }
+                             const int moved = ColumnIndexOfView(logical);
+                             syncing_ = true;
+                             h->moveSection(newVisual, oldVisual);
+                             syncing_ = false;
+                             if (moved < 0)
+                                 return;
+                             TColumn *column = columns_[size_t(moved)].get();
+                             // At the end of the part: before nothing, when the band allows.
+                             QTimer::singleShot(0, v, [this, column, before] {
+                                 TApplication::Dispatch(this, [this, column, before] {
+                                     UserMoveColumn(column, before);
+                                 });
+                             });
+                         });
         QObject::connect(v, &QTableView::clicked, v, [this](const QModelIndex &index) {
             const int columnIndex = ColumnIndexOfView(index.column());
             const int line = index.row();
@@ -1199,13 +1321,16 @@ TColumn *TCustomDBGrid::Columns(int index) const
 TColumn *TCustomDBGrid::AddColumn(const QString &fieldName, const QString &caption, int width)
 {
     if (defaultColumns_) {
+        viewOrder_.clear();
         columns_.clear();
         defaultColumns_ = false;
     }
     auto column = std::make_unique<TColumn>(this);
     column->fieldName_ = fieldName;
     column->caption_ = caption;
-    column->width_ = width;
+    column->width_ = std::max(width, 0);
+    if (!viewOrder_.empty())
+        viewOrder_.push_back(column.get());
     columns_.push_back(std::move(column));
     ColumnsChanged();
     return columns_.back().get();
@@ -1221,6 +1346,7 @@ TColumn *TCustomDBGrid::ColumnByFieldName(const QString &fieldName) const
 
 void TCustomDBGrid::ClearColumns()
 {
+    viewOrder_.clear();
     columns_.clear();
     footer_.clear();
     filterRowTexts_.clear();
@@ -1234,35 +1360,105 @@ std::vector<TColumn *> TCustomDBGrid::VisibleColumns() const
     return ShownColumns();
 }
 
+std::vector<TColumn *> TCustomDBGrid::OrderedColumns() const
+{
+    if (viewOrder_.size() == columns_.size())
+        return viewOrder_;
+    std::vector<TColumn *> out;
+    out.reserve(columns_.size());
+    for (const auto &c : columns_)
+        out.push_back(c.get());
+    return out;
+}
+
 std::vector<TColumn *> TCustomDBGrid::ShownColumns() const
 {
     std::vector<TColumn *> list;
+    const std::vector<TColumn *> ordered = OrderedColumns();
     if (bands_.empty()) {
-        for (const auto &c : columns_)
+        for (TColumn *c : ordered)
             if (c->Visible())
-                list.push_back(c.get());
+                list.push_back(c);
         return list;
     }
     for (TBandFixedKind kind : {fkLeft, fkNone, fkRight}) {
         for (const auto &b : bands_) {
             if (b->FixedKind() != kind || !b->Visible())
                 continue;
-            for (const auto &c : columns_)
+            for (TColumn *c : ordered)
                 if (c->band_ == b.get() && c->Visible())
-                    list.push_back(c.get());
+                    list.push_back(c);
         }
         if (kind == fkNone)
-            for (const auto &c : columns_)
+            for (TColumn *c : ordered)
                 if (!c->band_ && c->Visible())
-                    list.push_back(c.get());
+                    list.push_back(c);
     }
     return list;
+}
+
+void TCustomDBGrid::SetColumnMoving(bool on)
+{
+    columnMoving_ = on;
+    for (QTableView *v : {leftView_, view_, rightView_})
+        v->horizontalHeader()->setSectionsMovable(on);
+}
+
+bool TCustomDBGrid::UserMoveColumn(TColumn *column, TColumn *before)
+{
+    if (!columnMoving_ || !column || !column->Moving() || column == before ||
+        (before && before->band_ != column->band_))
+        return false;
+    std::vector<TColumn *> order = OrderedColumns();
+    order.erase(std::find(order.begin(), order.end(), column));
+    if (before) {
+        order.insert(std::find(order.begin(), order.end(), before), column);
+    } else {
+        // After the last column of its band.
+        auto at = order.end();
+        for (auto it = order.begin(); it != order.end(); ++it)
+            if ((*it)->band_ == column->band_)
+                at = it + 1;
+        order.insert(at, column);
+    }
+    viewOrder_ = order;
+    ColumnsChanged();
+    return true;
+}
+
+void TCustomDBGrid::SetFilterDropDowns(bool on)
+{
+    filterDropDowns_ = on;
+    for (QTableView *v : {leftView_, view_, rightView_})
+        v->horizontalHeader()->viewport()->update();
+}
+
+TGridFilterDropDown *TCustomDBGrid::FilterDropDown() const
+{
+    return filterDropDown_.data();
+}
+
+TGridFilterDropDown *TCustomDBGrid::UserOpenFilterDropDown(TColumn *column)
+{
+    if (!column || !filterDropDowns_ || !column->Filtering() || !DataSet())
+        return nullptr;
+    if (filterDropDown_)
+        filterDropDown_->deleteLater();
+    auto *drop = new TGridFilterDropDown(this, column, this);
+    filterDropDown_ = drop;
+    QRect title = ColumnRect(column);
+    if (title.isEmpty())
+        title = QRect(0, 0, 0, 24);
+    drop->move(mapToGlobal(QPoint(title.left(), title.bottom() + 1)));
+    drop->show();
+    return drop;
 }
 
 void TCustomDBGrid::BuildDefaultColumns()
 {
     if (!defaultColumns_)
         return;
+    viewOrder_.clear();
     columns_.clear();
     TDataSet *ds = DataSet();
     if (!ds)
@@ -1273,13 +1469,39 @@ void TCustomDBGrid::BuildDefaultColumns()
             continue;
         auto column = std::make_unique<TColumn>(this);
         column->fieldName_ = f->FieldName();
-        column->width_ = std::clamp(f->DisplayWidth() * 8, 40, 300);
         columns_.push_back(std::move(column));
     }
 }
 
+int TCustomDBGrid::MeasureColumn(const TColumn *column) const
+{
+    // The caption whole (the longest of its lines, room for the sort mark), and the texts of the
+    // first rows, cut at a width that leaves room for other columns.
+    const QFontMetrics fm(view_->font());
+    QFont bold = view_->horizontalHeader()->font();
+    const QFontMetrics hm(bold);
+    int caption = 0;
+    for (const QString &line : column->Caption().split(QLatin1Char('\n')))
+        caption = std::max(caption, hm.horizontalAdvance(line));
+    caption += 24;
+    if (column->CheckBox())
+        return std::max(caption, 28);
+    int content = 0;
+    TDataSet *ds = DataSet();
+    TField *f = column->Field();
+    const int rows = ds && ds->Active() && f ? std::min(ds->RecordCount(), 50) : 0;
+    for (int r = 0; r < rows; ++r)
+        content = std::max(content, fm.horizontalAdvance(column->DisplayText(r)));
+    if (rows == 0 && f)
+        content = std::min(f->DisplayWidth(), 30) * fm.averageCharWidth();
+    content = std::clamp(content + 12, 40, 300);
+    return std::max(caption, content);
+}
+
 void TCustomDBGrid::FieldsMayHaveChanged()
 {
+    for (const auto &c : columns_)
+        c->autoWidth_ = 0;
     BuildDefaultColumns();
     ColumnsChanged();
 }
@@ -1327,7 +1549,8 @@ void TCustomDBGrid::ApplyColumnVisibility()
                                                             : Qt::ScrollBarAsNeeded);
     view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch
                                                                : QHeaderView::Interactive);
-    view_->horizontalHeader()->setSectionsMovable(false);
+    for (QTableView *v : {leftView_, view_, rightView_})
+        v->horizontalHeader()->setSectionsMovable(columnMoving_);
     syncing_ = wasSyncing;
     LayoutViews();
 }
@@ -2913,6 +3136,135 @@ TDBGrid::TDBGrid(TComponent *AOwner, TWinControl *AParent) : TCustomDBGrid(AOwne
 TcxGrid::TcxGrid(TComponent *AOwner, TWinControl *AParent) : TCustomDBGrid(AOwner, AParent)
 {
     SetOptions(Options() & ~dgIndicator);
+    SetColumnMoving(true);
+    SetFilterDropDowns(true);
+}
+
+// ---- the filter drop-down -------------------------------------------------------------------
+
+namespace {
+
+struct FilterOperatorText {
+    TFilterOperator op;
+    const char *id;
+    const char *text;
+};
+
+const FilterOperatorText kFilterOperators[] = {
+    {foNone, "FilterNoCondition", "(sem condição)"},
+    {foEqual, "FilterEqual", "igual a"},
+    {foNotEqual, "FilterNotEqual", "diferente de"},
+    {foLess, "FilterLess", "menor que"},
+    {foLessEqual, "FilterLessEqual", "menor ou igual a"},
+    {foGreater, "FilterGreater", "maior que"},
+    {foGreaterEqual, "FilterGreaterEqual", "maior ou igual a"},
+    {foLike, "FilterLike", "como"},
+    {foNotLike, "FilterNotLike", "não como"},
+    {foBlank, "FilterBlank", "em branco"},
+    {foNonBlank, "FilterNonBlank", "não em branco"},
+};
+
+}  // namespace
+
+TGridFilterDropDown::TGridFilterDropDown(TCustomDBGrid *grid, TColumn *column, QWidget *parent)
+    : QFrame(parent, Qt::Popup), grid_(grid), column_(column)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    list_ = new QListWidget(this);
+    // The values as the column shows them; every value ticked while none is filtered out.
+    values_ = column->DistinctValues();
+    const QStringList chosen = column->FilterValues();
+    for (const QString &v : values_) {
+        auto *item = new QListWidgetItem(v.isEmpty() ? GridText(QStringLiteral("FilterBlanks"), QStringLiteral("(Vazios)"))
+                                                     : v,
+                                         list_);
+        bool ticked = chosen.isEmpty();
+        for (const QString &c : chosen)
+            ticked = ticked || c.compare(v, Qt::CaseInsensitive) == 0;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list_, 1);
+    layout->addWidget(new QLabel(GridText(QStringLiteral("FilterCustom"), QStringLiteral("Condição:")), this));
+    auto *row = new QHBoxLayout();
+    operator_ = new QComboBox(this);
+    for (const auto &o : kFilterOperators)
+        operator_->addItem(GridText(QString::fromLatin1(o.id), QString::fromUtf8(o.text)), int(o.op));
+    operator_->setCurrentIndex(operator_->findData(int(column->FilterOperator())));
+    operand_ = new QLineEdit(column->FilterOperand(), this);
+    row->addWidget(operator_);
+    row->addWidget(operand_, 1);
+    layout->addLayout(row);
+    auto *buttons = new QHBoxLayout();
+    auto *ok = new QPushButton(GridText(QStringLiteral("FilterOK"), QStringLiteral("OK")), this);
+    auto *clear = new QPushButton(GridText(QStringLiteral("FilterClear"), QStringLiteral("Limpar")), this);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(clear);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, this, [this] { TApplication::Dispatch(grid_, [this] { Apply(); }); });
+    QObject::connect(clear, &QPushButton::clicked, this, [this] { TApplication::Dispatch(grid_, [this] { Clear(); }); });
+    const int rowHeight = list_->count() > 0 ? list_->sizeHintForRow(0) : 18;
+    list_->setFixedHeight(std::clamp(rowHeight * list_->count() + 2 * list_->frameWidth() + 4, 60, 260));
+    adjustSize();
+    resize(std::max(220, column->Width() + 40), height());
+}
+
+int TGridFilterDropDown::ValueCount() const
+{
+    return list_->count();
+}
+
+QString TGridFilterDropDown::ValueText(int index) const
+{
+    return index >= 0 && index < list_->count() ? list_->item(index)->text() : QString();
+}
+
+bool TGridFilterDropDown::ValueChecked(int index) const
+{
+    return index >= 0 && index < list_->count() && list_->item(index)->checkState() == Qt::Checked;
+}
+
+void TGridFilterDropDown::SetValueChecked(int index, bool checked)
+{
+    if (index >= 0 && index < list_->count())
+        list_->item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+TFilterOperator TGridFilterDropDown::Operator() const
+{
+    return TFilterOperator(operator_->currentData().toInt());
+}
+
+void TGridFilterDropDown::SetCondition(TFilterOperator op, const QString &operand)
+{
+    operator_->setCurrentIndex(operator_->findData(int(op)));
+    operand_->setText(operand);
+}
+
+void TGridFilterDropDown::Apply()
+{
+    QStringList ticked;
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->checkState() == Qt::Checked)
+            ticked << values_.value(i);
+    // Every value ticked lets everything through: no value filter; none ticked lets nothing
+    // through (a value no cell shows).
+    const bool all = ticked.size() == values_.size();
+    grid_->BeginUpdate();
+    column_->SetFilterValues(all ? QStringList() : (ticked.isEmpty() ? QStringList{QStringLiteral("\x01")} : ticked));
+    column_->SetFilterCondition(Operator(), operand_->text());
+    grid_->EndUpdate();
+    close();
+}
+
+void TGridFilterDropDown::Clear()
+{
+    column_->ClearFilter();
+    close();
 }
 
 TWinControl::TEnterRole TcxGrid::EnterRole() const

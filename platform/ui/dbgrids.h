@@ -21,6 +21,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QVariant>
@@ -30,6 +31,9 @@
 #include <vector>
 
 class QTableView;
+class QListWidget;
+class QComboBox;
+class QLineEdit;
 class TCustomDBGrid;
 class GridModel;
 class GridFooter;
@@ -38,6 +42,7 @@ class GridBandHeader;
 class GridDelegate;
 class TGridBand;
 class TGridLevel;
+class TGridFilterDropDown;
 
 enum TSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
 enum TColumnSortOrder { soNone, soAscending, soDescending };
@@ -69,8 +74,11 @@ public:
     // The title; the field's display label until set.
     QString Caption() const;
     void SetCaption(const QString &caption);
-    int Width() const { return width_; }
+    // The width set by the screen (or by the user dragging the title); until one is set, a width
+    // that shows the caption and the column's typical content.
+    int Width() const;
     void SetWidth(int width);
+    bool WidthSet() const { return width_ > 0; }
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     bool ReadOnly() const { return readOnly_; }
@@ -150,7 +158,8 @@ private:
     TCustomDBGrid *grid_;
     QString fieldName_;
     QString caption_;
-    int width_ = 64;
+    int width_ = 0;   // 0: not set
+    mutable int autoWidth_ = 0;   // 0: to be measured
     bool visible_ = true;
     bool readOnly_ = false;
     bool alignmentSet_ = false;
@@ -260,8 +269,9 @@ public:
     // Columns. Without columns added by code the grid shows one per visible field.
     int ColumnCount() const { return int(columns_.size()); }
     TColumn *Columns(int index) const;
+    // width 0: measured from the caption and the content.
     TColumn *AddColumn(const QString &fieldName = QString(), const QString &caption = QString(),
-                       int width = 64);
+                       int width = 0);
     TColumn *ColumnByFieldName(const QString &fieldName) const;
     void ClearColumns();
     std::vector<TColumn *> VisibleColumns() const;
@@ -352,6 +362,22 @@ public:
     void SetHorizontalScroll(int pixels);
     // Columns in the order the view shows them (left-fixed bands, scrolling, right-fixed).
     std::vector<TColumn *> ShownColumns() const;
+
+    // ---- moving columns and the filter drop-down -----------------------------------------------
+    // The user may drag a title elsewhere (not a column whose Moving is off; a column stays in
+    // its band). Columns(i) keeps its index: only the order the view shows changes.
+    bool ColumnMoving() const { return columnMoving_; }
+    void SetColumnMoving(bool on);
+    // Moves column before another of its band (nullptr: to the end of its band); false when
+    // not allowed.
+    bool UserMoveColumn(TColumn *column, TColumn *before);
+    // A drop-down button in the title of each column whose Filtering is on: the column's values
+    // to tick and a condition (grid-pack grids have it, plain data grids do not).
+    bool FilterDropDowns() const { return filterDropDowns_; }
+    void SetFilterDropDowns(bool on);
+    TGridFilterDropDown *UserOpenFilterDropDown(TColumn *column);
+    // The open drop-down, nullptr when none.
+    TGridFilterDropDown *FilterDropDown() const;
 
     // ---- sorting and filtering in the view ---------------------------------------------------
     // With SortInView the view orders its rows by the columns' sort orders itself (a title
@@ -483,6 +509,7 @@ private:
     friend class TFooterItem;
     friend class GridFooter;
     friend class GridBandHeader;
+    friend class GridHeaderView;
     friend class GridDelegate;
     friend class TGridBand;
     friend class TGridLevel;
@@ -516,8 +543,14 @@ private:
     int ColumnIndexOfView(int viewColumn) const;
     void ApplyHeader();
     void FieldsMayHaveChanged();
+    int MeasureColumn(const TColumn *column) const;
 
+    std::vector<TColumn *> OrderedColumns() const;
     std::unique_ptr<GridLink> link_;
+    std::vector<TColumn *> viewOrder_;   // the user's order; columns_ order until a move
+    bool columnMoving_ = false;
+    bool filterDropDowns_ = false;
+    QPointer<TGridFilterDropDown> filterDropDown_;
     QTableView *view_;
     GridModel *model_;
     GridFooter *footerWidget_;
@@ -625,6 +658,32 @@ private:
     std::unique_ptr<class LevelLink> link_;
 };
 
+// The filter drop-down of a column title: the column's values to tick ("(Vazios)" for blank
+// cells) and a condition with its operand; OK filters the view by both, "Limpar" drops the
+// column's filter.
+class TGridFilterDropDown : public QFrame {
+public:
+    TGridFilterDropDown(TCustomDBGrid *grid, TColumn *column, QWidget *parent);
+    TColumn *Column() const { return column_; }
+    int ValueCount() const;
+    QString ValueText(int index) const;
+    bool ValueChecked(int index) const;
+    void SetValueChecked(int index, bool checked);
+    TFilterOperator Operator() const;
+    void SetCondition(TFilterOperator op, const QString &operand = QString());
+    // The OK and "Limpar" buttons.
+    void Apply();
+    void Clear();
+
+private:
+    TCustomDBGrid *grid_;
+    TColumn *column_;
+    QStringList values_;
+    QListWidget *list_;
+    QComboBox *operator_;
+    QLineEdit *operand_;
+};
+
 // The grid's own texts (new-item line, delete question, filter drop-down): read from a
 // translation file of "Name=Text" lines ("traducaodevexpress.ini" next to the host program).
 void LoadGridTranslations(const QString &path);
@@ -686,7 +745,7 @@ public:
     void SetDataSource(TDataSource *source) { grid_->SetDataSource(source); }
     // A named column component owned by the view's owner.
     TcxGridDBColumn *CreateColumn(const QString &name, const QString &fieldName,
-                                  const QString &caption = QString(), int width = 64);
+                                  const QString &caption = QString(), int width = 0);
     int ColumnCount() const { return int(columns_.size()); }
     TcxGridDBColumn *Columns(int index) const;
     TcxGridDBColumn *ColumnByFieldName(const QString &fieldName) const;

@@ -77,14 +77,6 @@ QDateTime DataDeDias(double dias)
 
 namespace {
 
-std::unique_ptr<TQuery> novaQuery(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
 const QString semProdutos = QStringLiteral("Não há produtos para imprimir!");
 
 TField *primeiroComestivel(TQuery &q)
@@ -160,7 +152,7 @@ QString SqlProdutoComestivelDocumento(const QString &marcador)
 
 bool VerificaProdutoComestivelPedido(int sequencialPedido)
 {
-    auto q = novaQuery(SqlProdutoComestivelPedido());
+    auto q = NovaConsulta(SqlProdutoComestivelPedido());
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsInteger(sequencialPedido);
     return primeiroComestivel(*q)->AsFloat() == 1.0;
 }
@@ -172,7 +164,7 @@ bool VerificaProdutoComestivelDocumento(const QString &marcador)
 
 int ComestivelDocumento(const QString &marcador)
 {
-    auto q = novaQuery(SqlProdutoComestivelDocumento(marcador));
+    auto q = NovaConsulta(SqlProdutoComestivelDocumento(marcador));
     return primeiroComestivel(*q)->AsInteger();
 }
 
@@ -194,7 +186,7 @@ void AtualizaLoteEntradaDocumentoLinha(const QString &tipoDocumento, int numeroD
                                        int sequencialPedido, int sequencialProduto,
                                        const QString &marcadorFor, const QString &marcadorUpdate)
 {
-    auto q = novaQuery(SqlLoteEntradaLinha(marcadorFor, marcadorUpdate));
+    auto q = NovaConsulta(SqlLoteEntradaLinha(marcadorFor, marcadorUpdate));
     q->ParamByName(QStringLiteral("TIPO_DOCUMENTO"))->SetAsString(tipoDocumento);
     q->ParamByName(QStringLiteral("NUMERO_DOCUMENTO"))->SetAsInteger(numeroDocumento);
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsInteger(sequencialPedido);
@@ -205,7 +197,7 @@ void AtualizaLoteEntradaDocumentoLinha(const QString &tipoDocumento, int numeroD
 void AtualizaLoteEntradaDocumento(const QString &tipoDocumento, int numeroDocumento,
                                   const QString &marcadorFor)
 {
-    auto q = novaQuery(SqlLoteEntradaDocumento(marcadorFor));
+    auto q = NovaConsulta(SqlLoteEntradaDocumento(marcadorFor));
     q->ParamByName(QStringLiteral("TIPO_DOCUMENTO"))->SetAsString(tipoDocumento);
     q->ParamByName(QStringLiteral("NUMERO_DOCUMENTO"))->SetAsInteger(numeroDocumento);
     q->ExecSQL();
@@ -242,7 +234,7 @@ void AtualizaLoteEntradaItens(const QString &tipoDocumento, int numeroDocumento,
 {
     if (itens.isEmpty())
         return;
-    auto q = novaQuery(SqlLoteEntradaItens(marcadorFor, marcadorUpdate));
+    auto q = NovaConsulta(SqlLoteEntradaItens(marcadorFor, marcadorUpdate));
     q->ParamByName(QStringLiteral("TIPO_DOCUMENTO"))->SetAsString(tipoDocumento);
     q->ParamByName(QStringLiteral("NUMERO_DOCUMENTO"))->SetAsInteger(numeroDocumento);
     q->ParamByName(QStringLiteral("ITENS"))->SetAsString(itens.join(QLatin1Char(',')));
@@ -307,10 +299,8 @@ void RemetenteEmbarcadorNimbrel(const TF_CertificadoInspecao &form, bool comEdic
                                                                   : Texto(form.Q_Relatorio, QStringLiteral("EMBARCADOR"));
         return;
     }
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL() << QStringLiteral("SELECT RAZAO_SOCIAL") << QStringLiteral("  FROM MIRVO_FIS.EMPRESA")
-             << QStringLiteral(" WHERE CODIGO_EMPRESA = 3");
+    auto q = NovaConsulta(QStringList{QStringLiteral("SELECT RAZAO_SOCIAL"), QStringLiteral("  FROM MIRVO_FIS.EMPRESA"),
+                                      QStringLiteral(" WHERE CODIGO_EMPRESA = 3")});
     q->Open();
     remetente = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
     embarcador = QStringLiteral("FRIGORIFICO NIMBREL LTDA");

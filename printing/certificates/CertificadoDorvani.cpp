@@ -1,6 +1,6 @@
 // Compact certificate layouts Dorvani (RDprint1), DorvaniPara (RDprint2) and Trelbo (RDprint1):
 // one engine, one table of each plant's geometry, texts and closing-block cells.
-#include "CertificadoCompacto.h"
+#include "CertificadoDorvani.h"
 
 #include "CertificadoComum.h"
 #include "ImpressaoProtegida.h"
@@ -227,9 +227,7 @@ private:
     QDateTime dataFaturamento()
     {
         try {
-            auto q = std::make_unique<TQuery>();
-            q->SetDatabaseName(NomeBancoDados);
-            q->SetSQLText(QStringLiteral(
+            auto q = NovaConsulta(QStringLiteral(
                 "SELECT MIRVO_VEN.PKG_NOTA_SAIDA__DATA_FATURAMENTO(:EMPRESA) Data_Faturamento FROM DUAL"));
             q->ParamByName(QStringLiteral("EMPRESA"))->SetAsInteger(Inteiro(R, QStringLiteral("CODIGO_EMPRESA")));
             q->Open();

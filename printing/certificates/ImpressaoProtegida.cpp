@@ -4,8 +4,6 @@
 #include <core/exceptions.h>
 #include <db/db.h>
 
-#include <libpq-fe.h>
-
 #include <map>
 #include <optional>
 
@@ -70,8 +68,6 @@ void lembraGeometria(TRDprint *p, const GeometriaDeixada &g)
 int profundidade = 0;
 std::optional<bool> metodoLido;
 
-const char *const savepoint = "SAVEPOINT impressao_documento";
-
 class Protecao {
 public:
     Protecao(std::vector<TRDprint *> impressoras, TMemo *memo) : impressoras_(std::move(impressoras)), memo_(memo)
@@ -92,46 +88,25 @@ public:
         }
         if (memo_)
             textoMemo_ = memo_->Text();
-        banco_ = TDatabase::FindDatabase(NomeBancoDados);
-        if (banco_ && banco_->Connected()) {
-            propria_ = !banco_->InTransaction();
-            if (propria_)
-                banco_->StartTransaction();
-            else
-                PQclear(banco_->executePlain(savepoint, false));
-        } else {
-            banco_ = nullptr;
-        }
+        TDatabase *banco = TDatabase::FindDatabase(NomeBancoDados);
+        if (banco && banco->Connected())
+            transacao_.emplace(banco, TTransactionScope::Nested);
         metodoLido.reset();
     }
 
     void Conclui()
     {
-        if (banco_) {
-            TDatabase *b = banco_;
-            banco_ = nullptr;
-            if (propria_)
-                b->Commit();
-            else
-                PQclear(b->executePlain("RELEASE SAVEPOINT impressao_documento", false));
+        if (transacao_) {
+            transacao_->Commit();
+            transacao_.reset();
         }
     }
 
     ~Protecao()
     {
-        if (banco_) {
-            // Failed or stopped: nothing it wrote stays.
-            try {
-                if (propria_) {
-                    banco_->Rollback();
-                } else {
-                    PQclear(banco_->executePlain("ROLLBACK TO SAVEPOINT impressao_documento", false));
-                    PQclear(banco_->executePlain("RELEASE SAVEPOINT impressao_documento", false));
-                }
-            } catch (...) {
-                // The session is gone or broken: the server drops the work with it.
-            }
-        }
+        // Failed or stopped: nothing it wrote stays (the scope rolls back; a broken session
+        // drops the work with it).
+        transacao_.reset();
         metodoLido.reset();
         if (memo_ && memo_->Text() != textoMemo_)
             memo_->SetText(textoMemo_);
@@ -150,8 +125,7 @@ private:
     std::vector<TRDErroEvent> erros_;
     TMemo *memo_;
     QString textoMemo_;
-    TDatabase *banco_ = nullptr;
-    bool propria_ = false;
+    std::optional<TTransactionScope> transacao_;
 };
 
 void executa(std::vector<TRDprint *> impressoras, TMemo *memo, const std::function<void()> &antes,

@@ -584,10 +584,9 @@ private:
     QDateTime dataFaturamento(bool &achou)
     {
         achou = false;
-        auto q = std::make_unique<TQuery>();
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL() << QStringLiteral("SELECT MIRVO_VEN.PKG_NOTA_SAIDA__DATA_FATURAMENTO(:CODIGO_EMPRESA) DATA_FATURAMENTO")
-                 << QStringLiteral("  FROM DUAL");
+        auto q = NovaConsulta(QStringList{
+            QStringLiteral("SELECT MIRVO_VEN.PKG_NOTA_SAIDA__DATA_FATURAMENTO(:CODIGO_EMPRESA) DATA_FATURAMENTO"),
+            QStringLiteral("  FROM DUAL")});
         q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(Inteiro(ref->Q_Relatorio, QStringLiteral("CODIGO_EMPRESA")));
         try {
             q->Open();

@@ -76,9 +76,7 @@ bool produtoComestivel(int sequencialPedido, const QString &marcador)
     QString sql = SqlProdutoComestivelPedido();
     if (!marcador.isEmpty())
         sql.replace(0, 6, QStringLiteral("SELECT ") + marcador);
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
+    auto q = NovaConsulta(sql);
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsInteger(sequencialPedido);
     q->Open();
     if (q->IsEmpty()) {

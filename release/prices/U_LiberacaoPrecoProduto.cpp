@@ -5,6 +5,7 @@
 #include <U_PesquisaGlobal5.h>
 #include <core/exceptions.h>
 #include <db/database.h>
+#include <db/transaction.h>
 #include <ui/dialogs.h>
 
 using liberacao::Numero;
@@ -578,21 +579,11 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet *)
         "    CAST(:liberado_preco_fora_alcada AS numeric))"));
     liga(altera.get());
     liga(insere.get());
-    TDatabase *db = TDatabase::FindDatabase(NomeBancoDados);
-    const bool propria = db && !db->InTransaction();
-    if (propria)
-        db->StartTransaction();
-    try {
-        altera->ExecSQL();
-        if (altera->RowsAffected() == 0)
-            insere->ExecSQL();
-        if (propria)
-            db->Commit();
-    } catch (...) {
-        if (propria)
-            db->Rollback();
-        throw;
-    }
+    TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+    altera->ExecSQL();
+    if (altera->RowsAffected() == 0)
+        insere->ExecSQL();
+    transacao.Commit();
 }
 
 void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject *)

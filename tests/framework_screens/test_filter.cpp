@@ -5,6 +5,8 @@
 #include <SqlClausulas.h>
 #include <U_FiltroGlobal2.h>
 
+#include "support/hostile_input.h"
+
 using namespace ui::testing;
 
 namespace {
@@ -126,6 +128,68 @@ TEST_F(Filter, BadNumberAndBadDateLeaveSqlAndRowsUnchanged)
     filtra({{"E", "NOME", "IGUAL", "O'BRIEN", ""}, {"OU", "NOME", "IGUAL", "x' OR '1'='1", ""}});
     EXPECT_EQ(codes(lista->MainTable), QStringList({"5"}));
     EXPECT_EQ(ui->messages.Count(), 0);
+}
+
+TEST_F(Filter, HostileValuesAreRefusedOrMakeAStatementTheServerRuns)
+{
+    // Seeded criteria rows with typed values of every kind: digit runs, signs and points, dates
+    // real and impossible, quotes and SQL, stray bytes; columns and operators from the lists,
+    // now and then one that is not. Each row set is refused by the builder with its own two
+    // errors or gives a statement the server runs with the values bound, the table untouched.
+    using namespace SqlClausulas;
+    const QStringList campos = lista->MainTable->FieldNames();
+    const QStringList operadores = OperadoresFiltro();
+    const QStringList valores = {"-1.5", ".5", "1.", "-", "1e5", "1,5", "01/01/2024", "31/02/2024", "29/02/2024",
+                                 "1/1/1", "O'BRIEN", "x' OR '1'='1", "'; drop table public.t_cliente; --",
+                                 "%", "_", "\\", "1, 2,'3' ,", "NULL", "99999999999999999999.99"};
+    const auto tipoDe = [this](const QString &nome) {
+        const TField *f = lista->MainTable->FindField(nome);
+        const TFieldType t = f ? f->DataType() : ftString;
+        return t == ftString ? TipoCampo::Texto : t == ftDateTime || t == ftDate ? TipoCampo::Data : TipoCampo::Numero;
+    };
+    std::unique_ptr<TQuery> teste(new TQuery());
+    teste->SetDatabaseName(lista->MainTable->DatabaseName());
+    int montados = 0, recusados = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        erptest::Hostil h(seed);
+        const auto valor = [&h, &valores]() -> QString {
+            switch (h.Int(0, 4)) {
+            case 0: return h.Digits(h.Int(1, 400));
+            case 1: return (h.Chance(30) ? "-" : "") + h.Digits(h.Int(1, 20)) + "." + h.Digits(h.Int(0, 20));
+            case 2: return h.Latin1(h.Int(0, 20));
+            default: return h.Pick(valores);
+            }
+        };
+        QList<CriterioFiltro> criterios;
+        for (int i = h.Int(1, 4); i > 0; --i)
+            criterios.append({h.Chance(95) ? h.Pick(QStringList{"E", "OU"}) : h.Latin1(3), h.Pick(campos),
+                              h.Chance(95) ? h.Pick(operadores) : h.Latin1(5), valor(), valor()});
+        FiltroMontado filtro;
+        try {
+            filtro = MontaFiltro(lista->MainTable->SQL(), criterios, tipoDe, lista->MainTable);
+        } catch (const EDataInvalida &) {
+            ++recusados;
+            continue;
+        } catch (const ECriterioInvalido &) {
+            ++recusados;
+            continue;
+        }
+        ++montados;
+        teste->Close();
+        teste->SetSQL(filtro.SqlTeste());
+        teste->ParamByName("LIMITE")->SetAsInteger(1000);
+        for (const ParametroSQL &p : filtro.parametros) {
+            if (p.valor.typeId() == QMetaType::QDate)
+                teste->ParamByName(p.nome)->SetAsDate(p.valor.toDate());
+            else
+                teste->ParamByName(p.nome)->SetAsString(p.valor.toString());
+        }
+        EXPECT_NO_THROW(teste->Open()) << filtro.SqlTeste().join("\n").toStdString();
+    }
+    EXPECT_GT(montados, 30);
+    EXPECT_GT(recusados, 30);
+    EXPECT_EQ(scalar("select count(*) from public.t_cliente"), "5");
 }
 
 TEST_F(Filter, OperatorChoiceClearsAndLocksTheValues)

@@ -2,7 +2,10 @@
 // screen entry in a window of its own, LibExit. Runs erphost as the user would.
 #include "support/erp_test_db.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -66,6 +69,39 @@ TEST_F(HostSessionTest, AModuleFailureReachesTheHost)
     EXPECT_TRUE(out.contains("orderdesk: LibExit 0")) << out.toStdString();
     // The host rolled its transaction back: its rows are gone with it.
     EXPECT_EQ(superScalar("select count(*) from mirvo.mirvo_session_data"), "0");
+}
+
+// Both modules in one host on the demo data: each links its own data module, so handing the
+// session to one (its DBSync closes its datasets and takes the connection again) leaves the
+// other's open screen with its rows.
+class HostDemoSessionTest : public HostSessionTest {
+protected:
+    void SetUp() override
+    {
+        HostSessionTest::SetUp();
+        const QDir dir(ERP_DEMO_DIR);
+        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+        }
+    }
+};
+
+TEST_F(HostDemoSessionTest, DBSyncOfOneModuleLeavesTheOthersDataModuleAlone)
+{
+    for (const auto &[first, second] : {std::pair{"orderdesk", "stockdesk"}, std::pair{"stockdesk", "orderdesk"}}) {
+        SCOPED_TRACE(first);
+        int code = -1;
+        const QString out = runHost({"--check-isolation", QString("%1,%2").arg(first, second)}, &code);
+        EXPECT_EQ(code, 0) << out.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString("^%1: rows (\\d+), after %2's DBSync (\\d+)\n").arg(first, second)).match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        EXPECT_GT(m.captured(1).toInt(), 0) << "the first screen shows the demo's rows";
+        EXPECT_EQ(m.captured(2), m.captured(1));
+        EXPECT_TRUE(out.endsWith("LibExit 0\n")) << out.toStdString();
+    }
 }
 
 }  // namespace

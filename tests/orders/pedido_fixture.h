@@ -7,6 +7,7 @@
 
 #include <C_DetailGrid5.h>
 #include <U_DigitacaoPedido.h>
+#include <U_Preview.h>
 #include <core/core.h>
 #include <db/db.h>
 #include <ui/testing.h>
@@ -175,6 +176,12 @@ protected:
             database->Rollback();
             throw;
         }
+    }
+
+    // Print shows the listing of the order grid first: its preview is closed unprinted.
+    void fechaListagemDaGrade()
+    {
+        ui->modals.Expect<TF_Preview>([](TF_Preview &p) { p.Close(); });
     }
 
     QString ultimaMensagem() const { return ui->messages.Count() ? ui->messages.Last().Text : QString(); }

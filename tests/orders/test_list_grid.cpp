@@ -74,6 +74,47 @@ TEST_F(ListGrid, FootersColoursAndCaptions)
     EXPECT_FALSE(lista->B_Cancela->Enabled());
 }
 
+TEST_F(ListGrid, BandsKeepTheNumberAndTheMarkInView)
+{
+    TcxGrid *g = lista->grd_Pedido;
+    const std::vector<std::pair<QString, TBandFixedKind>> esperadas = {
+        {"", fkLeft},        {"Pedido", fkNone},   {"Condições Comerciais", fkNone}, {"Cliente", fkNone},
+        {"Faturamento", fkNone}, {"Criação", fkNone}, {"Alteração", fkNone},         {"Cancelamento", fkNone},
+        {"", fkRight}};
+    ASSERT_EQ(g->BandCount(), int(esperadas.size()));
+    for (int i = 0; i < g->BandCount(); ++i) {
+        EXPECT_EQ(g->Bands(i)->Caption(), esperadas[size_t(i)].first) << i;
+        EXPECT_EQ(g->Bands(i)->FixedKind(), esperadas[size_t(i)].second) << i;
+    }
+    auto campos = [](TGridBand *b) {
+        QStringList l;
+        for (TColumn *c : b->Columns())
+            l << c->FieldName();
+        return l.join(',');
+    };
+    EXPECT_EQ(campos(g->Bands(0)), "CODIGO_EMPRESA,NUMERO_PEDIDO,SITUACAO_PED");
+    EXPECT_EQ(campos(g->Bands(5)), "USUARIO_CRIACAO,DATA_CRIACAO");
+    EXPECT_EQ(campos(g->Bands(8)), "SELECIONA");
+    EXPECT_EQ(campos(g->Bands(3)), "TIPO_PESSOA,CGC_CLIENTE,CLIENTE_CEP,CLIENTE_CIDADE,UF,REGIAO_VENDA");
+    const std::vector<TColumn *> mostradas = g->ShownColumns();
+    ASSERT_GE(mostradas.size(), 4u);
+    EXPECT_EQ(mostradas.front()->FieldName(), "CODIGO_EMPRESA");
+    EXPECT_EQ(mostradas.back()->FieldName(), "SELECIONA");
+
+    // Scrolled to the far right the number and the mark stay where they were.
+    lista->SetBounds(0, 0, 1024, 680);
+    Idle();
+    const QRect numero = g->ColumnRect(lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")->Column());
+    g->SetHorizontalScroll(5000);
+    EXPECT_GT(g->HorizontalScroll(), 0);
+    EXPECT_EQ(g->ColumnRect(lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")->Column()), numero);
+    EXPECT_FALSE(g->ColumnRect(lista->view_Pedido->ColumnByFieldName("SELECIONA")->Column()).isEmpty());
+    EXPECT_TRUE(g->ColumnRect(lista->view_Pedido->ColumnByFieldName("DESCRICAO_CATEGORIA")->Column()).isEmpty())
+        << "the first scrolling column went out of view";
+    g->SetHorizontalScroll(0);
+    SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "order_list_bands");
+}
+
 TEST_F(ListGrid, ItemsOfTheFocusedOrderAndButtonsOfTheRow)
 {
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
@@ -116,6 +157,7 @@ TEST_F(ListGrid, MarksStayInTheScreenAndChooseWhatPrints)
         f.SetModalResult(mrOk);
     });
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 3));
+    fechaListagemDaGrade();
     lista->B_PrintClick(lista->B_Print);
     EXPECT_EQ(impressos, "3") << "no marks: the current order";
     EXPECT_NE(sqlDialogo.indexOf("EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2"), -1);
@@ -132,6 +174,7 @@ TEST_F(ListGrid, MarksStayInTheScreenAndChooseWhatPrints)
         f.SetModalResult(mrOk);
     });
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 2));
+    fechaListagemDaGrade();
     lista->B_PrintClick(lista->B_Print);
     EXPECT_EQ(impressos, "1,3") << "the marked orders, whatever the current row";
     EXPECT_EQ(campo("SEQUENCIAL_PEDIDO")->AsInteger(), 2);
@@ -146,6 +189,55 @@ TEST_F(ListGrid, MarksStayInTheScreenAndChooseWhatPrints)
     for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
         EXPECT_EQ(campo("SELECIONA")->AsInteger(), 0);
     CriaDialogoImpressaoPedidos = nullptr;
+}
+
+// A column filter of the grid narrows what the marks, print and the load list see to the rows
+// the grid shows; the list itself keeps every order afterwards.
+TEST_F(ListGrid, ColumnFilterLimitsMarksPrintAndLoadList)
+{
+    TColumn *situacao = lista->view_Pedido->ColumnByFieldName("SITUACAO_PED")->Column();
+    situacao->SetFilterValues({"Faturado", "Cancelado"});
+    ASSERT_EQ(lista->grd_Pedido->ShownRows().size(), 2u);
+
+    lista->b_SelecionarTodos->Click();
+    QStringList marcados;
+    for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
+        if (campo("SELECIONA")->AsInteger() == 1)
+            marcados << campo("SEQUENCIAL_PEDIDO")->AsString();
+    marcados.sort();
+    EXPECT_EQ(marcados.join(','), "2,3") << "order 1 is filtered out of the grid";
+    EXPECT_EQ(lista->MainTable->RecordCount(), 3) << "the dataset is whole again";
+
+    std::string impressos;
+    CriaDialogoImpressaoPedidos = [&] {
+        auto *f = TComponent::Create<TForm>(&ui->app());
+        return TDialogoImpressaoPedidos{f, nullptr};
+    };
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        impressos = chave2();
+        f.SetModalResult(mrOk);
+    });
+    fechaListagemDaGrade();
+    lista->B_PrintClick(lista->B_Print);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    EXPECT_EQ(impressos, "2,3");
+    CriaDialogoImpressaoPedidos = nullptr;
+
+    exec("update mirvo_rh.funcionario set permite_gerar_rom_tela_pedido = '1' where username = 'ADMIN'");
+    lista->b_DesmarcarTodos->Click();
+    situacao->SetFilterValues({"Incompleto"});
+    std::string listados;
+    CriaTelaRomaneio = [&](bool) {
+        auto *f = TComponent::Create<TForm>(&ui->app());
+        return TTelaRomaneio{f, nullptr, nullptr, nullptr};
+    };
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        listados = chave2();
+        f.SetModalResult(mrOk);
+    });
+    lista->B_Carregamento->Click();
+    EXPECT_EQ(listados, "1");
+    CriaTelaRomaneio = nullptr;
 }
 
 TEST_F(ListGrid, LoadListStart)
@@ -232,7 +324,12 @@ TEST_F(ListGrid, ButtonsOfScreensNotRegisteredSaySo)
         {"stock", [&] { Click(lista->B_Pesquisa_Principal); }, "A consulta de saldo de estoque ainda não está disponível."},
         {"stock menu", [&] { estoque->Click(); }, "A consulta de saldo de estoque ainda não está disponível."},
         {"load list", [&] { lista->B_Carregamento->Click(); }, "A geração de romaneio ainda não está disponível."},
-        {"print", [&] { lista->B_PrintClick(lista->B_Print); }, "A impressão de pedidos ainda não está disponível."},
+        {"print",
+         [&] {
+             fechaListagemDaGrade();
+             lista->B_PrintClick(lista->B_Print);
+         },
+         "A impressão de pedidos ainda não está disponível."},
         {"move", [&] { lista->B_MoverPedidoClick(lista->B_MoverPedido); }, "A movimentação de pedidos ainda não está disponível."},
     };
     for (const Caso &c : casos) {

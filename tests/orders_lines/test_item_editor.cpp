@@ -5,6 +5,8 @@
 #include <RotinasBanco.h>
 #include <U_PesquisaGlobal5.h>
 
+#include <vector>
+
 using namespace ui::testing;
 
 namespace {
@@ -261,6 +263,110 @@ TEST_F(ItemEditor, ProductLookupBindsTheOrdersNumbers)
     F_PesquisaGlobal5->Free();
 }
 
+TEST_F(ItemEditor, ReturnOrderTakesOnlyMaterialsOfItsInboundInvoice)
+{
+    // Material 70 (product 1007) stands on inbound invoice 555, material 80 (1008) does not.
+    exec("INSERT INTO mirvo_mat.item_entrada (sequencial_nota_entrada, codigo_material) VALUES (555, 70);"
+         "UPDATE mirvo_ven.pedido SET nota_devolucao = 555 WHERE sequencial_pedido = " + p);
+    F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &pg) {
+                const QString texto = pg.Query->SQLText();
+                EXPECT_TRUE(texto.contains(":NOTA_DEVOLUCAO")) << texto.toStdString();
+                EXPECT_FALSE(texto.contains("555")) << "no pasted invoice";
+                EXPECT_EQ(pg.Query->RecordCount(), 1);
+                EXPECT_TRUE(pg.Query->Locate("Código", 1007));
+                Click(pg.B_Cancela);
+            });
+            Click(i.B_Produto);
+            Type(i.Codigo_Produto, "1008");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ultimaMensagem(), "Este produto não pertence à tabela de preço selecionada ! ");
+            EXPECT_TRUE(i.MainTable->FieldByName("CODIGO_PRODUTO")->IsNull());
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(i.MainTable->FieldByName("NOME")->AsString(), "PICANHA KG");
+            i.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+    F_PesquisaGlobal5->Free();
+}
+
+TEST_F(ItemEditor, ProductFillsCommissionDiscountCustomerCodeAndDestination)
+{
+    // Commissions: the table's 3,5 for 1007, none for 1008; the agent's type is not "Repasse".
+    exec("UPDATE mirvo_ven.parametros SET altera_comissao_item_pedido = 1;"
+         "UPDATE mirvo_rh.funcionario SET permite_visualizar_comissao = 1 WHERE username = 'ADMIN';"
+         "UPDATE mirvo_ven.item_preco SET comissao = 3.5 WHERE sequencial_produto = 7;"
+         "INSERT INTO mirvo_fin.tipo_comissao (codigo_tipo_comissao, composicao) VALUES (1, 'P');"
+         "UPDATE mirvo_fin.representante SET codigo_tipo_comissao = 1 WHERE codigo_representante = 200;"
+         "UPDATE mirvo.config_mirvo SET utiliza_comissao_pedido = 0;"
+         // Line 3 grants a discount; 1007 is a "CCO" product.
+         "UPDATE mirvo_ven.linha_representante SET desconto = 5;"
+         "UPDATE mirvo_ven.produto SET tipo_classificacao = 'CCO', permite_carregar_producao_dia = 1 WHERE sequencial_produto = 7;"
+         // The customer's code for 1007 on an earlier order.
+         "UPDATE mirvo_fin.cliente SET exige_inf_pedido_compra_xml = 1;"
+         "INSERT INTO mirvo_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente) VALUES (1, 1, 100);"
+         "INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+         " codigo_produto_cliente) VALUES (1, 1, 7, 'PIC-001'), (2, 1, 8, 'ALC-9')");
+    F_DigitacaoPedido->Q_Parametros->Close();
+    F_DigitacaoPedido->Q_Parametros->Open();
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            std::vector<bool> destino;
+            i.MostraDestinoMercado = [&](bool v) { destino.push_back(v); };
+            EXPECT_FALSE(i.DBEdit1->Visible());
+            TQuery *q = i.MainTable;
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+            EXPECT_DOUBLE_EQ(q->FieldByName("COMISSAO")->AsFloat(), 3.5);
+            EXPECT_DOUBLE_EQ(i.OldComissao, 3.5);
+            EXPECT_TRUE(i.DBEdit1->Visible());
+            EXPECT_TRUE(i.DBEdit5->Enabled());
+            EXPECT_EQ(q->FieldByName("CODIGO_PRODUTO_CLIENTE")->AsString(), "PIC-001");
+            EXPECT_EQ(q->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")->AsInteger(), 1);
+            EXPECT_EQ(destino, std::vector<bool>{true});
+            q->FieldByName("ID_DESTINO_ABATE")->SetValue(4);
+
+            // 1008: no commission for an agent whose type needs one.
+            Type(i.Codigo_Produto, "1008");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ultimaMensagem(), "Verifique a configuração do Tipo de Comissão do Agente: !");
+            EXPECT_EQ(destino, (std::vector<bool>{true, false}));
+            EXPECT_TRUE(q->FieldByName("ID_DESTINO_ABATE")->IsNull()) << "the destination goes with the CCO product";
+            EXPECT_EQ(q->FieldByName("CODIGO_PRODUTO_CLIENTE")->AsString(), "PIC-001") << "a typed code stays";
+            exec("UPDATE mirvo_fin.tipo_comissao SET composicao = 'R';"
+                 "UPDATE mirvo_ven.linha_representante SET desconto = 0");
+            ui->messages.Clear();
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit3);
+            Type(i.Codigo_Produto, "1008");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ui->messages.Count(), 0) << "a \"Repasse\" agent needs no commission";
+            EXPECT_TRUE(q->FieldByName("COMISSAO")->IsNull());
+            EXPECT_FALSE(i.DBEdit5->Enabled());
+            EXPECT_EQ(i.DBEdit5->Color(), clSilver);
+            ui->messages.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+            Click(i.B_Sair);
+        });
+        // A user who does not see commissions: no edit, no default.
+        exec("UPDATE mirvo_rh.funcionario SET permite_visualizar_comissao = 0 WHERE username = 'ADMIN'");
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit2);
+            EXPECT_FALSE(i.DBEdit1->Visible());
+            EXPECT_TRUE(i.MainTable->FieldByName("COMISSAO")->IsNull());
+            ui->messages.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, StockBoxAndTheCutNote)
 {
     exec("INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa,"
@@ -285,6 +391,52 @@ TEST_F(ItemEditor, StockBoxAndTheCutNote)
                                                         "será incluída no corte de pedidos!"});
         });
         EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1) << "the note cuts nothing";
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, QuotaBoxForCategoriesWithQuotas)
+{
+    // Product 7's quota: the order's region (7) share on the newest day up to the emission date.
+    exec("UPDATE mirvo_ven.categoria_pedido SET utiliza_cota_estoque = 1;"
+         "UPDATE mirvo_rh.funcionario SET verifica_estoque = 1 WHERE username = 'ADMIN';"
+         "INSERT INTO mirvo_ven.disponibilidade_venda (id_disponibilidade_venda, codigo_empresa, data) VALUES"
+         " (1, 1, current_date - 1), (2, 1, current_date + 5), (3, 2, current_date);"
+         "INSERT INTO mirvo_ven.disponibilidade_produto (id_disponibilidade_produto, id_disponibilidade_venda,"
+         " sequencial_produto, quantidade) VALUES (10, 1, 7, 50), (20, 2, 7, 999), (30, 3, 7, 888), (11, 1, 8, 6);"
+         "INSERT INTO mirvo_ven.disponibilidade_regiao (id_disponibilidade_produto, sequencial_regiao_venda,"
+         " quantidade_inicial, quantidade_realocada, vendido) VALUES (10, 7, 20, 5, 3), (10, 4, 100, 0, 0)");
+    const std::string manual = item(1, 10, 10);
+    exec("UPDATE mirvo_ven.item_pedido SET modo_embarque = 'B' WHERE sequencial_item_pedido = " + manual);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_FALSE(i.gbEstoqueDisponibilidade->Visible()) << "a line shipped by hand shows no stock";
+            EXPECT_FALSE(i.gbEstoqueVirtual->Visible());
+            Click(i.B_Sair);
+        });
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.gbEstoqueDisponibilidade->Visible());
+            EXPECT_FALSE(i.gbEstoqueVirtual->Visible());
+            EXPECT_EQ(i.gbEstoqueDisponibilidade->Caption(), "Estoque Vendas (Cota)");
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(i.DISPONIVEL_COTA->Caption(), "22,000");
+            EXPECT_EQ(i.DISPONIVEL_PESO_COTA->Caption(), "55,000");
+            EXPECT_EQ(i.UNIDADE_MEDIDA_COTA->Caption(), "KG");
+            // Without a region share the product's whole quota; the button reads it again.
+            exec("DELETE FROM mirvo_ven.disponibilidade_regiao");
+            Click(i.SpeedButton1);
+            EXPECT_EQ(i.DISPONIVEL_COTA->Caption(), "50,000");
+            ui->messages.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+            Click(i.B_Sair);
+        });
+        // A user who does not check stock sees the commercial box.
+        exec("UPDATE mirvo_rh.funcionario SET verifica_estoque = 0 WHERE username = 'ADMIN'");
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_FALSE(i.gbEstoqueDisponibilidade->Visible());
+            EXPECT_TRUE(i.gbEstoqueVirtual->Visible());
+            Click(i.B_Sair);
+        });
         sai(e);
     });
 }

@@ -214,6 +214,22 @@ TEST_F(ItensGrade, ColoursMinimumPriceAndMixBox)
         // The statements never write the display value.
         EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "3");
 
+        // The hint of "Nº Itens": over its cells only, gone elsewhere and when the mouse leaves.
+        TColumn *itensCol = e.cxGridItensDBTableView1->ColumnByFieldName("QUANTIDADE_ITEM_FATOR")->Column();
+        itensCol->SetVisible(true);
+        const QString dica = "Base de calculo para variação de preços por unidade vendida";
+        g->UserHoverCell(1, itensCol->Index());
+        Idle();
+        EXPECT_EQ(g->ShownHint(), dica);
+        g->UserHoverCell(1, minimo->Index());
+        Idle();
+        EXPECT_EQ(g->ShownHint(), "");
+        g->UserHoverCell(2, itensCol->Index());
+        Idle();
+        EXPECT_EQ(g->ShownHint(), dica);
+        g->UserLeaveGrid();
+        EXPECT_EQ(g->ShownHint(), "");
+
         // The mix box and the close button's caption.
         F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = true;
         itens->HabilitaQtdeNegociadaMixProduto();

@@ -100,6 +100,7 @@ protected:
             script(d);
             d.Close();
         });
+        fechaListagemDaGrade();
         lista->B_PrintClick(lista->B_Print);
         // What the message loop does next: the released dialog goes.
         ui::testing::Idle();

@@ -87,6 +87,8 @@ protected:
             Click(d.B_Visualiza);
             d.Close();
         });
+        // The listing of the order grid comes first.
+        ui->modals.Expect<TF_Preview>([](TF_Preview &p) { p.Close(); });
         lista->B_PrintClick(lista->B_Print);
         Idle();
         return doc;

@@ -4,7 +4,7 @@
 
 namespace {
 
-enum class Outcome { Committed, RolledBack, Untouched };
+enum class Outcome { Committed, RolledBack, Untouched, Undone };
 
 struct Case {
     TTransactionScope::Mode mode;
@@ -19,6 +19,7 @@ const char *name(Outcome o)
     case Outcome::Committed: return "committed";
     case Outcome::RolledBack: return "rolled back";
     case Outcome::Untouched: return "untouched";
+    case Outcome::Undone: return "scope's work undone, transaction goes on";
     }
     return "?";
 }
@@ -39,10 +40,15 @@ TEST_F(DbLayerTest, TransactionScopeTable)
         {S::Session, false, true, Outcome::RolledBack},
         {S::Session, true, false, Outcome::Committed},
         {S::Session, true, true, Outcome::RolledBack},
+        // Nested: a savepoint inside the caller's transaction.
+        {S::Nested, false, false, Outcome::Committed},
+        {S::Nested, false, true, Outcome::RolledBack},
+        {S::Nested, true, false, Outcome::Untouched},
+        {S::Nested, true, true, Outcome::Undone},
     };
     PGconn *other = db->connect("VENDEDOR");
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.mode == S::Own ? "Own" : "Session")
+        SCOPED_TRACE(testing::Message() << (c.mode == S::Own ? "Own" : c.mode == S::Session ? "Session" : "Nested")
                                         << " open=" << c.alreadyOpen << " fails=" << c.statementFails
                                         << " -> " << name(c.expected));
         superExec("delete from t_item where id >= 20");
@@ -82,6 +88,14 @@ TEST_F(DbLayerTest, TransactionScopeTable)
             ASSERT_TRUE(database->InTransaction());
             EXPECT_EQ(seen, "0");
             EXPECT_EQ(s("select count(*) from t_item where id >= 20"), "2");
+            database->Rollback();
+            break;
+        case Outcome::Undone:
+            // The caller's transaction is still open with its own work only.
+            ASSERT_TRUE(database->InTransaction());
+            EXPECT_EQ(seen, "0");
+            EXPECT_EQ(s("select count(*) from t_item where id >= 20"), "1");
+            EXPECT_EQ(s("select count(*) from t_item where id = 20"), "1");
             database->Rollback();
             break;
         }

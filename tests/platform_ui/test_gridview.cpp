@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -455,7 +457,6 @@ TEST_F(GridViewTest, StateComesBackByKeyAfterTheRowsMove)
     EXPECT_EQ(grid->RowOfKey(QVariant(6)), 0);
     EXPECT_EQ(grid->RowOfKey(QVariant(99)), -1);
 }
-
 }  // namespace
 
 namespace {
@@ -475,6 +476,114 @@ TEST_F(GridViewTest, InsertAndDeleteKeysOnlyWhenSwitchedOn)
     ui->messages.Answer(mrYes, "Excluir registro?");
     PressKey(grid, VK_DELETE, ssCtrl);
     EXPECT_EQ(query->RecordCount(), 5);
+}
+
+TEST_F(GridViewTest, ColumnsWithoutAWidthShowTheirCaptionAndTypicalContent)
+{
+    const QFontMetrics header(grid->TCustomDBGrid::View()->horizontalHeader()->font());
+    const QFontMetrics cells(grid->TCustomDBGrid::View()->font());
+    for (TColumn *c : {cFamilia, cLinha, cDescricao, cPeso, cValor, cAtivo})
+        c->SetVisible(false);
+    TColumn *longCaption = grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Situação do Produto no Cadastro"));
+    TColumn *longContent = grid->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("D"));
+    const QRect title = grid->ColumnRect(longCaption);
+    EXPECT_GE(title.width(), header.horizontalAdvance(QStringLiteral("Situação do Produto no Cadastro")));
+    EXPECT_GE(longContent->Width(), cells.horizontalAdvance(QStringLiteral("LINGUICA")));
+    EXPECT_LT(longContent->Width(), 300);
+    EXPECT_FALSE(longContent->WidthSet());
+    EXPECT_EQ(cCodigo->Width(), 60);   // set by the screen: kept
+
+    // A caption changed at run time takes its room; a width set later holds.
+    const int before = longContent->Width();
+    longContent->SetCaption(QStringLiteral("Descrição completa do produto vendido"));
+    EXPECT_GT(longContent->Width(), before);
+    EXPECT_GE(grid->ColumnRect(longContent).width(),
+              header.horizontalAdvance(QStringLiteral("Descrição completa do produto vendido")));
+    longContent->SetWidth(90);
+    EXPECT_EQ(longContent->Width(), 90);
+
+    // Default columns (none added by the screen) are measured the same way.
+    auto *plain = new TDBGrid(form, form);
+    plain->SetDataSource(source);
+    ASSERT_GT(plain->ColumnCount(), 3);
+    TColumn *descricao = plain->ColumnByFieldName(QStringLiteral("DESCRICAO"));
+    ASSERT_NE(descricao, nullptr);
+    EXPECT_GE(descricao->Width(), cells.horizontalAdvance(QStringLiteral("LINGUICA")));
+    EXPECT_LE(descricao->Width(), 300);
+}
+
+TEST_F(GridViewTest, TitlesMoveByDragAndFilterThroughTheirDropDown)
+{
+    auto order = [this] {
+        std::vector<TColumn *> shown = grid->ShownColumns();
+        return std::vector<TColumn *>(shown.begin(), shown.begin() + 4);
+    };
+    ASSERT_TRUE(grid->ColumnMoving());
+    EXPECT_TRUE(grid->UserMoveColumn(cValor, cFamilia));
+    EXPECT_EQ(order(), (std::vector<TColumn *>{cCodigo, cValor, cFamilia, cLinha}));
+    EXPECT_EQ(grid->Columns(5), cValor) << "indexes stay";
+    cCodigo->SetMoving(false);
+    EXPECT_FALSE(grid->UserMoveColumn(cCodigo, nullptr));
+
+    // Dragging a title in the header: the layer redoes Qt's move through its rules.
+    QHeaderView *header = grid->TCustomDBGrid::View()->horizontalHeader();
+    const int linha = grid->TCustomDBGrid::View()->model()->index(0, 3).column();
+    header->moveSection(header->visualIndex(linha), 1);
+    Idle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(), (std::vector<TColumn *>{cCodigo, cLinha, cValor, cFamilia}));
+
+    // A column stays in its band.
+    TGridBand *a = grid->AddBand(QStringLiteral("A"));
+    TGridBand *b = grid->AddBand(QStringLiteral("B"));
+    cDescricao->SetBand(a);
+    cPeso->SetBand(b);
+    EXPECT_FALSE(grid->UserMoveColumn(cDescricao, cPeso));
+    cDescricao->SetBand(nullptr);
+    cPeso->SetBand(nullptr);
+
+    // The filter button of a title opens the column's values; unticking one filters it out.
+    const QRect title = grid->ColumnRect(cFamilia);
+    ASSERT_FALSE(title.isEmpty());
+    const QPoint at = header->viewport()->mapFrom(static_cast<QWidget *>(grid),
+                                                  QPoint(title.right() - 6, title.center().y()));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), header->viewport()->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &press);
+    TGridFilterDropDown *drop = grid->FilterDropDown();
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->Column(), cFamilia);
+    ASSERT_EQ(drop->ValueCount(), 3);
+    EXPECT_EQ(drop->ValueText(1), QStringLiteral("BOVINOS"));
+    EXPECT_TRUE(drop->ValueChecked(1));
+    drop->grab().save(OutputDir() + QStringLiteral("/grid_filter_dropdown.png"));
+    drop->SetValueChecked(1, false);
+    drop->Apply();
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{4, 5, 6}));
+    EXPECT_TRUE(cFamilia->IsFiltered());
+
+    // A condition on another column adds to it; the drop-down shows what is set.
+    drop = grid->UserOpenFilterDropDown(cValor);
+    ASSERT_NE(drop, nullptr);
+    drop->SetCondition(foGreater, QStringLiteral("50"));
+    drop->Apply();
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{4, 6}));
+    drop = grid->UserOpenFilterDropDown(cFamilia);
+    EXPECT_FALSE(drop->ValueChecked(1));
+    EXPECT_TRUE(drop->ValueChecked(0));
+    // Nothing ticked: no row.
+    for (int i = 0; i < drop->ValueCount(); ++i)
+        drop->SetValueChecked(i, false);
+    drop->Apply();
+    EXPECT_TRUE(grid->ShownKeys().empty());
+    grid->UserOpenFilterDropDown(cFamilia)->Clear();
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{1, 2, 4, 6}));
+
+    // Plain data grids have no filter button.
+    auto *plain = new TDBGrid(form, form);
+    plain->SetDataSource(source);
+    EXPECT_EQ(plain->UserOpenFilterDropDown(plain->Columns(1)), nullptr);
+    EXPECT_FALSE(plain->UserMoveColumn(plain->Columns(1), nullptr));
 }
 
 }  // namespace

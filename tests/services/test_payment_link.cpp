@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include "support/hostile_input.h"
+
 using erptest::FakeAnswer;
 using ojson = nlohmann::ordered_json;
 using servicestest::ServicesTest;
@@ -453,4 +455,99 @@ TEST(PaymentLinkJson, FieldSearchAndStatusWords)
         {"Authorized", 7}, {"chargeback", 8}, {"não finalizado", 0}, {"refunded", 0}, {"", 0}};
     for (const auto &[word, code] : words)
         EXPECT_EQ(TCieloCheckout::RetornaCodigoStatus(QString::fromUtf8(word)), code) << word;
+}
+
+// Hostile answers of the payment service made from seeds: a real answer cut short, with bytes
+// thrown in, numbers too long or too large, nesting about the reader's depth limit, unknown
+// words. The operation never throws, never reports a failure as success, and records nothing
+// when it fails.
+namespace {
+
+std::string answerMutated(erptest::Hostil &h)
+{
+    std::string a = paymentsAnswer(h.Chance(50) ? "Paid" : h.Latin1(h.Int(0, 12)).toStdString());
+    switch (h.Int(0, 6)) {
+    case 0:
+        a.resize(size_t(h.Int(0, int(a.size()))));
+        break;
+    case 1:
+        a.insert(size_t(h.Int(0, int(a.size()))), h.Bytes(h.Int(1, 8)));
+        break;
+    case 2:
+        a = paymentsAnswer("Paid", "ORD-9", h.Digits(h.Int(15, 400)).toStdString());
+        break;
+    case 3:
+        a = paymentsAnswer("Paid", "ORD-9", h.Pick(QStringList{"1e999", "-1e999", "NaN", "1.5e3", "\"12\"", "null", "-0"}).toStdString());
+        break;
+    case 4: {
+        const int n = h.Int(60, 70);
+        a = R"({"orders":[{"orderNumber":)" + std::string(size_t(n), '[') + "1" + std::string(size_t(n), ']')
+          + R"(,"payment":{"price":1,"status":"Paid","createdDate":"2026-12-17T15:30:00.000Z"}}]})";
+        break;
+    }
+    case 5:
+        a = h.Bytes(h.Int(0, 300));
+        break;
+    default:
+        a = paymentsAnswer("Paid", h.Latin1(h.Int(0, 2000)).toStdString());
+        break;
+    }
+    return a;
+}
+
+}  // namespace
+
+TEST_F(PaymentLink, HostilePaymentAnswersNeverPassForSuccess)
+{
+    const std::string path = "/api/public/v1/products/abc-123/payments";
+    int ok = 0, falhas = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        erptest::Hostil h(seed);
+        exec("DELETE FROM mirvo_ven.historico_transacao_cartao");
+        exec("UPDATE mirvo_ven.pedido SET order_number_link = NULL");
+        linkCreated();
+        const std::string antes = pedido("situacao || cartao_situacao || coalesce(order_number_link, '-')");
+        fake.clearScripts();
+        fake.on("GET", path, FakeAnswer::json(200, answerMutated(h)));
+        QString r;
+        EXPECT_NO_THROW(r = run(&TCieloCheckout::ConsultarPagamentoIDLink));
+        EXPECT_FALSE(r.isEmpty());
+        if (r == "OK") {
+            ++ok;
+        } else {
+            ++falhas;
+            EXPECT_EQ(historyCount(), "1") << r.toStdString();
+            EXPECT_EQ(pedido("situacao || cartao_situacao || coalesce(order_number_link, '-')"), antes);
+        }
+    }
+    EXPECT_GT(ok, 2) << "the inputs reach both outcomes";
+    EXPECT_GT(falhas, 10);
+}
+
+TEST(PaymentLinkJson, HostileTextsAreSearchedInTimeLinearInTheirSize)
+{
+    const QStringList pecas = {"{", "}", "[", "]", ",", ":", "\"orderNumber\"", "\"a\"", "\"", "\\", "\\u00",
+                               "1e999", "-", "null", "true", " ", "\"x\":{", "\"y\":["};
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        erptest::Hostil h(seed);
+        const QString json = h.Chance(20) ? h.Latin1(h.Int(0, 3000)) : h.Mix(pecas, h.Int(0, 400));
+        QString v;
+        EXPECT_NO_THROW(v = TCieloCheckout::getCamposJsonString(json, QStringLiteral("orderNumber"))) << seed;
+        EXPECT_LE(v.size(), json.size()) << seed;
+    }
+    // Wide and long rather than deep: many members, long strings, long digit runs.
+    const auto texto = [](int membros) {
+        std::string s = "{";
+        for (int i = 0; i < membros; ++i)
+            s += "\"k" + std::to_string(i) + "\":{\"v\":[" + std::string(40, '9') + ",\"" + std::string(40, 'x')
+               + "\"]},";
+        return QString::fromStdString(s + "\"orderNumber\":\"fim\"}");
+    };
+    const QString pequeno = texto(4000), grande = texto(32000);
+    QString achado;
+    const double tPequeno = erptest::MelhorTempo([&] { TCieloCheckout::getCamposJsonString(pequeno, "orderNumber"); });
+    const double tGrande = erptest::MelhorTempo([&] { achado = TCieloCheckout::getCamposJsonString(grande, "orderNumber"); });
+    EXPECT_EQ(achado, "fim");
+    EXPECT_LT(tGrande, 24 * tPequeno + 0.05) << tPequeno << " s, then " << tGrande << " s for eight times the text";
 }

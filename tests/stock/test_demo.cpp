@@ -1,4 +1,5 @@
-// The stock screen on the demo data (scale 1), with the pictures a person looks at.
+// The stock screen on the demo data (scale 1), with the pictures a person looks at, and on the
+// demo data scaled up.
 #include "support/erp_test_db.h"
 #include "support/erp_test_qstring.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 class EstoqueDemo : public erptest::DbTest {
 protected:
+    virtual int escala() const { return 1; }
     void SetUp() override
     {
         DbTest::SetUp();
@@ -27,7 +29,7 @@ protected:
         for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
             QFile f(dir.filePath(name));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
+            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", QString::number(escala())).toStdString());
         }
         ResetFormatSettings();
         exec("select mirvo.pkg_mirvo__set_empresa(1)");
@@ -72,6 +74,27 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     SelectItem(tela->RG_BaseEstoque, 1);
     EXPECT_GE(tela->Q_Consulta->RecordCount(), 5);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_quota");
+}
+
+class EstoqueDemoEscalado : public EstoqueDemo {
+protected:
+    int escala() const override { return 6; }
+};
+
+TEST_F(EstoqueDemoEscalado, ScaledProductsShowInBothBases)
+{
+    // Two products per step of the scale beyond the first: ten here, 10,000 at scale 5000.
+    tela = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+    tela->Show();
+    const auto gerados = [this] {
+        int n = 0;
+        for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next())
+            n += tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsInteger() > 100000 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(gerados(), 15) << "ten in company 1, the five even ones in company 2";
+    SelectItem(tela->RG_BaseEstoque, 1);
+    EXPECT_EQ(gerados(), 10) << "each one's quota of today, as the first thirty show theirs";
 }
 
 }  // namespace
