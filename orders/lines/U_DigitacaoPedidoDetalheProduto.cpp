@@ -203,6 +203,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     Campanha = new TCampanhaItem(*this);
     Faturamento = new TCriterioFaturamento(*this);
     Exportacao = new TExportacaoItem(*this);
+    TabelaPreco = new TTabelaPrecoItem(*this);
     Reservas = new TReservasItem(*this, TabSheet2);
 
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);

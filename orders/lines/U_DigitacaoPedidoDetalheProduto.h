@@ -21,6 +21,7 @@ class TReservasItem;
 class TCampanhaItem;
 class TCriterioFaturamento;
 class TExportacaoItem;
+class TTabelaPrecoItem;
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 public:
@@ -93,6 +94,9 @@ public:
     TCampanhaItem *Campanha = nullptr;
     TCriterioFaturamento *Faturamento = nullptr;
     TExportacaoItem *Exportacao = nullptr;
+    TTabelaPrecoItem *TabelaPreco = nullptr;
+    // The line's own price table: the three checks (warns and aborts).
+    bool validaTabelaPrecoItem();
     double FValorDescontoFIFO = 0;
     // At the show: the campaign panel of a campaign line, the export page.
     void MostraPaginasItem();
@@ -151,6 +155,7 @@ public:
 private:
     friend class TCampanhaItem;
     friend class TExportacaoItem;
+    friend class TTabelaPrecoItem;
     TF_DigitacaoPedidoDetalhe &Cabecalho() const;
     TItensPedido &Itens() const;
     TField *Item(const char *nome) const;

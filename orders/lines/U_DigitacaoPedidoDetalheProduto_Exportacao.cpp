@@ -365,8 +365,11 @@ void TF_DigitacaoPedidoDetalheProduto::validaQuantidadeExpIndireta()
         Exportacao->validaQuantidadeExpIndireta();
 }
 
+bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() { return TabelaPreco->validaTabelaPrecoItem(); }
+
 void TF_DigitacaoPedidoDetalheProduto::MostraPaginasItem()
 {
+    TabelaPreco->Mostra();
     Campanha->Mostra();
     const bool travado = Cab("FECHADO")->AsInteger() == 1 || !Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     Exportacao->Panel5expindireta->SetEnabled(!travado);

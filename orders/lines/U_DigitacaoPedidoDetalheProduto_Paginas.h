@@ -156,3 +156,27 @@ private:
     void SalvaItem();
     double PesoMedioDoBanco();
 };
+
+// The per-line price table ("Tabela Preço") of the "Geral" page.
+class TTabelaPrecoItem : public QObject {
+public:
+    explicit TTabelaPrecoItem(TF_DigitacaoPedidoDetalheProduto &editor);
+    ~TTabelaPrecoItem() override;
+
+    TF_DigitacaoPedidoDetalheProduto &F;
+    TPanel *pnlTabelaPreco;
+    TDBLookupComboBox *cmbTabelaPreco;
+    TQuery *Q_TabelaPreco;
+    TDataSource *DS_TabelaPreco;
+    bool vMultiTabelaAppPedido = false;
+
+    // At the show: the list of the order's tables of the same kind; a new line starts on the
+    // order's table.
+    void Mostra();
+    // The list closed or left on another table: the product is cleared and the table checked.
+    void MudouTabela(bool fechouLista);
+    // The order's payment condition on the table, the table not blocked, the table the
+    // customer's or the representative's; warns and aborts otherwise.
+    bool validaTabelaPrecoItem();
+    double TabelaEscolhida() const;
+};

@@ -324,4 +324,85 @@ TEST_F(ItemExportacao, PageChangeOnAUnitLineWithoutAverageWeightSavesTheLine)
     EXPECT_EQ(naLinha("observacao", k), "ANTES DA PAGINA");
 }
 
+// ---- per-line price table -------------------------------------------------------------------
+
+class ItemTabelaPreco : public ItemPaginas {
+protected:
+    void SetUp() override
+    {
+        ItemPaginas::SetUp();
+        // The customer has tables 5 and 51; table 52 is neither the customer's nor the agent's.
+        exec(R"SQL(
+          UPDATE mirvo.config_mirvo SET multi_tabela_app_pedido = '1';
+          INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco)
+            VALUES (51, 51, 'TABELA CINQUENTA E UM', 1, 'CA'), (52, 52, 'TABELA ALHEIA', 1, 'UN');
+          INSERT INTO mirvo_fin.cliente_tabela_preco VALUES (100, 51, 1);
+          INSERT INTO mirvo_ven.item_preco (sequencial_tabela_preco, sequencial_produto, valor) VALUES (51, 7, 9), (52, 7, 9);
+        )SQL");
+    }
+    QString recusa(TF_DigitacaoPedidoDetalheProduto &i, double tabela)
+    {
+        i.MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->SetValue(tabela);
+        ui->messages.Clear();
+        try {
+            i.validaTabelaPrecoItem();
+        } catch (const EAbort &) {
+        }
+        return ui->messages.Count() ? ui->messages.Last().Text : QString();
+    }
+};
+
+TEST_F(ItemTabelaPreco, ListChangeAndTheThreeTableChecks)
+{
+    noEditor(true, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+        TTabelaPrecoItem &t = *i.TabelaPreco;
+        EXPECT_TRUE(t.pnlTabelaPreco->Visible());
+        EXPECT_TRUE(t.cmbTabelaPreco->Enabled());
+        QStringList tabelas;
+        for (t.Q_TabelaPreco->First(); !t.Q_TabelaPreco->Eof(); t.Q_TabelaPreco->Next())
+            tabelas << t.Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsString();
+        EXPECT_EQ(tabelas, (QStringList{"50", "51"}));
+        EXPECT_EQ(i.MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat(), 50);
+        // Choosing another table clears the product.
+        Type(i.Codigo_Produto, "1007");
+        Focus(i.DBEdit2);
+        exec("INSERT INTO mirvo_ven.tabela_preco_condicao VALUES (51, 30)");
+        i.MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->SetValue(51);
+        t.MudouTabela(true);
+        EXPECT_TRUE(i.MainTable->FieldByName("CODIGO_PRODUTO")->IsNull());
+        EXPECT_EQ(i.vSequencialTabelaPreco, 51);
+        // The three checks.
+        exec("DELETE FROM mirvo_ven.tabela_preco_condicao");
+        EXPECT_EQ(recusa(i, 51), "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de "
+                                 "preço informada neste Item !");
+        exec("INSERT INTO mirvo_ven.tabela_preco_condicao VALUES (51, 30);"
+             "INSERT INTO mirvo_ven.ocorrencia_tabela_preco VALUES (51, now() - interval '1 day', 'B')");
+        EXPECT_EQ(recusa(i, 51), "Não é possível realizar esta operação com uma Tabela Bloqueada!");
+        exec("INSERT INTO mirvo_ven.ocorrencia_tabela_preco VALUES (51, now(), 'L')");
+        EXPECT_EQ(recusa(i, 51), "");
+        EXPECT_EQ(recusa(i, 52), "Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
+    });
+}
+
+TEST_F(ItemTabelaPreco, ALineOnItsOwnTableKeepsItAndIsCheckedOnSave)
+{
+    const std::string k = item(1, 10, 10, "P");
+    exec("UPDATE mirvo_ven.item_pedido SET sequencial_tabela_preco = 51 WHERE sequencial_item_pedido = " + k + ";"
+         "INSERT INTO mirvo_ven.tabela_preco_condicao VALUES (51, 30);"
+         "INSERT INTO mirvo_ven.ocorrencia_tabela_preco VALUES (51, now(), 'B')");
+    noEditor(false, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+        EXPECT_FALSE(i.TabelaPreco->cmbTabelaPreco->Enabled());
+        EXPECT_EQ(i.vSequencialTabelaPreco, 51);
+        Type(i.DBEdit2, "12");
+        ui->messages.Clear();
+        Click(i.B_Grava);
+        EXPECT_EQ(ui->messages.Texts(), QStringList{"Não é possível realizar esta operação com uma Tabela Bloqueada!"});
+        EXPECT_FALSE(i.ModalClosed());
+        exec("DELETE FROM mirvo_ven.ocorrencia_tabela_preco");
+        Click(i.B_Grava);
+        EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(naLinha("sequencial_tabela_preco || '/' || quantidade::float8", k), "51/12");
+}
+
 }   // namespace
