@@ -25,7 +25,8 @@ QDateTime Dia(const QVariant &v)
 }
 
 // A campaign of the company in force on the emission day that lists the product, a table of the
-// order's table number and a representative of the order's representative entity.
+// order's table number and a representative of the order's representative entity (the
+// representative's own code when it has no entity, as the order header reads it).
 const QString SqlCampanhaDoProduto = QStringLiteral(R"SQL(/*PRG# 271*/
 SELECT C.ID_CAMPANHA_FIFO
   FROM MIRVO_VEN.CAMPANHA_FIFO C
@@ -38,9 +39,10 @@ SELECT C.ID_CAMPANHA_FIFO
                 WHERE T.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO AND TP.NUMERO_TABELA = CAST(:NUMERO_TABELA AS numeric))
    AND EXISTS (SELECT 1 FROM MIRVO_VEN.CAMPANHA_FIFO_REPRESENTANTE R
                  JOIN MIRVO_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE
-                 JOIN MIRVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = RE.ID_ENTIDADE
+                 LEFT JOIN MIRVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = RE.ID_ENTIDADE
                 WHERE R.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO
-                  AND E.CODIGO_ENTIDADE = CAST(:CODIGO_ENTIDADE_REPRESENTANTE AS numeric))
+                  AND coalesce(E.CODIGO_ENTIDADE, RE.CODIGO_REPRESENTANTE)
+                      = CAST(:CODIGO_ENTIDADE_REPRESENTANTE AS numeric))
  LIMIT 1)SQL");
 
 const QString SqlCampanhaVigente = QStringLiteral(R"SQL(/*PRG# 271*/

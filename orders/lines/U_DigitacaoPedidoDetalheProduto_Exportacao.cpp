@@ -165,14 +165,14 @@ TExportacaoItem::TExportacaoItem(TF_DigitacaoPedidoDetalheProduto &editor) : QOb
     grdExportacao->SetReadOnly(true);
     grdExportacao->SetAutoWidth(true);
     grdExportacao->SetBounds(6, 50, 612, 202);
-    grdExportacao->AddColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 55);
-    grdExportacao->AddColumn(QStringLiteral("SERIE"), QStringLiteral("Série"), 40);
+    grdExportacao->AddColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 40);
+    grdExportacao->AddColumn(QStringLiteral("SERIE"), QStringLiteral("Série"), 30);
     grdExportacao->AddColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Documento"), 70);
-    grdExportacao->AddColumn(QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 150);
-    grdExportacao->AddColumn(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Emissão"), 75);
+    grdExportacao->AddColumn(QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 170);
+    grdExportacao->AddColumn(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Emissão"), 82);
     grdExportacao->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtd. Compra"), 75);
     TColumn *exportada = grdExportacao->AddColumn(QStringLiteral("QUANTIDADE_EXPORTADA"), QStringLiteral("Qtd. Exportada"), 85);
-    grdExportacao->AddColumn(QStringLiteral("NUMERO_RE"), QStringLiteral("Nro. RE"), 80);
+    grdExportacao->AddColumn(QStringLiteral("NUMERO_RE"), QStringLiteral("Nro. RE"), 110);
     grdExportacao->SetShowFooter(true);
     grdExportacao->AddFooterItem(exportada, skSum, QStringLiteral(" ,0.000;- ,0.000"));
     btnincluiNEEXP->OnClick = [this](TObject *) { btnincluiNEEXPClick(); };
@@ -217,7 +217,7 @@ void TExportacaoItem::ConfiguraAbaExportacao()
     TQuery *i = F.MainTable;
     const bool quilos = F.dbRgTipoUnidadeMedida->ItemIndex() == 1;
     lblpesoexpr->SetCaption(quilos ? QStringLiteral("Quilos") : QStringLiteral("Unidade"));
-    lblQuantExpt->SetCaption(quilos ? i->FieldByName(QStringLiteral("QUANTIDADE"))->AsString()
+    lblQuantExpt->SetCaption(quilos ? FormatFloat(QStringLiteral("#,##0.000"), Numero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value()))
                                     : FloatToStr(Numero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value())
                                                  * Numero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value())));
     if (Numero(q->Fields(1)->Value()) == 1) {
@@ -252,7 +252,7 @@ void TExportacaoItem::MudouPagina()
     TQuery *i = F.MainTable;
     if (F.dbRgTipoUnidadeMedida->ItemIndex() == 1) {
         lblpesoexpr->SetCaption(QStringLiteral("Quilos"));
-        lblQuantExpt->SetCaption(i->FieldByName(QStringLiteral("QUANTIDADE"))->AsString());
+        lblQuantExpt->SetCaption(FormatFloat(QStringLiteral("#,##0.000"), Numero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value())));
         return;
     }
     double peso = Numero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value());

@@ -376,4 +376,38 @@ TEST_F(ItemReservas, LargeQuantitiesShowAllTheirDigits)
     });
 }
 
+TEST_F(ItemReservas, OpeningTheEditorReadsEachPageInOneStatementWhateverItsRows)
+{
+    const std::string k = item(1, 10, 10, "U");
+    auto abre = [&] {
+        long long idas = -1;
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+                idas = database->RoundTrips();
+                database->ResetRoundTrips();
+                i.Criterios->ReabreCriterios();
+                EXPECT_EQ(database->RoundTrips(), 1);
+                database->ResetRoundTrips();
+                i.AtualizaDadosReserva();
+                EXPECT_EQ(database->RoundTrips(), 3);   // pallets, boxes, total
+                Click(i.B_Sair);
+            });
+            database->ResetRoundTrips();
+            Click(e.B_Altera);
+            sai(e);
+        });
+        return idas;
+    };
+    const long long vazio = abre();
+    pallet(400, 11, 3, 1);
+    pallet(401, 11, 3, 10);
+    exec("INSERT INTO mirvo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, criterio, quantidade)"
+         " SELECT g, " + k + ", 'P', 1 FROM generate_series(1, 5) g;"
+         "INSERT INTO mirvo_ven.item_reserva_pallet (sequencial_item_pedido, id_pallet, quantidade_reservada)"
+         " VALUES (" + k + ", 400, 3), (" + k + ", 401, 3);"
+         "INSERT INTO mirvo_ven.item_reserva_caixa (sequencial_item_pedido, id_lote_entrada) VALUES (" + k + ", 1), ("
+         + k + ", 2)");
+    EXPECT_EQ(abre(), vazio);
+}
+
 }   // namespace
