@@ -3,13 +3,24 @@
 #include <db/dataset.h>
 #include <db/field.h>
 
+#include <algorithm>
+
 TDataSetRowSource::TDataSetRowSource(TDataSet *dataSet, Walk walk) : dataSet_(dataSet), walk_(walk) {}
 
 void TDataSetRowSource::setDataSet(TDataSet *dataSet)
 {
     dataSet_ = dataSet;
     row_ = 0;
+    rows_.clear();
+    ordered_ = false;
     fields_.clear();
+}
+
+void TDataSetRowSource::setRows(std::vector<int> rows)
+{
+    rows_ = std::move(rows);
+    ordered_ = true;
+    row_ = 0;
 }
 
 bool TDataSetRowSource::active() const
@@ -34,7 +45,7 @@ void TDataSetRowSource::Next()
         dataSet_->Next();
         return;
     }
-    if (row_ < dataSet_->RecordCount())
+    if (row_ < (ordered_ ? int(rows_.size()) : dataSet_->RecordCount()))
         ++row_;
 }
 
@@ -42,14 +53,18 @@ bool TDataSetRowSource::Eof() const
 {
     if (!active() || dataSet_->IsEmpty())
         return true;
-    return walk_ == MoveDataSet ? dataSet_->Eof() : row_ >= dataSet_->RecordCount();
+    if (walk_ == MoveDataSet)
+        return dataSet_->Eof();
+    if (ordered_)
+        return row_ >= int(rows_.size()) || rows_[size_t(row_)] >= dataSet_->RecordCount();
+    return row_ >= dataSet_->RecordCount();
 }
 
 int TDataSetRowSource::position() const
 {
     if (walk_ == MoveDataSet)
         return active() ? dataSet_->ActiveRow() : 0;
-    return row_;
+    return ordered_ ? std::max(record(), 0) : row_;
 }
 
 QStringList TDataSetRowSource::fieldNames() const
@@ -75,7 +90,7 @@ QVariant TDataSetRowSource::value(const QString &fieldName) const
     TField *f = field(fieldName);
     if (Eof())
         return QVariant();
-    return walk_ == MoveDataSet ? f->Value() : dataSet_->ValueAt(row_, f);
+    return walk_ == MoveDataSet ? f->Value() : dataSet_->ValueAt(record(), f);
 }
 
 QString TDataSetRowSource::displayText(const QString &fieldName) const
@@ -83,5 +98,5 @@ QString TDataSetRowSource::displayText(const QString &fieldName) const
     TField *f = field(fieldName);
     if (Eof())
         return QString();
-    return walk_ == MoveDataSet ? f->DisplayText() : dataSet_->DisplayTextAt(row_, f);
+    return walk_ == MoveDataSet ? f->DisplayText() : dataSet_->DisplayTextAt(record(), f);
 }

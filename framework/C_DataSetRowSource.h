@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 class TDataSet;
 class TField;
 
@@ -39,8 +41,11 @@ public:
     // grid shows it); "" past the end.
     QString displayText(const QString &fieldName) const;
 
-    // 0-based position of the current row.
+    // 0-based position of the current row (its record index in the dataset).
     int position() const;
+    // Reads only these records, in this order (the rows a grid's view shows, after its filters
+    // and sorting); empty: every record. Only for the ByPosition walk.
+    void setRows(std::vector<int> rows);
 
 private:
     TField *field(const QString &fieldName) const;
@@ -49,5 +54,8 @@ private:
     TDataSet *dataSet_;
     Walk walk_;
     int row_ = 0;
+    std::vector<int> rows_;
+    bool ordered_ = false;
+    int record() const { return ordered_ ? (row_ < int(rows_.size()) ? rows_[size_t(row_)] : -1) : row_; }
     mutable QHash<QString, TField *> fields_;   // upper-case name -> field, since the last First()
 };

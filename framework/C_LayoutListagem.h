@@ -22,6 +22,7 @@ struct TListagemColuna {
     QString Campo;       // its field ("" = a column bound to no field: prints nothing)
     int Largura = 64;    // width on the screen, in pixels
     TFieldType Tipo = ftUnknown;
+    int Banda = -1;      // the grid band it stands under (-1: none)
     // The text of a row (0-based) as the grid shows it; unset = the field's display text.
     std::function<QString(int row)> Texto;
 };

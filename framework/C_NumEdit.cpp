@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -424,6 +425,9 @@ void TNumEdit::paintEvent(QPaintEvent *event)
     face_->resize(size());
     face_->setText(PaintedText());
     face_->setCursorPosition(0);
+    // Through a picture of its own: a face rendered straight into this painter is lost when the
+    // box itself is being rendered into a picture (a screenshot of the form).
+    const QPixmap picture = face_->grab();
     QPainter painter(this);
-    face_->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    painter.drawPixmap(0, 0, picture);
 }

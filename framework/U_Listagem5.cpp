@@ -2,6 +2,8 @@
 
 #include <db/dataset.h>
 #include <db/field.h>
+#include <core/formatting.h>
+#include <core/variant.h>
 #include <ui/application.h>
 #include <ui/dbgrids.h>
 
@@ -31,6 +33,16 @@ TF_Listagem5::~TF_Listagem5()
 
 void TF_Listagem5::Limpa()
 {
+    // Groups of an earlier grid stop breaking the rows (the report keeps its groups).
+    for (const auto &g : QuickRep()->groups()) {
+        g->keyField.clear();
+        g->keyExpression = [](const TReportRow &) { return QVariant(); };
+        g->header()->enabled = false;
+        g->footer()->enabled = false;
+    }
+    if (TReportBand *resumo = QuickRep()->summary())
+        while (!resumo->items().empty())
+            resumo->removeItem(resumo->items().back().get());
     while (!ColumnHeaderBand1->items().empty())
         ColumnHeaderBand1->removeItem(ColumnHeaderBand1->items().back().get());
     while (!DetailBand1->items().empty())
@@ -104,10 +116,18 @@ std::vector<TListagemColuna> ColunasListagem(TCustomDBGrid *grid, bool somenteVi
     if (!grid)
         return out;
     TDataSet *ds = grid->DataSet();
-    for (int i = 0; i < grid->ColumnCount(); ++i) {
-        TColumn *col = grid->Columns(i);
-        if (somenteVisiveis && !col->Visible())
-            continue;
+    std::vector<TColumn *> lista;
+    if (somenteVisiveis) {
+        // As the view shows them: band by band, in the user's order; the grouping columns stand
+        // in the group lines.
+        for (TColumn *col : grid->ShownColumns())
+            if (col->GroupIndex() < 0)
+                lista.push_back(col);
+    } else {
+        for (int i = 0; i < grid->ColumnCount(); ++i)
+            lista.push_back(grid->Columns(i));
+    }
+    for (TColumn *col : lista) {
         TListagemColuna c;
         c.Titulo = col->Caption();
         c.Campo = col->FieldName();
@@ -117,6 +137,7 @@ std::vector<TListagemColuna> ColunasListagem(TCustomDBGrid *grid, bool somenteVi
             f = ds->FindField(c.Campo);
         c.Tipo = f ? f->DataType() : ftUnknown;
         c.Texto = [col](int row) { return col->DisplayText(row); };
+        c.Banda = col->Band() ? col->Band()->Index() : -1;
         out.push_back(std::move(c));
     }
     return out;
@@ -135,7 +156,139 @@ void TF_Listagem5::CriaRelatorio(TcxGridDBTableView *view)
 
 void TF_Listagem5::CriaRelatorio(TCustomDBGrid *grid, bool somenteVisiveis)
 {
-    CriaRelatorio(grid ? grid->DataSet() : nullptr, ColunasListagem(grid, somenteVisiveis));
+    const std::vector<TListagemColuna> colunas = ColunasListagem(grid, somenteVisiveis);
+    CriaRelatorio(grid ? grid->DataSet() : nullptr, colunas);
+    if (!grid || !grid->DataSet())
+        return;
+    bool filtrada = grid->FilterRowVisible();
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        filtrada = filtrada || grid->Columns(i)->IsFiltered();
+    const bool ordenada = grid->SortInView() && !grid->SortColumns().empty();
+    if (filtrada || ordenada || !grid->GroupColumns().empty())
+        rows_->setRows(grid->ShownRows());
+    AdicionaBandas(grid, colunas);
+    AdicionaGrupos(grid, colunas);
+}
+
+void TF_Listagem5::AdicionaBandas(TCustomDBGrid *grid, const std::vector<TListagemColuna> &colunas)
+{
+    bool comBanda = false;
+    for (size_t i = 0; i < colunas.size(); ++i)
+        comBanda = comBanda || (colunas[i].Banda >= 0 && layout_.Colunas[i].Incluida);
+    if (!comBanda)
+        return;
+    // Titles go one line down; each band's caption spans its columns above them.
+    for (const auto &item : ColumnHeaderBand1->items())
+        item->top += kLineHeight;
+    ColumnHeaderBand1->height += kLineHeight;
+    TReportFont fonte;
+    fonte.size = 8;
+    fonte.bold = true;
+    size_t i = 0;
+    int n = 0;
+    while (i < colunas.size()) {
+        if (!layout_.Colunas[i].Incluida || colunas[i].Banda < 0) {
+            ++i;
+            continue;
+        }
+        const int banda = colunas[i].Banda;
+        const int left = layout_.Colunas[i].Left;
+        int right = left + layout_.Colunas[i].Width;
+        size_t j = i + 1;
+        for (; j < colunas.size() && colunas[j].Banda == banda; ++j)
+            if (layout_.Colunas[j].Incluida)
+                right = layout_.Colunas[j].Left + layout_.Colunas[j].Width;
+        QString titulo = grid->Bands(banda)->Caption();
+        titulo.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        TReportLabel *l = ColumnHeaderBand1->addLabel(QStringLiteral("QRLabelBanda") + QString::number(++n), left, 5,
+                                                      right - left, kLineHeight, titulo);
+        l->font = fonte;
+        l->alignment = Qt::AlignHCenter;
+        i = j;
+    }
+}
+
+void TF_Listagem5::AdicionaGrupos(TCustomDBGrid *grid, const std::vector<TListagemColuna> &colunas)
+{
+    const std::vector<TColumn *> grupos = grid->GroupColumns();
+    TDataSetRowSource *rows = rows_.get();
+    TReportFont negrito;
+    negrito.size = 8;
+    negrito.bold = true;
+    // Where a grid column went on the page (nullptr: not listed or left out).
+    auto posicao = [&](const TColumn *col) -> const TListagemPosicao * {
+        for (size_t i = 0; i < colunas.size(); ++i)
+            if (layout_.Colunas[i].Incluida && colunas[i].Campo.compare(col->FieldName(), Qt::CaseInsensitive) == 0 &&
+                !colunas[i].Campo.isEmpty())
+                return &layout_.Colunas[i];
+        return nullptr;
+    };
+    // The sums of a footer, as the grid formats them.
+    auto soma = [&](TReportBand *band, TFooterItem *item, const QString &nome) {
+        const TListagemPosicao *p = item->Column ? posicao(item->Column) : nullptr;
+        if (!p)
+            return;
+        if (item->Kind == skNone) {
+            TReportLabel *l = band->addLabel(nome, p->Left, 0, p->Width, kLineHeight, item->FixedText);
+            l->font = negrito;
+            l->alignment = p->Direita ? Qt::AlignRight : Qt::AlignLeft;
+            return;
+        }
+        TReportCalc::Function f = TReportCalc::Sum;
+        switch (item->Kind) {
+        case skCount: f = TReportCalc::Count; break;
+        case skMin: f = TReportCalc::Min; break;
+        case skMax: f = TReportCalc::Max; break;
+        case skAverage: f = TReportCalc::Average; break;
+        default: break;
+        }
+        TReportCalc *c = band->addCalc(nome, p->Left, 0, p->Width, kLineHeight, f,
+                                       item->Kind == skCount ? QString() : item->Column->FieldName());
+        c->font = negrito;
+        c->alignment = Qt::AlignRight;
+        const QString formato = item->Format;
+        c->onGetText = [formato](const QVariant &v, const TReportRow &) {
+            if (VarIsNull(v))
+                return QString();
+            return formato.isEmpty() ? FloatToStr(VarToFloat(v)) : FormatFloat(formato, VarToFloat(v));
+        };
+    };
+    for (size_t nivel = 0; nivel < grupos.size(); ++nivel) {
+        TReportGroup *g = QuickRep()->addGroup(QStringLiteral("Grupo") + QString::number(nivel + 1));
+        // A group ends when its value or an outer group's changes.
+        std::vector<TColumn *> chave(grupos.begin(), grupos.begin() + long(nivel) + 1);
+        g->keyExpression = [rows, chave](const TReportRow &) {
+            QStringList partes;
+            for (TColumn *c : chave)
+                partes << c->DisplayText(rows->position());
+            return QVariant(partes.join(QChar(0x1f)));
+        };
+        TColumn *col = grupos[nivel];
+        g->header()->height = kLineHeight;
+        g->header()->keepWithNext = true;
+        TReportLabel *l = g->header()->addLabel(QStringLiteral("QRLabelGrupo") + QString::number(nivel + 1),
+                                                ListagemInicioPrimeira() + int(nivel) * 40, 0,
+                                                g->header()->width() - int(nivel) * 40, kLineHeight, QString());
+        l->font = negrito;
+        l->onGetText = [rows, col](const QVariant &, const TReportRow &) {
+            return col->Caption() + QStringLiteral(" : ") + col->DisplayText(rows->position());
+        };
+        g->footer()->height = kLineHeight;
+        int n = 0;
+        for (int i = 0; i < grid->FooterItemCount(); ++i)
+            if (grid->FooterItems(i)->Group)
+                soma(g->footer(), grid->FooterItems(i),
+                     QStringLiteral("QRCalcGrupo") + QString::number(nivel + 1) + QLatin1Char('_') + QString::number(++n));
+        g->footer()->enabled = n > 0;
+    }
+    if (grid->ShowFooter()) {
+        TReportBand *resumo = QuickRep()->summary();
+        resumo->height = kLineHeight;
+        int n = 0;
+        for (int i = 0; i < grid->FooterItemCount(); ++i)
+            if (!grid->FooterItems(i)->Group)
+                soma(resumo, grid->FooterItems(i), QStringLiteral("QRCalcRodape") + QString::number(++n));
+    }
 }
 
 void ExibeListagem(TDBGrid *grid, const QString &titulo)

@@ -33,7 +33,10 @@ public:
     // the grid shows it.
     void CriaRelatorio(TDBGrid *grid);
     void CriaRelatorio(TcxGridDBTableView *view);
-    // Any grid; a banded view lists only its visible columns.
+    // Any grid; a banded view lists only its visible columns. A grid whose view shapes its rows
+    // lists them as it shows them: in its order, without the rows its filters hide, under its
+    // band captions, grouped by its group columns (a header line "Caption : value" per group,
+    // its group footer sums under each group) and with its footer sums at the end.
     void CriaRelatorio(TCustomDBGrid *grid, bool somenteVisiveis);
 
     // Columns placed and left out by the last CriaRelatorio (one entry per column given).
@@ -41,6 +44,8 @@ public:
 
 private:
     void Limpa();
+    void AdicionaBandas(TCustomDBGrid *grid, const std::vector<TListagemColuna> &colunas);
+    void AdicionaGrupos(TCustomDBGrid *grid, const std::vector<TListagemColuna> &colunas);
     std::unique_ptr<TDataSetRowSource> rows_;
     TLayoutListagem layout_;
 };

@@ -2,6 +2,7 @@
 
 #include "ModuleShell.h"
 
+#include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <U_AdicionaPedidoRomaneio.h>
 #include <U_ConsultaEstoqueVendas.h>
@@ -39,6 +40,7 @@ void InicializaModulo()
     Application->CreateForm(&DataModule_Library);
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     RegistraEditorCabecalhoPedido();
+    RegistraItensPedido();
     RegistraRelatoriosPedido();
     RegistraRomaneio();
 }

@@ -128,8 +128,7 @@ public:
     TcxGrid *grd_Pedido;
     TcxGridDBTableView *view_Pedido;
     // The items of the focused order, below the order grid (shown while expanded).
-    TcxGrid *grd_ItemPedido;
-    TcxGridDBTableView *view_ItemPedido;
+    TGridLevel *ItensPedido;   // the items under each order of grd_Pedido
 
     TF_SEFAZ *F_SEFAZ = nullptr;
     // The header editor while it is open, else null.
@@ -235,14 +234,14 @@ public:
 
 private:
     QString SqlItemPedido;
-    bool expandido_ = true;
+    bool expandido_ = false;
+    bool itensCarregados_ = false;
     void CriaLista();
     void HabilitaPeriodo(bool habilita);
     bool BuscaPorNumero() const;
     void VerificaTodasSituacoes();
     void AbreItens();
-    void AbreItensDoPedidoFocado();
-    QVariant itensDoPedido;   // the order whose items Q_ItemPedido holds
+    void CarregaItensListados();
     void GravaPedidosListados(bool somenteMarcados);
     // Opens the editor with NovoRegistro or AlteraRegistro, refreshes and finds the order again.
     void AbreEditor(bool novo, bool podeAlterar);

@@ -418,6 +418,7 @@ private:
     // The company's country is the one whose orders are priced in a foreign currency.
     static bool PaisIndiceDolar();
     // Set while the customer's exit runs: the first item is opened at most once per exit.
+    QVariant dataEntregaAoEntrar_;   // DATA_ENTREGA when the date edit took the focus
     bool saidaClienteEmCurso_ = false;
     bool itemIniciadoNaSaidaCliente_ = false;
 };

@@ -117,6 +117,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaDataEntrega()
 
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(TObject *)
 {
+    dataEntregaAoEntrar_ = Campo(QStringLiteral("DATA_ENTREGA"))->Value();
     if (CheckBox1->Checked())
         return;
     AdrockDBDateTimeEdit1->SetEnabled(false);
@@ -129,6 +130,17 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject *)
     AtualizaCreditoCliente();
     DataEntrega_OK = !Campo(QStringLiteral("DATA_ENTREGA"))->IsNull();
     IniciaItensAutomatico();
+    // An order derived from another cannot be closed here, so nothing else would save it: its
+    // new delivery date is saved at once and the header goes back into edit.
+    const QVariant entrega = Campo(QStringLiteral("DATA_ENTREGA"))->Value();
+    const bool mudou = entrega.isNull() != dataEntregaAoEntrar_.isNull()
+                       || (!entrega.isNull() && entrega.toDateTime() != dataEntregaAoEntrar_.toDateTime());
+    if (mudou && !Campo(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM"))->IsNull() && !B_FecharPedido->Enabled()
+        && RegistroAlterado(MainTable)) {
+        Grava();
+        MainTable->Edit();
+        dataEntregaAoEntrar_ = entrega;
+    }
 }
 
 // ---- export and remittance tabs ----------------------------------------------------------------------

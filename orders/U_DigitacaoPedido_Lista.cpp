@@ -171,8 +171,6 @@ void DispoeLista(TF_DigitacaoPedido *f)
         x += w + 6;
     }
 
-    f->grd_ItemPedido->SetHeight(170);
-    f->grd_ItemPedido->SetAlign(alBottom);
     f->grd_Pedido->SetAlign(alClient);
 }
 } // namespace
@@ -403,35 +401,27 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     grd_Pedido->OnFocusedRowChanged = [this](TObject *s, int, int) { view_PedidoFocusedRecordChanged(s); };
     grd_Pedido->OnDblClick = [this](TObject *s) { view_PedidoCellDblClick(s); };
 
-    // The items of the focused order.
-    grd_ItemPedido = CriaControle<TcxGrid>(this, this, QStringLiteral("grd_ItemPedido"));
-    view_ItemPedido = new TcxGridDBTableView(this, grd_ItemPedido);
-    view_ItemPedido->SetName(QStringLiteral("view_ItemPedido"));
-    view_ItemPedido->SetDataSource(DS_ItemPedido);
-    view_ItemPedido->SetEditing(false);
-    view_ItemPedido->SetFooter(true);
-    CriaColunas(view_ItemPedido, {
-        {"colItemProduto", "CODIGO_PRODUTO", "Produto", 70},
-        {"colItemNome", "NOME", "Descrição", 240},
-        {"colItemQuantidade", "QUANTIDADE", "Quantidade", 90, ",0.000"},
-        {"colItemPeso", "PESO_LIQUIDO", "Peso", 90, ",0.000"},
-        {"colItemUnidade", "TIPO_UNIDADE", "Und.", 50},
-        {"colItemUnitario", "VALOR_UNITARIO", "Unitário", 90, ",0.00"},
-        {"colItemTotal", "VALOR_TOTAL", "Total", 100, ",0.00"},
-        {"colItemQtdeOriginal", "QUANTIDADE_ORIGINAL", "Qtde Original", 100, ",0.000"},
-    });
-    view_ItemPedido->AddFooterSummary(view_ItemPedido->ColumnByFieldName(QStringLiteral("VALOR_TOTAL")), skSum,
-                                      QStringLiteral(",0.00"));
-    for (const char *campo : {"QUANTIDADE", "PESO_LIQUIDO", "QUANTIDADE_ORIGINAL"})
-        view_ItemPedido->AddFooterSummary(view_ItemPedido->ColumnByFieldName(QString::fromLatin1(campo)), skSum,
-                                          QStringLiteral(",0.000"));
-    // The detail shows the focused order's items only.
-    Q_ItemPedido->OnFilterRecord = [this](TDataSet *ds, bool &aceita) {
-        aceita = MainTable->Active() && !MainTable->IsEmpty()
-            && Iguais(ds->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value(),
-                      MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value());
+    // Each order's items under it; they are read when first shown.
+    ItensPedido = grd_Pedido->AddDetailLevel(DS_ItemPedido, QStringLiteral("SEQUENCIAL_PEDIDO"),
+                                             QStringLiteral("SEQUENCIAL_PEDIDO"));
+    struct ColunaItem {
+        const char *campo, *caption;
+        int largura;
+        const char *formato;
     };
-    Q_ItemPedido->SetFiltered(true);
+    const ColunaItem colunasItem[] = {
+        {"CODIGO_PRODUTO", "Produto", 70, ""},         {"NOME", "Descrição", 240, ""},
+        {"QUANTIDADE", "Quantidade", 90, ",0.000"},    {"PESO_LIQUIDO", "Peso", 90, ",0.000"},
+        {"TIPO_UNIDADE", "Und.", 50, ""},              {"VALOR_UNITARIO", "Unitário", 90, ",0.00"},
+        {"VALOR_TOTAL", "Total", 100, ",0.00"},        {"QUANTIDADE_ORIGINAL", "Qtde Original", 100, ",0.000"},
+    };
+    for (const ColunaItem &c : colunasItem)
+        ItensPedido->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.caption), c.largura,
+                               QString::fromLatin1(c.formato));
+    ItensPedido->AddFooterItem(6, skSum, QStringLiteral(",0.00"));
+    for (int coluna : {2, 3, 7})
+        ItensPedido->AddFooterItem(coluna, skSum, QStringLiteral(",0.000"));
+    ItensPedido->OnExpanding = [this] { CarregaItensListados(); };
 
     ComboEmpresa->OnCloseUp = Handler(&TF_DigitacaoPedido::ComboEmpresaCloseUp);
     ComboCampo->OnCloseUp = Handler(&TF_DigitacaoPedido::ComboCampoCloseUp);
@@ -797,41 +787,42 @@ void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
     MainTable->EnableControls();
 }
 
+// A new list drops the items read for the former one; "Expandir" stays in force and reads them
+// again, while single orders opened by hand close.
 void TF_DigitacaoPedido::AbreItens()
 {
-    itensDoPedido = QVariant();
-    if (MainTable->IsEmpty()) {
-        Q_ItemPedido->Close();
+    Q_ItemPedido->Close();
+    itensCarregados_ = false;
+    if (MainTable->IsEmpty())
         return;
-    }
     MainTable->First();
-    AbreItensDoPedidoFocado();
+    if (expandido_)
+        Expande(true);
+    else
+        grd_Pedido->CollapseAllMasters();
 }
 
-// The items grid shows the focused order's items: only those are read, when the focus comes to
-// an order (a list of thousands of orders would otherwise read all their lines at every search).
-void TF_DigitacaoPedido::AbreItensDoPedidoFocado()
+// The items of every listed order in one statement (through key 2), read only when an order's
+// details are first shown: a search over thousands of orders reads no item.
+void TF_DigitacaoPedido::CarregaItensListados()
 {
-    if (!MainTable->Active() || MainTable->IsEmpty()) {
-        Q_ItemPedido->Close();
-        itensDoPedido = QVariant();
-        return;
-    }
-    const QVariant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
-    if (Q_ItemPedido->Active() && Iguais(pedido, itensDoPedido))
+    if (itensCarregados_ && Q_ItemPedido->Active())
         return;
     Q_ItemPedido->Close();
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    GravaPedidosListados(false);
     if (SqlItemPedido.isEmpty())
         SqlItemPedido = Q_ItemPedido->SQLText();
     Q_ItemPedido->SetSQLText(SqlItemPedido);
     SubstituiTextoSQL(Q_ItemPedido, QStringLiteral("/*FILTRO*/"),
-                      QStringLiteral(" AND I.SEQUENCIAL_PEDIDO = CAST(:SEQUENCIAL_PEDIDO_FOCADO AS numeric)"));
-    Q_ItemPedido->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO_FOCADO"))->SetValue(pedido);
+                      QStringLiteral(" AND EXISTS (SELECT 1 FROM MIRVO.CLAUSULA_IN C WHERE C.CHAVE = 2"
+                                     " AND C.NUMERO = I.SEQUENCIAL_PEDIDO)"));
     Q_ItemPedido->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaSelecionada());
     Q_ItemPedido->ParamByName(QStringLiteral("CODIGO_INDICE"))
         ->SetValue(MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value());
     Q_ItemPedido->Open();
-    itensDoPedido = pedido;
+    itensCarregados_ = true;
 }
 
 // ---- the grid ----------------------------------------------------------------------------------
@@ -866,7 +857,6 @@ void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged(TObject *)
         B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName(QStringLiteral("CANCELAR_PEDIDO"))->AsInteger() == 1);
     }
     B_Altera->SetEnabled(VarIsNull(MainTable->FieldByName(QStringLiteral("ID_CONTRATO"))->Value()));
-    AbreItensDoPedidoFocado();
 }
 
 void TF_DigitacaoPedido::view_PedidoCellDblClick(TObject *) { B_Altera->Click(); }
@@ -932,7 +922,10 @@ void TF_DigitacaoPedido::MarcaPedidos(int alvo)
 void TF_DigitacaoPedido::Expande(bool expandir)
 {
     expandido_ = expandir;
-    grd_ItemPedido->SetVisible(expandir);
+    if (expandir)
+        grd_Pedido->ExpandAllMasters();   // reads the items first (OnExpanding)
+    else
+        grd_Pedido->CollapseAllMasters();
 }
 
 void TF_DigitacaoPedido::ExportaExcel() { ExportaGridExcel(grd_Pedido); }

@@ -130,7 +130,7 @@ void GravaLinha(benchmark::State &state)
             q->ApplyUpdates();
             transacao.Commit();
             q->CommitUpdates();
-            itens->ReabreItens();
+            itens->AtualizaItens();   // the saved line read back, as after the item editor
             viagens = e.database->RoundTrips();
         }
         state.counters["round_trips"] = double(viagens);

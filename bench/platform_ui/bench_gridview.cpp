@@ -111,8 +111,8 @@ void BM_OpenBandedGroupedView(benchmark::State &state)
         e.familia->SetGroupIndex(0);
         e.linha->SetGroupIndex(1);
         e.grid->AddGroupFooterItem(e.valor, skSum, QStringLiteral(",0.00"));
+        e.grid->FullExpand();   // inside the update: one rebuild for the whole open
         e.grid->EndUpdate();
-        e.grid->FullExpand();
         benchmark::DoNotOptimize(e.grid->ViewRowCount());
         state.PauseTiming();
         viewKb = residentKb() - before;

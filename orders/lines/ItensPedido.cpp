@@ -1,6 +1,7 @@
 // The item part of the header editor: set-up, the items tab (grid, buttons, header lock) and
 // the enabling of the item controls.
 #include "ItensPedido.h"
+#include "CortesProdutos.h"
 #include "U_DigitacaoPedidoDetalheProduto.h"
 
 #include <C_TabelaColunas.h>
@@ -443,4 +444,5 @@ void RegistraItensPedido()
         itens(e).edtQuantidadePrevistaExit();
     };
     ServicosEditorPedido.Calcular = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).btnCalcularClick(); };
+    RegistraCortesProdutos();
 }

@@ -631,7 +631,7 @@ void TConstrutorAbas::PesquisaClick(TCampoPesquisa &campo)
         campo.Edit->SetFocus();
     TDataSet *reg = Registro();
     const QString sql = s.SqlPesquisa(reg);
-    const QVariant valor = servicos_.Pesquisa(sql, 1, s.ColunaPadrao, s.OperadorPadrao);
+    const QVariant valor = servicos_.Pesquisa(sql, s.ColunaResultado, s.ColunaPadrao, s.OperadorPadrao);
     if (valor.isNull())
         return;
     GaranteEdicao(reg);

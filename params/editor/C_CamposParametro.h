@@ -66,6 +66,7 @@ struct TDefinicaoPesquisa {
     std::function<QString(TDataSet *registro)> SqlPesquisa;
     int ColunaPadrao = 2;
     int OperadorPadrao = 1;
+    int ColunaResultado = 1;   // the list's column the search returns
     TTipoSaida Saida = TTipoSaida::Descreve;
     // Description lookup: column of table by key column, extra condition.
     QString Tabela, Coluna, ColunaChave, Condicao;

@@ -1,5 +1,6 @@
 #include "U_AbasParametros.h"
 #include "U_AbaFaturamentoPaginas.h"
+#include "U_AbaNotaFiscal.h"
 
 #include "U_AbaPreCadastro.h"
 
@@ -90,7 +91,7 @@ QStringList AbasSuperiores()
             QStringLiteral("Devolução Nota de Saída"), QStringLiteral("Integração")};
 }
 
-void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara)
+void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara, TContextoFundeinfra fundeinfra)
 {
     for (const QString &aba : AbasSuperiores())
         abas.Pagina(aba);
@@ -126,7 +127,9 @@ void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara)
     abas.AdicionaPesquisas(PesquisasIcms());
     abas.Constroi(ControlesIcms());
     abas.AdicionaPesquisas(PesquisasFaturamentoPaginas(std::move(permiteCamara)));
+    abas.AdicionaPesquisas(PesquisasFundeinfra(std::move(fundeinfra)));
     abas.Constroi(ControlesFaturamento());
+    abas.AdicionaRegras(RegrasNotaFiscal());
     LigaSeries(abas);
     abas.Constroi(ControlesFrete());
     abas.AdicionaRegras(RegrasFrete());
@@ -1150,10 +1153,10 @@ const QString kContasMultiCte = QStringLiteral(
     "  FROM MIRVO_FIS.CONTA_CONTABIL C\n"
     " WHERE C.ATIVA = 1\n"
     "   AND C.VISIVEL_FINANCEIRO = 1\n"
-    "   AND (C.CODIGO_EMPRESA = MIRVO.PKG_MIRVO.GET_EMPRESA()\n"
+    "   AND (C.CODIGO_EMPRESA = MIRVO.PKG_MIRVO__GET_EMPRESA()\n"
     "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM MIRVO_FIS.FILIAL F\n"
-    "                                 WHERE F.CODIGO_EMPRESA_FILIAL = MIRVO.PKG_MIRVO.GET_EMPRESA()))\n"
-    "   AND MIRVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0");
+    "                                 WHERE F.CODIGO_EMPRESA_FILIAL = MIRVO.PKG_MIRVO__GET_EMPRESA()))\n"
+    "   AND MIRVO_FIS.PKG_CONTA_CONTABIL__POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0");
 
 TDefinicaoPesquisa Api(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                   const QString &descricao)
@@ -1266,7 +1269,7 @@ std::vector<TDefinicaoControle> ControlesIntegracao()
         Pesq(path, QStringLiteral("I3")),
         Pesq(traf, QStringLiteral("I4")),
         TDefinicaoControle{TTipoControle::Digitos, traf, QStringLiteral("edCodigoPgrPadrao"), QStringLiteral("CODIGO_PGR_PADRAO"), QStringLiteral("Código PGR Padrão"), {}, {}, 1, {}},
-        Edit(ravex2, QStringLiteral("edIdApiRavex2"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("API Integração")),
+        Pesq(ravex2, QStringLiteral("I6")),
         Check(kIntSafe, QStringLiteral("cbIntegraSafeTrace"), QStringLiteral("INTEGRA_SAFE_TRACE"), QStringLiteral("Realiza Integração Safe Trace")),
         TDefinicaoControle{TTipoControle::Grupo, kIntSafe, QStringLiteral("gbWebServiceSafeTrace"), {}, QStringLiteral("Web Service"), {}, {}, 1, {}},
         Edit(kIntSafe, QStringLiteral("edUsuarioSafeTrace"), QStringLiteral("USUARIO_SAFE_TRACE"), QStringLiteral("Usuário")),
@@ -1335,6 +1338,9 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
     };
     v.push_back(d);
     v.push_back(Api(QStringLiteral("I2"), QStringLiteral("ApiRavex"), QStringLiteral("ID API"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("DSC_API_RAVEX")));
+    // "Ravex 2.0" edits the same API as the routing page, with the same description.
+    v.push_back(Api(QStringLiteral("I6"), QStringLiteral("IdApiRavex2"), QStringLiteral("API Integração"), QStringLiteral("ID_API_RAVEX"),
+                    QStringLiteral("DSC_API_RAVEX")));
     v.push_back(Api(QStringLiteral("I3"), QStringLiteral("ApiPathfind"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_CARGA_PATHFIND")));
     v.push_back(Api(QStringLiteral("I4"), QStringLiteral("ApiTrafegus"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
 
@@ -1850,10 +1856,11 @@ std::vector<TDefinicaoPesquisa> PesquisasIcms()
                               "   AND (C.CODIGO_EMPRESA = %1\n"
                               "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM MIRVO_FIS.FILIAL F\n"
                               "                                 WHERE F.CODIGO_EMPRESA_FILIAL = %1))\n"
-                              "   AND MIRVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0").arg(Empresa(reg));
+                              "   AND MIRVO_FIS.PKG_CONTA_CONTABIL__POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0").arg(Empresa(reg));
     };
     conta.ColunaPadrao = 2;
     conta.OperadorPadrao = 1;
+    conta.ColunaResultado = 2;   // the account's number, not its description
     conta.NaoFocaAoPesquisar = true;
     conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (campo.Edit->Text().isEmpty()) {
@@ -1967,6 +1974,8 @@ std::vector<TDefinicaoControle> ControlesFaturamento()
         v.push_back(Edit(especie, QStringLiteral("edSerie") + QString::fromLatin1(l.nome), QString::fromLatin1(l.serie), linha + QStringLiteral(" - Série")));
     }
     for (const TDefinicaoControle &c : ControlesFaturamentoPaginas())
+        v.push_back(c);
+    for (const TDefinicaoControle &c : ControlesNotaFiscal())
         v.push_back(c);
     v.push_back(Edit(obs, QStringLiteral("edObservacaoNotaPauta"), QStringLiteral("OBSERVACAO_NOTA_PAUTA"), QStringLiteral("Observação para Notas na Pauta")));
     v.push_back(TDefinicaoControle{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação do Corpo da Nota"), {}, {}, 1, {}});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "C_CamposParametro.h"
+#include "U_AbaNotaFiscal.h"
 
 #include <QStringList>
 
@@ -16,7 +17,9 @@ QStringList AbasSuperiores();
 // Builds every tab's tables onto the editor's pages (top tabs first, in their order) and ties
 // the rules to the record.
 // permiteCamara: whether the work station may address chambers (reception destinations).
-void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara = [] { return 0; });
+// fundeinfra: what the Fundeinfra checks read of the editor (a unified chart of accounts ...).
+void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara = [] { return 0; },
+                   TContextoFundeinfra fundeinfra = {[] { return 0; }, [] { return true; }, [](bool) {}});
 
 // "Parâmetros Gerais" with "Transferência", "Pré-Cadastro de Cliente" and "Permissões".
 std::vector<TDefinicaoControle> ControlesGerais();

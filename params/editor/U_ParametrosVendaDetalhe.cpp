@@ -20,6 +20,8 @@
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 void RegistraEditorParametros()
@@ -113,6 +115,26 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
                              QStringLiteral("    ON O.CODIGO_OBJETO_CUSTO = CASE WHEN X.POSSUI_OBJETO_CUSTO = 1 THEN X.CODIGO_OBJETO_CUSTO END"),
                              QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO")});
 
+    // The anticipated-ST account of the record's company (or of its head company).
+    Q_ContaContabilAnt = new TFDQuery(this);
+    Q_ContaContabilAnt->setObjectName(QStringLiteral("Q_ContaContabilAnt"));
+    Q_ContaContabilAnt->SetConnection(ConexaoModulo());
+    Q_ContaContabilAnt->SetSQL({QStringLiteral("SELECT C.CONTA, C.POSSUI_CENTRO_CUSTO, X.POSSUI_OBJETO_CUSTO,"),
+                                QStringLiteral("       CASE WHEN X.POSSUI_OBJETO_CUSTO = 1 THEN X.CODIGO_OBJETO_CUSTO END CODIGO_OBJETO_CUSTO,"),
+                                QStringLiteral("       C.CODIGO_CONTA_CONTABIL, O.DESCRICAO"),
+                                QStringLiteral("  FROM MIRVO_FIS.CONTA_CONTABIL C"),
+                                QStringLiteral("  LEFT JOIN (SELECT CODIGO_CONTA_CONTABIL, COUNT(*) POSSUI_OBJETO_CUSTO,"),
+                                QStringLiteral("                    MIN(CODIGO_OBJETO_CUSTO) CODIGO_OBJETO_CUSTO"),
+                                QStringLiteral("               FROM MIRVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO"),
+                                QStringLiteral("              GROUP BY CODIGO_CONTA_CONTABIL) X ON X.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL"),
+                                QStringLiteral("  LEFT JOIN MIRVO_GER.OBJETO_CUSTO O"),
+                                QStringLiteral("    ON O.CODIGO_OBJETO_CUSTO = CASE WHEN X.POSSUI_OBJETO_CUSTO = 1 THEN X.CODIGO_OBJETO_CUSTO END"),
+                                QStringLiteral(" WHERE C.CONTA = :CONTA"),
+                                QStringLiteral("   AND (C.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                                QStringLiteral("        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM MIRVO_FIS.FILIAL F"),
+                                QStringLiteral("                                 WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))"),
+                                QStringLiteral(" ORDER BY C.CODIGO_CONTA_CONTABIL")});
+
     Q_PermiteCamara = new TFDQuery(this);
     Q_PermiteCamara->setObjectName(QStringLiteral("Q_PermiteCamara"));
     Q_PermiteCamara->SetConnection(ConexaoModulo());
@@ -128,7 +150,9 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     PageControl1->OnChange = Handler(&TF_ParametrosVendaDetalhe::PageControl1Change);
 
     abas_ = std::make_unique<TConstrutorAbas>(this, PageControl1, dsMainTable, ServicosDoModulo(this));
-    abas::ConstroiTodas(*abas_, [this] { return permite_enderecar_camara; });
+    const TContextoFundeinfra fundeinfra{[this] { return planoContasUnificado_; }, [this] { return vValidaObjetoCustoDaContaContabil; },
+                                         [this](bool v) { vValidaObjetoCustoDaContaContabil = v; }};
+    abas::ConstroiTodas(*abas_, [this] { return permite_enderecar_camara; }, fundeinfra);
     abas_->AoClicar(QStringLiteral("cbBloqueiaFormaExpedicao"), [this] { HabilitaFormaExpedicao(); });
     // Only the user's click runs the duplicate check (the box has the focus then).
     abas_->AoClicar(QStringLiteral("cbTabelaPrecoDescentralizada"), [this] {
@@ -474,8 +498,12 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     faturamento_ = std::make_unique<TAbaFaturamento>(this, *abas_, Aba(QStringLiteral("Faturamento")), dsMainTable);
     faturamentoPaginas_ = std::make_unique<TAbaFaturamentoPaginas>(this, *abas_, [this] { return permite_enderecar_camara; },
                                                                    [this] { return !NO_Update; });
+    notaFiscal_ = std::make_unique<TAbaNotaFiscal>(this, *abas_, [this] { return !NO_Update; }, fundeinfra);
     if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento")))
-        pc->OnChange = [this, pc](TObject *) { faturamentoPaginas_->PaginaAlterada(pc->ActivePage()); };
+        pc->OnChange = [this, pc](TObject *) {
+            faturamentoPaginas_->PaginaAlterada(pc->ActivePage());
+            notaFiscal_->PaginaAlterada(pc->ActivePage());
+        };
     // The bottom pages of the tab stand below its grid.
     if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento"))) {
         auto *g = faturamento_->DBVerticalGrid_Faturamento;
@@ -516,6 +544,35 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
             new TF_ParametrosVendaDetalheReprocessarMaiorExposicao(this, abas_->Servicos()));
         f->ShowModal();
     };
+    if (TCampoPesquisa *contaSt = abas_->Pesquisa(QStringLiteral("X6"))) {
+        auto saida = contaSt->Spec->SaidaPropria;
+        // With a unified chart of accounts the account decides the ST cost object first.
+        contaSt->Edit->OnExit = [this, contaSt](TObject *) {
+            if (!contaSt->Edit->Text().isEmpty() && planoContasUnificado_ == 1 && MainTable && MainTable->Active())
+                verifica_conta_contabil_st_antecipado(MainTable->FieldByName(QStringLiteral("CONTA"))->Value());
+            abas_->PesquisaExit(*contaSt);
+        };
+    }
+    if (TCampoPesquisa *objetoSt = abas_->Pesquisa(QStringLiteral("X7"))) {
+        objetoSt->Botao->OnClick = [this, objetoSt](TObject *) {
+            if (objetoSt->Edit->CanFocus())
+                objetoSt->Edit->SetFocus();
+            QString sql = QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n  FROM MIRVO_GER.OBJETO_CUSTO\n WHERE ATIVO = 1");
+            if (planoContasUnificado_ == 1) {
+                verifica_conta_contabil_st_antecipado(MainTable->FieldByName(QStringLiteral("CONTA"))->Value());
+                if (!Q_ContaContabilAnt->IsEmpty() && Q_ContaContabilAnt->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger() > 1)
+                    sql += QStringLiteral("\n   AND CODIGO_OBJETO_CUSTO IN (SELECT CODIGO_OBJETO_CUSTO FROM MIRVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO"
+                                          " WHERE CODIGO_CONTA_CONTABIL = %1)\n ORDER BY 2")
+                               .arg(QString::number(Q_ContaContabilAnt->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->AsFloat(), 'f', 0));
+            }
+            const QVariant codigo = abas_->Servicos().Pesquisa(sql, 2, 2, 1);
+            if (codigo.isNull())
+                return;
+            TConstrutorAbas::Grava(MainTable, QStringLiteral("OBJETO_CUSTO_ICMSST_ANT"), codigo);
+            abas_->PesquisaExit(*objetoSt);
+        };
+    }
+    LigaIntegracaoRoteirizacao();
     btnConfigurarUF = new TSpeedButton(this, Aba(QStringLiteral("ICMS")));
     btnConfigurarUF->SetName(QStringLiteral("btnConfigurarUF"));
     btnConfigurarUF->SetCaption(QStringLiteral("&Configurar por UF..."));
@@ -692,8 +749,10 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
             Controle<TControl>(QStringLiteral("cbGerarTituloReceberSeparado"))->SetEnabled(inclui->Enabled() && inclui->Checked());
         }
     }
-    if (MainTable->State() == dsEdit && planoContasUnificado_ == 1)
+    if (MainTable->State() == dsEdit && planoContasUnificado_ == 1) {
         verifica_conta_contabil(MainTable->FieldByName(QStringLiteral("EMPENHO_ICMS"))->Value());
+        verifica_conta_contabil_st_antecipado(MainTable->FieldByName(QStringLiteral("CONTA"))->Value());
+    }
 
     for (const char *id : {"G1", "G2"})
         if (auto *g = abas_->Grade(QString::fromLatin1(id)))
@@ -755,6 +814,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     dataEntrega_->HabilitaFormaExcecao();
     faturamento_->Mostra(MainTable->State() != dsInsert);
     faturamentoPaginas_->Mostra();
+    notaFiscal_->Mostra();
+    ArranjaIntegracao();
     faturamento_->AbreListas(PageControl1->ActivePage() == Aba(QStringLiteral("Faturamento")));
     expedicao_->Abre();
     HabilitaDesabilitaSubNiveisExpedicao();
@@ -1116,6 +1177,131 @@ void TF_ParametrosVendaDetalhe::verifica_conta_contabil(const QVariant &empenho)
     trava(false);
 }
 
+void TF_ParametrosVendaDetalhe::verifica_conta_contabil_st_antecipado(const QVariant &conta)
+{
+    const double numero = VariantParaNumero(conta);
+    Q_ContaContabilAnt->Close();
+    Q_ContaContabilAnt->ParamByName(QStringLiteral("CONTA"))->SetAsString(conta.isNull() ? QString() : conta.toString().trimmed());
+    const QVariant empresa = MainTable->FieldByName(kCodigoEmpresa)->Value();
+    Q_ContaContabilAnt->ParamByName(kCodigoEmpresa)->SetValue(empresa.isNull() ? QVariant() : QVariant(empresa.toDouble()));
+    Q_ContaContabilAnt->Open();
+    if (MainTable->State() == dsBrowse)
+        MainTable->Edit();
+    if (numero > 0)
+        MainTable->FieldByName(QStringLiteral("CONTA_CONTABIL_ICMSST_ANT"))
+            ->SetValue(Q_ContaContabilAnt->IsEmpty() ? QVariant(0) : Q_ContaContabilAnt->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->Value());
+    auto *edit = Controle<TControl>(QStringLiteral("DBEdit86"));
+    auto *botao = Controle<TControl>(QStringLiteral("b_objeto_custo"));
+    auto trava = [&](bool livre) {
+        if (edit)
+            PintaHabilitado(edit, livre, clMenu);
+        if (botao)
+            botao->SetEnabled(livre);
+    };
+    const int centro = Q_ContaContabilAnt->IsEmpty() ? 0 : Q_ContaContabilAnt->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
+    const int objetos = Q_ContaContabilAnt->IsEmpty() ? 0 : Q_ContaContabilAnt->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
+    if (centro == 1 && objetos == 1) {
+        MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMSST_ANT"))
+            ->SetValue(Q_ContaContabilAnt->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
+        if (TField *d = MainTable->FindField(QStringLiteral("NOME_OBJETO_CST_ANT")))
+            d->SetValue(Q_ContaContabilAnt->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        trava(false);
+        return;
+    }
+    if (centro != 0) {
+        trava(true);
+        return;
+    }
+    MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMSST_ANT"))->Clear();
+    if (TField *d = MainTable->FindField(QStringLiteral("NOME_OBJETO_CST_ANT")))
+        d->Clear();
+    trava(false);
+}
+
+// ---- routing and monitoring ----------------------------------------------------------------------
+
+void TF_ParametrosVendaDetalhe::LigaIntegracaoRoteirizacao()
+{
+    // The path edits take a folder through their picker only.
+    struct Pasta {
+        const char *edit, *botao, *coluna, *pagina;
+    };
+    const Pasta pastas[] = {
+        {"edCaminhoGravacaoArquivoExp", "btnCaminhoGravacaoArquivoExp", "CAMINHO_GRAVACAO_ARQUIVO_EXP", "Integração|Sistema de Roteirização"},
+        {"edCaminhoImpPedRoteirizador", "btnCaminhoImpPedRoteirizador", "CAMINHO_IMP_PED_ROTEIRIZADOR", "Integração|Sistema de Roteirização"},
+        {"edCaminhoExportacaoXml", "btnCaminhoExportacaoXml", "CAMINHO_EXPORTACAO_XML", "Integração|Sistema Monitoramento|Ravex 1.0"},
+    };
+    for (const Pasta &p : pastas) {
+        auto *edit = Controle<TDBEdit>(QString::fromLatin1(p.edit));
+        if (!edit)
+            continue;
+        edit->SetReadOnly(true);
+        auto *b = new TSpeedButton(this, edit->Parent());
+        b->SetName(QString::fromLatin1(p.botao));
+        b->SetCaption(QStringLiteral("..."));
+        b->SetHint(QStringLiteral("Escolher a pasta"));
+        b->SetBounds(edit->Left() + edit->Width() + 2, edit->Top(), 24, edit->Height());
+        const QString coluna = QString::fromLatin1(p.coluna);
+        const bool xml = QByteArray(p.coluna) == "CAMINHO_EXPORTACAO_XML";
+        b->OnClick = [this, b, coluna, xml](TObject *) {
+            // The XML picker follows the routing export picker.
+            auto *exportacao = Find<TControl>(QStringLiteral("btnCaminhoGravacaoArquivoExp"));
+            if (!(xml ? exportacao && exportacao->Enabled() : b->Enabled()) || !Editando())
+                return;
+            TFolderDialog d(this);
+            const QString atual = MainTable->FieldByName(coluna)->AsString().trimmed();
+            d.InitialDir = atual.isEmpty() ? QCoreApplication::applicationDirPath() : atual;
+            if (d.Execute())
+                TConstrutorAbas::Grava(MainTable, coluna, d.FileName);
+        };
+    }
+    for (const char *combo : {"cbLayoutExportacaoDados", "cbLayoutIntegracao"})
+        if (auto *c = Controle<TCustomComboBox>(QString::fromLatin1(combo)))
+            c->OnCloseUp = [this](TObject *) { ArranjaIntegracao(); };
+    if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Integração")))
+        pc->OnChange = [this, pc](TObject *) {
+            if (pc->ActivePage() == Aba(QStringLiteral("Integração|Sistema Monitoramento")))
+                ArranjaIntegracao();
+        };
+}
+
+void TF_ParametrosVendaDetalhe::ArranjaIntegracao()
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    const QString monitoramento = MainTable->FieldByName(QStringLiteral("LAYOUT_INTEGRACAO"))->AsString();
+    const int roteirizador = ValorInteiro(QStringLiteral("LAYOUT_EXPORTACAO_DADOS"));
+    auto mostra = [this](std::initializer_list<const char *> nomes, bool visivel) {
+        for (const char *n : nomes)
+            if (auto *c = Find<TControl>(QString::fromLatin1(n)))
+                c->SetVisible(visivel);
+    };
+    // The monitoring layout shows its own page only.
+    const struct {
+        const char *codigo, *pagina;
+    } paginas[] = {{"R", "Ravex 1.0"}, {"P", "PathFind"}, {"T", "Trafegus"}, {"X", "Ravex 2.0"}};
+    bool conhecido = false;
+    for (const auto &p : paginas)
+        conhecido = conhecido || monitoramento == QLatin1String(p.codigo);
+    if (conhecido)
+        for (const auto &p : paginas)
+            Aba(QStringLiteral("Integração|Sistema Monitoramento|") + QString::fromLatin1(p.pagina))
+                ->SetTabVisible(monitoramento == QLatin1String(p.codigo));
+    if (monitoramento == QLatin1String("R"))
+        mostra({"lbedCaminhoImpPedRoteirizador", "edCaminhoImpPedRoteirizador", "btnCaminhoImpPedRoteirizador"},
+               roteirizador == 1);
+    // The route planner decides which of its fields apply.
+    mostra({"lbApiRavex", "edApiRavex", "btApiRavex", "txApiRavex", "lbedIdEmpresaRavex", "edIdEmpresaRavex",
+            "lbedIdEmbarcadorRavex", "edIdEmbarcadorRavex"},
+           roteirizador == 4);
+    mostra({"lbedCaminhoGravacaoArquivoExp", "edCaminhoGravacaoArquivoExp", "btnCaminhoGravacaoArquivoExp"}, roteirizador != 4);
+    mostra({"cbAtualizarCoordenadas"}, roteirizador == 3);
+    mostra({"cbCrossDocking"}, roteirizador == 5);
+    mostra({"lbedUsuarioWsVisilog", "edUsuarioWsVisilog", "lbedSenhaWsVisilog", "edSenhaWsVisilog"}, roteirizador == 2);
+    mostra({"lbDespesaPedagio", "edDespesaPedagio", "btDespesaPedagio", "txDespesaPedagio"}, roteirizador == 3);
+    abas_->AjustaRolagem();
+}
+
 // ---- company combo and tabs ----------------------------------------------------------------------
 
 void TF_ParametrosVendaDetalhe::DBLookupComboBox1CloseUp(TObject *)
@@ -1231,7 +1417,7 @@ QVariant TF_ParametrosVendaDetalhe::ContaPossuiCentroCusto(const QVariant &conta
               QStringLiteral("   AND (C.CODIGO_EMPRESA = :EMPRESA"),
               QStringLiteral("        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM MIRVO_FIS.FILIAL F"),
               QStringLiteral("                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))"),
-              QStringLiteral("   AND MIRVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0"),
+              QStringLiteral("   AND MIRVO_FIS.PKG_CONTA_CONTABIL__POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0"),
               QStringLiteral("   AND C.CONTA = :CONTA")});
     const QVariant empresa = EmpresaAtual();
     q.ParamByName(QStringLiteral("EMPRESA"))->SetValue(empresa);
@@ -1314,6 +1500,7 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
     if (Q_ExcecaoPorAgenteVendas->State() == dsEdit || Q_ExcecaoPorAgenteVendas->State() == dsInsert)
         Q_ExcecaoPorAgenteVendas->Post();
     alcadas_->GravaPendentes();
+    notaFiscal_->PostaPendentes();
     // 9. The block observation goes into its cache and stays in edit.
     TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
     if (obs && obs->State() == dsEdit) {

@@ -10,6 +10,7 @@
 #include "U_AbaDataEntrega.h"
 #include "U_AbaFaturamento.h"
 #include "U_AbaFaturamentoPaginas.h"
+#include "U_AbaNotaFiscal.h"
 #include "U_AbaExpedicao.h"
 #include "U_ExcecoesHorario.h"
 #include "U_ParametrosVendaDetalheCertificadoInspecao.h"
@@ -50,6 +51,7 @@ public:
     TFDQuery *Q_PermiteCamara;
     // The ledger account of a commitment (guide of the ICMS tab).
     TFDQuery *Q_ContaContabil;
+    TFDQuery *Q_ContaContabilAnt;
     // Certificate observations of the company (group "Observações").
     TFDQuery *Q_Certificado_Inspecao;
     TDataSource *dsCertificado_Inspecao;
@@ -88,6 +90,7 @@ public:
     TAbaDataEntrega &DataEntrega() { return *dataEntrega_; }
     TAbaFaturamento &Faturamento() { return *faturamento_; }
     TAbaFaturamentoPaginas &FaturamentoPaginas() { return *faturamentoPaginas_; }
+    TAbaNotaFiscal &NotaFiscal() { return *notaFiscal_; }
     // "Horário Digitação": the users' time exceptions.
     TExcecoesHorario &ExcecoesHorario() { return *excecoesHorario_; }
     // Certificate observations: add (the record saved first when new), change, delete.
@@ -168,6 +171,13 @@ public:
     void ExisteInconsistenciaNumeroTabela(bool descentralizada, double empresa) override;
     // The commitment's ledger account decides the guide's cost object (unified chart).
     void verifica_conta_contabil(const QVariant &empenho) override;
+    // The anticipated-ST account of a number: its id into CONTA_CONTABIL_ICMSST_ANT and the ST
+    // cost object fixed, free or cleared as the account asks.
+    void verifica_conta_contabil_st_antecipado(const QVariant &conta);
+    // Routing and monitoring: folder pickers of the path edits, and the fields and pages each
+    // route-planner and monitoring layout uses.
+    void LigaIntegracaoRoteirizacao();
+    void ArranjaIntegracao();
 
     // The "Forma Expedição" add: its own transaction around the add and the reopen.
     void AdicionaUsuarioFormaExpedicao();
@@ -190,6 +200,7 @@ private:
     std::unique_ptr<TAbaDataEntrega> dataEntrega_;
     std::unique_ptr<TAbaFaturamento> faturamento_;
     std::unique_ptr<TAbaFaturamentoPaginas> faturamentoPaginas_;
+    std::unique_ptr<TAbaNotaFiscal> notaFiscal_;
     std::unique_ptr<TExcecoesHorario> excecoesHorario_;
 };
 

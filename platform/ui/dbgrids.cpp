@@ -322,7 +322,9 @@ public:
         if (!c)
             return QVariant();
         if (role == Qt::DisplayRole) {
+            // A carriage return in a caption starts its second line.
             QString caption = c->Caption();
+            caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (grid_->SortInView() && c->SortOrder() != soNone)
                 caption += c->SortOrder() == soAscending ? QStringLiteral(" \u25b2")
                                                          : QStringLiteral(" \u25bc");
@@ -1113,11 +1115,37 @@ std::vector<TColumn *> TGridBand::Columns() const
 
 int TGridBand::Width() const
 {
+    if (width_ > 0)
+        return width_;
     int w = 0;
     for (TColumn *c : Columns())
         if (c->Shown())
             w += c->Width();
     return w;
+}
+
+void TGridBand::SetWidth(int width)
+{
+    width_ = std::max(0, width);
+    if (width_ == 0)
+        return;
+    std::vector<TColumn *> shown;
+    int total = 0;
+    for (TColumn *c : Columns())
+        if (c->Shown()) {
+            shown.push_back(c);
+            total += c->Width();
+        }
+    if (shown.empty() || total == width_)
+        return;
+    // Shares the width in proportion to the columns' widths, the last taking the rest.
+    int left = width_;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        TColumn *c = shown[i];
+        const int w = i + 1 == shown.size() ? left : int(qint64(c->Width()) * width_ / total);
+        c->SetWidth(std::max(c->MinWidth(), w));
+        left -= w;
+    }
 }
 
 // ---- TCustomDBGrid --------------------------------------------------------------------------
@@ -1619,12 +1647,11 @@ void TCustomDBGrid::RebuildView()
             shownRows_.push_back(r);
     const auto groupCols = GroupColumns();
     // Sort keys: the group columns first, then the view's sort columns; each read once per row
-    // into a typed array (numbers and dates as numbers, texts case-folded).
+    // into a number per row (numbers and dates as numbers, texts as their rank).
     struct SortKey {
         bool numeric = false;
         bool desc = false;
         std::vector<double> num;
-        std::vector<QString> str;
         std::vector<char> null;
     };
     std::vector<SortKey> keys;
@@ -1637,16 +1664,49 @@ void TCustomDBGrid::RebuildView()
         k.numeric = IsNumeric(f) || t == ftDate || t == ftTime || t == ftDateTime || t == ftBoolean;
         k.desc = c->SortOrder() == soDescending;
         k.null.assign(size_t(n), 0);
-        if (k.numeric)
-            k.num.assign(size_t(n), 0.0);
-        else
-            k.str.resize(size_t(n));
+        k.num.assign(size_t(n), 0.0);
+        if (!k.numeric) {
+            // Texts become their rank among the distinct texts (case-folded): rows compare as
+            // numbers, and each distinct text is folded and compared once.
+            QHash<QString, int> idOf;
+            std::vector<QString> distinct;
+            std::vector<int> ids(size_t(n), -1);
+            for (int r : shownRows_) {
+                const QVariant v = ds->ValueAt(r, f);
+                if (VarIsNull(v)) {
+                    k.null[size_t(r)] = 1;
+                    continue;
+                }
+                const QString text = v.toString();
+                auto it = idOf.constFind(text);
+                if (it == idOf.constEnd()) {
+                    it = idOf.insert(text, int(distinct.size()));
+                    distinct.push_back(text.toCaseFolded());
+                }
+                ids[size_t(r)] = *it;
+            }
+            std::vector<int> byText(distinct.size());
+            for (size_t i = 0; i < byText.size(); ++i)
+                byText[i] = int(i);
+            std::sort(byText.begin(), byText.end(),
+                      [&](int a, int b) { return distinct[size_t(a)].compare(distinct[size_t(b)]) < 0; });
+            std::vector<double> rank(distinct.size());
+            for (size_t i = 0; i < byText.size(); ++i) {
+                // Texts that fold alike share a rank.
+                const bool same = i > 0 && distinct[size_t(byText[i])] == distinct[size_t(byText[i - 1])];
+                rank[size_t(byText[i])] = same ? rank[size_t(byText[i - 1])] : double(i);
+            }
+            for (int r : shownRows_)
+                if (ids[size_t(r)] >= 0)
+                    k.num[size_t(r)] = rank[size_t(ids[size_t(r)])];
+            k.numeric = true;
+            keys.push_back(std::move(k));
+            return;
+        }
         for (int r : shownRows_) {
             const QVariant v = ds->ValueAt(r, f);
             if (VarIsNull(v)) {
                 k.null[size_t(r)] = 1;
-            } else if (!k.numeric) {
-                k.str[size_t(r)] = v.toString().toCaseFolded();
             } else if (v.typeId() == QMetaType::QDateTime) {
                 k.num[size_t(r)] = double(v.toDateTime().toMSecsSinceEpoch());
             } else if (v.typeId() == QMetaType::QDate) {
@@ -1667,11 +1727,8 @@ void TCustomDBGrid::RebuildView()
         const char na = k.null[size_t(a)], nb = k.null[size_t(b)];
         if (na || nb)
             return na == nb ? 0 : (na ? -1 : 1);
-        if (k.numeric) {
-            const double x = k.num[size_t(a)], y = k.num[size_t(b)];
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        return k.str[size_t(a)].compare(k.str[size_t(b)]);
+        const double x = k.num[size_t(a)], y = k.num[size_t(b)];
+        return x < y ? -1 : (x > y ? 1 : 0);
     };
     if (!keys.empty()) {
         std::stable_sort(shownRows_.begin(), shownRows_.end(), [&](int a, int b) {
@@ -1730,7 +1787,12 @@ void TCustomDBGrid::RebuildView()
                     g.values << v;
                     g.text = groupCols[size_t(level)]->DisplayText(shownRows_[i]);
                     g.rows.assign(shownRows_.begin() + long(i), shownRows_.begin() + long(j));
-                    g.expanded = expandedGroups_.contains(GroupPath(level, g.values));
+                    if (expandAllPending_) {
+                        g.expanded = true;
+                        expandedGroups_.insert(GroupPath(level, g.values));
+                    } else {
+                        g.expanded = expandedGroups_.contains(GroupPath(level, g.values));
+                    }
                     const int gi = int(groups_.size());
                     groups_.push_back(g);
                     const QVariantList values = groups_.back().values;
@@ -1751,6 +1813,7 @@ void TCustomDBGrid::RebuildView()
             build(0, shownRows_.size(), 0, -1, QVariantList(), true);
         }
     }
+    expandAllPending_ = false;
     // ---- the Qt side ---------------------------------------------------------------------------
     model_->Reset();
     for (QTableView *v : {leftView_, view_, rightView_}) {
@@ -2067,6 +2130,8 @@ void TCustomDBGrid::UserToggleCheck(int row, int columnIndex)
                                : (check ? c->ValueChecked() : c->ValueUnchecked())
                                      .section(QLatin1Char(';'), 0, 0));
         ds->Post();   // the mark is kept at once
+        if (OnCheckChanged)
+            OnCheckChanged(c, row, check);
     });
     DataChanged();
 }
@@ -2761,13 +2826,14 @@ void TCustomDBGrid::CollapseGroup(int viewRow, bool recursive)
 
 void TCustomDBGrid::FullExpand()
 {
-    for (const Group &g : groups_)
-        expandedGroups_.insert(GroupPath(g.level, g.values));
+    // Inside Begin/EndUpdate the groups are not built yet: the next rebuild expands them all.
+    expandAllPending_ = true;
     RebuildView();
 }
 
 void TCustomDBGrid::FullCollapse()
 {
+    expandAllPending_ = false;
     expandedGroups_.clear();
     RebuildView();
 }
@@ -3016,6 +3082,8 @@ bool TGridLevel::Expanded(int masterRow) const
 
 void TGridLevel::SetExpanded(int masterRow, bool expanded)
 {
+    if (expanded && OnExpanding)
+        OnExpanding();
     const QString key = KeyOfMaster(masterRow);
     if (allExpanded_ && !expanded) {
         // From "all" to "all but this one".
@@ -3032,6 +3100,8 @@ void TGridLevel::SetExpanded(int masterRow, bool expanded)
 
 void TGridLevel::ExpandAll()
 {
+    if (OnExpanding)
+        OnExpanding();
     allExpanded_ = true;
     grid_->RebuildView();
 }
@@ -3353,4 +3423,62 @@ TFooterItem *TcxGridDBTableView::AddFooterSummary(TcxGridDBColumn *column, TSumm
 {
     grid_->SetShowFooter(true);
     return grid_->AddFooterItem(column->Column(), kind, format);
+}
+
+TcxGridDBColumn *TcxGridDBTableView::ColumnOf(const TColumn *column) const
+{
+    for (TcxGridDBColumn *c : columns_)
+        if (c->Column() == column)
+            return c;
+    return nullptr;
+}
+
+// ---- banded table view ------------------------------------------------------------------------
+
+TcxGridDBBandedTableView::TcxGridDBBandedTableView(TComponent *AOwner, TcxGrid *grid)
+    : TcxGridDBTableView(AOwner, grid)
+{
+    grid->OnValidateCell = [this](TColumn *column, int, QString &text, bool &error, QString &errorText) {
+        TcxGridDBColumn *c = ColumnOf(column);
+        if (c && c->OnValidate)
+            c->OnValidate(c, text, error, errorText);
+    };
+    grid->OnCheckChanged = [this](TColumn *column, int, bool) {
+        TcxGridDBColumn *c = ColumnOf(column);
+        if (c && c->OnChange)
+            c->OnChange(c);
+    };
+}
+
+TGridBand *TcxGridDBBandedTableView::CreateBand(const QString &caption, TBandFixedKind fixed)
+{
+    return Grid()->AddBand(caption, fixed);
+}
+
+TcxGridDBColumn *TcxGridDBBandedTableView::CreateColumn(const QString &name, const QString &fieldName,
+                                                        const QString &caption, int width, TGridBand *band)
+{
+    TcxGridDBColumn *c = TcxGridDBTableView::CreateColumn(name, fieldName, caption, width);
+    c->Column()->SetBand(band);
+    return c;
+}
+
+int TcxGridDBBandedTableView::ViewRowCount() const
+{
+    return Grid()->ViewRowCount();
+}
+
+int TcxGridDBBandedTableView::ViewRowRecord(int viewRow) const
+{
+    return Grid()->ViewRowRecord(viewRow);
+}
+
+QVariant TcxGridDBBandedTableView::ViewRowValue(int viewRow, const TcxGridDBColumn *column) const
+{
+    const int row = ViewRowRecord(viewRow);
+    TDataSet *ds = Grid()->DataSet();
+    TField *f = column ? column->Column()->Field() : nullptr;
+    if (row < 0 || !ds || !f)
+        return QVariant();
+    return ds->ValueAt(row, f);
 }

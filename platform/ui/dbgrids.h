@@ -200,7 +200,11 @@ public:
     void SetFixedKind(TBandFixedKind kind);
     // Its columns in order, and the width of those shown.
     std::vector<TColumn *> Columns() const;
+    // The width set (SetWidth) or else the sum of the shown columns' widths.
     int Width() const;
+    // Sets the band's width: the shown columns share it (none narrower than its minimum width);
+    // 0 goes back to the columns' own widths.
+    void SetWidth(int width);
 
 private:
     friend class TCustomDBGrid;
@@ -208,6 +212,7 @@ private:
     QString caption_;
     bool visible_ = true;
     TBandFixedKind fixed_ = fkNone;
+    int width_ = 0;
 };
 
 class TFooterItem {
@@ -463,6 +468,9 @@ public:
     QString NewItemRowText() const;
     // A tick changed: the handler may take it back (Allow = false) before it is posted.
     std::function<void(TColumn *Column, int Row, bool Checked, bool &Allow)> OnCheckChanging;
+    // A tick was posted: the handler may set it back (through the dataset); the grid shows the
+    // row as the handler left it.
+    std::function<void(TColumn *Column, int Row, bool Checked)> OnCheckChanged;
     // Whether a row may take the focus.
     std::function<void(int Row, bool &Allow)> OnCanFocusRecord;
     // The user's cell edit: true when the value was written.
@@ -588,6 +596,7 @@ private:
     std::vector<Group> groups_;
     QSet<QString> expandedGroups_;
     bool defaultExpanded_ = false;
+    bool expandAllPending_ = false;
     bool groupFootersAlways_ = false;
     std::unique_ptr<TGridLevel> detailLevel_;
     bool postOnCellExit_ = false;
@@ -629,6 +638,9 @@ public:
     void SetExpanded(int masterRow, bool expanded);
     void ExpandAll();
     void CollapseAll();
+    // Runs before details are shown (one master or all), so a screen can read them only when
+    // they are first asked for.
+    std::function<void()> OnExpanding;
     // Footer sums of the details of one master.
     void AddFooterItem(int column, TSummaryKind kind, const QString &format = QString());
     QString FooterText(int masterRow, int column) const;
@@ -731,6 +743,11 @@ public:
     void SetWidth(int width) { column_->SetWidth(width); }
     TColumnSortOrder SortOrder() const { return column_->SortOrder(); }
     void SetSortOrder(TColumnSortOrder order) { column_->SetSortOrder(order); }
+    // Properties.OnValidate of a banded view's column: a cell of the column is left with a new
+    // text (empty for an emptied cell); Error refuses it with ErrorText.
+    std::function<void(TcxGridDBColumn *Sender, QString &Text, bool &Error, QString &ErrorText)> OnValidate;
+    // Properties.OnChange of a banded view's check column: runs after the tick was posted.
+    std::function<void(TcxGridDBColumn *Sender)> OnChange;
 
 private:
     TColumn *column_;
@@ -764,9 +781,42 @@ public:
     TFooterItem *AddFooterSummary(TcxGridDBColumn *column, TSummaryKind kind,
                                   const QString &format = QString());
 
+protected:
+    TcxGridDBColumn *ColumnOf(const TColumn *column) const;
+
 private:
     friend class TcxGrid;
     TcxGrid *grid_;
     std::vector<TcxGridDBColumn *> columns_;
     bool goToNextCellOnEnter_ = false;
+};
+
+// The banded table view of the grid pack: the table view with bands over its columns (a band
+// row above the column titles), the options the banded screens set, per-column validate and
+// change events, and the walk of the rows the view shows (its filters and sorting applied).
+class TcxGridDBBandedTableView : public TcxGridDBTableView {
+public:
+    TcxGridDBBandedTableView(TComponent *AOwner, TcxGrid *grid);
+    TGridBand *CreateBand(const QString &caption = QString(), TBandFixedKind fixed = fkNone);
+    int BandCount() const { return Grid()->BandCount(); }
+    TGridBand *Bands(int index) const { return Grid()->Bands(index); }
+    using TcxGridDBTableView::CreateColumn;
+    TcxGridDBColumn *CreateColumn(const QString &name, const QString &fieldName, const QString &caption,
+                                  int width, TGridBand *band);
+    // OptionsView: header height, automatic column width.
+    void SetHeaderHeight(int height) { Grid()->SetHeaderHeight(height); }
+    bool ColumnAutoWidth() const { return Grid()->AutoWidth(); }
+    void SetColumnAutoWidth(bool on) { Grid()->SetAutoWidth(on); }
+    // OptionsData: post after each cell, inserting and deleting rows.
+    void SetImmediatePost(bool on) { Grid()->SetPostOnCellExit(on); }
+    void SetInserting(bool on) { Grid()->SetAllowInsert(on); }
+    void SetDeleting(bool on) { Grid()->SetAllowDelete(on); }
+    // Sorting and filtering in the view (the dataset keeps its order).
+    void SetSortInView(bool on) { Grid()->SetSortInView(on); }
+    // The rows the view shows, in its order: their number, dataset row and a column's value.
+    int ViewRowCount() const;
+    int ViewRowRecord(int viewRow) const;
+    QVariant ViewRowValue(int viewRow, const TcxGridDBColumn *column) const;
+    // Expands every group (nothing to do while nothing is grouped).
+    void ExpandAll() { Grid()->FullExpand(); }
 };

@@ -255,6 +255,8 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraTipoPessoa(const QSt
         LBL_RazaoSocial->SetCaption(QStringLiteral("Razão Social "));
         cgc->SetEditMask(QStringLiteral("99.999.999/9999-99;0;_"));
     }
+    // The number was shown before its mask was known: show it again with the literals.
+    DBT_CGC->DataLink().Reset();
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(TObject *)

@@ -86,4 +86,7 @@ extern const QString MsgCondicaoTabela;
 // A number for a statement text: plain digits with a dot, "NULL" when missing.
 QString NumeroSql(const QVariant &v);
 double Numero(const QVariant &v);
+// The condition lookup: description ("Descrição") and code ("Código") of the conditions of the
+// client's situation that fit the table; both written in as numbers.
+QString SqlPesquisaCondicoesCliente(const QVariant &cliente, const QVariant &tabela);
 }   // namespace liberacao

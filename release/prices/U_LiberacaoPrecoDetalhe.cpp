@@ -375,6 +375,16 @@ AND EXISTS (SELECT 1 FROM MIRVO_VEN.TABELA_PRECO_CONDICAO TC, MIRVO_VEN.TABELA_P
              WHERE TP.SEQUENCIAL_TABELA_PRECO = CAST(:TABELA AS numeric) AND TP.TIPO_PRECO = 'UN'))SQL");
 }   // namespace
 
+QString liberacao::SqlPesquisaCondicoesCliente(const QVariant &cliente, const QVariant &tabela)
+{
+    QString sql = SqlCondicoesCliente;
+    sql.replace(QStringLiteral("CAST(:CLIENTE AS numeric)"), NumeroSql(cliente));
+    sql.replace(QStringLiteral("CAST(:TABELA AS numeric)"), NumeroSql(tabela));
+    sql.replace(QStringLiteral("SELECT P.CODIGO_CONDICAO_PAGAMENTO, P.DESCRICAO"),
+                QStringLiteral("SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\""));
+    return sql;
+}
+
 void TF_LiberacaoPrecoDetalhe::BuscaCondicaoPagamentoLiberacao()
 {
     auto consulta = [this](bool principal) {
@@ -642,12 +652,7 @@ QString TF_LiberacaoPrecoDetalhe::SqlPesquisaTabela() const
 
 QString TF_LiberacaoPrecoDetalhe::SqlPesquisaCondicao() const
 {
-    QString sql = SqlCondicoesCliente;
-    sql.replace(QStringLiteral("CAST(:CLIENTE AS numeric)"), NumeroSql(F("CODIGO_CLIENTE")->Value()));
-    sql.replace(QStringLiteral("CAST(:TABELA AS numeric)"), NumeroSql(F("SEQUENCIAL_TABELA_PRECO")->Value()));
-    sql.replace(QStringLiteral("SELECT P.CODIGO_CONDICAO_PAGAMENTO, P.DESCRICAO"),
-                QStringLiteral("SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\""));
-    return sql;
+    return liberacao::SqlPesquisaCondicoesCliente(F("CODIGO_CLIENTE")->Value(), F("SEQUENCIAL_TABELA_PRECO")->Value());
 }
 
 QString TF_LiberacaoPrecoDetalhe::SqlPesquisaProduto() const

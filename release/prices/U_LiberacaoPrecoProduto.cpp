@@ -4,11 +4,17 @@
 #include <RotinasBanco.h>
 #include <U_PesquisaGlobal5.h>
 #include <core/exceptions.h>
+#include <core/formatting.h>
 #include <db/database.h>
 #include <db/transaction.h>
 #include <ui/dialogs.h>
 
 using liberacao::Numero;
+using liberacao::NumeroSql;
+
+const QString TextoForcarVendaLiberada = QStringLiteral(
+    "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na "
+    "tabela de preço");
 
 namespace {
 
@@ -129,14 +135,17 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     };
     NumEdit2 = Cria<TNumEdit>(this, topo, "NumEdit2");
     NumEdit2->SetDecimals(0);
-    linha("Cliente", "LabelCliente", 38, NumEdit2, Label5, "Label5", "SpeedButton8", "Pesquisa Clientes");
+    SpeedButton8 = linha("Cliente", "LabelCliente", 38, NumEdit2, Label5, "Label5", "SpeedButton8", "Pesquisa Clientes");
     NumEdit1 = Cria<TNumEdit>(this, topo, "NumEdit1");
     NumEdit1->SetDecimals(0);
-    linha("Representante", "LabelRepresentante", 66, NumEdit1, Label2, "Label2", "SpeedButton2", "Pesquisa Representantes");
+    SpeedButton2 = linha("Representante", "LabelRepresentante", 66, NumEdit1, Label2, "Label2", "SpeedButton2",
+                         "Pesquisa Representantes");
     NumEdit3 = Cria<TEdit>(this, topo, "NumEdit3");
-    linha("Tabela de Preço", "LabelTabela", 94, NumEdit3, Label6, "Label6", "SpeedButton3", "Pesquisa Tabela de Preços");
+    SpeedButton3 = linha("Tabela de Preço", "LabelTabela", 94, NumEdit3, Label6, "Label6", "SpeedButton3",
+                         "Pesquisa Tabela de Preços");
     NumEdit4 = Cria<TEdit>(this, topo, "NumEdit4");
-    linha("Condição", "LabelCondicao", 122, NumEdit4, Label9, "Label9", "SpeedButton4", "Pesquisa Condições de Pagamento");
+    SpeedButton4 = linha("Condição", "LabelCondicao", 122, NumEdit4, Label9, "Label9", "SpeedButton4",
+                         "Pesquisa Condições de Pagamento");
     CheckBox1 = Cria<TCheckBox>(this, topo, "CheckBox1");
     CheckBox1->SetCaption(QStringLiteral("Rede"));
     CheckBox1->SetBounds(120, 150, 80, 20);
@@ -178,8 +187,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
                          Col{"DTVProdutoDESCRICAO", "DESCRICAO", "Descrição", 230, true},
                          Col{"DTVProdutoPESO_MINIMO", "PESO_MINIMO_LIBERACAO", "Peso Mínimo", 90, false},
                          Col{"DTVProdutoPRECO_ANTERIOR", "PRECO_ANTERIOR", "Preço Tabela", 90, true},
-                         Col{"DTVProdutoPRECO_LIBERADO", "PRECO_LIBERADO", "Preço Liberado", 90, false},
-                         Col{"DTVProdutoVENDA_LIBERADA", "VENDA_LIBERADA", "Forçar Venda Liberada", 120, false},
+                         Col{"DTVProdutoPRECO_LIBERADO", "PRECO_LIBERADO", "Preço Liberado", 100, false},
+                         Col{"DTVProdutoVENDA_LIBERADA", "VENDA_LIBERADA", "Forçar Venda Liberada", 150, false},
                          Col{"DTVProdutoALTERA_COMISSAO", "ALTERA_COMISSAO", " ", 30, false},
                          Col{"DTVProdutoCOMISSAO", "COMISSAO", "Comissão", 80, false}}) {
         TcxGridDBColumn *col = DTVProduto->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
@@ -194,6 +203,14 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     for (const char *c : {"ALTERA_COMISSAO", "COMISSAO"})
         DTVProduto->ColumnByFieldName(QString::fromLatin1(c))->Column()->SetColor(TColor(0x80FFFF));
     cxGrid3->OnValidateCell = [this](TColumn *col, int, QString &texto, bool &, QString &) {
+        // A cell typed into puts its row in edit before it is validated (the grid would do it
+        // only after), so the handlers below see the row being edited.
+        if (Q_Produtos->Active() && Q_Produtos->State() == dsBrowse && !Q_Produtos->IsEmpty())
+            Q_Produtos->Edit();
+        if (col->FieldName() == QLatin1String("PESO_MINIMO_LIBERACAO")) {
+            DTVProdutoPESO_MINIMOPropertiesValidate(texto);
+            return;
+        }
         if (col->FieldName() != QLatin1String("CODIGO_PRODUTO"))
             return;
         if (Q_Produtos->State() != dsInsert && Q_Produtos->State() != dsEdit)
@@ -201,6 +218,46 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
         Q_Produtos->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(texto.trimmed());
         CarregaProdutosLiberacao();
     };
+    Coluna("CODIGO_PRODUTO")->Column()->OnButtonClick = [this](TColumn *, int) {
+        DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(nullptr);
+    };
+    cxGrid3->OnColEnter = [this](TObject *) { AtualizaPanel1(); };
+    cxGrid3->OnFocusedRowChanged = [this](TObject *, int, int) { AtualizaPanel1(); };
+    cxGrid3->OnDblClick = Handler(&TF_LiberacaoPrecoProduto::SpeedButton8Click);
+
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->AddItem(QStringLiteral("Incluir1"), QStringLiteral("&Incluir"), QStringLiteral("Ctrl+Ins"))->OnClick =
+        Handler(&TF_LiberacaoPrecoProduto::B_AdicionaClick);
+    PopupMenu1->AddItem(QStringLiteral("Excluir1"), QStringLiteral("&Excluir"), QStringLiteral("Ctrl+Del"))->OnClick =
+        Handler(&TF_LiberacaoPrecoProduto::B_ExcluiClick);
+    PopupMenu1->AddItem(QStringLiteral("N1"), QStringLiteral("-"));
+    PopupMenu1->AddItem(QStringLiteral("ProdutosPadrao1"), QStringLiteral("&Produtos Padrão"))->OnClick =
+        Handler(&TF_LiberacaoPrecoProduto::b_produtosClick);
+    cxGrid3->SetPopupMenu(PopupMenu1);
+    PopupMenuExecuta = new TPopupMenu(this);
+    PopupMenuExecuta->SetName(QStringLiteral("PopupMenuExecuta"));
+    PopupMenuExecuta->AddItem(QStringLiteral("Execute1"), QStringLiteral("Execute"), QStringLiteral("F9"))->OnClick =
+        Handler(&TF_LiberacaoPrecoProduto::b_executeClick);
+    SetPopupMenu(PopupMenuExecuta);
+
+    SpeedButton8->OnClick = Handler(&TF_LiberacaoPrecoProduto::SpeedButton8Click);
+    SpeedButton2->OnClick = Handler(&TF_LiberacaoPrecoProduto::SpeedButton2Click);
+    SpeedButton3->OnClick = Handler(&TF_LiberacaoPrecoProduto::SpeedButton3Click);
+    SpeedButton4->OnClick = Handler(&TF_LiberacaoPrecoProduto::SpeedButton4Click);
+    // F3 in each header edit clicks its lookup button.
+    for (auto [edit, pesquisa] : {std::pair<TWinControl *, TSpeedButton *>{NumEdit2, SpeedButton8}, {NumEdit1, SpeedButton2},
+                               {NumEdit3, SpeedButton3}, {NumEdit4, SpeedButton4}}) {
+        edit->OnKeyDown = [pesquisa](TObject *, int &Key, TShiftState) {
+            if (Key == VK_F3) {
+                Key = 0;
+                pesquisa->Click();
+            }
+        };
+    }
+    CheckBox1->OnClick = Handler(&TF_LiberacaoPrecoProduto::CheckBox1Click);
+    OnKeyDown = Handler(&TF_LiberacaoPrecoProduto::FormKeyDown);
+    OnKeyUp = Handler(&TF_LiberacaoPrecoProduto::FormKeyUp);
 
     NumEdit2->OnExit = Handler(&TF_LiberacaoPrecoProduto::NumEdit2Exit);
     NumEdit1->OnExit = Handler(&TF_LiberacaoPrecoProduto::NumEdit1Exit);
@@ -221,7 +278,12 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     OnShow = Handler(&TF_LiberacaoPrecoProduto::FormShow);
 }
 
-TF_LiberacaoPrecoProduto::~TF_LiberacaoPrecoProduto() = default;
+TF_LiberacaoPrecoProduto::~TF_LiberacaoPrecoProduto()
+{
+    // The grid still moves while the form takes it down; its view is gone by then.
+    cxGrid3->OnFocusedRowChanged = nullptr;
+    cxGrid3->OnColEnter = nullptr;
+}
 
 double TF_LiberacaoPrecoProduto::Empresa() const { return Numero(dblEmpresa->KeyValue()); }
 
@@ -280,13 +342,155 @@ void TF_LiberacaoPrecoProduto::Carrega()
         Q_Produtos->FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral(",0.00"));
     Q_Produtos->FieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO"))
         ->SetDisplayFormat(v_variacao_unidade_vendida == 1 ? QStringLiteral(",0") : QStringLiteral(",0.000"));
-    const bool acordo = !Q_Parametros->IsEmpty() && Numero(Q_Parametros->Fields(0)->Value()) == 1;
-    DTVProduto->ColumnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))->Column()->SetReadOnly(
-        !((!CheckBox1->Checked() && acordo) || v_variacao_unidade_vendida != 0));
+    const bool acordo = ParametroAcordo();
+    TcxGridDBColumn *peso = Coluna("PESO_MINIMO_LIBERACAO");
+    peso->Column()->SetReadOnly(!((!CheckBox1->Checked() && acordo) || v_variacao_unidade_vendida != 0));
     if (v_variacao_unidade_vendida == 1)
-        DTVProduto->ColumnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))->SetCaption(QStringLiteral("Qtde Prevista"));
+        peso->SetCaption(QStringLiteral("Qtde Prevista"));
+    else if (v_variacao_unidade_vendida == 0 && !CheckBox1->Checked() && acordo)
+        peso->SetCaption(QStringLiteral("Peso Mínimo"));
     B_Exclui->SetEnabled(chaves && !Q_Produtos->IsEmpty()
                          && Numero(Q_Produtos->FieldByName(QStringLiteral("PADRAO"))->Value()) == 0);
+}
+
+bool TF_LiberacaoPrecoProduto::ParametroAcordo() const
+{
+    return Q_Parametros->Active() && !Q_Parametros->IsEmpty() && Numero(Q_Parametros->Fields(0)->Value()) == 1;
+}
+
+TcxGridDBColumn *TF_LiberacaoPrecoProduto::Coluna(const char *campo) const
+{
+    return DTVProduto->ColumnByFieldName(QString::fromLatin1(campo));
+}
+
+// "Rede" looks only at the parameter; the table's variation comes back with the next load.
+void TF_LiberacaoPrecoProduto::CheckBox1Click(TObject *)
+{
+    Coluna("PESO_MINIMO_LIBERACAO")->Column()->SetReadOnly(CheckBox1->Checked() || !ParametroAcordo());
+}
+
+void TF_LiberacaoPrecoProduto::AtualizaPanel1()
+{
+    TField *focado = cxGrid3->SelectedField();
+    Panel1->SetCaption(focado && focado->FieldName().compare(QLatin1String("VENDA_LIBERADA"), Qt::CaseInsensitive) == 0
+                           ? TextoForcarVendaLiberada
+                           : QString());
+}
+
+void TF_LiberacaoPrecoProduto::FormKeyDown(TObject *, int &Key, TShiftState)
+{
+    teclaEntradaRapida_ = 0;
+    TField *focado = cxGrid3->SelectedField();
+    if ((Key == VK_TAB || Key == VK_RETURN) && ActiveControl() == cxGrid3 && focado
+        && focado->FieldName().compare(QLatin1String("COMISSAO"), Qt::CaseInsensitive) == 0 && Q_Produtos->Active()
+        && Q_Produtos->State() == dsInsert)
+        teclaEntradaRapida_ = Key;
+}
+
+// Quick entry: the key that left "Comissão" of a new row posts it and starts the next product.
+void TF_LiberacaoPrecoProduto::FormKeyUp(TObject *, int &Key, TShiftState)
+{
+    if (Key == 0 || Key != teclaEntradaRapida_)
+        return;
+    teclaEntradaRapida_ = 0;
+    PostaLinha();
+    Q_Produtos->Append();
+    if (cxGrid3->CanFocus())
+        cxGrid3->SetFocus();
+    for (int i = 0; i < cxGrid3->ColumnCount(); ++i)
+        if (cxGrid3->Columns(i)->FieldName() == QLatin1String("CODIGO_PRODUTO"))
+            cxGrid3->SetSelectedIndex(i);
+}
+
+void TF_LiberacaoPrecoProduto::Pesquisa(TWinControl *edit, const QString &sql, int resultado, int coluna, int operador,
+                                        void (TF_LiberacaoPrecoProduto::*saida)(TObject *))
+{
+    if (edit->CanFocus())
+        edit->SetFocus();
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (auto *numero = dynamic_cast<TNumEdit *>(edit))
+        numero->SetValue(Numero(escolha));
+    else if (auto *texto = dynamic_cast<TEdit *>(edit))
+        texto->SetText(escolha.toString());
+    (this->*saida)(edit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton8Click(TObject *)
+{
+    Pesquisa(NumEdit2,
+             QStringLiteral("SELECT /*PRG #6575*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\",\n"
+                            "       E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\"\n"
+                            "  FROM MIRVO_VEN.V_ENTIDADE E, MIRVO_FIN.CLIENTE C, MIRVO_FIN.CLIENTE_REPRESENTANTE CR\n"
+                            " WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
+                            "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
+                            " ORDER BY E.FANTASIA"),
+             1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit2Exit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton2Click(TObject *)
+{
+    Pesquisa(NumEdit1,
+             QStringLiteral("SELECT /*PRG #6575*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\",\n"
+                            "       E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\"\n"
+                            "  FROM MIRVO_VEN.V_ENTIDADE E, MIRVO_FIN.REPRESENTANTE R, MIRVO_FIN.CLIENTE_REPRESENTANTE CR\n"
+                            " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
+                            "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
+                            "   AND CR.CODIGO_CLIENTE = ")
+                 + NumeroSql(v_codigo_cliente) + QStringLiteral("\n ORDER BY E.FANTASIA"),
+             1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit1Exit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton3Click(TObject *)
+{
+    Pesquisa(NumEdit3,
+             QStringLiteral("SELECT /*PRG #6575*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
+                            "  FROM MIRVO_VEN.TABELA_PRECO T, MIRVO_VEN.TABELA_PRECO_REPRESENTANTE TP\n"
+                            " WHERE T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO\n"
+                            "   AND T.CODIGO_EMPRESA = ")
+                 + NumeroSql(Empresa()) + QStringLiteral("\n   AND TP.CODIGO_REPRESENTANTE = ")
+                 + NumeroSql(v_codigo_representante) + QStringLiteral("\n   AND NVL(T.CANCELADO, 0) <> 1"),
+             1, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit3Exit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton4Click(TObject *)
+{
+    Pesquisa(NumEdit4, liberacao::SqlPesquisaCondicoesCliente(v_codigo_cliente, v_sequencial_tabela_preco), 2, 1, 3,
+             &TF_LiberacaoPrecoProduto::NumEdit4Exit);
+}
+
+// The product lookup offers the products outside the default list (those are always on the sheet).
+void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject *)
+{
+    if (!Q_Produtos->Active())
+        return;
+    const QVariant codigo = F_PesquisaGlobal5->Open(
+        QStringLiteral("SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
+                       "  FROM MIRVO_VEN.PRODUTO P\n"
+                       " WHERE NOT EXISTS ( SELECT 1 FROM MIRVO_VEN.LIBERACAO_PRECO_PRODUTO L\n"
+                       "                     WHERE L.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)"),
+        1, 2, 1, pgWordSearch, QString());
+    if (codigo.isNull())
+        return;
+    if (Q_Produtos->State() != dsInsert && Q_Produtos->State() != dsEdit)
+        Q_Produtos->Edit();
+    Q_Produtos->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(QString::number(Numero(codigo), 'f', 0));
+    CarregaProdutosLiberacao();
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const QString &texto)
+{
+    if (v_variacao_unidade_vendida != 1 || (Q_Produtos->State() != dsInsert && Q_Produtos->State() != dsEdit))
+        return;
+    const double quantidade = StrToFloatDef(texto.trimmed(), 0);
+    const auto preco = BuscaPrecoAnteriorLiberacao(v_sequencial_tabela_preco,
+                                                   Q_Produtos->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->Value(),
+                                                   v_sequencial_condicao_pagamento, quantidade);
+    if (!preco)
+        return;
+    Q_Produtos->FieldByName(QStringLiteral("PRECO_ANTERIOR"))->SetValue(preco->Preco);
+    Q_Produtos->FieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO"))->SetValue(quantidade);
 }
 
 void TF_LiberacaoPrecoProduto::PostaLinha()

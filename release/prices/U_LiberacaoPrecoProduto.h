@@ -10,6 +10,7 @@
 #include <db/query.h>
 #include <ui/dbctrls.h>
 #include <ui/dbgrids.h>
+#include <ui/menus.h>
 
 class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
 public:
@@ -25,10 +26,13 @@ public:
     TLabel *Label5, *Label2, *Label6, *Label9;
     TCheckBox *CheckBox1;
     TDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
+    TSpeedButton *SpeedButton8, *SpeedButton2, *SpeedButton3, *SpeedButton4;
     TSpeedButton *b_execute, *B_Adiciona, *B_Exclui, *b_produtos;
     TcxGrid *cxGrid3;
     TcxGridDBTableView *DTVProduto;
     TPanel *Panel1;
+    // The grid's menu (add, delete, default products) and the form's Execute (F9).
+    TPopupMenu *PopupMenu1, *PopupMenuExecuta;
 
     double v_codigo_empresa = 0, v_codigo_cliente = 0, v_codigo_representante = 0, v_sequencial_tabela_preco = 0,
            v_sequencial_condicao_pagamento = 0, v_variacao_unidade_vendida = 0;
@@ -46,6 +50,18 @@ public:
     void Q_ProdutosBeforePost(TDataSet *DataSet);
     void Q_ProdutosAfterInsert(TDataSet *DataSet);
     void CarregaProdutosLiberacao();
+    void SpeedButton8Click(TObject *Sender);
+    void SpeedButton2Click(TObject *Sender);
+    void SpeedButton3Click(TObject *Sender);
+    void SpeedButton4Click(TObject *Sender);
+    void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject *Sender);
+    // The planned quantity typed in a table that prices by quantity band: the band's price.
+    void DTVProdutoPESO_MINIMOPropertiesValidate(const QString &texto);
+    void CheckBox1Click(TObject *Sender);
+    void FormKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void FormKeyUp(TObject *Sender, int &Key, TShiftState Shift);
+    // The "Forçar Venda Liberada" text while that column has the focus.
+    void AtualizaPanel1();
 
     // The company of the box; 0 for "<Todas>".
     double Empresa() const;
@@ -55,7 +71,15 @@ private:
     void PostaLinha();
     void Carrega();
     bool PeriodoValido();
+    bool ParametroAcordo() const;
+    TcxGridDBColumn *Coluna(const char *campo) const;
+    void Pesquisa(TWinControl *edit, const QString &sql, int resultado, int coluna, int operador,
+                  void (TF_LiberacaoPrecoProduto::*saida)(TObject *));
+    // Tab or Enter pressed in "Comissão" of a row being inserted: its release starts the next row.
+    int teclaEntradaRapida_ = 0;
 };
+
+extern const QString TextoForcarVendaLiberada;
 
 class TF_LiberacaoPrecoProdutoPadrao : public TF_Single_Form5 {
 public:

@@ -328,3 +328,75 @@ TEST_F(Listagem, GridViewListsEveryColumnAndABandedViewOnlyTheVisibleOnes)
     l->Free();
     form->Free();
 }
+
+TEST_F(Listagem, BandedGroupedViewPrintsItsBandsGroupsAndFootersInItsOrder)
+{
+    superExec("create table public.t_corte (codigo integer primary key, familia varchar(20), nome varchar(30),"
+              " peso numeric(12,3)); grant all on public.t_corte to public;"
+              " insert into public.t_corte values (1, 'BOVINOS', 'ALCATRA', 10.5), (2, 'SUINOS', 'LOMBO', 12),"
+              " (3, 'BOVINOS', 'PICANHA', 4.25), (4, 'AVES', 'PEITO', 8), (5, 'SUINOS', 'PERNIL', 20)");
+    auto cortes = query("select codigo, familia, nome, peso from t_corte order by codigo");
+    cortes->Open();
+    auto *form = ui->app().CreateForm<TForm>();
+    TDataSource ds;
+    ds.SetDataSet(cortes.get());
+    auto *grid = new TcxGrid(form, form);
+    grid->SetDataSource(&ds);
+    TGridBand *produto = grid->AddBand("Produto");
+    TGridBand *medidas = grid->AddBand("Peso\nLíquido");
+    TColumn *codigo = grid->AddColumn("CODIGO", "Código", 60);
+    TColumn *familia = grid->AddColumn("FAMILIA", "Família", 90);
+    TColumn *nome = grid->AddColumn("NOME", "Nome", 150);
+    TColumn *peso = grid->AddColumn("PESO", "Peso", 90);
+    for (TColumn *c : {codigo, familia, nome})
+        c->SetBand(produto);
+    peso->SetBand(medidas);
+    familia->SetVisible(false);
+    familia->SetGroupIndex(0);
+    grid->AddGroupFooterItem(peso, skSum, ",0.000");
+    grid->SetShowFooter(true);
+    grid->AddFooterItem(peso, skSum, "Total: ,0.000");
+    grid->SetSortInView(true);
+    grid->SortBy(nome, soDescending);
+    nome->SetFilterCondition(foNotEqual, "PERNIL");
+
+    TF_Listagem5 *l = TComponent::Create<TF_Listagem5>(&ui->app());
+    l->CriaRelatorio(grid, true);
+    const TReportDocument doc = l->Prepara();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const TReportPage &p = doc.pages[0];
+    auto texts = [&](const QString &name) {
+        QStringList out;
+        for (const TPageItem *i : p.itemsNamed(name))
+            out << i->text;
+        return out;
+    };
+    // Band captions over their columns, the titles under them.
+    EXPECT_EQ(texts("QRLabelBanda1"), QStringList{"Produto"});
+    EXPECT_EQ(texts("QRLabelBanda2"), QStringList{"Peso Líquido"});
+    EXPECT_LT(p.itemNamed("QRLabelBanda1")->rect.top(), p.itemNamed("QRLabelTitulo1")->rect.top());
+    EXPECT_EQ(p.itemNamed("QRLabelBanda2")->rect.left(), p.itemNamed("QRLabelTitulo3")->rect.left());
+    // The groups in order, the view's order inside them, the filtered row left out, each group
+    // with its sum and the grid's total at the end.
+    EXPECT_EQ(texts("QRLabelGrupo1"), QStringList({"Família : AVES", "Família : BOVINOS", "Família : SUINOS"}));
+    EXPECT_EQ(texts("QRDBText2"), QStringList({"PEITO", "PICANHA", "ALCATRA", "LOMBO"}));
+    EXPECT_EQ(texts("QRCalcGrupo1_1"), QStringList({"8,000", "14,750", "12,000"}));
+    EXPECT_EQ(texts("QRCalcRodape1"), QStringList{"Total: 34,750"});
+    saveReportPage(p, outputDir() + "/listagem_agrupada_p1.png", 100);
+    l->Free();
+
+    // Without its shaping the same grid lists every row in the dataset's order.
+    nome->ClearFilter();
+    grid->ClearSorting();
+    familia->SetGroupIndex(-1);
+    l = TComponent::Create<TF_Listagem5>(&ui->app());
+    l->CriaRelatorio(grid, true);
+    const TReportDocument plain = l->Prepara();
+    QStringList nomes;
+    for (const TPageItem *i : plain.pages[0].itemsNamed("QRDBText2"))
+        nomes << i->text;
+    EXPECT_EQ(nomes, QStringList({"ALCATRA", "LOMBO", "PICANHA", "PEITO", "PERNIL"}));
+    EXPECT_TRUE(plain.pages[0].itemsNamed("QRLabelGrupo1").empty());
+    l->Free();
+    form->Free();
+}

@@ -364,4 +364,57 @@ TEST_F(DetailGrid, ARowChangedByAnotherUserFailsTheSaveAndKeepsTheTypedValues)
     EXPECT_TRUE(located(3));
 }
 
+// The module's connection killed at each point of a save: before it starts, inside its
+// statement, at its commit. The save fails with the server's message, nothing is committed and
+// the editor keeps what was typed.
+class DetailGridKilled : public DetailGrid {
+protected:
+    void salvaComConexaoDerrubada(const std::function<void()> &derruba)
+    {
+        superExec("create function public.derruba() returns trigger language plpgsql security definer as"
+                  " $$ begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$");
+        ASSERT_TRUE(located(2));
+        bool visto = false;
+        ui->modals.Expect<TF_TesteDetalhe>([&](TF_TesteDetalhe &d) {
+            Type(d.EditNome, "MAMINHA NOVA");
+            derruba();
+            PressKey(&d, 'S', ssCtrl);
+            ASSERT_GE(ui->messages.Count(), 1);
+            visto = true;
+            EXPECT_EQ(ui->messages.Messages().front().Type, mtError) << messageTexts().join("|").toStdString();
+            EXPECT_FALSE(d.ModalClosed()) << "the editor stays open";
+            EXPECT_EQ(d.EditNome->Text(), "MAMINHA NOVA");
+            EXPECT_EQ(d.MainTable->FieldByName("NOME")->AsString(), "MAMINHA NOVA");
+            ui->messages.Answer(mrNo);
+            PressKey(&d, VK_ESCAPE);
+        });
+        novoEditor()->AlteraRegistro(lista->MainTable);
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(committed("select nome from public.t_cliente where codigo = 2"), "MAMINHA");
+    }
+};
+
+TEST_F(DetailGridKilled, BeforeTheSave)
+{
+    salvaComConexaoDerrubada([this] {
+        superExec("select pg_terminate_backend(" + std::to_string(PQbackendPID(conn)) + ")");
+    });
+}
+
+TEST_F(DetailGridKilled, InsideTheSavesStatement)
+{
+    salvaComConexaoDerrubada([this] {
+        superExec("create trigger derruba before update on public.t_cliente"
+                  " for each row execute function public.derruba()");
+    });
+}
+
+TEST_F(DetailGridKilled, AtTheCommit)
+{
+    salvaComConexaoDerrubada([this] {
+        superExec("create constraint trigger derruba after update on public.t_cliente"
+                  " deferrable initially deferred for each row execute function public.derruba()");
+    });
+}
+
 }   // namespace

@@ -132,11 +132,22 @@ TEST_F(Fechamento, CloseRunsThePackageValidationAndMarksTheOrderClosed)
 {
     const double seq = pedidoEmEdicao({{10, 5}});
     fechamento.B_FecharPedidoClick(nullptr);
-    EXPECT_EQ(noBanco("fechado || '/' || revalidar_pedido", seq), "1/0");
+    EXPECT_EQ(noBanco("fechado || '/' || revalidar_pedido || '/' || situacao", seq), "1/0/A")
+        << "a category without approval leaves the order approved";
     EXPECT_EQ(campo("FECHADO")->AsInteger(), 1);
     EXPECT_EQ(ed.caption, TFechamentoPedido::CaptionReabrir);
     EXPECT_EQ(ed.fechamentos, 1);   // a close from the button leaves the editor
     EXPECT_FALSE(ed.exibeMensagem);
+}
+
+TEST_F(Fechamento, ClosingUnderACategoryThatNeedsApprovalLeavesTheOrderAwaitingIt)
+{
+    const double seq = pedidoEmEdicao({{10, 5}});
+    exec("UPDATE mirvo_ven.categoria_pedido SET necessita_aprovacao = 'S' WHERE sequencial_categoria_pedido ="
+         " (SELECT sequencial_categoria_pedido FROM mirvo_ven.pedido WHERE sequencial_pedido = "
+         + std::to_string(int(seq)) + ")");
+    fechamento.B_FecharPedidoClick(nullptr);
+    EXPECT_EQ(noBanco("fechado || '/' || situacao", seq), "1/E");
 }
 
 TEST_F(Fechamento, PackageRefusalReachesTheUserAndTheOrderStaysOpen)

@@ -291,3 +291,42 @@ TEST_F(EditorComercial, ShowSetsUpTheItemsTabByParametersAndOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// An order derived from another cannot be closed here; its new delivery date is saved as soon as
+// the date is left, and the order stays open for more changes. The same change on an ordinary
+// order waits for the save.
+TEST_F(EditorComercial, DerivedOrderSavesItsDeliveryDateAtOnce)
+{
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+         "   codigo_representante, sequencial_regiao_venda, situacao, fechado, data_emissao,"
+         "   id_especie_cobranca, sequencial_categoria_pedido, sequencial_tabela_preco, sequencial_condicao_pagamento,"
+         "   sequencial_pedido_origem) values"
+         "  (1, 1, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50, 30, NULL),"
+         "  (2, 2, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50, 30, 1);"
+         " insert into mirvo_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante)"
+         "   values (50, 200)");
+    const std::pair<int, bool> casos[] = {{2, true}, {1, false}};
+    for (const auto &[pedido, gravaJa] : casos) {
+        SCOPED_TRACE(pedido);
+        altera(pedido, [&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->messages.Clear();
+            EXPECT_EQ(e.B_FecharPedido->Enabled(), !gravaJa);
+            if (!e.CheckBox1->Checked())
+                Click(e.CheckBox1);
+            const QDate data = QDate::currentDate().addDays(2);
+            Type(e.AdrockDBDateTimeEdit1, data.toString("dd/MM/yyyy"));
+            Focus(e.CheckBox1);
+            EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+            const std::string gravada = scalar("select coalesce(to_char(data_entrega, 'DD/MM/YYYY'), '')"
+                                               " from mirvo_ven.pedido where sequencial_pedido = "
+                                               + std::to_string(pedido));
+            EXPECT_EQ(gravada, gravaJa ? data.toString("dd/MM/yyyy").toStdString() : std::string());
+            EXPECT_EQ(e.MainTable->State(), dsEdit) << "still open for changes";
+            sai(e);
+        });
+    }
+}
+
+}  // namespace

@@ -555,9 +555,12 @@ TEST_F(EditorHeader, LookupsListWhatTheFieldsAccept)
                 campo = d.Query->Fields(i)->FieldName();
             d.ComboBox1->SetItemIndex(d.ComboBox1->Items()->IndexOf(campo));
             const QString palavra = d.Query->FieldByName(campo)->AsString();
-            for (TColumn *c : d.DBGrid1->VisibleColumns()) {
+            // By position: a title click reopens the query, and the grid makes its columns anew.
+            for (int i = 0; i < int(d.DBGrid1->VisibleColumns().size()); ++i) {
+                TColumn *c = d.DBGrid1->VisibleColumns()[size_t(i)];
+                const std::string nome = c->FieldName().toStdString();
                 ClickTitle(d.DBGrid1, c->Index());
-                EXPECT_TRUE(d.Query->Active()) << c->FieldName().toStdString();
+                EXPECT_TRUE(d.Query->Active()) << nome;
             }
             Type(d.Word_Search, palavra);
             PressKey(d.Word_Search, VK_RETURN);

@@ -194,6 +194,26 @@ TEST_F(ListFilter, SearchValuesAreBoundNotPasted)
     EXPECT_TRUE(numeros().empty());
 }
 
+TEST_F(ListFilter, HostileWordsInATextColumnAreValuesWithEveryOperator)
+{
+    const char *palavras[] = {"x' OR '1'='1", "'; DELETE FROM MIRVO_VEN.PEDIDO; --", "%", "_", "\\", "$$", "/*",
+                              "*/ OR 1=1", "$1", "?", "AB'C%D", "\xc3\xa7\xc3\xa3O"};
+    const std::string longa(5000, 'A');
+    std::vector<std::string> todas(std::begin(palavras), std::end(palavras));
+    todas.push_back(longa);
+    for (const std::string &palavra : todas)
+        for (const char *operador : {"Contendo", "Iniciado", "Finalizado", "=", "<", ">=", "<>"}) {
+            SCOPED_TRACE(palavra.substr(0, 40) + " " + operador);
+            busca("CNPJ/CPF Cliente", QString::fromUtf8(operador), QString::fromStdString(palavra));
+            EXPECT_TRUE(lista->MainTable->Active());
+            if (palavra.size() > 3) {   // shorter ones ("%", "_", "/*") stand in the statement's own text
+                EXPECT_EQ(lista->MainTable->SQLText().indexOf(QString::fromStdString(palavra)), -1);
+            }
+        }
+    EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido"), "5");
+}
+
 TEST_F(ListFilter, EnterOnAnOrderNumberOpensTheSingleMatch)
 {
     bool aberto = false;

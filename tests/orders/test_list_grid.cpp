@@ -115,29 +115,58 @@ TEST_F(ListGrid, BandsKeepTheNumberAndTheMarkInView)
     SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "order_list_bands");
 }
 
-TEST_F(ListGrid, ItemsOfTheFocusedOrderAndButtonsOfTheRow)
+// Each order's items are detail rows under it, read in one statement when first shown.
+TEST_F(ListGrid, ItemsUnderEachOrderAndButtonsOfTheRow)
 {
-    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
-    lista->view_PedidoFocusedRecordChanged(lista->grd_Pedido);
-    ASSERT_EQ(lista->grd_ItemPedido->RowCount(), 2);
-    EXPECT_EQ(lista->grd_ItemPedido->FooterText(lista->view_ItemPedido->ColumnByFieldName("VALOR_TOTAL")->Column()),
-              "50,00");
-    EXPECT_EQ(lista->grd_ItemPedido->FooterText(
-                  lista->view_ItemPedido->ColumnByFieldName("QUANTIDADE_ORIGINAL")->Column()),
-              "4,500");
-    EXPECT_EQ(lista->view_ItemPedido->ColumnByFieldName("TIPO_UNIDADE")->Column()->DisplayText(0), "Peso");
-    EXPECT_TRUE(lista->B_Cancela->Enabled());
+    TcxGrid *g = lista->grd_Pedido;
+    TGridLevel *itens = lista->ItensPedido;
+    EXPECT_FALSE(lista->Q_ItemPedido->Active()) << "a search reads no item";
+    EXPECT_EQ(g->ViewRowCount(), 3);
 
+    database->ResetRoundTrips();
+    lista->b_Expandir->Click();
+    const long long leitura = database->RoundTrips();
+    EXPECT_LE(leitura, 4) << "the listed orders' items in a fixed number of statements";
+    ASSERT_TRUE(lista->Q_ItemPedido->Active());
+    const int l1 = linhaDe(1), l2 = linhaDe(2), l3 = linhaDe(3);
+    ASSERT_EQ(itens->DetailRows(l1).size(), 2u);
+    EXPECT_EQ(itens->DetailRows(l2).size(), 0u);
+    ASSERT_EQ(itens->DetailRows(l3).size(), 1u);
+    EXPECT_EQ(itens->FooterText(l1, 6), "50,00");
+    EXPECT_EQ(itens->FooterText(l1, 7), "4,500");
+    EXPECT_EQ(itens->CellText(itens->DetailRows(l3)[0], 1), "PICANHA");
+    EXPECT_EQ(itens->CellText(itens->DetailRows(l1)[0], 4), "Peso");
+    EXPECT_GT(g->ViewRowCount(), 3);
+    const int linhaPedido1 = g->ViewRowOf(l1);
+    EXPECT_EQ(g->ViewRowKind(linhaPedido1 + 1), rkDetailHeader);
+    EXPECT_EQ(g->ViewRowKind(linhaPedido1 + 2), rkDetail);
+
+    // Collapsed and expanded again: nothing is read a second time.
+    lista->b_Retrair->Click();
+    EXPECT_EQ(g->ViewRowCount(), 3);
+    database->ResetRoundTrips();
+    g->UserToggleMaster(l3);
+    EXPECT_EQ(database->RoundTrips(), 0);
+    EXPECT_TRUE(itens->Expanded(l3));
+    EXPECT_FALSE(itens->Expanded(l1));
+
+    // A new search drops the items; one order opened by hand reads them again.
+    abreLista();
+    EXPECT_FALSE(lista->Q_ItemPedido->Active());
+    EXPECT_EQ(g->ViewRowCount(), 3);
+    g->UserToggleMaster(linhaDe(1));
+    EXPECT_TRUE(lista->Q_ItemPedido->Active());
+    EXPECT_EQ(itens->DetailRows(linhaDe(1)).size(), 2u);
+    lista->b_Expandir->Click();
+    SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "order_list_items");
+
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    lista->view_PedidoFocusedRecordChanged(g);
+    EXPECT_TRUE(lista->B_Cancela->Enabled());
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 2));
-    lista->view_PedidoFocusedRecordChanged(lista->grd_Pedido);
-    EXPECT_EQ(lista->grd_ItemPedido->RowCount(), 0);
+    lista->view_PedidoFocusedRecordChanged(g);
     EXPECT_FALSE(lista->B_Cancela->Enabled()) << "cancelled";
     EXPECT_FALSE(lista->B_Carregamento->Enabled());
-
-    lista->b_Retrair->Click();
-    EXPECT_FALSE(lista->grd_ItemPedido->Visible());
-    lista->b_Expandir->Click();
-    EXPECT_TRUE(lista->grd_ItemPedido->Visible());
 }
 
 TEST_F(ListGrid, MarksStayInTheScreenAndChooseWhatPrints)

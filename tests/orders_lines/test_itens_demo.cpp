@@ -209,4 +209,28 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
     });
 }
 
+TEST_F(ItensDemo, BonusOrderShowsTheSalesQuota)
+{
+    // Bonus orders (category 2) sell from the day's quota; the demo users check stock.
+    exec("UPDATE mirvo_ven.pedido SET sequencial_categoria_pedido = 2 WHERE sequencial_pedido = 30");
+    lista->B_LocalizaClick(lista->B_Localiza);
+    altera(30, [&](TF_DigitacaoPedidoDetalhe &e) {
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.gbEstoqueDisponibilidade->Visible());
+            EXPECT_FALSE(i.gbEstoqueVirtual->Visible());
+            Type(i.Codigo_Produto, "1001");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(i.DISPONIVEL_COTA->Caption(), "32,000") << "the share of the order's region";
+            EXPECT_EQ(i.UNIDADE_MEDIDA_COTA->Caption(), "KG");
+            SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_editor_quota");
+            ui->messages.Answer(mrNo, "Dados alterados. Deseja gravar o registro?");
+            Click(i.B_Sair);
+        });
+        Click(e.B_Adiciona);
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
+    });
+}
+
 }   // namespace

@@ -586,4 +586,28 @@ TEST_F(GridViewTest, TitlesMoveByDragAndFilterThroughTheirDropDown)
     EXPECT_FALSE(plain->UserMoveColumn(plain->Columns(1), nullptr));
 }
 
+TEST_F(GridViewTest, ExpandAllInsideAnUpdateAndTextsSortedWithoutRegardToCase)
+{
+    query->Close();
+    exec("update t_produto set descricao = 'alcatra', familia = 'bovinos' where codigo = 1;"
+         " update t_produto set descricao = null where codigo = 5");
+    query->Open();
+    grid->SetSortInView(true);
+    grid->SortBy(cDescricao, soAscending);
+    EXPECT_EQ(Codes(grid->ShownKeys()), (std::vector<int>{5, 1, 3, 4, 6, 2}));
+
+    // Grouping and expanding inside one update: every group open after it, "bovinos" and
+    // "BOVINOS" one group.
+    grid->BeginUpdate();
+    cFamilia->SetGroupIndex(0);
+    grid->FullExpand();
+    grid->EndUpdate();
+    const std::vector<int> groups = grid->GroupViewRows();
+    ASSERT_EQ(groups.size(), 3u);
+    for (int g : groups)
+        EXPECT_TRUE(grid->GroupExpanded(g));
+    EXPECT_EQ(grid->GroupRows(groups[1]).size(), 3u);
+    EXPECT_EQ(grid->ViewRowCount(), 3 + 6);
+}
+
 }  // namespace

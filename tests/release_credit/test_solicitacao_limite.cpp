@@ -50,6 +50,7 @@ TEST_F(SolicitacaoLimite, PedidoDoEditorDeCabecalhoGravaOrigemPD)
         EXPECT_FALSE(d.B_Novo->Enabled());
         EXPECT_EQ(d.DBT_RazaoSocial->Caption().toStdString(), "CLIENTE UM LTDA");
         EXPECT_EQ(d.LBL_CNPJ->Caption().toStdString(), "CNPJ ");
+        EXPECT_EQ(d.DBT_CGC->Caption().toStdString(), "11.222.333/0001-81") << "the tax number shows its mask";
         EXPECT_EQ(d.DBE_LimiteSolicitado->Text().toStdString(), "0,00");
         EXPECT_FALSE(d.TextosRede.front()->Visible());   // no head office
         d.MainTable->FieldByName("VALOR_SOLICITADO")->SetValue(5000);

@@ -129,3 +129,156 @@ TEST_F(Planilha, PeriodoInvertidoEProdutoNovoNaLinha)
 }
 
 }   // namespace
+
+namespace {
+
+int indiceColuna(TF_LiberacaoPrecoProduto &s, const char *campo)
+{
+    for (int i = 0; i < s.cxGrid3->ColumnCount(); ++i)
+        if (s.cxGrid3->Columns(i)->FieldName() == QLatin1String(campo))
+            return i;
+    return -1;
+}
+
+TEST_F(Planilha, PesquisasDoCabecalhoEDoProduto)
+{
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        // F3 in the customer edit: customers with a representative link; the chosen one runs the chain.
+        ui->modals.Expect<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5 &p) {
+            EXPECT_EQ(p.Query->RecordCount(), 1);
+            EXPECT_EQ(p.Query->Fields(0)->AsInteger(), 100);
+            ui::testing::PressKey(p.DBGrid1, VK_RETURN);
+        });
+        ui::testing::PressKey(s.NumEdit2, VK_F3);
+        EXPECT_EQ(s.v_codigo_cliente, 100);
+        EXPECT_EQ(s.v_sequencial_tabela_preco, 51);
+        EXPECT_EQ(s.v_sequencial_condicao_pagamento, 30);
+        EXPECT_TRUE(s.cxGrid3->Enabled());
+        // The representative, table and condition lookups list what the customer's context allows.
+        struct Caso { TWinControl *edit; int linhas; QVariant primeiro; };
+        for (const Caso &c : {Caso{s.NumEdit1, 1, 200}, Caso{s.NumEdit3, 1, 6}, Caso{s.NumEdit4, 1, QVariant()}}) {
+            ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &p) {
+                EXPECT_EQ(p.Query->RecordCount(), c.linhas) << c.edit->Name().toStdString();
+                if (c.primeiro.isValid()) {
+                    EXPECT_EQ(p.Query->Fields(0)->AsInteger(), c.primeiro.toInt());
+                }
+                p.Close();
+            });
+            ui::testing::PressKey(c.edit, VK_F3);
+        }
+        EXPECT_EQ(s.v_sequencial_tabela_preco, 51) << "nothing chosen changes nothing";
+
+        // F3 in the product cell of a new row: only products outside the default list.
+        s.cxGrid3->SetFocus();   // leaving the condition edit reloads the sheet
+        ui::testing::Click(s.B_Adiciona);
+        ASSERT_EQ(s.Q_Produtos->State(), dsInsert);
+        s.cxGrid3->SetSelectedIndex(indiceColuna(s, "CODIGO_PRODUTO"));
+        QStringList oferecidos;
+        ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                oferecidos << p.Query->Fields(0)->AsString();
+            ASSERT_TRUE(p.Query->Locate("Código", 1009));
+            ui::testing::PressKey(p.DBGrid1, VK_RETURN);
+        });
+        ui::testing::PressKey(s.cxGrid3, VK_F3);
+        EXPECT_TRUE(oferecidos.contains("1009"));
+        EXPECT_FALSE(oferecidos.contains("1007")) << "default products are always on the sheet";
+        EXPECT_EQ(f(s, "CODIGO_PRODUTO")->AsString(), "1009");
+        EXPECT_DOUBLE_EQ(f(s, "PRECO_ANTERIOR")->AsFloat(), 30);
+    });
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+}
+
+TEST_F(Planilha, QuantidadePorFaixaRedeEAvisoDaVendaLiberada)
+{
+    // Table 7 prices by quantity: 9 in the band up to 10, 8 in the next (its upper limit is open).
+    exec(R"SQL(
+      INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa,
+          tipo_preco, variacao_unidade_vendida, cancelado) VALUES (52, 7, 'TABELA QTDE', 1, 'CA', 1, 0);
+      INSERT INTO mirvo_ven.tabela_preco_condicao (sequencial_tabela_preco, sequencial_condicao_pagamento) VALUES (52, 30);
+      INSERT INTO mirvo_ven.item_preco (sequencial_tabela_preco, sequencial_produto, valor, faixa1, faixa2,
+          vlr_desconto_faixa, vlr_desconto_faixa2) VALUES (52, 7, 10, 10, 20, -1, -2);
+      UPDATE mirvo_ven.parametros SET liberar_preco_acordo_qtde_neg = 1 WHERE codigo_empresa = 1;
+    )SQL");
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        const int peso = indiceColuna(s, "PESO_MINIMO_LIBERACAO");
+        // A flat table with the parameter on: the quantity is typed, "Rede" locks it.
+        EXPECT_FALSE(s.cxGrid3->Columns(peso)->ReadOnly());
+        ui::testing::Click(s.CheckBox1);
+        EXPECT_TRUE(s.cxGrid3->Columns(peso)->ReadOnly());
+        ui::testing::Click(s.CheckBox1);
+        EXPECT_FALSE(s.cxGrid3->Columns(peso)->ReadOnly());
+
+        // The table by quantity: the typed quantity prices the row at its band.
+        s.NumEdit3->SetText(QStringLiteral("7"));
+        s.NumEdit3Exit(s.NumEdit3);
+        ASSERT_EQ(s.v_sequencial_tabela_preco, 52);
+        EXPECT_EQ(s.DTVProduto->ColumnByFieldName("PESO_MINIMO_LIBERACAO")->Caption(), "Qtde Prevista");
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 7));
+        struct Faixa { const char *digitado; double preco, quantidade; };
+        for (const Faixa &c : {Faixa{"5", 9, 5}, Faixa{"15", 8, 15}, Faixa{"25", 8, 25}}) {
+            s.cxGrid3->UserEditCell(s.Q_Produtos->RecNo() - 1, peso, QString::fromLatin1(c.digitado));
+            EXPECT_DOUBLE_EQ(f(s, "PRECO_ANTERIOR")->AsFloat(), c.preco) << c.digitado;
+            EXPECT_DOUBLE_EQ(f(s, "PESO_MINIMO_LIBERACAO")->AsFloat(), c.quantidade) << c.digitado;
+        }
+        // With "Rede" the release stores no planned quantity.
+        ui::testing::Click(s.CheckBox1);
+        f(s, "PRECO_LIBERADO")->SetValue(7.6);   // 5% under the band price of 8
+        s.Q_Produtos->Post();
+        EXPECT_EQ(scalar("select preco_anterior || '/' || coalesce(peso_minimo_liberacao::text, 'vazio') || '/' || rede"
+                         " from mirvo_ven.liberacao_preco"), "8/vazio/1");
+
+        // The "Forçar Venda Liberada" note shows only while its column has the focus.
+        EXPECT_EQ(s.Panel1->Caption(), "");
+        s.cxGrid3->SetSelectedIndex(indiceColuna(s, "VENDA_LIBERADA"));
+        EXPECT_EQ(s.Panel1->Caption(), TextoForcarVendaLiberada);
+        s.cxGrid3->SetSelectedIndex(indiceColuna(s, "COMISSAO"));
+        EXPECT_EQ(s.Panel1->Caption(), "");
+    });
+}
+
+TEST_F(Planilha, EntradaRapidaPeloComissaoEMenu)
+{
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        // Tab in "Comissão" of a new row saves it and starts the next one at "Código".
+        ui::testing::Click(s.B_Adiciona);
+        f(s, "CODIGO_PRODUTO")->SetValue(QStringLiteral("1009"));
+        s.CarregaProdutosLiberacao();
+        f(s, "PRECO_LIBERADO")->SetValue(28.5);   // 5%
+        s.cxGrid3->SetFocus();
+        s.cxGrid3->SetSelectedIndex(indiceColuna(s, "COMISSAO"));
+        ui::testing::PressKey(s.cxGrid3, VK_TAB);
+        EXPECT_EQ(liberacoes(), "1");
+        EXPECT_EQ(s.Q_Produtos->State(), dsInsert);
+        EXPECT_TRUE(f(s, "CODIGO_PRODUTO")->IsNull());
+        EXPECT_EQ(s.cxGrid3->SelectedIndex(), indiceColuna(s, "CODIGO_PRODUTO"));
+        // The same key elsewhere starts nothing.
+        s.Q_Produtos->Cancel();
+        s.cxGrid3->SetSelectedIndex(indiceColuna(s, "PRECO_LIBERADO"));
+        ui::testing::PressKey(s.cxGrid3, VK_TAB);
+        EXPECT_EQ(s.Q_Produtos->State(), dsBrowse);
+
+        // The grid's menu: Ctrl+Del deletes a default row's releases although the button is off.
+        s.b_executeClick(nullptr);
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 7));
+        s.Q_Produtos->Edit();
+        f(s, "PRECO_LIBERADO")->SetValue(9.6);   // 4%
+        s.Q_Produtos->Post();
+        EXPECT_EQ(liberacoes(), "2");
+        s.b_executeClick(nullptr);
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 7));
+        EXPECT_FALSE(s.B_Exclui->Enabled());
+        s.cxGrid3->SetFocus();
+        ui->messages.Answer(mrYes, "Deseja excluir registro?");
+        ui::testing::PressKey(s.cxGrid3, VK_DELETE, ssCtrl);
+        EXPECT_EQ(scalar("select string_agg(sequencial_produto::text, ',') from mirvo_ven.liberacao_preco"), "9");
+        // F9 loads the sheet from anywhere on the form.
+        exec("delete from mirvo_ven.liberacao_preco");
+        ui::testing::PressKey(s.NumEdit2, VK_F9);
+        EXPECT_FALSE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 9));
+    });
+}
+
+}   // namespace

@@ -5,6 +5,7 @@
 
 #include <ModuleShell.h>
 #include <U_ConsultaEstoqueVendas.h>
+#include <U_DigitacaoPedidoDetalhe.h>
 #include <U_DataModule_Library.h>
 #include <U_Erro.h>
 #include <U_PesquisaGlobal5.h>
@@ -67,6 +68,9 @@ TEST_F(StockdeskShell, StartCreatesTheFourObjectsInOrder)
         ASSERT_NE(c, nullptr);
     EXPECT_EQ(Application->ComponentList(), expected);
     EXPECT_EQ(FormatSettings.ShortDateFormat, "dd/mm/yyyy");
+    // The order drill-down's header editor carries the order lines.
+    EXPECT_TRUE(bool(ServicosEditorPedido.PreparaItens));
+    EXPECT_TRUE(bool(ServicosEditorPedido.AdicionaItem));
     EXPECT_EQ(stockdesk::LibExit(), 0);
     exited = true;
     for (void *p : {(void *)F_PesquisaGlobal5, (void *)F_PesquisaGlobal5Report, (void *)F_Erro,
