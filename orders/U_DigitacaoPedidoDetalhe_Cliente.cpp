@@ -14,16 +14,7 @@ namespace {
 
 using detalhe_pedido::Consulta;
 using detalhe_pedido::Numero;
-
-// Numbers placed into a lookup's statement come from the header's numeric columns.
-QString Literal(double v) { return QString::number(v, 'f', 0); }
-
-QString TextoLiteral(const QString &s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
+using detalhe_pedido::ValoresPesquisa;
 
 const QString kLinkVivo = QStringLiteral("CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL");
 
@@ -95,13 +86,11 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject *)
     bool exitDepois = false;
     if (!porRegiao) {
         if (!representante.isNull() && !representante.toString().isEmpty())
-            sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = ") + Literal(Numero(representante))
-                   + QStringLiteral(" AND ") + kLinkVivo + QLatin1Char('\n');
+            sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND ") + kLinkVivo + QLatin1Char('\n');
     } else if (!Campo(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"))->IsNull()) {
-        sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = ") + Literal(Numero(representante))
-               + QStringLiteral(" AND ") + kLinkVivo + QLatin1Char('\n');
+        sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND ") + kLinkVivo + QLatin1Char('\n');
         if (regiao != 0) {
-            sql += QStringLiteral("   AND C.SEQUENCIAL_REGIAO_VENDA = ") + Literal(regiao) + QLatin1Char('\n');
+            sql += QStringLiteral("   AND C.SEQUENCIAL_REGIAO_VENDA = :REGIAO\n");
         } else {
             RegioesRepresentanteNaClausula();
             sql += QStringLiteral("   AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 2)\n");
@@ -109,7 +98,9 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject *)
         exitDepois = true;
     }
     sql += QStringLiteral(" ORDER BY 2");
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, ValoresPesquisa({{"REPRESENTANTE", Numero(representante)}, {"REGIAO", regiao}}), 1, 2, 3, pgWordSearch,
+        QString());
     if (escolha.isNull())
         return;
     if (MainTable->State() != dsInsert && MainTable->State() != dsEdit)
@@ -632,7 +623,7 @@ QString TF_DigitacaoPedidoDetalhe::CondicaoEquipe() const
     const QString equipe = Campo(QStringLiteral("CODIGO_EQUIPE_VENDA"))->AsString();
     if (equipe.isEmpty() || equipe == QLatin1String("0"))
         return QString();
-    return QStringLiteral(" AND EQP.CODIGO_EQUIPE_VENDA = ") + TextoLiteral(equipe);
+    return QStringLiteral(" AND EQP.CODIGO_EQUIPE_VENDA = :EQUIPE");
 }
 
 void TF_DigitacaoPedidoDetalhe::b_representanteClick(TObject *)
@@ -663,17 +654,21 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick(TObject *)
         if (!todas)
             sql += QStringLiteral(" AND RU.USUARIO = session_user");
         if (regiao != 0)
-            sql += QStringLiteral(" AND RR.SEQUENCIAL_REGIAO_VENDA = ") + Literal(regiao);
+            sql += QStringLiteral(" AND RR.SEQUENCIAL_REGIAO_VENDA = :REGIAO");
         if (temCliente)
             sql += QStringLiteral(
                        " AND EXISTS (SELECT 1 FROM MIRVO_FIN.CLIENTE_REPRESENTANTE CR\n"
                        "   JOIN MIRVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE\n"
                        "   JOIN MIRVO_VEN.ENTIDADE EC ON EC.ID_ENTIDADE = C.ID_ENTIDADE\n"
                        "  WHERE CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND ") + kLinkVivo
-                   + QStringLiteral(" AND EC.CODIGO_ENTIDADE = ")
-                   + Literal(Numero(Campo(QStringLiteral("CODIGO_ENTIDADE_CLIENTE"))->Value())) + QStringLiteral(")");
+                   + QStringLiteral(" AND EC.CODIGO_ENTIDADE = :CLIENTE)");
     }
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql,
+        ValoresPesquisa({{"REGIAO", regiao},
+                         {"CLIENTE", Numero(Campo(QStringLiteral("CODIGO_ENTIDADE_CLIENTE"))->Value())},
+                         {"EQUIPE", Campo(QStringLiteral("CODIGO_EQUIPE_VENDA"))->AsString()}}),
+        1, 2, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (MainTable->State() != dsInsert && MainTable->State() != dsEdit)

@@ -18,6 +18,7 @@ namespace {
 
 using detalhe_pedido::Consulta;
 using detalhe_pedido::Numero;
+using detalhe_pedido::ValoresPesquisa;
 
 bool Preenchido(const QVariant &v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
 
@@ -389,8 +390,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento()
 void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject *)
 {
     DBEdit6->SetFocus();
-    // The lookup takes a complete statement: the header's numbers go in as plain numbers.
-    QString sql = QStringLiteral(
+    const QString sql = QStringLiteral(
         "SELECT DISTINCT CP.DESCRICAO \"Descrição\", CP.CODIGO_CONDICAO_PAGAMENTO \"Código\"\n"
         "  FROM MIRVO_VEN.CONDICAO_PAGAMENTO CP\n"
         "  JOIN MIRVO_FIN.CONDICAO_SITUACAO CS ON CS.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
@@ -399,13 +399,13 @@ void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject *)
         "   AND EXISTS (SELECT 1 FROM MIRVO_VEN.PARCELA_CONDICAO PC\n"
         "                WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO)\n   AND ")
         + kCondicaoDaTabela;
-    auto numero = [this](const char *c) {
-        return QString::number(Numero(Campo(QString::fromLatin1(c))->Value()), 'f', 0);
-    };
-    sql.replace(QLatin1String(":CLIENTE"), numero("CODIGO_CLIENTE"));
-    sql.replace(QLatin1String(":EMPRESA"), numero("CODIGO_EMPRESA"));
-    sql.replace(QLatin1String(":NUMERO_TABELA"), numero("NUMERO_TABELA"));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    auto numero = [this](const char *c) { return Numero(Campo(QString::fromLatin1(c))->Value()); };
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql,
+        ValoresPesquisa({{"CLIENTE", numero("CODIGO_CLIENTE")},
+                         {"EMPRESA", numero("CODIGO_EMPRESA")},
+                         {"NUMERO_TABELA", numero("NUMERO_TABELA")}}),
+        2, 1, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     Campo(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"))->SetValue(escolha.toString());
@@ -479,21 +479,22 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject *)
     DBEdit11->SetFocus();
     const bool doCliente = especie_pagamento_cliente != 0;
     const QString tabela = doCliente ? QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA_CLIENTE L ON L.ID_ESPECIE_COBRANCA = "
-                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_CLIENTE = ")
+                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_CLIENTE = :CHAVE")
                                      : QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA_REPRES L ON L.ID_ESPECIE_COBRANCA = "
-                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_REPRESENTANTE = ");
-    const QString chave = QString::number(
-        Numero(Campo(doCliente ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_REPRESENTANTE"))->Value()), 'f', 0);
-    const QString condicao =
-        QString::number(Numero(Campo(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->Value()), 'f', 0);
+                                                      "E.ID_ESPECIE_COBRANCA WHERE L.CODIGO_REPRESENTANTE = :CHAVE");
+    const TParams valores = ValoresPesquisa(
+        {{"CHAVE", Numero(Campo(doCliente ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_REPRESENTANTE"))->Value())},
+         {"CONDICAO", Numero(Campo(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))->Value())}});
     const QString sql = QStringLiteral(
         "SELECT DISTINCT E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\",\n"
         "       CASE E.TIPO WHEN 'CO' THEN 'Cobrança' WHEN 'CA' THEN 'Carteira' WHEN 'CH' THEN 'Cheque-Pré'\n"
         "                   WHEN 'AV' THEN 'À Vista' WHEN 'CT' THEN 'Cartão de Crédito' ELSE E.TIPO END \"Tipo\"\n"
-        "  FROM MIRVO_FIN.ESPECIE_COBRANCA E JOIN ") + tabela + chave
-        + QStringLiteral("\n   AND MIRVO_FIN.PKG_ESPECIE_COBRANCA__ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, ")
-        + condicao + QStringLiteral(") = 1");
+        "  FROM MIRVO_FIN.ESPECIE_COBRANCA E JOIN ") + tabela
+        + QStringLiteral("\n   AND MIRVO_FIN.PKG_ESPECIE_COBRANCA__ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
+                         ":CONDICAO) = 1");
     auto q = Consulta(sql);
+    q->ParamByName(QStringLiteral("CHAVE"))->Assign(*valores.ParamByName(QStringLiteral("CHAVE")));
+    q->ParamByName(QStringLiteral("CONDICAO"))->Assign(*valores.ParamByName(QStringLiteral("CONDICAO")));
     q->Open();
     if (q->IsEmpty()) {
         MessageDlg(doCliente ? QStringLiteral("As Espécies de Cobrança permitidas neste Cliente não estão cadastradas na "
@@ -503,7 +504,7 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject *)
                    mtWarning, mbOK);
         Abort();
     }
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, valores, 2, 1, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     Campo(QStringLiteral("ID_ESPECIE_COBRANCA"))->SetValue(escolha);

@@ -23,4 +23,14 @@ inline double Numero(const QVariant &v)
     return ok ? d : 0.0;
 }
 
+// A lookup's values, bound by name: nothing typed or stored reaches the statement's text.
+inline TParams ValoresPesquisa(std::initializer_list<std::pair<const char *, QVariant>> valores)
+{
+    TParams p;
+    for (const auto &[nome, valor] : valores)
+        p.CreateParam(valor.typeId() == QMetaType::QString ? ftString : ftFloat, QString::fromLatin1(nome))
+            ->SetValue(valor);
+    return p;
+}
+
 }  // namespace detalhe_pedido

@@ -13,9 +13,7 @@ namespace {
 
 using detalhe_pedido::Consulta;
 using detalhe_pedido::Numero;
-
-// A header number as the plain integer text a lookup statement carries.
-QString Inteiro(const QVariant &v) { return QString::number(Numero(v), 'f', 0); }
+using detalhe_pedido::ValoresPesquisa;
 
 }  // namespace
 
@@ -155,8 +153,8 @@ void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject *)
         "SELECT SEQUENCIAL_LOCAL_ENTREGA \"Local\", ENDERECO \"Endereço\", NUMERO \"Número\", BAIRRO \"Bairro\",\n"
         "       CIDADE \"Cidade\"\n"
         "  FROM MIRVO_FIN.LOCAL_ENTREGA WHERE CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
-    sql.replace(QLatin1String(":CLIENTE"), Inteiro(cliente));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    const QVariant escolha =
+        F_PesquisaGlobal5->Open(sql, ValoresPesquisa({{"CLIENTE", Numero(cliente)}}), 1, 2, 1, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -247,10 +245,11 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject *)
         "  FROM MIRVO_FIN.CLIENTE C JOIN MIRVO_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n");
     const QVariant representante = Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
     if (!representante.isNull())
-        sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = ") + Inteiro(representante)
-               + QStringLiteral(" AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n");
+        sql += QStringLiteral(" WHERE CR.CODIGO_REPRESENTANTE = :REPRESENTANTE"
+                              " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n");
     sql += QStringLiteral(" ORDER BY 2");
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, ValoresPesquisa({{"REPRESENTANTE", Numero(representante)}}), 1, 2, 1, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -322,8 +321,9 @@ void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject *)
         "       N.NUMERO_NOTA \"Documento\", N.DATA_EMISSAO \"Data Emissão\", N.DATA_ENTRADA \"Data Entrada\",\n"
         "       N.CODIGO_CLIENTE \"Código Cliente\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\"\n")
         + NotasDevolucaoAbertas + QStringLiteral(" ORDER BY N.DATA_ENTRADA DESC NULLS LAST");
-    sql.replace(QLatin1String(":EMPRESA"), Inteiro(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 4, 1, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, ValoresPesquisa({{"EMPRESA", Numero(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value())}}), 1, 4, 1,
+        pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -379,8 +379,9 @@ void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject *)
         "  FROM MIRVO_VEN.SECAO_COMERCIAL S\n"
         "  JOIN MIRVO_VEN.SECAO_COMERCIAL_CLIENTE SC ON SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL\n"
         " WHERE SC.CODIGO_CLIENTE = :CLIENTE ORDER BY 1");
-    sql.replace(QLatin1String(":CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, ValoresPesquisa({{"CLIENTE", Numero(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value())}}), 2, 1, 1,
+        pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -458,11 +459,13 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject *)
               + QStringLiteral(") X ORDER BY \"Padrão\" DESC, PRINCIPAL DESC");
         break;
     }
-    // The header's numbers go into the text as plain integers.
-    sql.replace(QLatin1String(":REPRESENTANTE"), Inteiro(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value()));
-    sql.replace(QLatin1String(":CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
-    sql.replace(QLatin1String(":EMPRESA"), Inteiro(Campo(QStringLiteral("CODIGO_EMPRESA"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString());
+    auto numero = [this](const char *c) { return Numero(Campo(QString::fromLatin1(c))->Value()); };
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql,
+        ValoresPesquisa({{"REPRESENTANTE", numero("CODIGO_REPRESENTANTE")},
+                         {"CLIENTE", numero("CODIGO_CLIENTE")},
+                         {"EMPRESA", numero("CODIGO_EMPRESA")}}),
+        1, 2, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())
@@ -472,8 +475,9 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject *)
 }
 
 // The price tables of the lookup: the customer's own when it has any, else the representative's
-// ("L"); the item editor's variant brings the columns it needs. The customer code stays a
-// parameter of the text.
+// ("L"); the item editor's variant brings the columns it needs. The text carries its values as
+// parameters for the caller to bind: :CODIGO_CLIENTE (the customer's tables) or
+// :CODIGO_REPRESENTANTE and, with company tables, :CODIGO_EMPRESA (the representative's).
 QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
 {
     auto cliente = Consulta(QStringLiteral(
@@ -483,9 +487,7 @@ QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
     const bool empresa =
         Numero(F_DigitacaoPedido->Q_Parametros->FieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"))->Value()) == 1;
     const QString filtroEmpresa =
-        empresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = ")
-                      + Inteiro(F_DigitacaoPedido->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
-                : QString();
+        empresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA") : QString();
     const QString colunas = pTipo == QLatin1String("L")
                                 ? QStringLiteral("T.DESCRICAO \"Descrição\", T.NUMERO_TABELA \"Número\"")
                                 : QStringLiteral("T.DESCRICAO, T.NUMERO_TABELA, T.SEQUENCIAL_TABELA_PRECO, "
@@ -498,19 +500,23 @@ QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
     return QStringLiteral("SELECT ") + colunas + QStringLiteral(
                "\n  FROM MIRVO_VEN.TABELA_PRECO T\n"
                "  JOIN MIRVO_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
-               " WHERE TR.CODIGO_REPRESENTANTE = ")
-           + Inteiro(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value())
-           + QStringLiteral(" AND coalesce(T.CANCELADO, 0) <> 1") + filtroEmpresa
+               " WHERE TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND coalesce(T.CANCELADO, 0) <> 1")
+           + filtroEmpresa
            + QStringLiteral("\n ORDER BY T.NUMERO_TABELA");
 }
 
 void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject *)
 {
     FocaSePuder(DBEdit5);
-    QString sql = alimentaSqlTabelaPreco(QStringLiteral("L"));
-    // The lookup takes a whole statement: the customer code goes in as a plain integer.
-    sql.replace(QLatin1String(":CODIGO_CLIENTE"), Inteiro(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value()));
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, QString());
+    const QString sql = alimentaSqlTabelaPreco(QStringLiteral("L"));
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql,
+        ValoresPesquisa(
+            {{"CODIGO_CLIENTE", Numero(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value())},
+             {"CODIGO_REPRESENTANTE", Numero(Campo(QStringLiteral("CODIGO_REPRESENTANTE"))->Value())},
+             {"CODIGO_EMPRESA",
+              Numero(F_DigitacaoPedido->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())}}),
+        2, 1, 3, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())

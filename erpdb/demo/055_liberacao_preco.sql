@@ -73,3 +73,9 @@ INSERT INTO mirvo_fin.limite_solicitacao (id_limite_solicitacao, codigo_cliente,
     JOIN LATERAL (SELECT codigo_cliente FROM mirvo_fin.cliente ORDER BY codigo_cliente OFFSET v.n LIMIT 1) c ON true
   ON CONFLICT DO NOTHING;
 SELECT setval('mirvo_fin.sq_limite_solicitacao', 100);
+
+-- The release sheet's default products: the first eight products appear on every sheet.
+INSERT INTO mirvo_ven.liberacao_preco_produto (id_liberacao_preco_produto, sequencial_produto)
+  SELECT n, n FROM generate_series(1, 8) n
+   WHERE NOT EXISTS (SELECT 1 FROM mirvo_ven.liberacao_preco_produto x WHERE x.sequencial_produto = n);
+SELECT setval('mirvo_ven.sq_liberacao_preco_produto', 100);

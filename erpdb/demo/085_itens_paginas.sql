@@ -33,13 +33,13 @@ INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, 
                               sequencial_tabela_preco, sequencial_condicao_pagamento, sequencial_categoria_pedido,
                               id_especie_cobranca, situacao, fechado, data_emissao, data_entrega,
                               usuario_digitacao, situacao_sintegra, mercado, data_criacao, usuario_criacao)
-  VALUES (880010, 880010, 1, 1, 1, 1, 2, 3, 1, 'A', 0, current_date, current_date + 2, 'ADMIN', 'H', 'E',
+  VALUES (880020, 880020, 1, 1, 1, 1, 2, 3, 1, 'A', 0, current_date, current_date + 2, 'ADMIN', 'H', 'E',
           current_date + time '08:30', 'ADMIN')
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
                                    quantidade_original, valor_unitario, valor_unitario_tabela, tipo_unidade_medida,
                                    modo_embarque, expedido, quantidade_expedido, quantidade_peso)
-  SELECT 88009001, 880010, 1, 300, 300, i.valor, i.valor, 'P', 'B', 0, 0, 0
+  SELECT 88009001, 880020, 1, 300, 300, i.valor, i.valor, 'P', 'B', 0, 0, 0
     FROM mirvo_ven.item_preco i WHERE i.sequencial_tabela_preco = 1 AND i.sequencial_produto = 1
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido,

@@ -2,6 +2,7 @@
 // the enabling of the item controls.
 #include "ItensPedido.h"
 #include "CortesProdutos.h"
+#include "DistribuicaoRede.h"
 #include "U_DigitacaoPedidoDetalheProduto.h"
 
 #include <C_TabelaColunas.h>
@@ -445,4 +446,5 @@ void RegistraItensPedido()
     };
     ServicosEditorPedido.Calcular = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).btnCalcularClick(); };
     RegistraCortesProdutos();
+    RegistraDistribuicaoRede();
 }

@@ -553,7 +553,10 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         Disponibilidade();
         Item("SEQUENCIAL_LINHA")->SetValue(campo("SEQUENCIAL_LINHA"));
         const bool descontoAcrescer = Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() == 1;
-        if (Inserindo()) {
+        if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+            // A price negotiated by the line's quantity is always the table's.
+            Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+        } else if (Inserindo()) {
             if (!AlteraPreco || descontoAcrescer)
                 Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if ((Item("VALOR_UNITARIO")->IsNull() && (!AlteraPreco || descontoAcrescer))
@@ -605,7 +608,9 @@ void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject *)
         return;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
     const bool livre = AlteraPreco && Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    if (Inserindo()) {
+    if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+        Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+    } else if (Inserindo()) {
         if (cab.vExigeInfQtdeAuxiliar == 1 && !livre)
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
     } else if (Item("VALOR_UNITARIO")->IsNull() && !livre) {

@@ -417,28 +417,33 @@ void TF_LiberacaoPrecoProduto::Pesquisa(TWinControl *edit, const QString &sql, i
     (this->*saida)(edit);
 }
 
+namespace {
+// The entities of customers or of representatives (the table and its key column) with a live
+// customer-representative link, narrowed by the extra condition.
+QString SqlEntidadesLigadas(const QString &tabela, const QString &chave, const QString &condicao)
+{
+    return QStringLiteral("SELECT /*PRG #6575*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\",\n"
+                          "       E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\"\n"
+                          "  FROM MIRVO_VEN.V_ENTIDADE E, %1 X, MIRVO_FIN.CLIENTE_REPRESENTANTE CR\n"
+                          " WHERE X.ID_ENTIDADE = E.ID_ENTIDADE AND CR.%2 = X.%2\n"
+                          "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL%3\n"
+                          " ORDER BY E.FANTASIA")
+        .arg(tabela, chave, condicao);
+}
+}   // namespace
+
 void TF_LiberacaoPrecoProduto::SpeedButton8Click(TObject *)
 {
-    Pesquisa(NumEdit2,
-             QStringLiteral("SELECT /*PRG #6575*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\",\n"
-                            "       E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\"\n"
-                            "  FROM MIRVO_VEN.V_ENTIDADE E, MIRVO_FIN.CLIENTE C, MIRVO_FIN.CLIENTE_REPRESENTANTE CR\n"
-                            " WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
-                            "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
-                            " ORDER BY E.FANTASIA"),
+    Pesquisa(NumEdit2, SqlEntidadesLigadas(QStringLiteral("MIRVO_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), QString()),
              1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit2Exit);
 }
 
+// The representatives linked to the chosen customer.
 void TF_LiberacaoPrecoProduto::SpeedButton2Click(TObject *)
 {
     Pesquisa(NumEdit1,
-             QStringLiteral("SELECT /*PRG #6575*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\",\n"
-                            "       E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\"\n"
-                            "  FROM MIRVO_VEN.V_ENTIDADE E, MIRVO_FIN.REPRESENTANTE R, MIRVO_FIN.CLIENTE_REPRESENTANTE CR\n"
-                            " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
-                            "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
-                            "   AND CR.CODIGO_CLIENTE = ")
-                 + NumeroSql(v_codigo_cliente) + QStringLiteral("\n ORDER BY E.FANTASIA"),
+             SqlEntidadesLigadas(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
+                                 QStringLiteral("\n   AND CR.CODIGO_CLIENTE = ") + NumeroSql(v_codigo_cliente)),
              1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit1Exit);
 }
 

@@ -5,6 +5,7 @@
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <U_PesquisaGlobal5.h>
 
 using namespace ui::testing;
 
@@ -327,6 +328,49 @@ TEST_F(EditorComercial, DerivedOrderSavesItsDeliveryDateAtOnce)
             sai(e);
         });
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The lookups bind the header's values: a team code with a quote finds its agents, and the
+// statements the dialog runs carry no value of the order.
+TEST_F(EditorComercial, LookupsBindTheHeaderValues)
+{
+    ui->app().CreateForm(&F_PesquisaGlobal5);
+    exec("update mirvo_ven.parametros set filtro_digitacao_pedido = 'E';"
+         " insert into mirvo_ven.equipe_venda values (5, 'EQ''5', 'EQUIPE CINCO');"
+         " insert into mirvo_ven.equipe_venda_membro values (5, 200);"
+         " insert into mirvo_ven.equipe_venda_usuario values (5, 'ADMIN', 0);"
+         " insert into mirvo_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco)"
+         "   values (77, 100, 'RUA B');"
+         " insert into mirvo_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante)"
+         "   values (50, 200)");
+    lista->AbreParametros();
+    auto confere = [&](int linhas, const QStringList &ausentes) {
+        ui->modals.Expect<TF_PesquisaGlobal5>([&, linhas, ausentes](TF_PesquisaGlobal5 &d) {
+            const QString sql = d.Query->SQLText();
+            EXPECT_EQ(d.Query->RecordCount(), linhas) << sql.toStdString();
+            for (const QString &a : ausentes)
+                EXPECT_FALSE(sql.contains(a)) << a.toStdString() << " in " << sql.toStdString();
+            Click(d.B_Cancela);
+        });
+    };
+    novo([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetValue("EQ'5");
+        confere(1, {"EQ'5", "EQ''5"});
+        Click(e.b_representante);
+        poeAgenteCliente(e);
+        confere(1, {"= 200", "= 100"});
+        Click(e.B_Cliente);
+        confere(1, {"= 100"});
+        e.B_Local_EntregaClick(e.B_Local_Entrega);
+        confere(1, {"= 200", "= 100"});
+        e.B_TabelaPrecoClick(e.B_TabelaPreco);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+        sai(e);
+    });
 }
 
 }  // namespace

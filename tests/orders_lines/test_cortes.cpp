@@ -334,4 +334,29 @@ TEST_F(ListaCortes, RestoreChecksCreditAndStockThenAddsOrInsertsOneLine)
     });
 }
 
+TEST_F(ListaCortes, RestoreIsOneBlockWhateverTheNumberOfLines)
+{
+    std::vector<std::string> linhas;
+    for (int n = 1; n <= 6; ++n)
+        linhas.push_back(cortada("2001", n, "U", 8, 1, 1, 1, 60 - n));
+    auto recupera = [&](int quantas) {
+        long long idas = -1;
+        lista([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
+            Click(d.btnSelecionarTodos);
+            for (int r = quantas; r < d.Q_Pendentes->RecordCount(); ++r)
+                ToggleCheck(d.cxGridPendentes, r, d.cxGridPendentes->ColumnByFieldName("FLAG")->Index());
+            database->ResetRoundTrips();
+            Click(d.btnRecuperar);
+            idas = database->RoundTrips();
+            EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        });
+        return idas;
+    };
+    const long long uma = recupera(1);
+    EXPECT_EQ(recupera(3), uma);
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where quantidade_resgatada = 1"), "4");
+    EXPECT_EQ(scalar("select quantidade::int from mirvo_ven.item_pedido where sequencial_pedido = " + p
+                     + " and sequencial_produto = 8"), "4");
+}
+
 }  // namespace

@@ -238,6 +238,36 @@ TEST_F(ItemEditor, ProposedPriceAndItsLabel)
     });
 }
 
+TEST_F(ItemEditor, PriceNegotiatedByTheLinesQuantityIsAlwaysLookedUp)
+{
+    // A table that lets the price be typed: no proposal, unless prices go by the line's quantity.
+    exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela) VALUES (50, 7, 12, 11, 11)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (bool porItem : {false, true}) {
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                F_DigitacaoPedido->vQtdeNegociadaPorItem = porItem;
+                TField *preco = i.MainTable->FieldByName("VALOR_UNITARIO");
+                Type(i.Codigo_Produto, "1007");
+                Focus(i.DBEdit2);
+                EXPECT_EQ(preco->IsNull(), !porItem) << porItem;
+                if (porItem) {
+                    EXPECT_EQ(preco->AsFloat(), 11);
+                }
+                // A changed quantity looks it up again, over a typed price.
+                preco->SetValue(99);
+                Type(i.DBEdit2, "4");
+                Focus(i.DBEdit3);
+                EXPECT_EQ(preco->AsFloat(), porItem ? 11 : 99) << porItem;
+                ui->messages.Answer(mrNo, "Deseja gravar");
+                Click(i.B_Sair);
+            });
+        }
+        F_DigitacaoPedido->vQtdeNegociadaPorItem = false;
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, ProductLookupBindsTheOrdersNumbers)
 {
     F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());

@@ -185,7 +185,7 @@ TEST_F(ItensDemo, ALineIsAddedToADemoOrder)
 // shipping page offers the pallets of product 1 in the rooms open to sale.
 TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
 {
-    altera(880010, [&](TF_DigitacaoPedidoDetalhe &e) {
+    altera(880020, [&](TF_DigitacaoPedidoDetalhe &e) {
         e.PageControl1->SetActivePage(e.Tab_Produto);
         ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
             EXPECT_TRUE(i.Exportacao->TabSheetExport->TabVisible());

@@ -9,6 +9,7 @@
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
+#include <U_LiberacaoPrecoProduto.h>
 #include <U_PesquisaGlobal5.h>
 #include <U_Solicita_Alteracao_Limite_Credito.h>
 
@@ -105,6 +106,30 @@ TEST_F(LiberacaoDemo, LiberacaoDaPrimeiraLinhaESolicitacaoDeCredito)
     EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join(" | ").toStdString();
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.liberacao_preco where sequencial_item_pedido = 6000011"), "1");
     EXPECT_EQ(scalar("select origem from mirvo_fin.limite_solicitacao order by id_limite_solicitacao desc limit 1"), "PD");
+}
+
+TEST_F(LiberacaoDemo, PlanilhaDoPrimeiroCliente)
+{
+    // The first customer with a representative: the sheet chains representative, table and
+    // condition and lists the default products with their table prices.
+    const std::string entidade = scalar(
+        "select e.codigo_entidade from mirvo_fin.cliente c join mirvo_ven.entidade e on e.id_entidade = c.id_entidade"
+        " where exists (select 1 from mirvo_fin.cliente_representante cr where cr.codigo_cliente = c.codigo_cliente"
+        "                and cr.data_exclusao is null and cr.usuario_exclusao is null)"
+        " order by c.codigo_cliente limit 1");
+    ASSERT_FALSE(entidade.empty());
+    auto *s = TComponent::Create<TF_LiberacaoPrecoProduto>(&ui->app());
+    s->Show();
+    Idle();
+    Type(s->NumEdit2, QString::fromStdString(entidade));
+    PressKey(s->NumEdit2, VK_TAB);
+    EXPECT_NE(s->v_codigo_representante, 0) << ui->messages.Texts().join(" | ").toStdString();
+    EXPECT_NE(s->v_sequencial_tabela_preco, 0);
+    EXPECT_GE(s->Q_Produtos->RecordCount(), 8);
+    EXPECT_TRUE(s->cxGrid3->Enabled());
+    EXPECT_FALSE(s->Label5->Caption().isEmpty());
+    SaveScreenshot(s, QString::fromStdString(erptest::outputDir()), "demo_planilha_liberacao");
+    s->Free();
 }
 
 }  // namespace

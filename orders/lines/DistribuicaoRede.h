@@ -1,0 +1,64 @@
+// The store distribution of a chain order inside the header editor: the switch, the tab with its
+// banded grid of up to 50 store columns, the creation of the missing rows with the order's
+// stores, the quantity checks and the immediate write of each row, and the "Destinos" button
+// that opens the store chooser. One TDistribuicaoRede lives beside each header editor.
+#pragma once
+
+#include <db/query.h>
+#include <ui/dbgrids.h>
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class TF_DigitacaoPedidoDetalhe;
+class TPanel;
+class TSpeedButton;
+
+namespace distribuicao_rede {
+constexpr int MaximoLojas = 50;
+// The order's items with their distribution row, product and the 50 stores' names
+// (:SEQUENCIAL_PEDIDO).
+extern const QString SqlItemDistribuicaoRede;
+extern const QString SqlAlteraDistribuicao;
+// Missing rows, then (unless :SITUACAO is 'C') every slot in use copied into every row; commits.
+extern const QString SqlGeraDistribuicaoRede;
+// Slot (COLUNA) and store (CODIGO_CLIENTE) of every slot in use in the order (:SEQUENCIAL_PEDIDO):
+// the store of the slot's first row that names one.
+QString SqlLocalizaColuna();
+// The error text of a total above the item's quantity.
+extern const QString TextoTotalExcedido;
+}   // namespace distribuicao_rede
+
+class TDistribuicaoRede : public QObject {
+public:
+    explicit TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor);
+    static TDistribuicaoRede *De(TF_DigitacaoPedidoDetalhe &editor);
+
+    TF_DigitacaoPedidoDetalhe &E;
+    TcxGridDBBandedTableView *View;
+    TGridBand *Banda0, *Banda1;
+    TcxGridDBColumn *ColunasLojas[distribuicao_rede::MaximoLojas];
+    TPanel *pnlDestinos;
+    TSpeedButton *btnDestinos;
+    TUpdateSQL *UPD_ItemDistribuicaoRede;
+
+    void ckbDistribuicaoRedeClick();
+    void ConfiguraColunasDistribuicaoRede();
+    void GeraDistribuicaoRede();
+    void btnDestinosClick();
+    void Q_ItemDistribuicaoRedeAfterOpen();
+    void Q_ItemDistribuicaoRedeBeforePost();
+    void Q_ItemDistribuicaoRedeAfterPost();
+    // The validate event of store column n (1..50).
+    void ValidaQuantidade(int n, QString &texto, bool &erro, QString &textoErro);
+    // The current row's total with slot k taken from the new value (an empty text is 0).
+    double calculaTotalDistribuido(const QVariant &valor, int k) const;
+    void cxGridDistribuicaoRedeExit();
+
+private:
+    void AbreDistribuicao();
+};
+
+// Installs the distribution into the header editor's hooks.
+void RegistraDistribuicaoRede();
