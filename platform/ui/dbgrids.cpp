@@ -1290,6 +1290,13 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
                              TColumn *column = columns_[size_t(moved)].get();
                              // At the end of the part: before nothing, when the band allows.
                              QTimer::singleShot(0, v, [this, column, before] {
+                                 // The columns may have been rebuilt meanwhile.
+                                 auto present = [this](const TColumn *c) {
+                                     return !c || std::any_of(columns_.begin(), columns_.end(),
+                                                              [c](const auto &own) { return own.get() == c; });
+                                 };
+                                 if (!present(column) || !present(before))
+                                     return;
                                  TApplication::Dispatch(this, [this, column, before] {
                                      UserMoveColumn(column, before);
                                  });
