@@ -25,7 +25,10 @@ QString SqlSituacaoPedidoLista()
 // sales team); the outer layers add the derived columns and the status model, and the totals of
 // the rows listed. The period, the search and the visibility rules stand inside the two blocks,
 // where the indexes on the order's dates, number and customer serve them; the fence (OFFSET 0)
-// keeps the per-order reads from being repeated in each status expression that uses them.
+// keeps the per-order reads from being repeated in each status expression that uses them. The
+// blocks return the whole order row, so each listed order is read once; the customer's name
+// follows the company's name kind (PARAMETROS.TIPO_NOME_CLIENTE) on the rows already joined,
+// the rule of the customer package, rather than one function call per listed order.
 //
 // The status CASE (SITUACAO_PED) is the list's own and differs on purpose from the header
 // editor's (SqlBuscaSituacao): the list sorts and filters orders by how far shipping went (any
@@ -126,7 +129,8 @@ SELECT PEDIDO.SEQUENCIAL_PEDIDO, PEDIDO.NUMERO_PEDIDO, PEDIDO.CODIGO_EMPRESA, PE
        coalesce(ENT_CLI.CODIGO_ENTIDADE, CLI.CODIGO_CLIENTE) CODIGO_ENTIDADE_CLIENTE,
        CLI.CGC CGC_CLIENTE, CLI.NOME_FANTAZIA NOME_FANTASIA_CLIENTE, CLI.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,
        CLI.CEP CLIENTE_CEP, CLI.CIDADE CLIENTE_CIDADE, CLI.UF CLIENTE_UF,
-       substr(MIRVO_FIN.PKG_CLIENTE__RETORNA_NOME_CLIENTE(PEDIDO.CODIGO_CLIENTE, PEDIDO.CODIGO_EMPRESA), 1, 60) NOME_CLIENTE,
+       substr(CASE WHEN PAR.TIPO_NOME_CLIENTE = 'R' THEN coalesce(CLI.RAZAO_SOCIAL, CLI.NOME_FANTAZIA)
+                   ELSE coalesce(CLI.NOME_FANTAZIA, CLI.RAZAO_SOCIAL) END, 1, 60) NOME_CLIENTE,
        CLI.SEQUENCIAL_SITUACAO_CLIENTE, SC.DESCRICAO DESCRICAO_SITUACAO_CLIENTE, CLI.SEQUENCIAL_TABELA_PRECO TABELA_CLIENTE,
        CLI.CGC_MATRIZ, CLI.UF,
        CLI.ENDERECO || ' - ' || CLI.NUMERO || ' - ' || CLI.BAIRRO ENDERECO_CLIENTE,
@@ -170,7 +174,7 @@ SELECT PEDIDO.SEQUENCIAL_PEDIDO, PEDIDO.NUMERO_PEDIDO, PEDIDO.CODIGO_EMPRESA, PE
        CAST(:DATA AS timestamp(0)) DATA, CAST(:DATA_FINAL AS timestamp(0)) DATA_FINAL,
        CAST(:REGIAO_VENDA AS numeric) RE, CAST(:CODIGO_EQUIPE_VENDA AS numeric) EV
 FROM (
-  SELECT PEDIDO.SEQUENCIAL_PEDIDO
+  SELECT PEDIDO.*
     FROM MIRVO_VEN.PEDIDO PEDIDO
     LEFT JOIN MIRVO_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO
     LEFT JOIN MIRVO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
@@ -191,7 +195,7 @@ FROM (
      /*FILTRO_DATA*/
      /*FILTRO*/
   UNION ALL
-  SELECT PEDIDO.SEQUENCIAL_PEDIDO
+  SELECT PEDIDO.*
     FROM MIRVO_VEN.PEDIDO PEDIDO
     LEFT JOIN MIRVO_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO
     JOIN MIRVO_VEN.EQUIPE_VENDA_USUARIO EVU ON EVU.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA
@@ -204,8 +208,7 @@ FROM (
      /*FILTRO_ROMANEIO*/
      /*FILTRO_DATA*/
      /*FILTRO*/
-) L
-JOIN MIRVO_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = L.SEQUENCIAL_PEDIDO
+) PEDIDO
 CROSS JOIN MIRVO.CONFIG_MIRVO CFG
 LEFT JOIN MIRVO_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
 LEFT JOIN MIRVO_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA

@@ -371,3 +371,51 @@ INSERT INTO mirvo.parametro_log (id_parametro_log, nome_tabela, nome_campo, chav
   ON CONFLICT DO NOTHING;
 UPDATE mirvo_ven.parametros SET dados_adicionais_danfe = 'Pedido: <numero_pedido> - Romaneio: <numero_romaneio>'
  WHERE codigo_empresa = 1 AND dados_adicionais_danfe IS NULL;
+
+-- Delivery dates of company 1: the general week table and an exception for its first region.
+UPDATE mirvo_fin.regiao_venda SET codigo_empresa = 1 WHERE codigo_empresa IS NULL;
+INSERT INTO mirvo_ven.parametros_dt_entrega_ped
+       (id_parametros_dt_entrega_ped, codigo_empresa, dia_semana, ate_horario, ate_numero_dias, apos_horario, apos_numero_dias)
+  SELECT d, 1, d, CASE WHEN d = 7 THEN 11 ELSE 17 END / 24.0, CASE WHEN d = 7 THEN 2 ELSE 1 END,
+         CASE WHEN d = 7 THEN 11 ELSE 17 END / 24.0, CASE WHEN d = 7 THEN 3 ELSE 2 END
+    FROM generate_series(1, 7) d
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.parametros_dt_entrega_ped
+       (id_parametros_dt_entrega_ped, codigo_empresa, dia_semana, ate_horario, ate_numero_dias, apos_horario, apos_numero_dias,
+        sequencial_regiao_venda)
+  SELECT 10 + g.dia_semana, 1, g.dia_semana, 15 / 24.0, 2, 15 / 24.0, 3, r.sequencial_regiao_venda
+    FROM mirvo_ven.parametros_dt_entrega_ped g
+   CROSS JOIN (SELECT sequencial_regiao_venda FROM mirvo_fin.regiao_venda WHERE codigo_empresa = 1
+                ORDER BY nome LIMIT 1) r
+   WHERE g.codigo_empresa = 1 AND g.sequencial_regiao_venda IS NULL AND g.sequencial_linha IS NULL
+  ON CONFLICT DO NOTHING;
+SELECT setval('mirvo_ven.sq_parametros_dt_entrega_ped', 100);
+UPDATE mirvo_ven.parametros SET validar_data_entrega_pedido = 1, tipo_validacao_data_entrega = 'R'
+ WHERE codigo_empresa = 1;
+
+-- Billing: the commitment term's model, half-invoice title and collection kinds, contingency
+-- authorisations, XML download parties, stock-output groups and volume products.
+INSERT INTO mirvo.modelo_documento (id_modelo_documento, descricao) VALUES (501, 'TERMO DE COMPROMISSO DE ENTREGA')
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo.modelo_documento_parametro (id_modelo_documento, nome) VALUES (501, 'SEQUENCIAL_ROMANEIO');
+INSERT INTO mirvo_ven.parametros_nfe_contingencia
+       (id_param_nfe_contingencia, codigo_empresa, numero_autorizacao, data_inicio, quantidade, numero_inicial, numero_final, vencido)
+  VALUES (1, 1, 'SEFAZ-2026-0001', current_date - 60, 50, 1000, 1049, 1),
+         (2, 1, 'SEFAZ-2026-0002', current_date - 5, 100, 1050, 1149, 0)
+  ON CONFLICT DO NOTHING;
+SELECT setval('mirvo_ven.sq_param_nfe_contingencia', 10);
+INSERT INTO mirvo_ven.parametros_autoriza_xml (id_parametros_autoriza_xml, codigo_empresa, id_entidade)
+  SELECT row_number() OVER (ORDER BY id_entidade), 1, id_entidade
+    FROM (SELECT id_entidade FROM mirvo_ven.entidade WHERE cpf_cnpj IS NOT NULL ORDER BY id_entidade LIMIT 2) e
+  ON CONFLICT DO NOTHING;
+SELECT setval('mirvo_ven.sq_parametros_autoriza_xml', 10);
+INSERT INTO mirvo_mat.grupo (codigo_familia, codigo_grupo, nome, baixa_estoque_importacao_nota)
+  SELECT f.codigo_familia, g, f.nome || ' ' || CASE g WHEN 1 THEN 'RESFRIADO' ELSE 'CONGELADO' END, CASE g WHEN 1 THEN 1 ELSE 0 END
+    FROM mirvo_mat.familia f CROSS JOIN generate_series(1, 2) g
+  ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.produto SET assume_volume_nota = 1
+ WHERE sequencial_produto IN (SELECT sequencial_produto FROM mirvo_ven.produto ORDER BY sequencial_produto LIMIT 2);
+UPDATE mirvo_ven.parametros
+   SET imprime_tipo_nota = '1', versao_xml_nfe = '4.00', versao_processo_emissao_nfe = '4.00',
+       identificacao_ambiente_nfe = '2', formato_impressao_danfe = '1', tipo_emissor = '2', tipo_carga = '03'
+ WHERE codigo_empresa = 1;

@@ -548,7 +548,10 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         Disponibilidade();
         Item("SEQUENCIAL_LINHA")->SetValue(campo("SEQUENCIAL_LINHA"));
         const bool descontoAcrescer = Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() == 1;
-        if (Inserindo()) {
+        if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+            // A price negotiated by the line's quantity is always the table's.
+            Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+        } else if (Inserindo()) {
             if (!AlteraPreco || descontoAcrescer)
                 Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if ((Item("VALOR_UNITARIO")->IsNull() && (!AlteraPreco || descontoAcrescer))
@@ -599,7 +602,9 @@ void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject *)
         return;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
     const bool livre = AlteraPreco && Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    if (Inserindo()) {
+    if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+        Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
+    } else if (Inserindo()) {
         if (cab.vExigeInfQtdeAuxiliar == 1 && !livre)
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
     } else if (Item("VALOR_UNITARIO")->IsNull() && !livre) {
@@ -657,13 +662,43 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
         }
         return;
     }
-    auto p = NovaConsulta(QStringLiteral(
-        "SELECT PESO_LIQUIDO FROM MIRVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"));
-    p->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->SetValue(Item("SEQUENCIAL_PRODUTO")->Value());
-    p->Open();
-    if (!p->IsEmpty())
-        xPeso = MediaPeso = Numero(p->Fields(0)->Value());
+    // The unit weight: the average of the reserved stock where the company reserves stock,
+    // else the product's net weight.
+    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TField *fReservado = par && par->Active() ? par->FindField(QStringLiteral("UTILIZA_ESTOQUE_RESERVADO")) : nullptr;
+    const bool reservado = fReservado && Numero(fReservado->Value()) == 1;
+    auto pesoLiquido = [this]() -> QVariant {
+        auto p = NovaConsulta(QStringLiteral(
+            "SELECT PESO_LIQUIDO FROM MIRVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"));
+        p->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->SetValue(Item("SEQUENCIAL_PRODUTO")->Value());
+        p->Open();
+        return p->IsEmpty() ? QVariant() : QVariant(Numero(p->Fields(0)->Value()));
+    };
     const double qtd = Numero(Item("QUANTIDADE")->Value());
+    QVariant peso;
+    if (reservado) {
+        auto m = NovaConsulta(QStringLiteral(
+            "SELECT MIRVO_VEN.PKG_ITEM_PEDIDO__PESO_MEDIO(CAST(:SEQUENCIAL_PRODUTO AS numeric),"
+            " CAST(:CODIGO_EMPRESA AS numeric), sysdate(), CAST(:CODIGO_ALMOXARIFADO AS numeric))"));
+        m->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->SetValue(Item("SEQUENCIAL_PRODUTO")->Value());
+        m->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Cab("CODIGO_EMPRESA")->Value());
+        m->ParamByName(QStringLiteral("CODIGO_ALMOXARIFADO"))->SetValue(Codigo_Almoxarifado);
+        m->Open();
+        if (!m->IsEmpty())
+            peso = Numero(m->Fields(0)->Value());
+    } else {
+        peso = pesoLiquido();
+    }
+    if (peso.isValid())
+        xPeso = MediaPeso = peso.toDouble();
+    if ((!peso.isValid() || xPeso == 0) && reservado) {
+        // No reserved average: the net weight, and the line's whole weight as the average.
+        const QVariant liquido = pesoLiquido();
+        if (liquido.isValid()) {
+            xPeso = liquido.toDouble();
+            MediaPeso = xPeso * qtd;
+        }
+    }
     if (!unidade) {
         lbDescMedia->SetCaption(QStringLiteral("Unidade Média :"));
         if (xPeso <= 0 || qtd <= 0) {

@@ -846,41 +846,30 @@ void TConstrutorAbas::ConstroiGrade(const TDefinicaoGradeUsuario &spec)
     g->Query = new TQuery(form_);
     g->Query->SetDatabase(servicos_.Conexao);
     const QString chave = spec.ColunaChave.isEmpty() ? QString() : QStringLiteral("T.") + spec.ColunaChave + QStringLiteral(", ");
-    QStringList sql;
-    sql << QStringLiteral("SELECT %1T.CODIGO_EMPRESA, T.USUARIO").arg(chave)
-        << QStringLiteral("  FROM %1 T").arg(spec.Tabela);
+    TDefinicaoTabelaFilha tabela;
+    tabela.Tabela = spec.Tabela;
+    tabela.Consulta << QStringLiteral("SELECT %1T.CODIGO_EMPRESA, T.USUARIO").arg(chave)
+                    << QStringLiteral("  FROM %1 T").arg(spec.Tabela);
     if (spec.JuntaParametros)
-        sql << QStringLiteral("  JOIN MIRVO_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA");
-    sql << QStringLiteral(" WHERE T.CODIGO_EMPRESA = :CODIGO_EMPRESA")
-        << QStringLiteral(" ORDER BY T.USUARIO");
-    g->Query->SetSQL(sql);
-    g->Query->SetCachedUpdates(true);
-    g->Update = new TUpdateSQL(form_);
+        tabela.Consulta << QStringLiteral("  JOIN MIRVO_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA");
+    tabela.Consulta << QStringLiteral(" WHERE T.CODIGO_EMPRESA = :CODIGO_EMPRESA")
+                    << QStringLiteral(" ORDER BY T.USUARIO");
+    // Without a key column a row is its company and user.
     if (spec.ColunaChave.isEmpty()) {
-        g->Update->SetInsertSQL({QStringLiteral("INSERT INTO %1 (CODIGO_EMPRESA, USUARIO) VALUES (:CODIGO_EMPRESA, :USUARIO)").arg(spec.Tabela)});
-        g->Update->SetDeleteSQL({QStringLiteral("DELETE FROM %1 WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA AND USUARIO = :OLD_USUARIO").arg(spec.Tabela)});
+        tabela.ColunasChave = {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("USUARIO")};
+        tabela.ColunasInsere = {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("USUARIO")};
     } else {
-        g->Update->SetInsertSQL({QStringLiteral("INSERT INTO %1 (%2, CODIGO_EMPRESA, USUARIO) VALUES (:%2, :CODIGO_EMPRESA, :USUARIO)").arg(spec.Tabela, spec.ColunaChave)});
-        g->Update->SetDeleteSQL({QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(spec.Tabela, spec.ColunaChave)});
+        tabela.ColunasChave = {spec.ColunaChave};
+        tabela.Sequencia = spec.Sequencia;
+        tabela.ColunasInsere = {spec.ColunaChave, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("USUARIO")};
     }
-    g->Query->SetUpdateObject(g->Update);
-    TGradeUsuario *p = g.get();
-    g->Query->BeforeOpen = [this, p](TDataSet *) {
-        TDataSet *reg = Registro();
-        const QVariant empresa = reg && reg->Active() ? reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value() : QVariant();
-        p->Query->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa.isNull() ? QVariant() : QVariant(empresa.toDouble()));
-    };
-    g->Query->AfterOpen = [p](TDataSet *ds) {
+    g->Update = LigaTabelaFilha(g->Query, tabela);
+    g->Query->AfterOpen = [](TDataSet *ds) {
         for (int i = 0; i < ds->FieldCount(); ++i)
             ds->Fields(i)->SetVisible(ds->Fields(i)->FieldName() == QLatin1String("USUARIO"));
         ds->FieldByName(QStringLiteral("USUARIO"))->SetDisplayLabel(QStringLiteral("Usuário"));
-        (void)p;
     };
-    g->Query->AfterInsert = [this, p](TDataSet *ds) {
-        if (!p->Spec->ColunaChave.isEmpty())
-            ds->FieldByName(p->Spec->ColunaChave)->SetValue(servicos_.ProximoSequencial(p->Spec->Sequencia));
-        ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Registro()->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
-    };
+    TGradeUsuario *p = g.get();
     g->Source = new TDataSource(form_);
     g->Source->SetDataSet(g->Query);
     g->Grade->SetDataSource(g->Source);
@@ -918,11 +907,7 @@ void TConstrutorAbas::GradeAdiciona(TGradeUsuario &grade)
     if (usuario.isNull())
         return;
     TQuery *q = grade.Query;
-    if (!q->Active())
-        q->Open();
-    q->Insert();
-    q->FieldByName(QStringLiteral("USUARIO"))->SetValue(usuario);
-    q->Post();
+    InsereLinha(q, {{QStringLiteral("USUARIO"), usuario}});
     q->ApplyUpdates();
     q->CommitUpdates();
     q->Close();
@@ -942,14 +927,83 @@ void TConstrutorAbas::GradeExclui(TGradeUsuario &grade)
             return;
         Abort();
     }
-    q->Delete();
-    try {
-        q->ApplyUpdates();
-    } catch (...) {
-        q->CancelUpdates();
-        RelancaFalhaGravacao();
-    }
-    q->CommitUpdates();
+    ExcluiLinha(q);
     q->Close();
     q->Open();
+}
+
+// ---- (d) child tables -----------------------------------------------------------------------------
+
+TUpdateSQL *TConstrutorAbas::LigaTabelaFilha(TQuery *query, const TDefinicaoTabelaFilha &def)
+{
+    auto parametros = [](const QStringList &colunas) {
+        QStringList r;
+        for (const QString &c : colunas)
+            r << QLatin1Char(':') + c;
+        return r.join(QStringLiteral(", "));
+    };
+    QStringList onde;
+    for (const QString &c : def.ColunasChave)
+        onde << QStringLiteral("%1 = :OLD_%1").arg(c);
+    const QString condicao = QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND "));
+
+    query->SetSQL(def.Consulta);
+    query->SetCachedUpdates(true);
+    auto *update = new TUpdateSQL(form_);
+    update->SetInsertSQL({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(def.Tabela, def.ColunasInsere.join(QStringLiteral(", ")), parametros(def.ColunasInsere))});
+    if (!def.ColunasAltera.isEmpty()) {
+        QStringList atribuicoes;
+        for (const QString &c : def.ColunasAltera)
+            atribuicoes << QStringLiteral("%1 = :%1").arg(c);
+        update->SetModifySQL({QStringLiteral("UPDATE %1 SET %2").arg(def.Tabela, atribuicoes.join(QStringLiteral(", "))) + condicao});
+    }
+    update->SetDeleteSQL({QStringLiteral("DELETE FROM %1").arg(def.Tabela) + condicao});
+    query->SetUpdateObject(update);
+
+    query->BeforeOpen = [this, query](TDataSet *) {
+        TDataSet *reg = Registro();
+        const QVariant empresa = reg && reg->Active() ? reg->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value() : QVariant();
+        query->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa.isNull() ? QVariant() : QVariant(empresa.toDouble()));
+    };
+    const QString chave = def.Sequencia.isEmpty() || def.ColunasChave.isEmpty() ? QString() : def.ColunasChave.first();
+    query->AfterInsert = [this, chave, sequencia = def.Sequencia, padroes = def.Padroes](TDataSet *ds) {
+        if (!chave.isEmpty())
+            ds->FieldByName(chave)->SetValue(servicos_.ProximoSequencial(sequencia));
+        ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Registro()->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
+        for (const auto &[coluna, valor] : padroes)
+            ds->FieldByName(coluna)->SetValue(valor);
+    };
+    if (def.GravaAoPostar)
+        query->AfterPost = [](TDataSet *ds) {
+            try {
+                ds->ApplyUpdates();
+            } catch (...) {
+                RelancaFalhaGravacao();
+            }
+            ds->CommitUpdates();
+        };
+    return update;
+}
+
+void TConstrutorAbas::InsereLinha(TQuery *query, const QList<QPair<QString, QVariant>> &valores)
+{
+    if (!query->Active())
+        query->Open();
+    query->Insert();
+    for (const auto &[coluna, valor] : valores)
+        query->FieldByName(coluna)->SetValue(valor);
+    query->Post();
+}
+
+void TConstrutorAbas::ExcluiLinha(TQuery *query)
+{
+    query->Delete();
+    try {
+        query->ApplyUpdates();
+    } catch (...) {
+        query->CancelUpdates();
+        RelancaFalhaGravacao();
+    }
+    query->CommitUpdates();
 }

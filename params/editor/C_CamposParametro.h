@@ -17,6 +17,8 @@
 #include <ui/stdctrls.h>
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -160,6 +162,22 @@ struct TDefinicaoGradeUsuario {
     int ColunaPadraoUsuarios = 1, OperadorPadraoUsuarios = 1;
 };
 
+// ---- (d) child tables: rows of the record's company, edited in a grid -------------------------
+
+// The query and update statements of a child table. The query's SELECT takes the company as
+// :CODIGO_EMPRESA, bound from the record on every open; a new row gets its key from the
+// sequence, the record's company and the default values.
+struct TDefinicaoTabelaFilha {
+    QString Tabela;
+    QStringList Consulta;          // the SELECT
+    QStringList ColunasChave;      // identify a row in the modify and delete statements
+    QString Sequencia;             // fills the first key column of a new row; empty: none
+    QStringList ColunasInsere;     // inserted columns
+    QStringList ColunasAltera;     // columns a modify writes; empty: rows are never modified
+    QList<QPair<QString, QVariant>> Padroes;   // values of a new row
+    bool GravaAoPostar = false;    // each posted change is written at once
+};
+
 // One built lookup field.
 struct TCampoPesquisa {
     const TDefinicaoPesquisa *Spec = nullptr;
@@ -247,6 +265,15 @@ public:
     void AbreGrade(TGradeUsuario &grade);   // binds the company and (re)opens
     void GradeAdiciona(TGradeUsuario &grade);
     void GradeExclui(TGradeUsuario &grade);
+
+    // (d) hooks a child table's update object, company binding and new-row values on a query
+    // (cached updates); the update object is owned by the form.
+    TUpdateSQL *LigaTabelaFilha(TQuery *query, const TDefinicaoTabelaFilha &def);
+    // Adds a row with the given column values and posts it (opening the query when closed).
+    static void InsereLinha(TQuery *query, const QList<QPair<QString, QVariant>> &valores);
+    // Deletes the current row and writes it; on failure the row comes back and the failure is
+    // raised as a save failure.
+    static void ExcluiLinha(TQuery *query);
 
 private:
     struct Cursor {

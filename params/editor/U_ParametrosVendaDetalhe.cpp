@@ -247,23 +247,25 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     Q_ExcecaoPorAgenteVendas = new TFDQuery(this);
     Q_ExcecaoPorAgenteVendas->setObjectName(QStringLiteral("Q_ExcecaoPorAgenteVendas"));
     Q_ExcecaoPorAgenteVendas->SetConnection(ConexaoModulo());
-    Q_ExcecaoPorAgenteVendas->SetSQL({QStringLiteral("SELECT E.ID_PARAMETROS_EXCECAO_AGT_CAN, E.CODIGO_EMPRESA, E.CODIGO_REPRESENTANTE,"),
-                                      QStringLiteral("       R.NOME_FANTASIA, E.DIAS_CANCELAMENTO"),
-                                      QStringLiteral("  FROM MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN E"),
-                                      QStringLiteral("  LEFT JOIN MIRVO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = E.CODIGO_REPRESENTANTE"),
-                                      QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                                      QStringLiteral(" ORDER BY E.CODIGO_REPRESENTANTE")});
-    Q_ExcecaoPorAgenteVendas->SetCachedUpdates(true);
-    upExcecaoPorAgenteVendas = new TUpdateSQL(this);
-    upExcecaoPorAgenteVendas->SetInsertSQL({QStringLiteral("INSERT INTO MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN"),
-                                            QStringLiteral("  (ID_PARAMETROS_EXCECAO_AGT_CAN, CODIGO_EMPRESA, CODIGO_REPRESENTANTE, DIAS_CANCELAMENTO)"),
-                                            QStringLiteral("VALUES (:ID_PARAMETROS_EXCECAO_AGT_CAN, :CODIGO_EMPRESA, :CODIGO_REPRESENTANTE, :DIAS_CANCELAMENTO)")});
-    upExcecaoPorAgenteVendas->SetModifySQL({QStringLiteral("UPDATE MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN"),
-                                            QStringLiteral("   SET CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE, DIAS_CANCELAMENTO = :DIAS_CANCELAMENTO"),
-                                            QStringLiteral(" WHERE ID_PARAMETROS_EXCECAO_AGT_CAN = :OLD_ID_PARAMETROS_EXCECAO_AGT_CAN")});
-    upExcecaoPorAgenteVendas->SetDeleteSQL({QStringLiteral("DELETE FROM MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN"),
-                                            QStringLiteral(" WHERE ID_PARAMETROS_EXCECAO_AGT_CAN = :OLD_ID_PARAMETROS_EXCECAO_AGT_CAN")});
-    Q_ExcecaoPorAgenteVendas->SetUpdateObject(upExcecaoPorAgenteVendas);
+    {
+        TDefinicaoTabelaFilha excecoes;
+        excecoes.Tabela = QStringLiteral("MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN");
+        excecoes.Consulta = {QStringLiteral("SELECT E.ID_PARAMETROS_EXCECAO_AGT_CAN, E.CODIGO_EMPRESA, E.CODIGO_REPRESENTANTE,"),
+                             QStringLiteral("       R.NOME_FANTASIA, E.DIAS_CANCELAMENTO"),
+                             QStringLiteral("  FROM MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN E"),
+                             QStringLiteral("  LEFT JOIN MIRVO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = E.CODIGO_REPRESENTANTE"),
+                             QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                             QStringLiteral(" ORDER BY E.CODIGO_REPRESENTANTE")};
+        excecoes.ColunasChave = {QStringLiteral("ID_PARAMETROS_EXCECAO_AGT_CAN")};
+        excecoes.Sequencia = QStringLiteral("MIRVO_VEN.SQ_PARAMETROS_EXCECAO_AGT_CAN");
+        excecoes.ColunasInsere = {QStringLiteral("ID_PARAMETROS_EXCECAO_AGT_CAN"), kCodigoEmpresa,
+                                  QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("DIAS_CANCELAMENTO")};
+        excecoes.ColunasAltera = {QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("DIAS_CANCELAMENTO")};
+        excecoes.Padroes = {{QStringLiteral("DIAS_CANCELAMENTO"), 0}};
+        // Each change is written at once.
+        excecoes.GravaAoPostar = true;
+        upExcecaoPorAgenteVendas = abas_->LigaTabelaFilha(Q_ExcecaoPorAgenteVendas, excecoes);
+    }
     Q_ExcecaoPorAgenteVendas->AfterOpen = [](TDataSet *ds) {
         ds->FieldByName(QStringLiteral("ID_PARAMETROS_EXCECAO_AGT_CAN"))->SetVisible(false);
         ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetVisible(false);
@@ -271,20 +273,6 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
         ds->FieldByName(QStringLiteral("NOME_FANTASIA"))->SetDisplayLabel(QStringLiteral("Razão Social"));
         ds->FieldByName(QStringLiteral("DIAS_CANCELAMENTO"))->SetDisplayLabel(QStringLiteral("Dias Cancelamento"));
         ds->FieldByName(QStringLiteral("DIAS_CANCELAMENTO"))->SetDisplayFormat(QStringLiteral("0"));
-    };
-    Q_ExcecaoPorAgenteVendas->AfterInsert = [this](TDataSet *ds) {
-        ds->FieldByName(QStringLiteral("ID_PARAMETROS_EXCECAO_AGT_CAN"))->SetValue(ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_PARAMETROS_EXCECAO_AGT_CAN")));
-        ds->FieldByName(QStringLiteral("DIAS_CANCELAMENTO"))->SetValue(0);
-        ds->FieldByName(kCodigoEmpresa)->SetValue(MainTable->FieldByName(kCodigoEmpresa)->Value());
-    };
-    // Each change is written at once.
-    Q_ExcecaoPorAgenteVendas->AfterPost = [](TDataSet *ds) {
-        try {
-            ds->ApplyUpdates();
-        } catch (...) {
-            RelancaFalhaGravacao();
-        }
-        ds->CommitUpdates();
     };
     dsExcecaoPorAgenteVendas = new TDataSource(this);
     dsExcecaoPorAgenteVendas->SetDataSet(Q_ExcecaoPorAgenteVendas);
@@ -322,35 +310,22 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     Q_AnaliseCredito = new TFDQuery(this);
     Q_AnaliseCredito->setObjectName(QStringLiteral("Q_AnaliseCredito"));
     Q_AnaliseCredito->SetConnection(ConexaoModulo());
-    Q_AnaliseCredito->SetSQL({QStringLiteral("SELECT ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO, APROVAR_CREDITO"),
+    {
+        TDefinicaoTabelaFilha permissoes;
+        permissoes.Tabela = QStringLiteral("MIRVO_VEN.PERMISSAO_ANALISE_CREDITO");
+        permissoes.Consulta = {QStringLiteral("SELECT ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO, APROVAR_CREDITO"),
                               QStringLiteral("  FROM MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
                               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                              QStringLiteral(" ORDER BY USUARIO")});
-    Q_AnaliseCredito->SetCachedUpdates(true);
-    upAnaliseCredito = new TUpdateSQL(this);
-    upAnaliseCredito->SetInsertSQL({QStringLiteral("INSERT INTO MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
-                                    QStringLiteral("  (ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO, APROVAR_CREDITO)"),
-                                    QStringLiteral("VALUES (:ID_PERMISSAO_CREDITO, :CODIGO_EMPRESA, :USUARIO, :SOLICITAR_CREDITO, :APROVAR_CREDITO)")});
-    upAnaliseCredito->SetModifySQL({QStringLiteral("UPDATE MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
-                                    QStringLiteral("   SET SOLICITAR_CREDITO = :SOLICITAR_CREDITO, APROVAR_CREDITO = :APROVAR_CREDITO"),
-                                    QStringLiteral(" WHERE ID_PERMISSAO_CREDITO = :OLD_ID_PERMISSAO_CREDITO")});
-    upAnaliseCredito->SetDeleteSQL({QStringLiteral("DELETE FROM MIRVO_VEN.PERMISSAO_ANALISE_CREDITO"),
-                                    QStringLiteral(" WHERE ID_PERMISSAO_CREDITO = :OLD_ID_PERMISSAO_CREDITO")});
-    Q_AnaliseCredito->SetUpdateObject(upAnaliseCredito);
-    Q_AnaliseCredito->AfterInsert = [this](TDataSet *ds) {
-        ds->FieldByName(QStringLiteral("ID_PERMISSAO_CREDITO"))->SetValue(ProximoSequencial(QStringLiteral("MIRVO_VEN.SQ_PERMISSAO_ANALISE_CREDITO")));
-        ds->FieldByName(kCodigoEmpresa)->SetValue(MainTable->FieldByName(kCodigoEmpresa)->Value());
-        ds->FieldByName(QStringLiteral("SOLICITAR_CREDITO"))->SetValue(0);
-        ds->FieldByName(QStringLiteral("APROVAR_CREDITO"))->SetValue(0);
-    };
-    Q_AnaliseCredito->AfterPost = [](TDataSet *ds) {
-        try {
-            ds->ApplyUpdates();
-        } catch (...) {
-            RelancaFalhaGravacao();
-        }
-        ds->CommitUpdates();
-    };
+                              QStringLiteral(" ORDER BY USUARIO")};
+        permissoes.ColunasChave = {QStringLiteral("ID_PERMISSAO_CREDITO")};
+        permissoes.Sequencia = QStringLiteral("MIRVO_VEN.SQ_PERMISSAO_ANALISE_CREDITO");
+        permissoes.ColunasInsere = {QStringLiteral("ID_PERMISSAO_CREDITO"), kCodigoEmpresa, QStringLiteral("USUARIO"),
+                                    QStringLiteral("SOLICITAR_CREDITO"), QStringLiteral("APROVAR_CREDITO")};
+        permissoes.ColunasAltera = {QStringLiteral("SOLICITAR_CREDITO"), QStringLiteral("APROVAR_CREDITO")};
+        permissoes.Padroes = {{QStringLiteral("SOLICITAR_CREDITO"), 0}, {QStringLiteral("APROVAR_CREDITO"), 0}};
+        permissoes.GravaAoPostar = true;
+        upAnaliseCredito = abas_->LigaTabelaFilha(Q_AnaliseCredito, permissoes);
+    }
     dsAnaliseCredito = new TDataSource(this);
     dsAnaliseCredito->SetDataSet(Q_AnaliseCredito);
     auto botao = [this](TWinControl *pai, const char *nome, const QString &titulo, int x, int y) {
@@ -789,11 +764,10 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     HabilitaFormaExpedicao();
     if (auto *g = abas_->Grade(QStringLiteral("PG2")))
         abas_->AbreGrade(*g);
+    // Both bind the record's company on opening.
     Q_AnaliseCredito->Close();
-    Q_AnaliseCredito->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());
     Q_AnaliseCredito->Open();
     Q_ExcecaoPorAgenteVendas->Close();
-    Q_ExcecaoPorAgenteVendas->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());
     Q_ExcecaoPorAgenteVendas->Open();
     abas_->AplicaRegra(QStringLiteral("C1"));
     for (TControl *c : {static_cast<TControl *>(gbExcecaoAgente), static_cast<TControl *>(btAddExcecaoAgente),
@@ -916,9 +890,7 @@ void TF_ParametrosVendaDetalhe::AdicionaAnaliseCredito()
         MessageDlg(QStringLiteral("Usuário Já Selecionado, Selecione Outro!"), mtWarning, mbOK);
         Abort();
     }
-    Q_AnaliseCredito->Insert();
-    Q_AnaliseCredito->FieldByName(QStringLiteral("USUARIO"))->SetValue(usuario);
-    Q_AnaliseCredito->Post();
+    TConstrutorAbas::InsereLinha(Q_AnaliseCredito, {{QStringLiteral("USUARIO"), usuario}});
 }
 
 void TF_ParametrosVendaDetalhe::ExcluiAnaliseCredito()
@@ -995,12 +967,11 @@ void TF_ParametrosVendaDetalhe::AdicionaExcecaoAgente()
         1, 2, 1);
     if (agente.isNull())
         return;
-    Q_ExcecaoPorAgenteVendas->Insert();
-    Q_ExcecaoPorAgenteVendas->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetValue(agente);
-    Q_ExcecaoPorAgenteVendas->FieldByName(QStringLiteral("NOME_FANTASIA"))->SetValue(
-        BuscaValorCampo(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("NOME_FANTASIA"),
-                        QStringLiteral("CODIGO_REPRESENTANTE"), agente));
-    Q_ExcecaoPorAgenteVendas->Post();
+    TConstrutorAbas::InsereLinha(Q_ExcecaoPorAgenteVendas,
+                                 {{QStringLiteral("CODIGO_REPRESENTANTE"), agente},
+                                  {QStringLiteral("NOME_FANTASIA"),
+                                   BuscaValorCampo(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("NOME_FANTASIA"),
+                                                   QStringLiteral("CODIGO_REPRESENTANTE"), agente)}});
 }
 
 void TF_ParametrosVendaDetalhe::ExcluiExcecaoAgente()
@@ -1009,15 +980,7 @@ void TF_ParametrosVendaDetalhe::ExcluiExcecaoAgente()
         return;
     if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYesNo) != mrYes)
         return;
-    Q_ExcecaoPorAgenteVendas->Delete();
-    try {
-        Q_ExcecaoPorAgenteVendas->ApplyUpdates();
-    } catch (...) {
-        // The row comes back: the list shows what the table holds.
-        Q_ExcecaoPorAgenteVendas->CancelUpdates();
-        RelancaFalhaGravacao();
-    }
-    Q_ExcecaoPorAgenteVendas->CommitUpdates();
+    TConstrutorAbas::ExcluiLinha(Q_ExcecaoPorAgenteVendas);
 }
 
 void TF_ParametrosVendaDetalhe::AtivaClienteSafeTrace(int valor, const QVariant &cliente)

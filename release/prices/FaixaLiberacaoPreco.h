@@ -87,6 +87,7 @@ extern const QString MsgCondicaoTabela;
 QString NumeroSql(const QVariant &v);
 double Numero(const QVariant &v);
 // The condition lookup: description ("Descrição") and code ("Código") of the conditions of the
-// client's situation that fit the table; both written in as numbers.
-QString SqlPesquisaCondicoesCliente(const QVariant &cliente, const QVariant &tabela);
+// client's situation that fit the table; the client and the table are the parameters CLIENTE and
+// TABELA, bound by the caller.
+QString SqlPesquisaCondicoesCliente();
 }   // namespace liberacao

@@ -10,7 +10,6 @@
 TF_LiberacaoPrecoDetalhe *F_LiberacaoPrecoDetalhe = nullptr;
 
 using liberacao::Numero;
-using liberacao::NumeroSql;
 
 namespace {
 
@@ -375,11 +374,9 @@ AND EXISTS (SELECT 1 FROM MIRVO_VEN.TABELA_PRECO_CONDICAO TC, MIRVO_VEN.TABELA_P
              WHERE TP.SEQUENCIAL_TABELA_PRECO = CAST(:TABELA AS numeric) AND TP.TIPO_PRECO = 'UN'))SQL");
 }   // namespace
 
-QString liberacao::SqlPesquisaCondicoesCliente(const QVariant &cliente, const QVariant &tabela)
+QString liberacao::SqlPesquisaCondicoesCliente()
 {
     QString sql = SqlCondicoesCliente;
-    sql.replace(QStringLiteral("CAST(:CLIENTE AS numeric)"), NumeroSql(cliente));
-    sql.replace(QStringLiteral("CAST(:TABELA AS numeric)"), NumeroSql(tabela));
     sql.replace(QStringLiteral("SELECT P.CODIGO_CONDICAO_PAGAMENTO, P.DESCRICAO"),
                 QStringLiteral("SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\""));
     return sql;
@@ -634,8 +631,8 @@ QString TF_LiberacaoPrecoDetalhe::SqlPesquisaCliente() const
                           "  FROM MIRVO_FIN.CLIENTE C , MIRVO_FIN.CLIENTE_REPRESENTANTE CR, MIRVO_VEN.V_ENTIDADE E\n"
                           " WHERE C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE\n"
                           "   AND C.ID_ENTIDADE = E.ID_ENTIDADE\n"
-                          "   AND CR.CODIGO_REPRESENTANTE = ")
-           + NumeroSql(F("CODIGO_REPRESENTANTE")->Value()) + QStringLiteral("\n ORDER BY E.FANTASIA");
+                          "   AND CR.CODIGO_REPRESENTANTE = CAST(:REPRESENTANTE AS numeric)\n"
+                          " ORDER BY E.FANTASIA");
 }
 
 QString TF_LiberacaoPrecoDetalhe::SqlPesquisaTabela() const
@@ -643,16 +640,16 @@ QString TF_LiberacaoPrecoDetalhe::SqlPesquisaTabela() const
     QString sql = QStringLiteral("SELECT T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
                                  "  FROM MIRVO_VEN.TABELA_PRECO T, MIRVO_VEN.TABELA_PRECO_REPRESENTANTE TP\n"
                                  " WHERE T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO\n"
-                                 "   AND TP.CODIGO_REPRESENTANTE = ")
-                  + NumeroSql(F("CODIGO_REPRESENTANTE")->Value()) + QStringLiteral("\n   AND NVL(T.CANCELADO, 0) <> 1");
+                                 "   AND TP.CODIGO_REPRESENTANTE = CAST(:REPRESENTANTE AS numeric)\n"
+                                 "   AND NVL(T.CANCELADO, 0) <> 1");
     if (L->TabelaPrecoDescentralizada())
-        sql += QStringLiteral(" AND T.CODIGO_EMPRESA = ") + NumeroSql(L->EmpresaAtualLista());
+        sql += QStringLiteral(" AND T.CODIGO_EMPRESA = CAST(:EMPRESA AS numeric)");
     return sql;
 }
 
 QString TF_LiberacaoPrecoDetalhe::SqlPesquisaCondicao() const
 {
-    return liberacao::SqlPesquisaCondicoesCliente(F("CODIGO_CLIENTE")->Value(), F("SEQUENCIAL_TABELA_PRECO")->Value());
+    return liberacao::SqlPesquisaCondicoesCliente();
 }
 
 QString TF_LiberacaoPrecoDetalhe::SqlPesquisaProduto() const
@@ -661,15 +658,31 @@ QString TF_LiberacaoPrecoDetalhe::SqlPesquisaProduto() const
                           "  FROM MIRVO_VEN.PRODUTO P\n"
                           " WHERE EXISTS ( SELECT 1 FROM MIRVO_VEN.ITEM_PRECO IP\n"
                           "                 WHERE IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
-                          "                   AND IP.SEQUENCIAL_TABELA_PRECO = ")
-           + NumeroSql(F("SEQUENCIAL_TABELA_PRECO")->Value()) + QStringLiteral(")");
+                          "                   AND IP.SEQUENCIAL_TABELA_PRECO = CAST(:TABELA AS numeric))");
+}
+
+TParams TF_LiberacaoPrecoDetalhe::ParametrosPesquisa() const
+{
+    // Numbers, or null when the record has none (a lookup that then lists nothing).
+    auto numero = [](const QVariant &v) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return v.isNull() || !ok ? QVariant() : QVariant(d);
+    };
+    TParams p;
+    p.CreateParam(ftFloat, QStringLiteral("REPRESENTANTE"))->SetValue(numero(F("CODIGO_REPRESENTANTE")->Value()));
+    p.CreateParam(ftFloat, QStringLiteral("CLIENTE"))->SetValue(numero(F("CODIGO_CLIENTE")->Value()));
+    p.CreateParam(ftFloat, QStringLiteral("TABELA"))->SetValue(numero(F("SEQUENCIAL_TABELA_PRECO")->Value()));
+    p.CreateParam(ftFloat, QStringLiteral("EMPRESA"))->SetValue(numero(L->EmpresaAtualLista()));
+    return p;
 }
 
 void TF_LiberacaoPrecoDetalhe::Pesquisa(TDBEdit *edit, const QString &sql, int resultado, int coluna, int operador,
                                         const char *campo, void (TF_LiberacaoPrecoDetalhe::*saida)(TObject *))
 {
     Volta(edit);
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, ParametrosPesquisa(), resultado, coluna, operador,
+                                                     pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (!EmEdicao())

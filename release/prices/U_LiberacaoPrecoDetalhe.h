@@ -81,6 +81,8 @@ public:
     QString SqlPesquisaTabela() const;
     QString SqlPesquisaCondicao() const;
     QString SqlPesquisaProduto() const;
+    // The record's values the lookups above bind (REPRESENTANTE, CLIENTE, TABELA, EMPRESA).
+    TParams ParametrosPesquisa() const;
 
 private:
     TF_LiberacaoPreco *L;

@@ -10,7 +10,6 @@
 #include <ui/dialogs.h>
 
 using liberacao::Numero;
-using liberacao::NumeroSql;
 
 const QString TextoForcarVendaLiberada = QStringLiteral(
     "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na "
@@ -407,7 +406,13 @@ void TF_LiberacaoPrecoProduto::Pesquisa(TWinControl *edit, const QString &sql, i
 {
     if (edit->CanFocus())
         edit->SetFocus();
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch, QString());
+    // The sheet's numbers the lookups compare with are bound, never written into the text.
+    TParams valores;
+    valores.CreateParam(ftFloat, QStringLiteral("CLIENTE"))->SetValue(v_codigo_cliente);
+    valores.CreateParam(ftFloat, QStringLiteral("REPRESENTANTE"))->SetValue(v_codigo_representante);
+    valores.CreateParam(ftFloat, QStringLiteral("TABELA"))->SetValue(v_sequencial_tabela_preco);
+    valores.CreateParam(ftFloat, QStringLiteral("EMPRESA"))->SetValue(Empresa());
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, valores, resultado, coluna, operador, pgWordSearch, QString());
     if (escolha.isNull())
         return;
     if (auto *numero = dynamic_cast<TNumEdit *>(edit))
@@ -443,7 +448,7 @@ void TF_LiberacaoPrecoProduto::SpeedButton2Click(TObject *)
 {
     Pesquisa(NumEdit1,
              SqlEntidadesLigadas(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
-                                 QStringLiteral("\n   AND CR.CODIGO_CLIENTE = ") + NumeroSql(v_codigo_cliente)),
+                                 QStringLiteral("\n   AND CR.CODIGO_CLIENTE = CAST(:CLIENTE AS numeric)")),
              1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit1Exit);
 }
 
@@ -453,15 +458,15 @@ void TF_LiberacaoPrecoProduto::SpeedButton3Click(TObject *)
              QStringLiteral("SELECT /*PRG #6575*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
                             "  FROM MIRVO_VEN.TABELA_PRECO T, MIRVO_VEN.TABELA_PRECO_REPRESENTANTE TP\n"
                             " WHERE T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO\n"
-                            "   AND T.CODIGO_EMPRESA = ")
-                 + NumeroSql(Empresa()) + QStringLiteral("\n   AND TP.CODIGO_REPRESENTANTE = ")
-                 + NumeroSql(v_codigo_representante) + QStringLiteral("\n   AND NVL(T.CANCELADO, 0) <> 1"),
+                            "   AND T.CODIGO_EMPRESA = CAST(:EMPRESA AS numeric)\n"
+                            "   AND TP.CODIGO_REPRESENTANTE = CAST(:REPRESENTANTE AS numeric)\n"
+                            "   AND NVL(T.CANCELADO, 0) <> 1"),
              1, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit3Exit);
 }
 
 void TF_LiberacaoPrecoProduto::SpeedButton4Click(TObject *)
 {
-    Pesquisa(NumEdit4, liberacao::SqlPesquisaCondicoesCliente(v_codigo_cliente, v_sequencial_tabela_preco), 2, 1, 3,
+    Pesquisa(NumEdit4, liberacao::SqlPesquisaCondicoesCliente(), 2, 1, 3,
              &TF_LiberacaoPrecoProduto::NumEdit4Exit);
 }
 

@@ -6,6 +6,7 @@
 
 #include <RotinasBanco.h>
 
+#include <QMap>
 #include <QStringList>
 
 namespace {
@@ -403,6 +404,29 @@ TEST_F(ListQueryShape, EverySearchColumnGivesTheReferenceRows)
         EXPECT_EQ(obtido, linhasDaReferencia(!porNumero, QString::fromUtf8(c.marcador),
                                              QString::fromUtf8(c.condicao)))
             << c.campo << " " << c.operador << " " << c.palavra;
+    }
+}
+
+// The customer's name is the legal name when the company asks for it ("R"), else the trade
+// name, each falling back to the other when empty; the list derives it from the rows it joins.
+TEST_F(ListQueryShape, CustomerNameFollowsTheCompanysNameKind)
+{
+    exec("update mirvo_fin.cliente set razao_social = 'OUTRO COMERCIO LTDA' where codigo_cliente = 101");
+    lista->ComboPeriodo->SetItemIndex(4);
+    struct Caso {
+        const char *tipo, *nome101, *nome102;
+    } casos[] = {{"R", "OUTRO COMERCIO LTDA", "TERCEIRO"}, {"F", "OUTRO", "TERCEIRO"}};
+    for (const Caso &c : casos) {
+        exec(std::string("update mirvo_ven.parametros set tipo_nome_cliente = '") + c.tipo + "' where codigo_empresa = 1");
+        abreLista();
+        QMap<double, QString> nomes;
+        TQuery *t = lista->MainTable;
+        for (t->First(); !t->Eof(); t->Next())
+            nomes[t->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsFloat()] =
+                t->FieldByName(QStringLiteral("NOME_CLIENTE"))->AsString();
+        EXPECT_EQ(nomes.value(101), QString::fromUtf8(c.nome101)) << c.tipo;
+        EXPECT_EQ(nomes.value(102), QString::fromUtf8(c.nome102)) << c.tipo;
+        EXPECT_EQ(linhasDaLista(), linhasDaReferencia(true, QString(), QString())) << c.tipo;
     }
 }
 

@@ -194,6 +194,27 @@ TEST_F(ItemEditor, TotalsAveragesAndShippedQuantity)
             EXPECT_EQ(i.MediaQuantidade, 0);
             EXPECT_EQ(i.lbMedia->Caption(), "0");
 
+            // Reserved stock: its average weight; without one, the net weight, and the line's
+            // whole weight as the average.
+            exec("UPDATE mirvo_ven.parametros SET utiliza_estoque_reservado = 1");
+            F_DigitacaoPedido->Q_Parametros->Close();
+            F_DigitacaoPedido->Q_Parametros->Open();
+            superExec("CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_pedido__peso_medio(p numeric, e numeric,"
+                      " d timestamp, a numeric) RETURNS numeric LANGUAGE sql AS"
+                      " $$ SELECT CASE WHEN p = 7 THEN 2.2 ELSE 0 END $$");
+            q->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("U"));
+            q->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("KG"));
+            q->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(7);
+            q->FieldByName("QUANTIDADE")->SetValue(3);
+            i.CalculaMedias();
+            EXPECT_EQ(i.lbMedia->Caption(), "2,200");
+            EXPECT_DOUBLE_EQ(i.MediaPeso, 2.2);
+            superExec("CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_pedido__peso_medio(p numeric, e numeric,"
+                      " d timestamp, a numeric) RETURNS numeric LANGUAGE sql AS $$ SELECT 0::numeric $$");
+            i.CalculaMedias();
+            EXPECT_EQ(i.lbMedia->Caption(), "2,500");
+            EXPECT_DOUBLE_EQ(i.MediaPeso, 7.5);
+
             // Shipped: an equal quantity passes, one less is refused.
             exec("UPDATE mirvo_ven.item_pedido SET quantidade_peso = 3 WHERE sequencial_item_pedido = " + k);
             q->FieldByName("QUANTIDADE")->SetValue(3);
@@ -234,6 +255,35 @@ TEST_F(ItemEditor, ProposedPriceAndItsLabel)
             ui->messages.Answer(mrNo, "Deseja gravar");
             Click(i.B_Sair);
         });
+        sai(e);
+    });
+}
+
+TEST_F(ItemEditor, PriceNegotiatedByTheLinesQuantityIsAlwaysLookedUp)
+{
+    // A table that lets the price be typed: no proposal, unless prices go by the line's quantity.
+    exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela) VALUES (50, 7, 12, 11, 11)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (bool porItem : {false, true}) {
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                F_DigitacaoPedido->vQtdeNegociadaPorItem = porItem;
+                TField *preco = i.MainTable->FieldByName("VALOR_UNITARIO");
+                Type(i.Codigo_Produto, "1007");
+                Focus(i.DBEdit2);
+                EXPECT_EQ(preco->IsNull(), !porItem) << porItem;
+                if (porItem)
+                    EXPECT_EQ(preco->AsFloat(), 11);
+                // A changed quantity looks it up again, over a typed price.
+                preco->SetValue(99);
+                Type(i.DBEdit2, "4");
+                Focus(i.DBEdit3);
+                EXPECT_EQ(preco->AsFloat(), porItem ? 11 : 99) << porItem;
+                ui->messages.Answer(mrNo, "Deseja gravar");
+                Click(i.B_Sair);
+            });
+        }
+        F_DigitacaoPedido->vQtdeNegociadaPorItem = false;
         sai(e);
     });
 }

@@ -97,6 +97,19 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         SelectPage(f.PageControl1, f.Aba("Faturamento"));
         SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba("Faturamento|Dados Adicionais Danfe"));
         SaveScreenshot(&f, saida, "demo_params_danfe");
+        EXPECT_EQ(f.Faturamento().Linha("TIPO_CARGA")->DisplayText(), "Frigorificada");
+        SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba("Faturamento|Nota Fiscal Eletrônica"));
+        SelectPage(f.Abas().PaginasDe("Faturamento|Nota Fiscal Eletrônica"),
+                   f.Aba("Faturamento|Nota Fiscal Eletrônica|Autorização Pedido Contingência"));
+        EXPECT_EQ(f.NotaFiscal().Q_NFE_Contingencia->RecordCount(), 2);
+        SaveScreenshot(&f, saida, "demo_params_nfe_contingencia");
+
+        SelectPage(f.PageControl1, f.Aba("Pedido"));
+        SelectPage(f.Abas().PaginasDe("Pedido"), f.Aba("Pedido|Data Entrega"));
+        EXPECT_EQ(f.DataEntrega().tsAbasDataEntrega->PageCount(), 2);
+        EXPECT_EQ(f.DataEntrega().Q_TabelaHorariosDataEntrega->RecordCount(), 7);
+        MostraNaRolagem(f.DataEntrega().grdDataEntrega);
+        SaveScreenshot(&f, saida, "demo_params_data_entrega");
         // The demo row saves like a row made by the list, and the editor closes.
         Click(f.B_Grava);
         EXPECT_TRUE(f.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();

@@ -166,4 +166,15 @@ TEST_F(NotaFiscal, FundeinfraChecksItsAccountOnShowAndTurningItOffClearsIt)
     });
 }
 
+TEST_F(NotaFiscal, AnEmptyFundeinfraPageShowsWithoutComplaints)
+{
+    // Nothing stored: showing the page checks the six fields and finds nothing to refuse (an empty
+    // local company is no unknown company).
+    Altera(" Fundeinfra ", [&](TF_ParametrosVendaDetalhe &f, TAbaNotaFiscal &n) {
+        EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join(" | ").toStdString();
+        EXPECT_EQ(n.DescricaoFundeinfra("FI1")->Caption(), "");
+        EXPECT_FALSE(f.Controle<TControl>("dbeEmpresaLocal")->Enabled());
+    });
+}
+
 }  // namespace
