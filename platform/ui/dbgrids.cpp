@@ -610,11 +610,17 @@ protected:
         if (!HasButton(c))
             return;
         painter->save();
-        painter->setPen(c->IsFiltered() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
-        QFont f = painter->font();
-        f.setBold(c->IsFiltered());
-        painter->setFont(f);
-        painter->drawText(ButtonRect(rect), Qt::AlignCenter, QStringLiteral("\u25be"));
+        painter->setClipRect(rect);   // the base leaves a clip of its own behind
+        // A small down-pointing triangle; the highlight colour while the column filters.
+        const QColor color = c->IsFiltered() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Dark);
+        const QRect b = ButtonRect(rect);
+        const QPointF tip(b.center().x() + 0.5, b.center().y() + 3.0);
+        const QPointF points[3] = {QPointF(b.center().x() - 3.5, b.center().y() - 2.0),
+                                   QPointF(b.center().x() + 4.5, b.center().y() - 2.0), tip};
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(color);
+        painter->drawPolygon(points, 3);
         painter->restore();
     }
 
