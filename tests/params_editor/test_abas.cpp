@@ -239,6 +239,59 @@ TEST_F(Abas, UserGridsWriteAtOnceAndOfferOnlyMissingUsers)
     EXPECT_TRUE(g->Query->IsEmpty());
 }
 
+// A child table made from its definition: the record's company only, each post written, the
+// new row's key, company and defaults, and a row the server refuses to delete comes back.
+TEST_F(Abas, ChildTableShowsTheCompanysRowsAndWritesEachPost)
+{
+    exec("INSERT INTO mirvo_ven.parametros_excecao_agente_can"
+         " (id_parametros_excecao_agt_can, codigo_empresa, codigo_representante, dias_cancelamento)"
+         " VALUES (901, 1, 700, 5), (902, 2, 700, 9)");
+    superExec(R"(
+        CREATE FUNCTION public.recusa_exclusao() RETURNS trigger LANGUAGE plpgsql AS
+          $$BEGIN RAISE EXCEPTION 'linha em uso'; END$$;
+        CREATE TRIGGER recusa_exclusao BEFORE DELETE ON mirvo_ven.parametros_excecao_agente_can
+          FOR EACH ROW WHEN (OLD.codigo_representante = 700) EXECUTE FUNCTION public.recusa_exclusao();
+    )");
+    TDefinicaoTabelaFilha def;
+    def.Tabela = "MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN";
+    def.Consulta = {"SELECT ID_PARAMETROS_EXCECAO_AGT_CAN, CODIGO_EMPRESA, CODIGO_REPRESENTANTE, DIAS_CANCELAMENTO",
+                    "  FROM MIRVO_VEN.PARAMETROS_EXCECAO_AGENTE_CAN",
+                    " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ORDER BY CODIGO_REPRESENTANTE"};
+    def.ColunasChave = {"ID_PARAMETROS_EXCECAO_AGT_CAN"};
+    def.Sequencia = "MIRVO_VEN.SQ_PARAMETROS_EXCECAO_AGT_CAN";
+    def.ColunasInsere = {"ID_PARAMETROS_EXCECAO_AGT_CAN", "CODIGO_EMPRESA", "CODIGO_REPRESENTANTE", "DIAS_CANCELAMENTO"};
+    def.ColunasAltera = {"DIAS_CANCELAMENTO"};
+    def.Padroes = {{"DIAS_CANCELAMENTO", 0}};
+    def.GravaAoPostar = true;
+    auto *q = new TQuery(form);
+    q->SetDatabase(abas->Servicos().Conexao);
+    abas->LigaTabelaFilha(q, def);
+    auto linhas = [&] {
+        return scalar("SELECT string_agg(codigo_empresa || ':' || codigo_representante || ':' || dias_cancelamento, ','"
+                      " ORDER BY codigo_empresa, codigo_representante) FROM mirvo_ven.parametros_excecao_agente_can");
+    };
+
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1) << "only the record's company";
+    q->Edit();
+    q->FieldByName("DIAS_CANCELAMENTO")->SetValue(7);
+    q->Post();
+    EXPECT_EQ(linhas(), "1:700:7,2:700:9");
+
+    TConstrutorAbas::InsereLinha(q, {{"CODIGO_REPRESENTANTE", 701}});
+    EXPECT_EQ(linhas(), "1:700:7,1:701:0,2:700:9");
+    EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.parametros_excecao_agente_can"
+                     " WHERE codigo_representante = 701 AND id_parametros_excecao_agt_can IS NOT NULL"), "1");
+
+    TConstrutorAbas::ExcluiLinha(q);
+    EXPECT_EQ(linhas(), "1:700:7,2:700:9");
+    q->First();
+    EXPECT_THROW(TConstrutorAbas::ExcluiLinha(q), EDatabaseError);
+    EXPECT_EQ(linhas(), "1:700:7,2:700:9");
+    EXPECT_EQ(q->RecordCount(), 1) << "the refused row is back in the grid";
+    EXPECT_EQ(q->FieldByName("CODIGO_REPRESENTANTE")->AsInteger(), 700);
+}
+
 TEST_F(Abas, ReturnsTabChecksInstructionSpeciesAndAccount)
 {
     MostraPagina("Devolução Nota de Saída");
