@@ -1,6 +1,9 @@
 -- Cuts and store distribution to try: customer 1 heads a chain of 52 stores (two of them
 -- blocked); order 880010 is a copy of the 300-line order spread over 50 of them, and order
 -- 880011 holds pending and discarded cuts of customer 1.
+-- Customer 1 is the chain's head office: its own tax number as head-office number, so its
+-- orders offer the "Distribuição Rede" switch.
+UPDATE mirvo_fin.cliente SET cgc_matriz = cgc WHERE codigo_cliente = 1 AND cgc_matriz IS NULL;
 INSERT INTO mirvo_fin.cliente (codigo_cliente, razao_social, nome_fantazia, cgc, cgc_matriz, tipo_pessoa, uf,
                                inscricao_estadual, sequencial_regiao_venda, limite_credito)
   SELECT 9100 + n, 'REDE CLIENTE 1 LOJA ' || lpad(n::text, 2, '0') || ' LTDA', 'SUPERMERCADO FILIAL ' || n,
