@@ -9,6 +9,9 @@ UPDATE mirvo_ven.produto SET codigo_material = coalesce(codigo_material, 5000 + 
                              sequencial_linha = coalesce(sequencial_linha, 1),
                              nome = coalesce(nome, descricao)
  WHERE sequencial_produto BETWEEN 1 AND 30;
+-- Portioned cuts are sold by weight and shipped by hand.
+UPDATE mirvo_ven.produto SET tipo_unidade_expedicao = 'P', forma_expedicao_padrao = 'B'
+ WHERE sequencial_produto BETWEEN 21 AND 30;
 INSERT INTO mirvo_ven.linha_representante (sequencial_linha, codigo_representante)
   SELECT 1, r.codigo_representante FROM mirvo_fin.representante r
    WHERE NOT EXISTS (SELECT 1 FROM mirvo_ven.linha_representante l

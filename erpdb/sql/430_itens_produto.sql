@@ -23,3 +23,9 @@ LANGUAGE sql STABLE AS $$
            (SELECT nullif(p.comissao, 0) FROM mirvo_ven.pedido p WHERE p.sequencial_pedido = p_sequencial_pedido))
 $$;
 ALTER TABLE mirvo_ven.produto ADD COLUMN IF NOT EXISTS permite_carregar_producao_dia numeric;
+-- The unit ('U' units, 'P' weight) and shipping mode ('L' reader, 'B' by hand) a new order line
+-- takes from its product.
+ALTER TABLE mirvo_ven.produto ADD COLUMN IF NOT EXISTS tipo_unidade_expedicao varchar(1) NOT NULL DEFAULT 'U'
+  CHECK (tipo_unidade_expedicao IN ('U', 'P'));
+ALTER TABLE mirvo_ven.produto ADD COLUMN IF NOT EXISTS forma_expedicao_padrao varchar(1) NOT NULL DEFAULT 'L'
+  CHECK (forma_expedicao_padrao IN ('L', 'B'));

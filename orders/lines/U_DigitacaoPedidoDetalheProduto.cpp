@@ -371,6 +371,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
             DBEdit2->SetEnabled(false);
     }
     MostraPaginaCriterios(altera);
+    ChkFormaExpedicaoOLD = AdrockDBRadioGroup2->Enabled();
     HabilitaFormaExpedicao();
     if (Alterando() && DBEdit2->Enabled() && DBEdit2->CanFocus())
         SetActiveControl(DBEdit2);
@@ -464,7 +465,8 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         auto t = NovaConsulta(QStringLiteral(
             "/*PRG# 271*/ SELECT P.SEQUENCIAL_PRODUTO, coalesce(P.NOME, P.DESCRICAO) DESCRICAO, P.SEQUENCIAL_LINHA,\n"
             "       P.CODIGO_MATERIAL, coalesce(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE,\n"
-            "       U.DESCRICAO DESC_UNIDADE, M.TIPO_MATERIAL, P.TIPO_CLASSIFICACAO, P.PERMITE_CARREGAR_PRODUCAO_DIA\n"
+            "       U.DESCRICAO DESC_UNIDADE, M.TIPO_MATERIAL, P.TIPO_CLASSIFICACAO, P.PERMITE_CARREGAR_PRODUCAO_DIA,\n"
+            "       P.TIPO_UNIDADE_EXPEDICAO, P.FORMA_EXPEDICAO_PADRAO\n"
             "  FROM MIRVO_VEN.PRODUTO P\n"
             "  LEFT JOIN MIRVO_MAT.UNIDADE_MEDIDA U\n"
             "    ON U.CODIGO_UNIDADE_MEDIDA = coalesce(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA)\n"
@@ -495,12 +497,26 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         auto campo = [&t](const char *nome) { return t->FieldByName(QString::fromLatin1(nome))->Value(); };
         const bool outroProduto = New_produto != Old_produto;
         if (Inserindo() && outroProduto && Numero(NotaDevolucao()) <= 0) {
+            // The product's own unit and shipping mode; service material and the simplified
+            // process always ship by hand.
             const bool servico = campo("TIPO_MATERIAL").toString() == QLatin1String("S");
             if (servico || (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)) {
                 Item("MODO_EMBARQUE")->SetValue(QStringLiteral("B"));
                 AdrockDBRadioGroup2->SetEnabled(false);
+            } else {
+                // A product chosen after a service product gets the radio back as the editor opened.
+                AdrockDBRadioGroup2->SetEnabled(ChkFormaExpedicaoOLD);
+                Item("MODO_EMBARQUE")->SetValue(campo("FORMA_EXPEDICAO_PADRAO").toString() == QLatin1String("L")
+                                                    ? QStringLiteral("L")
+                                                    : QStringLiteral("B"));
             }
             Item("DESC_UNIDADE_PRODUTO")->SetValue(campo("DESC_UNIDADE"));
+            // A product without a shipping unit keeps the line's unit: a line needs one.
+            const QString unidade = campo("TIPO_UNIDADE_EXPEDICAO").toString();
+            if (!unidade.isEmpty()) {
+                Item("TIPO_UNIDADE_MEDIDA")->SetValue(unidade);
+                Item("DESC_UNIDADE")->SetValue(TUnidadeItem::De(unidade).Descricao());
+            }
             Item("CODIGO_UNIDADE_MEDIDA")->SetValue(campo("UNIDADE"));
         }
         // The representative's product lines: a warning, the field emptied, no abort.

@@ -94,6 +94,9 @@ public:
     double Old_quantidade = 0, New_quantidade = 0;
     bool AlteraPreco = true;
     bool Gravou = false;
+    // The shipping-mode radio's enabling as the editor opened, given back when a product that
+    // does not force manual shipping replaces one that did.
+    bool ChkFormaExpedicaoOLD = true;
     double xPeso = 0;
     int MediaQuantidade = 0;
     double MediaPeso = 0;

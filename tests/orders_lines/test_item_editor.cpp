@@ -417,6 +417,40 @@ TEST_F(ItemEditor, ProductFillsCommissionDiscountCustomerCodeAndDestination)
     });
 }
 
+TEST_F(ItemEditor, NewLineTakesTheProductsUnitAndShippingMode)
+{
+    // 1007 is sold by weight and shipped by hand; 1008 keeps the defaults (units, reader).
+    exec("UPDATE mirvo_ven.produto SET tipo_unidade_expedicao = 'P', forma_expedicao_padrao = 'B'"
+         " WHERE sequencial_produto = 7");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            TQuery *q = i.MainTable;
+            auto produto = [&](const char *codigo, const char *unidade, const char *modo, const char *desc) {
+                Type(i.Codigo_Produto, codigo);
+                Focus(i.DBEdit2);
+                EXPECT_EQ(q->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), unidade) << codigo;
+                EXPECT_EQ(q->FieldByName("MODO_EMBARQUE")->AsString(), modo) << codigo;
+                EXPECT_EQ(q->FieldByName("DESC_UNIDADE")->AsString(), desc) << codigo;
+            };
+            produto("1007", "P", "B", "QUILOS");
+            produto("1008", "U", "L", "UNIDADE");
+            // Service material ships by hand whatever its product says.
+            exec("UPDATE mirvo_mat.material SET tipo_material = 'S' WHERE codigo_material = 80");
+            produto("1007", "P", "B", "QUILOS");
+            produto("1008", "U", "B", "UNIDADE");
+            produto("1007", "P", "B", "QUILOS");
+            Type(i.DBEdit2, "40");
+            Type(i.DBEdit3, "10");
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        });
+        sai(e);
+    });
+    EXPECT_EQ(scalar("select tipo_unidade_medida || modo_embarque from mirvo_ven.item_pedido"
+                     " where sequencial_pedido = " + p),
+              "PB");
+}
+
 TEST_F(ItemEditor, StockBoxAndTheCutNote)
 {
     exec("INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa,"
