@@ -20,7 +20,7 @@ INSERT INTO mirvo_mat.material (codigo_material, descricao, tipo_material)
     FROM mirvo_ven.produto p
   ON CONFLICT DO NOTHING;
 UPDATE mirvo_mat.material m
-   SET codigo_familia = 1 + (p.sequencial_produto - 1) / 10 % 3,
+   SET codigo_familia = 1 + (p.sequencial_produto::integer - 1) / 10 % 3,
        codigo_almoxarifado = CASE WHEN p.sequencial_produto % 10 IN (1, 2, 3, 7) THEN 10 ELSE 11 END,
        situacao = 'D'
   FROM mirvo_ven.produto p

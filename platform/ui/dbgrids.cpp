@@ -766,20 +766,29 @@ protected:
             QRect cell(title.left() - origin.x(), 1, title.width(), height() - 2);
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
-            // A figure wider than its column grows over the neighbour instead of losing digits.
-            const int need = fontMetrics().horizontalAdvance(text) + 6;
-            QRect textRect = cell.adjusted(3, 0, -3, 0);
-            if (need > cell.width()) {
-                const TAlignment a = c->Alignment();
-                if (a == taRightJustify)
-                    textRect.setLeft(cell.right() - need + 3);
-                else
-                    textRect.setRight(cell.left() + need - 3);
+            const QRect area = grid_->FooterTextRect(c);
+            const QRect textRect(area.left() - origin.x(), cell.top(), area.width(), cell.height());
+            if (!cell.adjusted(3, 0, -3, 0).contains(textRect))
                 p.fillRect(textRect.adjusted(-2, 0, 2, 0), palette().color(QPalette::Button));
-            }
+            p.save();
+            p.setClipRect(textRect.adjusted(-2, 0, 2, 0));
+            // A column cut by the pane's edge lays its text out in the whole column and shows
+            // the part that is in view.
+            const QRect inteira = TextoInteiro(c, cell);
             p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(textRect, int(QtAlign(c->Alignment())), text);
+            p.drawText(inteira == cell ? textRect : inteira.adjusted(3, 0, -3, 0), int(QtAlign(c->Alignment())), text);
+            p.restore();
         }
+    }
+
+    // The whole column's cell in the footer's coordinates (wider than `cell` when cut).
+    QRect TextoInteiro(const TColumn *c, const QRect &cell) const
+    {
+        const QRect inteira = grid_->FullColumnRect(c);
+        if (inteira.isEmpty() || inteira.width() <= cell.width())
+            return cell;
+        const QPoint origin = mapTo(grid_, QPoint(0, 0));
+        return QRect(inteira.left() - origin.x(), cell.top(), inteira.width(), cell.height());
     }
 
 private:
@@ -1290,6 +1299,13 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
                              TColumn *column = columns_[size_t(moved)].get();
                              // At the end of the part: before nothing, when the band allows.
                              QTimer::singleShot(0, v, [this, column, before] {
+                                 // The columns may have been rebuilt meanwhile.
+                                 auto present = [this](const TColumn *c) {
+                                     return !c || std::any_of(columns_.begin(), columns_.end(),
+                                                              [c](const auto &own) { return own.get() == c; });
+                                 };
+                                 if (!present(column) || !present(before))
+                                     return;
                                  TApplication::Dispatch(this, [this, column, before] {
                                      UserMoveColumn(column, before);
                                  });
@@ -2426,6 +2442,39 @@ QRect TCustomDBGrid::ColumnRect(const TColumn *column) const
                   header->sectionSize(section), header->height());
     const QRect visibleArea(origin, header->size());
     return r.intersected(visibleArea);
+}
+
+QRect TCustomDBGrid::FullColumnRect(const TColumn *column) const
+{
+    const int section = model_->ViewColumnOf(column);
+    if (section < 0)
+        return QRect();
+    QTableView *v = ViewOfColumn(column);
+    if (!v->isVisibleTo(this) || v->isColumnHidden(section))
+        return QRect();
+    QHeaderView *header = v->horizontalHeader();
+    const QPoint origin = header->mapTo(this, QPoint(0, 0));
+    return QRect(origin.x() + header->sectionViewportPosition(section), origin.y(), header->sectionSize(section),
+                 header->height());
+}
+
+QRect TCustomDBGrid::FooterTextRect(const TColumn *column) const
+{
+    const QRect visivel = ColumnRect(column);
+    if (visivel.isEmpty())
+        return QRect();
+    QRect area = visivel.adjusted(3, 0, -3, 0);
+    // Only a column shown whole grows: a cut one would spread over its neighbour's figure.
+    if (FullColumnRect(column).width() > visivel.width())
+        return area;
+    const int need = QFontMetrics(footerWidget_->font()).horizontalAdvance(FooterText(column)) + 6;
+    if (need > visivel.width()) {
+        if (column->Alignment() == taRightJustify)
+            area.setLeft(visivel.right() - need + 3);
+        else
+            area.setRight(visivel.left() + need - 3);
+    }
+    return area;
 }
 
 QRect TCustomDBGrid::BandRect(const TGridBand *band) const

@@ -313,6 +313,10 @@ public:
     TFooterItem *FooterItems(int index) const;
     // The footer text under a column ("" when it has no item).
     QString FooterText(const TColumn *column) const;
+    // Where the footer shows a column's text, in the grid's coordinates: the column's visible
+    // part, grown over the neighbour when a whole column's figure is wider than it; a column cut
+    // by its pane's edge keeps to its visible part. Empty when the column is not shown.
+    QRect FooterTextRect(const TColumn *column) const;
 
     // Events.
     std::function<void(TColumn *Column)> OnTitleClick;
@@ -361,6 +365,8 @@ public:
     // Where a column's title and a band's caption stand, in the grid's coordinates (an empty
     // rectangle when not shown or scrolled out).
     QRect ColumnRect(const TColumn *column) const;
+    // The same without cutting it to the part in view.
+    QRect FullColumnRect(const TColumn *column) const;
     QRect BandRect(const TGridBand *band) const;
     // The horizontal scroll of the scrolling part, in pixels.
     int HorizontalScroll() const;

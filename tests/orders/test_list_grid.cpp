@@ -113,6 +113,31 @@ TEST_F(ListGrid, BandsKeepTheNumberAndTheMarkInView)
         << "the first scrolling column went out of view";
     g->SetHorizontalScroll(0);
     SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "order_list_bands");
+
+    // Footer sums never cover each other: a column cut by its pane's edge keeps its figure to its
+    // visible part; a whole column's figure has the room it needs. Checked at several scrolls.
+    for (int rolagem : {0, 150, 400, 5000}) {
+        SCOPED_TRACE(rolagem);
+        g->SetHorizontalScroll(rolagem);
+        std::vector<std::pair<TColumn *, QRect>> somas;
+        for (TColumn *c : g->ShownColumns()) {
+            const QRect area = g->FooterTextRect(c);
+            if (g->FooterText(c).isEmpty() || area.isEmpty())
+                continue;
+            const bool inteira = g->FullColumnRect(c).width() == g->ColumnRect(c).width();
+            if (inteira) {
+                EXPECT_GE(area.width() + 6, QFontMetrics(g->font()).horizontalAdvance(g->FooterText(c)))
+                    << c->FieldName().toStdString();
+            } else {
+                EXPECT_TRUE(g->ColumnRect(c).contains(area)) << c->FieldName().toStdString();
+            }
+            for (const auto &[outra, rect] : somas)
+                EXPECT_FALSE(rect.intersects(area))
+                    << c->FieldName().toStdString() << " over " << outra->FieldName().toStdString();
+            somas.emplace_back(c, area);
+        }
+    }
+    g->SetHorizontalScroll(0);
 }
 
 // Each order's items are detail rows under it, read in one statement when first shown.

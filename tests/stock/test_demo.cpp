@@ -63,7 +63,13 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     tela = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
     tela->Show();
     EXPECT_GE(tela->Q_Consulta->RecordCount(), 20);
-    EXPECT_FALSE(tela->Q_Consulta->FieldByName("DESCRICAO_FAMILIA")->AsString().isEmpty());
+    // Every product sits in a family and a line the grid can group it under.
+    QStringList semGrupo;
+    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next())
+        if (tela->Q_Consulta->FieldByName("DESCRICAO_FAMILIA")->AsString().isEmpty()
+            || tela->Q_Consulta->FieldByName("DESCRICAO_LINHA")->AsString().isEmpty())
+            semGrupo << tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsString();
+    EXPECT_TRUE(semGrupo.isEmpty()) << semGrupo.join(",").toStdString();
     EXPECT_FALSE(tela->lbl_ultimaAtualizacaoJob->Caption().isEmpty()) << "the demo's stock-update job";
     // A product with orders behind it.
     bool comPedidos = false;
