@@ -148,10 +148,16 @@ void Calcular(benchmark::State &state)
         ed.btnCalcular->SetEnabled(true);
         long long viagens = 0;
         for (auto _ : state) {
+            // Browsing: the remaining quantity is the stored one and cannot be set; an order
+            // short of its forecast would stop on the confirmation instead of repricing.
             state.PauseTiming();
             ed.MainTable->Cancel();
-            ed.MainTable->FieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO"))->SetValue(0);
+            const bool abaixoPrevisto = ed.MainTable->FieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO"))->AsFloat() > 0;
             state.ResumeTiming();
+            if (abaixoPrevisto) {
+                state.SkipWithError("order 880001 is short of its forecast quantity");
+                break;
+            }
             e.database->ResetRoundTrips();
             itens->btnCalcularClick();
             viagens = e.database->RoundTrips();

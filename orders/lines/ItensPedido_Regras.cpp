@@ -72,6 +72,9 @@ TListaRegras TItensPedido::RegrasGravacao()
              G.tabela = t->IsNull() ? cabecalho : Numero(t->Value());
              if (!t->IsNull() && Numero(t->Value()) == cabecalho)
                  t->Clear();
+             // A line on a table of its own is checked against that table.
+             if (ed && !t->IsNull())
+                 ed->validaTabelaPrecoItem();
              return Passa();
          }},
         {"RotuloMedia", [=]() -> TResultadoRegra {

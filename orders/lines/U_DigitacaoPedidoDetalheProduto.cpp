@@ -200,6 +200,10 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     CriaEstoqueCota();
     FirstTabField = Codigo_Produto;
     Criterios = new TCriteriosExpedicao(*this);
+    Campanha = new TCampanhaItem(*this);
+    Faturamento = new TCriterioFaturamento(*this);
+    Exportacao = new TExportacaoItem(*this);
+    TabelaPreco = new TTabelaPrecoItem(*this);
     Reservas = new TReservasItem(*this, TabSheet2);
 
     Codigo_Produto->OnEnter = Handler(&TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter);
@@ -371,6 +375,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
             DBEdit2->SetEnabled(false);
     }
     MostraPaginaCriterios(altera);
+    MostraPaginasItem();
     ChkFormaExpedicaoOLD = AdrockDBRadioGroup2->Enabled();
     HabilitaFormaExpedicao();
     if (Alterando() && DBEdit2->Enabled() && DBEdit2->CanFocus())
@@ -580,6 +585,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
         CodigoProdutoClienteAnterior();
     }
+    Campanha->MostraPainel();
     HabilitaFormaExpedicao();
 }
 
@@ -945,6 +951,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
         FocaEditAposMensagem();
         throw EAbort();
     }
+    validaQuantidadeExpIndireta();
     Valor_Total();
     Gravou = true;
     try {
@@ -971,6 +978,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject *)
             Codigo_Produto->SetFocus();
         return;
     }
+    validaQuantidadeExpIndireta();
     Codigo_Produto->SetEnabled(true);
     Valor_Total();
     novoEmCurso_ = true;
@@ -1012,6 +1020,13 @@ void TF_DigitacaoPedidoDetalheProduto::Grava1Click(TObject *Sender)
 
 void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject *Sender, TCloseAction &Action)
 {
+    // Rows of an indirect export that do not cover the line keep the editor open.
+    try {
+        validaQuantidadeExpIndireta();
+    } catch (const EAbort &) {
+        Action = caNone;
+        return;
+    }
     // A new line without a product holds only its defaults, and a line whose unit code was only
     // turned to its stored form holds nothing typed: nothing to ask about.
     if (Inserindo() && Codigo_Produto->Text().trimmed().isEmpty() && Item("CODIGO_PRODUTO")->IsNull())

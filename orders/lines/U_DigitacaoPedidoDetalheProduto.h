@@ -18,6 +18,10 @@ class TF_DigitacaoPedidoDetalhe;
 class TItensPedido;
 class TCriteriosExpedicao;
 class TReservasItem;
+class TCampanhaItem;
+class TCriterioFaturamento;
+class TExportacaoItem;
+class TTabelaPrecoItem;
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 public:
@@ -86,6 +90,18 @@ public:
     void AtualizaDadosReserva();
     // At the show: the page's rows, radios and locks (alterar: the order may still change).
     void MostraPaginaCriterios(bool alterar);
+    // The campaign panel, the billing page and the export page.
+    TCampanhaItem *Campanha = nullptr;
+    TCriterioFaturamento *Faturamento = nullptr;
+    TExportacaoItem *Exportacao = nullptr;
+    TTabelaPrecoItem *TabelaPreco = nullptr;
+    // The line's own price table: the three checks (warns and aborts).
+    bool validaTabelaPrecoItem();
+    double FValorDescontoFIFO = 0;
+    // At the show: the campaign panel of a campaign line, the export page.
+    void MostraPaginasItem();
+    // Before a save, a save-and-new and a close: indirect-export rows must cover the line.
+    void validaQuantidadeExpIndireta();
 
     // --- members ---
     double sequencial_produto = 0;
@@ -120,6 +136,7 @@ public:
 
     // --- handlers ---
     void FormShow(TObject *Sender) override;
+    void FormActivate(TObject *Sender) override;
     void FormClose(TObject *Sender, TCloseAction &Action) override;
     void B_GravaClick(TObject *Sender) override;
     void B_NovoClick(TObject *Sender) override;
@@ -139,6 +156,9 @@ public:
     virtual void DBEdit3Exit(TObject *Sender);
 
 private:
+    friend class TCampanhaItem;
+    friend class TExportacaoItem;
+    friend class TTabelaPrecoItem;
     TF_DigitacaoPedidoDetalhe &Cabecalho() const;
     TItensPedido &Itens() const;
     TField *Item(const char *nome) const;

@@ -76,3 +76,107 @@ public:
 private:
     void Abre(TQuery *q);
 };
+
+// The FIFO campaign panel of the "Geral" page: shown when the product has a campaign in force
+// for the order's company, table and representative.
+class TCampanhaItem : public QObject {
+public:
+    explicit TCampanhaItem(TF_DigitacaoPedidoDetalheProduto &editor);
+
+    TF_DigitacaoPedidoDetalheProduto &F;
+    TPanel *PnlItemPedidoCampanhaFIFO;
+    TDBEdit *edtI_CamanhaFIFO;
+    TSpeedButton *B_Campanha;
+    TDBText *DESCRICAO_CAMPANHA;
+
+    // End of the product exit: the panel for the product in the field (an empty one hides it).
+    void MostraPainel();
+    // At the show: a campaign line keeps its campaign and its price.
+    void Mostra();
+    bool CampanhaVigente(double sequencialProduto);
+    void B_CampanhaClick();
+    void edtI_CamanhaFIFOExit();
+};
+
+// The "Critério Faturamento" page: billing product, unit, quantity, unit price and total.
+class TCriterioFaturamento : public QObject {
+public:
+    explicit TCriterioFaturamento(TF_DigitacaoPedidoDetalheProduto &editor);
+
+    TF_DigitacaoPedidoDetalheProduto &F;
+    TDBEdit *edtProdutoFaturamento;
+    TSpeedButton *b_DescFaturamento;
+    TDBText *NOME_PRODUTO_FATURAMENTO;
+    TSpeedButton *btnUnidade;
+    TDBText *DESC_UNIDADE_MEDIDA_FAT;
+    TDBEdit *edtQuantidadeFaturamento, *edtValorUnitarioFaturamento;
+    TDBText *VALOR_TOTAL_FATURAMENTO;
+
+    void ProdutoFaturamentoExit();
+    void UnidadeFaturamentoExit();
+    void CalculaValorFaturamento();
+    void b_DescFaturamentoClick();
+    void btnUnidadeClick();
+};
+
+// The "Exportação" page: the line's drawback number and, for indirect export, the inbound
+// invoices whose goods it exports, which must add up to the line's quantity in kilograms.
+class TExportacaoItem : public QObject {
+public:
+    explicit TExportacaoItem(TF_DigitacaoPedidoDetalheProduto &editor);
+    ~TExportacaoItem() override;
+
+    TF_DigitacaoPedidoDetalheProduto &F;
+    TTabSheet *TabSheetExport;
+    TDBText *lblProdutoExp;
+    TLabel *lblQuantExpt, *lblpesoexpr;
+    TDBEdit *edtDrawnback;
+    TGroupBox *GroupBoxExp;
+    TPanel *Panel5expindireta;
+    TSpeedButton *btnincluiNEEXP, *btnAlteraItemExp, *btnexcluiItemExp;
+    TDBGrid *grdExportacao;
+    TQuery *Q_ItemPedidoExportacao;
+    TUpdateSQL *Upd_ItemPedidoExportacao;
+    TDataSource *DS_ItemPedidoExportacao;
+
+    void ConfiguraAbaExportacao();
+    // Before every save, save-and-new and close: the rows must add up to the line's kilograms.
+    void validaQuantidadeExpIndireta();
+    // A page change: the quantity in kilograms the rows must cover.
+    void MudouPagina();
+    void ReabreExportacao();
+    // The unit weight for a unit line: its average weight, else the stock's or the product's.
+    double PesoMedio();
+
+    void btnincluiNEEXPClick();
+    void btnAlteraItemExpClick();
+    void btnexcluiItemExpClick();
+
+private:
+    void SalvaItem();
+    double PesoMedioDoBanco();
+};
+
+// The per-line price table ("Tabela Preço") of the "Geral" page.
+class TTabelaPrecoItem : public QObject {
+public:
+    explicit TTabelaPrecoItem(TF_DigitacaoPedidoDetalheProduto &editor);
+    ~TTabelaPrecoItem() override;
+
+    TF_DigitacaoPedidoDetalheProduto &F;
+    TPanel *pnlTabelaPreco;
+    TDBLookupComboBox *cmbTabelaPreco;
+    TQuery *Q_TabelaPreco;
+    TDataSource *DS_TabelaPreco;
+    bool vMultiTabelaAppPedido = false;
+
+    // At the show: the list of the order's tables of the same kind; a new line starts on the
+    // order's table.
+    void Mostra();
+    // The list closed or left on another table: the product is cleared and the table checked.
+    void MudouTabela(bool fechouLista);
+    // The order's payment condition on the table, the table not blocked, the table the
+    // customer's or the representative's; warns and aborts otherwise.
+    bool validaTabelaPrecoItem();
+    double TabelaEscolhida() const;
+};

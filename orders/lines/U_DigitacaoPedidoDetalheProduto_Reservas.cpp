@@ -109,6 +109,7 @@ TReservasItem::TReservasItem(TF_DigitacaoPedidoDetalheProduto &editor, TWinContr
     DBGridResrvaPallet->SetName(QStringLiteral("DBGridResrvaPallet"));
     DBGridResrvaPallet->SetDataSource(DS_ReservaPallet);
     DBGridResrvaPallet->SetReadOnly(true);
+    DBGridResrvaPallet->SetAutoWidth(true);
     DBGridResrvaPallet->SetBounds(8, 70, 302, 110);
     DBGridResrvaPallet->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 55);
     DBGridResrvaPallet->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 80);
@@ -121,6 +122,7 @@ TReservasItem::TReservasItem(TF_DigitacaoPedidoDetalheProduto &editor, TWinContr
     DBGridReservaCaixas->SetName(QStringLiteral("DBGridReservaCaixas"));
     DBGridReservaCaixas->SetDataSource(DS_ReservaCaixa);
     DBGridReservaCaixas->SetReadOnly(true);
+    DBGridReservaCaixas->SetAutoWidth(true);
     DBGridReservaCaixas->SetBounds(8, 214, 302, 118);
     DBGridReservaCaixas->AddColumn(QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("Número Caixa"), 85);
     DBGridReservaCaixas->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 55);

@@ -133,6 +133,7 @@ TF_DigitacaoPedidoDetalheReserva::TF_DigitacaoPedidoDetalheReserva(TF_DigitacaoP
     grd_Selecao->SetKeyFieldNames(chave);
     grd_Selecao->SetSortInView(true);
     grd_Selecao->SetFilterRowVisible(true);
+    grd_Selecao->SetAutoWidth(true);
 
     B_Pesquisa->OnClick = [this](TObject *) { B_PesquisaClick(); };
     Word_Search->OnKeyDown = [this](TObject *, int &Key, TShiftState) {
@@ -198,7 +199,7 @@ TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(T
     F_DigitacaoPedidoDetalheReservaPallet = this;
     ClearOnDestroy(&F_DigitacaoPedidoDetalheReservaPallet);
     B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar Pallet"));
-    TColumn *c = grd_Selecao->AddColumn(QStringLiteral("SELECIONADO"), QString(), 30);
+    TColumn *c = grd_Selecao->AddColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 30);
     c->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
     grd_Selecao->AddColumn(QStringLiteral("CODIGO_PALLET"), QStringLiteral("Pallet"), 80)->SetReadOnly(true);
     grd_Selecao->AddColumn(QStringLiteral("CAMARA_DESCRICAO"), QStringLiteral("Câmara"), 150)->SetReadOnly(true);
@@ -258,7 +259,7 @@ TF_DigitacaoPedidoDetalheReservaCaixa::TF_DigitacaoPedidoDetalheReservaCaixa(TF_
     F_DigitacaoPedidoDetalheReservaCaixa = this;
     ClearOnDestroy(&F_DigitacaoPedidoDetalheReservaCaixa);
     B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar Caixa"));
-    TColumn *c = grd_Selecao->AddColumn(QStringLiteral("SELECIONADO"), QString(), 30);
+    TColumn *c = grd_Selecao->AddColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 30);
     c->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
     std::vector<TColumn *> leitura{
         grd_Selecao->AddColumn(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("Caixa"), 90),

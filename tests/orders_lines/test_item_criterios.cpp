@@ -192,6 +192,7 @@ TEST_F(ItemPaginaCriterios, DatesAndLotsAreChecked)
         EXPECT_TRUE(criterio(i, "1", false, [&](TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao &d) {
                         Type(d.AdrockDBDateTimeEdit1, "11/03/2026");
                         Type(d.AdrockDBDateTimeEdit2, "11/03/2026");
+                        SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "item_criterion_dialog");
                     }).isEmpty());
         EXPECT_EQ(scalar("select to_char(data_inicial, 'DD/MM/YYYY') || '-' || to_char(data_final, 'DD/MM/YYYY') ||"
                          " coalesce(numero_lote, '') from mirvo_ven.criterio_expedicao"),
@@ -276,12 +277,14 @@ TEST_F(ItemReservas, PalletsReserveUpToWhatIsMissing)
             EXPECT_EQ(oferecidos(d, "ID_PALLET"), (QStringList{"102", "103", "104"}));
             EXPECT_EQ(oferecidos(d, "QUANTIDADE"), (QStringList{"4", "5", "6"}));
             Click(d.b_SelecionarTodos);
+            SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "item_reserve_pallets");
             ui->messages.Answer(mrYes, "Pallet's selecionados");
             Click(d.B_Grava);
             EXPECT_TRUE(d.ModalClosed());
         });
         Click(r.btnReservaPallet);
         EXPECT_EQ(r.lblFaltamValor->Caption(), "0");
+        SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "item_editor_shipping_page");
     });
     EXPECT_EQ(scalar("select string_agg(id_pallet || ':' || quantidade_reservada, ',' order by id_item_reserva_pallet)"
                      " from mirvo_ven.item_reserva_pallet"),
@@ -343,6 +346,7 @@ TEST_F(ItemReservas, SelectAllMarksExactlyTheRowsListed)
             Type(d.Word_Search, "1");
             PressKey(d.Word_Search, VK_RETURN);
             EXPECT_EQ(oferecidos(d, "NUMERO_CAIXA"), (QStringList{"1", "10", "11", "12"}));
+            SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "item_reserve_boxes");
             Click(d.b_SelecionarTodos);
             // The grid's own filter: only box 11 of those listed.
             d.grd_Selecao->SetFilterRowText(d.grd_Selecao->ColumnByFieldName("NUMERO_CAIXA"), "11");
@@ -370,6 +374,40 @@ TEST_F(ItemReservas, LargeQuantitiesShowAllTheirDigits)
         EXPECT_EQ(i.Reservas->lblTotalDoITemValor->Caption(), "1234");
         EXPECT_EQ(i.Reservas->lblFaltamValor->Caption(), "1234");
     });
+}
+
+TEST_F(ItemReservas, OpeningTheEditorReadsEachPageInOneStatementWhateverItsRows)
+{
+    const std::string k = item(1, 10, 10, "U");
+    auto abre = [&] {
+        long long idas = -1;
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+                idas = database->RoundTrips();
+                database->ResetRoundTrips();
+                i.Criterios->ReabreCriterios();
+                EXPECT_EQ(database->RoundTrips(), 1);
+                database->ResetRoundTrips();
+                i.AtualizaDadosReserva();
+                EXPECT_EQ(database->RoundTrips(), 3);   // pallets, boxes, total
+                Click(i.B_Sair);
+            });
+            database->ResetRoundTrips();
+            Click(e.B_Altera);
+            sai(e);
+        });
+        return idas;
+    };
+    const long long vazio = abre();
+    pallet(400, 11, 3, 1);
+    pallet(401, 11, 3, 10);
+    exec("INSERT INTO mirvo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, criterio, quantidade)"
+         " SELECT g, " + k + ", 'P', 1 FROM generate_series(1, 5) g;"
+         "INSERT INTO mirvo_ven.item_reserva_pallet (sequencial_item_pedido, id_pallet, quantidade_reservada)"
+         " VALUES (" + k + ", 400, 3), (" + k + ", 401, 3);"
+         "INSERT INTO mirvo_ven.item_reserva_caixa (sequencial_item_pedido, id_lote_entrada) VALUES (" + k + ", 1), ("
+         + k + ", 2)");
+    EXPECT_EQ(abre(), vazio);
 }
 
 }   // namespace

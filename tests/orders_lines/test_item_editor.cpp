@@ -272,8 +272,9 @@ TEST_F(ItemEditor, PriceNegotiatedByTheLinesQuantityIsAlwaysLookedUp)
                 Type(i.Codigo_Produto, "1007");
                 Focus(i.DBEdit2);
                 EXPECT_EQ(preco->IsNull(), !porItem) << porItem;
-                if (porItem)
+                if (porItem) {
                     EXPECT_EQ(preco->AsFloat(), 11);
+                }
                 // A changed quantity looks it up again, over a typed price.
                 preco->SetValue(99);
                 Type(i.DBEdit2, "4");

@@ -7,6 +7,8 @@
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
+#include <U_DigitacaoPedidoDetalheProduto_Paginas.h>
+#include <U_DigitacaoPedidoDetalheReserva.h>
 
 #include <core/core.h>
 #include <db/db.h>
@@ -177,6 +179,34 @@ TEST_F(ItensDemo, ALineIsAddedToADemoOrder)
     EXPECT_EQ(scalar("select count(*) || '/' || sum(valor_unitario * quantidade)::float from mirvo_ven.item_pedido"
                      " where sequencial_pedido = 30 and sequencial_produto = 1 and quantidade = 20"),
               "1/618");
+}
+
+// The export order of the demo: its line shows the export page with its inbound invoice, the
+// shipping page offers the pallets of product 1 in the rooms open to sale.
+TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
+{
+    altera(880020, [&](TF_DigitacaoPedidoDetalhe &e) {
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.Exportacao->TabSheetExport->TabVisible());
+            EXPECT_EQ(i.Exportacao->Q_ItemPedidoExportacao->RecordCount(), 1);
+            i.PageControl1->SetActivePage(i.Exportacao->TabSheetExport);
+            SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_export_page");
+            i.PageControl1->SetActivePage(i.TabSheet2);
+            EXPECT_TRUE(i.TabSheet2->TabVisible());
+            ui->modals.Expect<TF_DigitacaoPedidoDetalheReservaPallet>([&](TF_DigitacaoPedidoDetalheReservaPallet &d) {
+                EXPECT_EQ(d.Q_Selecao->RecordCount(), 4);   // 70005 closed room, 70006 separation room
+                SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_item_reserve_pallets");
+                Click(d.B_Sair);
+            });
+            Click(i.Reservas->btnReservaPallet);
+            SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_shipping_page");
+            Click(i.B_Sair);
+        });
+        Click(e.B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join(" | ").toStdString();
+        Click(e.B_Sair);
+    });
 }
 
 TEST_F(ItensDemo, BonusOrderShowsTheSalesQuota)
