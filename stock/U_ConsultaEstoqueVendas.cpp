@@ -334,7 +334,7 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
         const BandaQuantidade &b = BandasProduto[i];
         TGridBand *band = g->Bands(i + 1);
         TColumn *peso = coluna(DBTVConsulta, band, b.peso, QStringLiteral("Quantidade"), 84, FormatoPeso);
-        coluna(DBTVConsulta, band, "UNIDADE_MEDIDA", QStringLiteral("Und."), 36);
+        coluna(DBTVConsulta, band, "UNIDADE_MEDIDA", QStringLiteral("Und."), 44);
         TColumn *caixa = coluna(DBTVConsulta, band, b.caixa, QStringLiteral("Volumes"), 66, FormatoCaixa);
         g->AddFooterItem(peso, skSum, FormatoPeso);
         g->AddFooterItem(caixa, skSum, FormatoCaixa);
@@ -358,7 +358,7 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     TGridBand *p3 = d->AddBand(QStringLiteral("Expedido"));
     TGridBand *p4 = d->AddBand(QString());
     coluna(DBTVConsultaDetalhe, p0, "NUMERO_PEDIDO", QStringLiteral("Pedido"), 64);
-    coluna(DBTVConsultaDetalhe, p0, "SEQUENCIAL_ROMANEIO", QStringLiteral("Romaneio"), 64);
+    coluna(DBTVConsultaDetalhe, p0, "SEQUENCIAL_ROMANEIO", QStringLiteral("Romaneio"), 72);
     coluna(DBTVConsultaDetalhe, p0, "CODIGO_CLIENTE", QStringLiteral("Cliente"), 60);
     coluna(DBTVConsultaDetalhe, p0, "RAZAO_SOCIAL_CLIENTE", QStringLiteral("Nome Fantasia"), 170)->SetHyperlink(true);
     coluna(DBTVConsultaDetalhe, p0, "CIDADE", QStringLiteral("Cidade Cliente"), 120);
@@ -366,7 +366,7 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     coluna(DBTVConsultaDetalhe, p0, "DATA_ENTREGA", QStringLiteral("Entrega"), 86, QStringLiteral("dd/mm/yyyy"));
     auto quantidades = [&](TGridBand *band, const char *peso, const char *caixa, bool soma) {
         TColumn *p = coluna(DBTVConsultaDetalhe, band, peso, QStringLiteral("Quantidade"), 84, FormatoPeso);
-        coluna(DBTVConsultaDetalhe, band, "UNIDADE_MEDIDA", QStringLiteral("Und."), 36);
+        coluna(DBTVConsultaDetalhe, band, "UNIDADE_MEDIDA", QStringLiteral("Und."), 44);
         TColumn *c = coluna(DBTVConsultaDetalhe, band, caixa, QStringLiteral("Volumes"), 66, FormatoCaixa);
         if (soma) {
             d->AddFooterItem(p, skSum, FormatoPeso);

@@ -143,7 +143,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     struct Coluna { const char *nome; const char *campo; const char *titulo; int largura; TGridBand *banda; };
     for (const Coluna &c : {Coluna{"colId", "ID_LIMITE_SOLICITACAO", "ID", 50, solicitacao},
                             Coluna{"colOrigem", "ORIGEM_SOLICITACAO", "Origem", 100, solicitacao},
-                            Coluna{"colCodigoCliente", "CODIGO_CLIENTE", "Código Cliente", 90, solicitacao},
+                            Coluna{"colCodigoCliente", "CODIGO_CLIENTE", "Código Cliente", 105, solicitacao},
                             Coluna{"colRazaoSocial", "RAZAO_SOCIAL", "Razão Social", 200, solicitacao},
                             Coluna{"colData", "DATA", "Data", 135, solicitacao},
                             Coluna{"colUsuario", "USUARIO", "Usuário", 80, solicitacao},
