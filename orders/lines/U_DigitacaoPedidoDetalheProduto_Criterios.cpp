@@ -5,6 +5,8 @@
 #include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
 #include <RotinasBanco.h>
+#include <U_PesquisaGlobal5.h>
+#include <db/params.h>
 #include <core/exceptions.h>
 #include <core/formatting.h>
 #include <ui/dialogs.h>
@@ -103,7 +105,7 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     gbFifoFefo = new TGroupBox(&F, TabSheet2);
     gbFifoFefo->SetName(QStringLiteral("gbFifoFefo"));
     gbFifoFefo->SetCaption(QStringLiteral(" FIFO / FEFO "));
-    gbFifoFefo->SetBounds(4, 4, 300, 300);
+    gbFifoFefo->SetBounds(4, 4, 300, 236);
     auto *rotulo = new TLabel(&F, gbFifoFefo);
     rotulo->SetName(QStringLiteral("lblCriterio"));
     rotulo->SetCaption(QStringLiteral("Critério"));
@@ -133,7 +135,7 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     DBGrid1->SetName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS_CriterioExpedicao);
     DBGrid1->SetReadOnly(true);
-    DBGrid1->SetBounds(8, 92, 284, 200);
+    DBGrid1->SetBounds(8, 92, 284, 136);
     DBGrid1->AddColumn(QStringLiteral("DATA_INICIAL"), QStringLiteral("Data Inicial"), 85);
     DBGrid1->AddColumn(QStringLiteral("DATA_FINAL"), QStringLiteral("Data Final"), 85);
     DBGrid1->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 85);
@@ -144,6 +146,108 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     liga(B_Altera, &TCriteriosExpedicao::B_AlteraClick, this);
     liga(B_Exclui, &TCriteriosExpedicao::B_ExcluiClick, this);
     DBGrid1->OnDblClick = [this](TObject *) { B_AlteraClick(); };
+
+    DBCheckBox1 = new TDBCheckBox(&F, TabSheet2);
+    DBCheckBox1->SetName(QStringLiteral("DBCheckBox1"));
+    DBCheckBox1->SetCaption(QStringLiteral("Permite Carregar Produção Dia"));
+    DBCheckBox1->SetDataSource(F.DS_Item);
+    DBCheckBox1->SetDataField(QStringLiteral("PERMITE_CARREGAR_PRODUCAO_DIA"));
+    DBCheckBox1->SetValueChecked(QStringLiteral("1"));
+    DBCheckBox1->SetValueUnchecked(QStringLiteral("0"));
+    DBCheckBox1->SetBounds(8, 246, 290, 20);
+    pnlDesativarValidacaoOrdemVenda = new TPanel(&F, TabSheet2);
+    pnlDesativarValidacaoOrdemVenda->SetName(QStringLiteral("pnlDesativarValidacaoOrdemVenda"));
+    pnlDesativarValidacaoOrdemVenda->SetBevelOuter(bvNone);
+    pnlDesativarValidacaoOrdemVenda->SetBounds(4, 268, 300, 22);
+    DBCheckBox2 = new TDBCheckBox(&F, pnlDesativarValidacaoOrdemVenda);
+    DBCheckBox2->SetName(QStringLiteral("DBCheckBox2"));
+    DBCheckBox2->SetCaption(QStringLiteral("Desativar Validação da Ordem de Venda"));
+    DBCheckBox2->SetDataSource(F.DS_Item);
+    DBCheckBox2->SetDataField(QStringLiteral("DESATIVAR_CONTRATO"));
+    DBCheckBox2->SetValueChecked(QStringLiteral("1"));
+    DBCheckBox2->SetValueUnchecked(QStringLiteral("0"));
+    DBCheckBox2->SetBounds(4, 1, 290, 20);
+    auto *rotuloOrdem = new TLabel(&F, TabSheet2);
+    rotuloOrdem->SetName(QStringLiteral("lblOrdemVenda"));
+    rotuloOrdem->SetCaption(QStringLiteral("Ordem de Venda"));
+    rotuloOrdem->SetBounds(8, 296, 106, 18);
+    DBEdit9 = new TDBEdit(&F, TabSheet2);
+    DBEdit9->SetName(QStringLiteral("DBEdit9"));
+    DBEdit9->SetDataSource(F.DS_Item);
+    DBEdit9->SetDataField(QStringLiteral("ID_ORDEM_VENDA"));
+    DBEdit9->SetBounds(116, 294, 70, 22);
+    b_OrdemVenda = new TSpeedButton(&F, TabSheet2);
+    b_OrdemVenda->SetName(QStringLiteral("b_OrdemVenda"));
+    b_OrdemVenda->SetCaption(QStringLiteral("..."));
+    b_OrdemVenda->SetBounds(188, 294, 24, 22);
+    txtOrdemVenda = new TDBText(&F, TabSheet2);
+    txtOrdemVenda->SetName(QStringLiteral("DBText9"));
+    txtOrdemVenda->SetDataSource(F.DS_Item);
+    txtOrdemVenda->SetDataField(QStringLiteral("DESC_ORDEM_VENDA"));
+    txtOrdemVenda->SetBounds(8, 320, 296, 18);
+    DBCheckBox2->OnClick = [this](TObject *) { DBCheckBox2Click(); };
+    DBEdit9->OnExit = [this](TObject *) { DBEdit9Exit(); };
+    b_OrdemVenda->OnClick = [this](TObject *) { b_OrdemVendaClick(); };
+    DBEdit9->OnKeyDown = [this](TObject *, int &Key, TShiftState) {
+        if (Key == VK_F3 && b_OrdemVenda->Enabled())
+            b_OrdemVenda->Click();
+    };
+}
+
+// Without the sales-order check the line refers to no sales order.
+void TCriteriosExpedicao::DBCheckBox2Click()
+{
+    TQuery *i = F.MainTable;
+    if (!i || !i->Active() || Numero(i->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) != 0)
+        return;
+    const bool desativa = DBCheckBox2->Checked();
+    DBEdit9->SetEnabled(!desativa);
+    DBEdit9->SetColor(desativa ? clMenu : clWindow);
+    b_OrdemVenda->SetEnabled(!desativa);
+    txtOrdemVenda->SetEnabled(!desativa);
+    if (desativa && (i->State() == dsInsert || i->State() == dsEdit)) {
+        i->FieldByName(QStringLiteral("ID_ORDEM_VENDA"))->Clear();
+        i->FieldByName(QStringLiteral("DESC_ORDEM_VENDA"))->Clear();
+    }
+}
+
+void TCriteriosExpedicao::DBEdit9Exit()
+{
+    TQuery *i = F.MainTable;
+    if (!i || (i->State() != dsInsert && i->State() != dsEdit))
+        return;
+    QVariant descricao;
+    if (!i->FieldByName(QStringLiteral("ID_ORDEM_VENDA"))->IsNull()) {
+        auto q = NovaConsulta(QStringLiteral(
+            "SELECT DESCRICAO FROM MIRVO_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA"));
+        q->ParamByName(QStringLiteral("ID_ORDEM_VENDA"))->SetValue(Numero(i->FieldByName(QStringLiteral("ID_ORDEM_VENDA"))->Value()));
+        q->Open();
+        if (!q->IsEmpty())
+            descricao = q->Fields(0)->Value();
+    }
+    i->FieldByName(QStringLiteral("DESC_ORDEM_VENDA"))->SetValue(descricao);
+}
+
+void TCriteriosExpedicao::b_OrdemVendaClick()
+{
+    if (!b_OrdemVenda->Enabled() || !F_PesquisaGlobal5)
+        return;
+    if (DBEdit9->CanFocus())
+        DBEdit9->SetFocus();
+    TParams p;
+    p.CreateParam(ftFloat, QStringLiteral("SEQUENCIAL_PRODUTO"))->SetValue(F.sequencial_produto);
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        QStringLiteral("/*PRG# 271*/ SELECT O.ID_ORDEM_VENDA \"Código\", O.DESCRICAO \"Descrição\"\n"
+                       "  FROM MIRVO_VEN.ORDEM_VENDA O\n"
+                       " WHERE EXISTS (SELECT 1 FROM MIRVO_VEN.ORDEM_VENDA_ITEM I WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA\n"
+                       "                 AND I.SEQUENCIAL_PRODUTO = CAST(:SEQUENCIAL_PRODUTO AS numeric))"),
+        p, 1, 2, 3, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (F.MainTable->State() == dsBrowse)
+        F.MainTable->Edit();
+    F.MainTable->FieldByName(QStringLiteral("ID_ORDEM_VENDA"))->SetValue(escolha);
+    DBEdit9Exit();
 }
 
 TCriteriosExpedicao::~TCriteriosExpedicao() { DS_CriterioExpedicao->SetDataSet(nullptr); }
@@ -157,10 +261,19 @@ void TCriteriosExpedicao::Mostra()
     ReabreCriterios();
     situacao_alteracao = 0;
     criterio = 0;
-    // A shipped line keeps its criteria.
-    if (Numero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) > 0)
-        for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui})
+    auto pd = NovaConsulta(QStringLiteral(
+        "SELECT PERMITE_DESATIVAR_VALIDACAO FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"));
+    pd->Open();
+    pnlDesativarValidacaoOrdemVenda->SetVisible(!pd->IsEmpty() && Numero(pd->Fields(0)->Value()) == 1);
+    // A shipped line keeps its criteria, flags and sales order.
+    if (Numero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) > 0) {
+        for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, b_OrdemVenda})
             b->SetEnabled(false);
+        DBCheckBox1->SetEnabled(false);
+        DBEdit9->SetEnabled(false);
+    } else if (DBCheckBox2->Checked()) {
+        DBCheckBox2Click();
+    }
     AjustaTipoCriterio();
 }
 

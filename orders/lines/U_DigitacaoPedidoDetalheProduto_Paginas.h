@@ -24,6 +24,15 @@ public:
     TRadioButton *RBDataProducao, *RbDataValidade;
     TSpeedButton *B_Adiciona, *B_Altera, *B_Exclui;
     TDBGrid *DBGrid1;
+    // The line's shipping flags and the sales order it is delivered against.
+    TDBCheckBox *DBCheckBox1, *DBCheckBox2;
+    TPanel *pnlDesativarValidacaoOrdemVenda;
+    TDBEdit *DBEdit9;
+    TSpeedButton *b_OrdemVenda;
+    TDBText *txtOrdemVenda;
+    void DBCheckBox2Click();
+    void DBEdit9Exit();
+    void b_OrdemVendaClick();
     TQuery *Q_CriterioExpedicao;
     TUpdateSQL *Upd_CriterioExpedicao;
     TDataSource *DS_CriterioExpedicao;

@@ -410,4 +410,32 @@ TEST_F(ItemReservas, OpeningTheEditorReadsEachPageInOneStatementWhateverItsRows)
     EXPECT_EQ(abre(), vazio);
 }
 
+TEST_F(ItemPaginaCriterios, SalesOrderAndItsValidationSwitch)
+{
+    const std::string k = item(1, 10, 10, "U");
+    exec("INSERT INTO mirvo_ven.ordem_venda VALUES (5, 'CONTRATO CINCO')");
+    naPagina([&](TF_DigitacaoPedidoDetalheProduto &i) {
+        EXPECT_FALSE(i.Criterios->pnlDesativarValidacaoOrdemVenda->Visible());
+    });
+    exec("UPDATE mirvo_rh.funcionario SET permite_desativar_validacao = 1 WHERE username = 'ADMIN'");
+    naPagina([&](TF_DigitacaoPedidoDetalheProduto &i) {
+        TCriteriosExpedicao &c = *i.Criterios;
+        EXPECT_TRUE(c.pnlDesativarValidacaoOrdemVenda->Visible());
+        Type(c.DBEdit9, "5");
+        Focus(i.Criterios->DBGrid1);
+        EXPECT_EQ(i.MainTable->FieldByName("DESC_ORDEM_VENDA")->AsString(), "CONTRATO CINCO");
+        Type(c.DBEdit9, "6");
+        Focus(i.Criterios->DBGrid1);
+        EXPECT_TRUE(i.MainTable->FieldByName("DESC_ORDEM_VENDA")->IsNull());
+        Click(c.DBCheckBox2);
+        EXPECT_TRUE(i.MainTable->FieldByName("ID_ORDEM_VENDA")->IsNull());
+        EXPECT_FALSE(c.DBEdit9->Enabled());
+        EXPECT_FALSE(c.b_OrdemVenda->Enabled());
+        SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "item_editor_shipping_flags");
+        Click(i.B_Grava);
+        EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(naLinha("desativar_contrato || '/' || coalesce(id_ordem_venda::text, '-')", k), "1/-");
+}
+
 }   // namespace
