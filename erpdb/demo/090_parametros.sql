@@ -419,3 +419,32 @@ UPDATE mirvo_ven.parametros
    SET imprime_tipo_nota = '1', versao_xml_nfe = '4.00', versao_processo_emissao_nfe = '4.00',
        identificacao_ambiente_nfe = '2', formato_impressao_danfe = '1', tipo_emissor = '2', tipo_carga = '03'
  WHERE codigo_empresa = 1;
+
+-- Freight: commitments, entry categories, carriers as suppliers (one of them deactivated), the
+-- freight natures, travel category and expenses, and company 1's freight settings.
+INSERT INTO mirvo_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro)
+  VALUES (3101, 'FRETES SOBRE VENDAS', 1, 1), (3102, 'FRETES A RECEBER - DENTRO DO ESTADO', 1, 1),
+         (3103, 'FRETES A RECEBER - FORA DO ESTADO', 1, 1) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, ativa)
+  VALUES (901, 'CONHECIMENTO DE FRETE - VENDA', 1), (902, 'CONHECIMENTO DE FRETE - TRANSFERÊNCIA', 1) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa)
+  VALUES (9101, 9101, 'TRANSPORTES RODOSUL LTDA', 'RODOSUL', 'S'), (9102, 9102, 'TRANSLOG CARGAS LTDA', 'TRANSLOG', 'N')
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.fornecedor (codigo_fornecedor, razao_social, id_entidade, situacao)
+  VALUES (9101, 'TRANSPORTES RODOSUL LTDA', 9101, 'A'), (9102, 'TRANSLOG CARGAS LTDA', 9102, 'A') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.natureza_operacao (codigo_natureza_operacao, nome)
+  VALUES (1352, 'AQUISIÇÃO DE SERVIÇO DE TRANSPORTE'), (2352, 'AQUISIÇÃO DE SERVIÇO DE TRANSPORTE - FORA DO ESTADO'),
+         (5352, 'PRESTAÇÃO DE SERVIÇO DE TRANSPORTE'), (6352, 'PRESTAÇÃO DE SERVIÇO DE TRANSPORTE - FORA DO ESTADO')
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fro.categoria_viagem (id_categoria_viagem, codigo, descricao)
+  VALUES (901, 'ENT', 'ENTREGA A CLIENTES'), (902, 'TRF', 'TRANSFERÊNCIA ENTRE FILIAIS') ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fro.tipo_despesa (sequencial_tipo_despesa, codigo_despesa, descricao, tipo_despesa)
+  VALUES (901, 'MON', 'MONITORAMENTO DE CARGA', 'D'), (902, 'DESC', 'DESCARGA', 'C'), (903, 'TXE', 'TAXA DE ENTREGA', 'C')
+  ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.parametros
+   SET empenho_frete = 3101, categoria_frete_venda = 901, categoria_frete_transferencia = 902, fornecedor_frete = 9101,
+       empenho_receber_de_frete = 3102, empenho_receber_fe_frete = 3103,
+       cfop_frete_de = 1352, cfop_frete_fe = 2352, cfop_nota_frete_de = 1352, cfop_nota_frete_fe = 2352,
+       id_categoria_viagem = 901, sequencial_tipo_despesa = 901, sequencial_tipo_despesa_descar = 902,
+       taxa_entrega_setor = 1, despesa_taxa_entrega = 903, id_auto_texto_logistica = 502
+ WHERE codigo_empresa = 1;

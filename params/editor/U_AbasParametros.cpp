@@ -131,6 +131,7 @@ void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara, TC
     abas.Constroi(ControlesFaturamento());
     abas.AdicionaRegras(RegrasNotaFiscal());
     LigaSeries(abas);
+    abas.AdicionaPesquisas(PesquisasFrete());
     abas.Constroi(ControlesFrete());
     abas.AdicionaRegras(RegrasFrete());
     // The return-note box re-applies the abatement rule (same handler).
@@ -1903,21 +1904,39 @@ std::vector<TDefinicaoPesquisa> PesquisasIcms()
 
 std::vector<TDefinicaoControle> ControlesFrete()
 {
+    const QString pagar = QStringLiteral("Frete|Entradas - CTRC|Títulos a Pagar");
     const QString entradas = QStringLiteral("Frete|Entradas - CTRC|Notas de Entrada");
     const QString receber = QStringLiteral("Frete|Saídas - CTRC|Título a Receber");
+    const QString notasSaida = QStringLiteral("Frete|Saídas - CTRC|Notas de Saída");
     const QString obs = QStringLiteral("Frete|Observação");
     const QString cte = QStringLiteral("Frete|CT-e");
+    const QString naturezaCtrc = QStringLiteral("Frete|Natureza Operação - CTRC");
+    const QString naturezaNota = QStringLiteral("Frete|Natureza Operação - Nota de Entrada");
     const QString fechamento = QStringLiteral("Frete|Fechamento Frete de Venda");
     // The pages in their order on screen, before their controls.
     return {
-        TDefinicaoControle{TTipoControle::Grupo, QStringLiteral("Frete|Entradas - CTRC|Títulos a Pagar"), QStringLiteral("lbTitulosPagarFrete"), {}, QString(), {}, {}, 1, {}},
+        Pesq(pagar, QStringLiteral("FR1")),
+        Pesq(pagar, QStringLiteral("FR2")),
         Edit(entradas, QStringLiteral("edEspecieNotaFrete"), QStringLiteral("ESPECIE_NOTA_FRETE"), QStringLiteral("Espécie")),
         Edit(entradas, QStringLiteral("edSerieNotaFrete"), QStringLiteral("SERIE_NOTA_FRETE"), QStringLiteral("Série")),
+        Pesq(entradas, QStringLiteral("FR3")),
+        Pesq(entradas, QStringLiteral("FR4")),
         Edit(entradas, QStringLiteral("edObservacaoNotaFrete"), QStringLiteral("OBSERVACAO_NOTA_FRETE"), QStringLiteral("Observação")),
+        Pesq(entradas, QStringLiteral("FR5")),
+        Pesq(entradas, QStringLiteral("FR6")),
+        Pesq(entradas, QStringLiteral("FR7")),
         Check(receber, QStringLiteral("cbGerarReceberFreteTerceiro"), QStringLiteral("GERAR_RECEBER_FRETE_TERCEIRO"), QStringLiteral("Gerar Título Receber de Terceiros")),
-        Check(receber, QStringLiteral("cbCreditaIcmsFrete"), QStringLiteral("CREDITA_ICMS_FRETE"), QStringLiteral("Credita ICMS")),
-        Check(receber, QStringLiteral("cbIcmsPagoTomador"), QStringLiteral("ICMS_PAGO_TOMADOR"), QStringLiteral("ICMS pago pelo tomador do serviço")),
-        TDefinicaoControle{TTipoControle::Grupo, QStringLiteral("Frete|Saídas - CTRC|Notas de Saída"), QStringLiteral("lbNotasSaidaFrete"), {}, QString(), {}, {}, 1, {}},
+        Pesq(receber, QStringLiteral("FR8")),
+        Pesq(receber, QStringLiteral("FR9")),
+        Pesq(receber, QStringLiteral("FR10")),
+        Pesq(receber, QStringLiteral("FR11")),
+        Pesq(receber, QStringLiteral("FR12")),
+        Pesq(receber, QStringLiteral("FR13")),
+        Pesq(receber, QStringLiteral("FR14")),
+        Pesq(receber, QStringLiteral("FR15")),
+        Pesq(notasSaida, QStringLiteral("FR16")),
+        Check(notasSaida, QStringLiteral("cbCreditaIcmsFrete"), QStringLiteral("CREDITA_ICMS_FRETE"), QStringLiteral("Credita ICMS")),
+        Check(notasSaida, QStringLiteral("cbIcmsPagoTomador"), QStringLiteral("ICMS_PAGO_TOMADOR"), QStringLiteral("ICMS pago pelo tomador do serviço")),
         Edit(obs, QStringLiteral("edObservacaoCtrc"), QStringLiteral("OBSERVACAO_CTRC"), QString()),
         Check(cte, QStringLiteral("cbUtilizaCte"), QStringLiteral("UTILIZA_CTE"), QStringLiteral("Conhecimento de Transporte Eletrônico")),
         Edit(cte, QStringLiteral("edVersaoLayoutCte"), QStringLiteral("VERSAO_LAYOUT_CTE"), QStringLiteral("Versão XML")),
@@ -1930,11 +1949,20 @@ std::vector<TDefinicaoControle> ControlesFrete()
         Edit(cte, QStringLiteral("edSerieCte"), QStringLiteral("SERIE_CTE"), QStringLiteral("Série")),
         Check(cte, QStringLiteral("cbObrigatorioMotoristaCte"), QStringLiteral("OBRIGATORIO_MOTORISTA_CTE"), QStringLiteral("Valida Campos Obrigatórios do Motorista")),
         Check(cte, QStringLiteral("cbObrigatorioVeiculoCte"), QStringLiteral("OBRIGATORIO_VEICULO_CTE"), QStringLiteral("Valida Campos Obrigatórios do Veículo")),
+        Pesq(naturezaCtrc, QStringLiteral("FR17")),
+        Pesq(naturezaCtrc, QStringLiteral("FR18")),
+        Pesq(naturezaNota, QStringLiteral("FR19")),
+        Pesq(naturezaNota, QStringLiteral("FR20")),
         Check(QStringLiteral("Frete"), QStringLiteral("cbControlaCtrcEmpresa"), QStringLiteral("CONTROLA_CTRC_EMPRESA"), QStringLiteral("Controle de CTRC por Empresa")),
+        Pesq(fechamento, QStringLiteral("FR21")),
+        Pesq(fechamento, QStringLiteral("FR22")),
+        Pesq(fechamento, QStringLiteral("FR23")),
+        Pesq(fechamento, QStringLiteral("FR25")),
         Check(fechamento, QStringLiteral("cbFreteRpa"), QStringLiteral("FRETE_RPA"), QStringLiteral("Fechamento com RPA")),
         Check(fechamento, QStringLiteral("cbPesoBrutoNotaFrete"), QStringLiteral("PESO_BRUTO_NOTA_FRETE"), QStringLiteral("Utiliza peso bruto da nota no cálculo do frete")),
         Check(fechamento, QStringLiteral("cbValidaCanhotoFrete"), QStringLiteral("VALIDA_CANHOTO_FRETE"), QStringLiteral("Validar Recebimento de Canhoto no Fechamento do Frete")),
         Check(fechamento, QStringLiteral("cbTaxaEntregaSetor"), QStringLiteral("TAXA_ENTREGA_SETOR"), QStringLiteral("Calcular Taxa Entrega por Setor")),
+        Pesq(fechamento, QStringLiteral("FR24")),
     };
 }
 
@@ -1943,7 +1971,343 @@ std::vector<TDefinicaoRegra> RegrasFrete()
     return {{QStringLiteral("F1"), QStringLiteral("cbUtilizaCte"), TTipoRegra::Habilita,
              {QStringLiteral("edVersaoLayoutCte"), QStringLiteral("edVersaoProcessoCte"), QStringLiteral("edModeloCte"),
               QStringLiteral("rgIdentificacaoAmbienteCte"), QStringLiteral("cbImprimeDacteConferencia"), QStringLiteral("edSerieCte")},
-             {}, false}};
+             {}, false},
+            // The per-sector delivery fee needs its expense.
+            {QStringLiteral("F2"), QStringLiteral("cbTaxaEntregaSetor"), TTipoRegra::SomenteLeituraCor,
+             {QStringLiteral("edtDespesaTaxaEntrega"), QStringLiteral("btnDespesaTaxaEntrega")},
+             {QStringLiteral("DESCRICAO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESPESA_TAXA_ENTREGA"), QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA")},
+             false}};
+}
+
+std::vector<TDefinicaoPesquisa> PesquisasFrete()
+{
+    std::vector<TDefinicaoPesquisa> v;
+    // A description filled by the code, nothing done while the code is empty.
+    auto descreve = [](const QString &id, const QString &nome, const QString &edit, const QString &botao, const QString &titulo,
+                       const QString &coluna, const QString &descricao, const QString &sql, int op, const QString &tabela,
+                       const QString &colunaDesc, const QString &chave) {
+        TDefinicaoPesquisa d;
+        d.Id = id;
+        d.Nome = nome;
+        d.NomeEdit = edit;
+        d.NomeBotao = botao;
+        d.Titulo = titulo;
+        d.ColunaCodigo = coluna;
+        d.ColunaDescricao = descricao;
+        d.SqlPesquisa = Fixo(sql);
+        d.ColunaPadrao = 2;
+        d.OperadorPadrao = op;
+        d.Saida = TTipoSaida::DescreveSeCodigo;
+        d.Tabela = tabela;
+        d.Coluna = colunaDesc;
+        d.ColunaChave = chave;
+        return d;
+    };
+    const QString empenhos = QStringLiteral("SELECT CODIGO_EMPENHO Código, DESCRICAO Descrição\n"
+                                            "  FROM MIRVO_GER.EMPENHO\n"
+                                            " WHERE ATIVO = 1 AND TIPO_EMPENHO_FINANCEIRO = 1");
+    const QString empresas = QStringLiteral("SELECT CODIGO_EMPRESA Código, RAZAO_SOCIAL \"razão social\" FROM MIRVO_FIS.EMPRESA");
+    const QString categoriasEntrada = QStringLiteral("SELECT C.SEQUENCIAL_CATEGORIA_ENTRADA Código, C.DESCRICAO Categoria\n"
+                                                     "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+                                                     " WHERE C.ATIVA = 1");
+    const QString fornecedores = QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Fornecedor\n"
+                                                "  FROM MIRVO_MAT.FORNECEDOR F\n"
+                                                "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE");
+    const QString naturezas = QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, NOME \"natureza operação\"\n"
+                                             "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
+                                             " ORDER BY NOME");
+    const QString despesasCredito = QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
+                                                   "  FROM MIRVO_FRO.TIPO_DESPESA\n"
+                                                   " WHERE TIPO_DESPESA = 'C'\n"
+                                                   " ORDER BY CODIGO_DESPESA");
+
+    v.push_back(descreve(QStringLiteral("FR1"), QStringLiteral("EmpenhoFrete"), QStringLiteral("DBEdit31"), QStringLiteral("SpeedButton17"),
+                         QStringLiteral("Empenho/ Conta Contábil"), QStringLiteral("EMPENHO_FRETE"), QStringLiteral("DESC_EMPENHO_FRETE"),
+                         empenhos, 2, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
+
+    // A local company, or the title's own company when none is given.
+    auto empresaLocal = [&](const QString &id, const QString &edit, const QString &botao, const QString &coluna, const QString &descricao) {
+        TDefinicaoPesquisa d;
+        d.Id = id;
+        d.Nome = edit;
+        d.NomeEdit = edit;
+        d.NomeBotao = botao;
+        d.Titulo = QStringLiteral("Código Empresa Local");
+        d.ColunaCodigo = coluna;
+        d.ColunaDescricao = descricao;
+        d.SqlPesquisa = Fixo(empresas);
+        d.ColunaPadrao = 2;
+        d.OperadorPadrao = 2;
+        d.SaidaPropria = [coluna, descricao](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
+            TField *codigo = reg->FieldByName(coluna);
+            if (codigo->IsNull()) {
+                TConstrutorAbas::Grava(reg, descricao, QStringLiteral("A Empresa Local será a mesma do título"));
+                return;
+            }
+            TConstrutorAbas::Grava(reg, descricao, sv.BuscaValorCampo(QStringLiteral("MIRVO_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                                                                      QStringLiteral("CODIGO_EMPRESA"), codigo->Value(), QString()));
+        };
+        return d;
+    };
+    v.push_back(empresaLocal(QStringLiteral("FR2"), QStringLiteral("DBEdit35"), QStringLiteral("SpeedButton20"),
+                             QStringLiteral("CODIGO_EMPRESA_LOCAL"), QStringLiteral("EMPRESA_LOCAL")));
+
+    v.push_back(descreve(QStringLiteral("FR3"), QStringLiteral("CategoriaFreteVenda"), QStringLiteral("DBEdit29"), QStringLiteral("SpeedButton15"),
+                         QStringLiteral("Categoria Venda"), QStringLiteral("CATEGORIA_FRETE_VENDA"), QStringLiteral("DESC_CATEGORIA_FRETE_VENDA"),
+                         categoriasEntrada, 2, QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"),
+                         QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
+    v.push_back(descreve(QStringLiteral("FR4"), QStringLiteral("CategoriaFreteTransf"), QStringLiteral("DBEdit30"), QStringLiteral("SpeedButton16"),
+                         QStringLiteral("Categoria Transferência"), QStringLiteral("CATEGORIA_FRETE_TRANSFERENCIA"),
+                         QStringLiteral("DESC_CATEGORIA_FRETE_TRANSF"), categoriasEntrada, 2, QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"),
+                         QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
+
+    // Suppliers: the name, then the supplier's entity must be active.
+    const struct {
+        const char *id, *edit, *botao, *titulo, *coluna, *descricao, *quem;
+    } fornecedoresFrete[] = {
+        {"FR5", "DBEdit32", "SpeedButton18", "Fornecedor do Frete", "FORNECEDOR_FRETE", "DESC_FORNECEDOR_FRETE", "Fornecedor do Frete"},
+        {"FR6", "DBEdit33", "SpeedButton19", "Fornecedor Nota/Titulo", "FORNECEDOR_TITULO_FRETE", "DESC_FORNECEDOR_TITULO_FRETE", "Fornecedor Nota/Título"},
+        {"FR7", "DBEdit53", "SpeedButton26", "Fornecedor para Importação", "FORNECEDOR_IMPORT_FRETE", "DESC_FORNECEDOR_IMPORT_FRETE",
+         "Fornecedor para Importação"},
+    };
+    for (const auto &f : fornecedoresFrete) {
+        TDefinicaoPesquisa d;
+        d.Id = QString::fromUtf8(f.id);
+        d.Nome = QString::fromUtf8(f.edit);
+        d.NomeEdit = QString::fromUtf8(f.edit);
+        d.NomeBotao = QString::fromUtf8(f.botao);
+        d.Titulo = QString::fromUtf8(f.titulo);
+        d.ColunaCodigo = QString::fromUtf8(f.coluna);
+        d.ColunaDescricao = QString::fromUtf8(f.descricao);
+        d.SqlPesquisa = Fixo(fornecedores);
+        d.ColunaPadrao = 2;
+        d.OperadorPadrao = 2;
+        d.Saida = TTipoSaida::DescreveAtiva;
+        d.Tabela = QStringLiteral("MIRVO_MAT.FORNECEDOR");
+        d.Coluna = QStringLiteral("RAZAO_SOCIAL");
+        d.ColunaChave = QStringLiteral("CODIGO_FORNECEDOR");
+        d.Mensagem = QStringLiteral("Atenção! Esse %1 encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ")
+                         .arg(QString::fromUtf8(f.quem));
+        v.push_back(d);
+    }
+
+    v.push_back(empresaLocal(QStringLiteral("FR8"), QStringLiteral("DBEdit71"), QStringLiteral("SpeedButton36"),
+                             QStringLiteral("CODIGO_EMPRESA_LOCAL_RECEBER"), QStringLiteral("EMPRESA_LOCAL_RECEBER")));
+    v.push_back(descreve(QStringLiteral("FR9"), QStringLiteral("IndiceTituloFrete"), QStringLiteral("DBEdit59"), QStringLiteral("SpeedButton29"),
+                         QStringLiteral("Moeda"), QStringLiteral("CODIGO_INDICE_TITULO_FRETE"), QStringLiteral("DESC_INDICE_TITULO_FRETE"),
+                         QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição FROM MIRVO_FIN.INDICE"), 1,
+                         QStringLiteral("MIRVO_FIN.INDICE"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_INDICE")));
+    v.push_back(descreve(QStringLiteral("FR10"), QStringLiteral("EmpenhoReceberDe"), QStringLiteral("DBEdit60"), QStringLiteral("SpeedButton30"),
+                         QStringLiteral("Empenho Dentro do Estado"), QStringLiteral("EMPENHO_RECEBER_DE_FRETE"), QStringLiteral("DESC_EMPENHO_REC_DE_FRETE"),
+                         empenhos, 1, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
+    v.push_back(descreve(QStringLiteral("FR11"), QStringLiteral("EmpenhoReceberFe"), QStringLiteral("DBEdit61"), QStringLiteral("SpeedButton31"),
+                         QStringLiteral("Empenho Fora do Estado"), QStringLiteral("EMPENHO_RECEBER_FE_FRETE"), QStringLiteral("DESC_EMPENHO_REC_FE_FRETE"),
+                         empenhos, 1, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
+    v.push_back(descreve(QStringLiteral("FR12"), QStringLiteral("ObjetoCustoReceberFrete"), QStringLiteral("DBEdit62"), QStringLiteral("SpeedButton32"),
+                         QStringLiteral("Objeto de Custo"), QStringLiteral("OBJETO_CUSTO_RECEBER_FRETE"), QStringLiteral("DESC_OBJETO_CUSTO_REC_FRETE"),
+                         QStringLiteral("SELECT CODIGO_OBJETO_CUSTO Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_GER.OBJETO_CUSTO\n"
+                                        " WHERE ATIVO = 1"),
+                         1, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
+    v.push_back(descreve(QStringLiteral("FR13"), QStringLiteral("EspecieCobrancaFrete"), QStringLiteral("DBEdit63"), QStringLiteral("SpeedButton33"),
+                         QStringLiteral("Espécie Cobrança"), QStringLiteral("ESPECIE_COBRANCA_FRETE"), QStringLiteral("DESC_ESPECIE_COBRANCA_FRETE"),
+                         QStringLiteral("SELECT ID_ESPECIE_COBRANCA Código, DESCRICAO Descrição FROM MIRVO_FIN.ESPECIE_COBRANCA"), 1,
+                         QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_COBRANCA")));
+    v.push_back(descreve(QStringLiteral("FR14"), QStringLiteral("EspecieTituloFrete"), QStringLiteral("DBEdit89"), QStringLiteral("SpeedButton38"),
+                         QStringLiteral("Espécie Título"), QStringLiteral("SEQUENCIAL_ESPECIE_TIT_FRETE"), QStringLiteral("DESC_ESPECIE_COB_TIT_FRETE"),
+                         QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO Código, DESCRICAO Descrição, CODIGO_ESPECIE Espécie\n"
+                                        "  FROM MIRVO_FIN.ESPECIE_TITULO"),
+                         1, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")));
+
+    // The agent's name; any agent other than 0 must have an active entity.
+    TDefinicaoPesquisa agente;
+    agente.Id = QStringLiteral("FR15");
+    agente.Nome = QStringLiteral("DBEdit64");
+    agente.NomeEdit = QStringLiteral("DBEdit64");
+    agente.NomeBotao = QStringLiteral("SpeedButton34");
+    agente.Titulo = QStringLiteral("Agente");
+    agente.ColunaCodigo = QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE");
+    agente.ColunaDescricao = QStringLiteral("NOME_AGENTE_RECEBER_FRETE");
+    agente.SqlPesquisa = Fixo(QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
+                                             "  FROM MIRVO_FIN.REPRESENTANTE R\n"
+                                             "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"));
+    agente.ColunaPadrao = 2;
+    agente.OperadorPadrao = 1;
+    agente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"));
+        if (codigo->IsNull())
+            return;
+        TConstrutorAbas::Grava(reg, QStringLiteral("NOME_AGENTE_RECEBER_FRETE"),
+                               sv.BuscaValorCampo(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("RAZAO_SOCIAL"),
+                                                  QStringLiteral("CODIGO_REPRESENTANTE"), codigo->Value(), QString()));
+        if (codigo->AsFloat() == 0)
+            return;
+        const QVariant entidade = sv.BuscaValorCampo(QStringLiteral("MIRVO_FIN.REPRESENTANTE"), QStringLiteral("ID_ENTIDADE"),
+                                                     QStringLiteral("CODIGO_REPRESENTANTE"), codigo->Value(), QString());
+        if (entidade.isNull() || sv.EntidadeAtiva(entidade.toDouble()) == 0)
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Atenção! Esse Agente (Guia Frete) encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+                                    mtError);
+    };
+    v.push_back(agente);
+
+    TDefinicaoPesquisa saida = descreve(QStringLiteral("FR16"), QStringLiteral("CategoriaFreteSaida"), QStringLiteral("DBEdit58"),
+                                        QStringLiteral("SpeedButton28"), QStringLiteral("Categoria Saída"), QStringLiteral("CATEGORIA_FRETE_SAIDA"),
+                                        QStringLiteral("DESC_CATEGORIA_FRETE_SAIDA"),
+                                        QStringLiteral("SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO Código, C.DESCRICAO Categoria\n"
+                                                       "  FROM MIRVO_VEN.CATEGORIA_PEDIDO C\n"
+                                                       " WHERE C.ATIVA = 1"),
+                                        2, QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
+                                        QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    saida.Condicao = QStringLiteral("ATIVA = 1");
+    v.push_back(saida);
+
+    const struct {
+        const char *id, *edit, *botao, *titulo, *coluna, *descricao;
+    } cfops[] = {
+        {"FR17", "DBEdit21", "SpeedButton12", "Dentro do Estado", "CFOP_FRETE_DE", "DESC_NATUREZA_DE"},
+        {"FR18", "DBEdit22", "SpeedButton10", "Fora do Estado", "CFOP_FRETE_FE", "DESC_NATUREZA_FE"},
+        {"FR19", "DBEdit24", "SpeedButton13", "Dentro do Estado", "CFOP_NOTA_FRETE_DE", "DESC_NATUREZA_DE_N"},
+        {"FR20", "DBEdit25", "SpeedButton14", "Fora do Estado", "CFOP_NOTA_FRETE_FE", "DESC_NATUREZA_FE_N"},
+    };
+    for (const auto &c : cfops)
+        v.push_back(descreve(QString::fromUtf8(c.id), QString::fromUtf8(c.edit), QString::fromUtf8(c.edit), QString::fromUtf8(c.botao),
+                             QString::fromUtf8(c.titulo), QString::fromUtf8(c.coluna), QString::fromUtf8(c.descricao), naturezas, 1,
+                             QStringLiteral("MIRVO_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_NATUREZA_OPERACAO")));
+
+    // The travel category is stored by its id; the code shown is the category's own code.
+    TDefinicaoPesquisa viagem;
+    viagem.Id = QStringLiteral("FR21");
+    viagem.Nome = QStringLiteral("DBEdit36");
+    viagem.NomeEdit = QStringLiteral("DBEdit36");
+    viagem.NomeBotao = QStringLiteral("SpeedButton21");
+    viagem.Titulo = QStringLiteral("Categoria Viagem");
+    viagem.ColunaCodigo = QStringLiteral("CODIGO_CATEGORIA_VIAGEM");
+    viagem.ColunaDescricao = QStringLiteral("DESC_CATEGORIA_VIAGEM");
+    viagem.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO Código, DESCRICAO Categoria FROM MIRVO_FRO.CATEGORIA_VIAGEM"));
+    viagem.ColunaPadrao = 2;
+    viagem.OperadorPadrao = 2;
+    viagem.SaidaPropria = [](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
+        const QVariant codigo = reg->FieldByName(QStringLiteral("CODIGO_CATEGORIA_VIAGEM"))->Value();
+        const QString tabela = QStringLiteral("MIRVO_FRO.CATEGORIA_VIAGEM");
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_CATEGORIA_VIAGEM"),
+                               sv.BuscaValorCampo(tabela, QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO"), codigo, QString()));
+        TConstrutorAbas::Grava(reg, QStringLiteral("ID_CATEGORIA_VIAGEM"),
+                               sv.BuscaValorCampo(tabela, QStringLiteral("ID_CATEGORIA_VIAGEM"), QStringLiteral("CODIGO"), codigo, QString()));
+    };
+    v.push_back(viagem);
+
+    // The monitoring expense: its description and its sequential, any kind of expense.
+    TDefinicaoPesquisa monitoramento;
+    monitoramento.Id = QStringLiteral("FR22");
+    monitoramento.Nome = QStringLiteral("DBEdit75");
+    monitoramento.NomeEdit = QStringLiteral("DBEdit75");
+    monitoramento.NomeBotao = QStringLiteral("B_TIPO_DESPESA");
+    monitoramento.Titulo = QStringLiteral("Despesa  Monitoramento");
+    monitoramento.ColunaCodigo = QStringLiteral("CODIGO_DESPESA");
+    monitoramento.ColunaDescricao = QStringLiteral("DESCRICAO_DESPESA");
+    monitoramento.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição FROM MIRVO_FRO.TIPO_DESPESA"));
+    monitoramento.ColunaPadrao = 2;
+    monitoramento.OperadorPadrao = 2;
+    monitoramento.SaidaPropria = [](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
+        const QVariant codigo = reg->FieldByName(QStringLiteral("CODIGO_DESPESA"))->Value();
+        const QString tabela = QStringLiteral("MIRVO_FRO.TIPO_DESPESA");
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_DESPESA"),
+                               sv.BuscaValorCampo(tabela, QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_DESPESA"), codigo, QString()));
+        TConstrutorAbas::Grava(reg, QStringLiteral("SEQUENCIAL_TIPO_DESPESA"),
+                               sv.BuscaValorCampo(tabela, QStringLiteral("SEQUENCIAL_TIPO_DESPESA"), QStringLiteral("CODIGO_DESPESA"), codigo,
+                                                  QString()));
+    };
+    v.push_back(monitoramento);
+
+    // Unloading and delivery-fee expenses: credit expenses only; a refused code keeps its text.
+    auto despesaCredito = [&](const QString &id, const QString &edit, const QString &botao, const QString &titulo, const QString &coluna,
+                              const QString &descricao, const QString &sequencial, const QString &naoCadastrada) {
+        TDefinicaoPesquisa d;
+        d.Id = id;
+        d.Nome = edit;
+        d.NomeEdit = edit;
+        d.NomeBotao = botao;
+        d.Titulo = titulo;
+        d.ColunaCodigo = coluna;
+        d.ColunaDescricao = descricao;
+        d.SqlPesquisa = Fixo(despesasCredito);
+        d.ColunaPadrao = 2;
+        d.OperadorPadrao = 2;
+        d.SaidaPropria = [coluna, descricao, sequencial, naoCadastrada](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+            auto limpa = [&] {
+                TConstrutorAbas::Grava(reg, descricao, QVariant());
+                TConstrutorAbas::Grava(reg, sequencial, QVariant());
+            };
+            TField *codigo = reg->FieldByName(coluna);
+            // An edit the user emptied counts as no expense.
+            if (codigo->IsNull() || codigo->AsString().trimmed().isEmpty()) {
+                limpa();
+                return;
+            }
+            TQuery q;
+            q.SetDatabase(sv.Conexao);
+            q.SetSQL({QStringLiteral("SELECT SEQUENCIAL_TIPO_DESPESA, DESCRICAO, TIPO_DESPESA FROM MIRVO_FRO.TIPO_DESPESA WHERE CODIGO_DESPESA = :CODIGO")});
+            q.ParamByName(QStringLiteral("CODIGO"))->SetValue(codigo->AsString());
+            q.Open();
+            if (q.IsEmpty()) {
+                limpa();
+                TConstrutorAbas::Recusa(campo, naoCadastrada);
+            }
+            if (q.FieldByName(QStringLiteral("TIPO_DESPESA"))->AsString() != QLatin1String("C")) {
+                limpa();
+                TConstrutorAbas::Recusa(campo, QStringLiteral("Tipo Despesa inválido. Só é permitido informar um Tipo Despesa de Crédito."));
+            }
+            TConstrutorAbas::Grava(reg, descricao, q.FieldByName(QStringLiteral("DESCRICAO"))->Value());
+            TConstrutorAbas::Grava(reg, sequencial, q.FieldByName(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"))->Value());
+        };
+        return d;
+    };
+    v.push_back(despesaCredito(QStringLiteral("FR23"), QStringLiteral("edtDespesaDescarga"), QStringLiteral("btnDespesaDescarga"),
+                               QStringLiteral("Despesa Descarga"), QStringLiteral("CODIGO_DESPESA_DESCARGA"), QStringLiteral("DESCRICAO_DESPESA_DESCARGA"),
+                               QStringLiteral("SEQUENCIAL_TIPO_DESPESA_DESCAR"), QStringLiteral("Tipo Despesa inválido ou não cadastrado.")));
+    v.push_back(despesaCredito(QStringLiteral("FR24"), QStringLiteral("edtDespesaTaxaEntrega"), QStringLiteral("btnDespesaTaxaEntrega"),
+                               QStringLiteral("Despesa Taxa Entrega"), QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA"),
+                               QStringLiteral("DESCRICAO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESPESA_TAXA_ENTREGA"),
+                               QStringLiteral("Tipo Despesa Taxa Entrega inválido ou não cadastrado.")));
+
+    // The e-mail auto text of freight closing: a logistics text only.
+    TDefinicaoPesquisa texto;
+    texto.Id = QStringLiteral("FR25");
+    texto.Nome = QStringLiteral("edtAutoTextoEmail");
+    texto.NomeEdit = QStringLiteral("edtAutoTextoEmail");
+    texto.NomeBotao = QStringLiteral("SpB_AutoTextoEmail");
+    texto.Titulo = QStringLiteral("Auto Texto E-mail");
+    texto.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO_LOGISTICA");
+    texto.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_EMAIL");
+    texto.SqlPesquisa = Fixo(QStringLiteral("SELECT ATXT.ID_AUTO_TEXTO Código, ATXT.NOME Descrição, ATXT.ASSUNTO Assunto\n"
+                                            "  FROM MIRVO.AUTO_TEXTO ATXT\n"
+                                            " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n"
+                                            " ORDER BY ATXT.ID_AUTO_TEXTO"));
+    texto.ColunaPadrao = 2;
+    texto.OperadorPadrao = 1;
+    texto.SomenteBotaoHabilitado = true;
+    texto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"));
+        if (codigo->IsNull() || codigo->AsFloat() == 0) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), QVariant());
+            return;
+        }
+        const QVariant processo = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("ID_PROCESSO_NOTIFICACAO"),
+                                                     QStringLiteral("ID_AUTO_TEXTO"), codigo->Value(), QString());
+        const QVariant nome = sv.BuscaValorCampo(QStringLiteral("MIRVO.AUTO_TEXTO"), QStringLiteral("NOME"), QStringLiteral("ID_AUTO_TEXTO"),
+                                                 codigo->Value(), QString());
+        if (nome.isNull() && processo.isNull()) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), QVariant());
+            TConstrutorAbas::Recusa(campo, QStringLiteral("ATENÇÃO! O Auto-Texto E-mail informado para o Fechamento de Frete de Vendas não cadastrado."));
+        }
+        if (processo.toInt() != 5) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), QVariant());
+            TConstrutorAbas::Recusa(campo, QStringLiteral("ATENÇÃO! O Auto-Texto E-mail informado para o Fechamento de Frete de Vendas não é do Tipo Logística."));
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), nome);
+    };
+    v.push_back(texto);
+    return v;
 }
 
 // ---- Faturamento ------------------------------------------------------------------------------------
@@ -2058,7 +2422,20 @@ QStringList ColunasDescricao()
             QStringLiteral("DESCRICAO_EMPENHO_ICMS"), QStringLiteral("DESCRICAO_OBJETO_ICMS"),
             QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DESCRICAO_ESPECIE_ICMS"), QStringLiteral("EMPRESA_ICMS_ANT"),
             QStringLiteral("CONTA"), QStringLiteral("NOME_CONTA_ICMS_ANT"), QStringLiteral("NOME_OBJETO_CST_ANT"),
-            QStringLiteral("CODIGO_ESPECIE_ANT"), QStringLiteral("DESCRICAO_ESPECIE_ANT"), QStringLiteral("DESC_HR_EXECUCAO_MAC")};
+            QStringLiteral("CODIGO_ESPECIE_ANT"), QStringLiteral("DESCRICAO_ESPECIE_ANT"), QStringLiteral("DESC_HR_EXECUCAO_MAC"),
+            QStringLiteral("DESC_EMPENHO_FRETE"), QStringLiteral("EMPRESA_LOCAL"), QStringLiteral("DESC_CATEGORIA_FRETE_VENDA"),
+            QStringLiteral("DESC_CATEGORIA_FRETE_TRANSF"), QStringLiteral("DESC_FORNECEDOR_FRETE"),
+            QStringLiteral("DESC_FORNECEDOR_TITULO_FRETE"), QStringLiteral("DESC_FORNECEDOR_IMPORT_FRETE"),
+            QStringLiteral("EMPRESA_LOCAL_RECEBER"), QStringLiteral("DESC_INDICE_TITULO_FRETE"),
+            QStringLiteral("DESC_EMPENHO_REC_DE_FRETE"), QStringLiteral("DESC_EMPENHO_REC_FE_FRETE"),
+            QStringLiteral("DESC_OBJETO_CUSTO_REC_FRETE"), QStringLiteral("DESC_ESPECIE_COBRANCA_FRETE"),
+            QStringLiteral("DESC_ESPECIE_COB_TIT_FRETE"), QStringLiteral("NOME_AGENTE_RECEBER_FRETE"),
+            QStringLiteral("DESC_CATEGORIA_FRETE_SAIDA"), QStringLiteral("DESC_NATUREZA_DE"), QStringLiteral("DESC_NATUREZA_FE"),
+            QStringLiteral("DESC_NATUREZA_DE_N"), QStringLiteral("DESC_NATUREZA_FE_N"), QStringLiteral("CODIGO_CATEGORIA_VIAGEM"),
+            QStringLiteral("DESC_CATEGORIA_VIAGEM"), QStringLiteral("CODIGO_DESPESA"), QStringLiteral("DESCRICAO_DESPESA"),
+            QStringLiteral("CODIGO_DESPESA_DESCARGA"), QStringLiteral("DESCRICAO_DESPESA_DESCARGA"),
+            QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESCRICAO_DESPESA_TAXA_ENTREGA"),
+            QStringLiteral("DESC_AUTO_TEXTO_EMAIL")};
 }
 
 }  // namespace abas

@@ -69,8 +69,10 @@ QString RotinaBloqueioPadrao();
 std::vector<TDefinicaoControle> ControlesIcms();
 std::vector<TDefinicaoPesquisa> PesquisasIcms();
 
-// "Frete": its plain settings and the CT-e group (its lookup fields are not built yet).
+// "Frete": its settings, lookup fields, the CT-e group and the per-sector delivery fee (the
+// instruction and emitter of "CT-e" are not built yet).
 std::vector<TDefinicaoControle> ControlesFrete();
+std::vector<TDefinicaoPesquisa> PesquisasFrete();
 std::vector<TDefinicaoRegra> RegrasFrete();
 
 // "Faturamento": its species and series page and the invoice observations (the billing grid

@@ -667,6 +667,7 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     ShowPrimeiraPagina(QStringLiteral("Estoque"));
     ShowPrimeiraPagina(QStringLiteral("Frete"));
     abas_->AplicaRegra(QStringLiteral("F1"));
+    abas_->AplicaRegra(QStringLiteral("F2"), ValorInteiro(QStringLiteral("TAXA_ENTREGA_SETOR")) == 1);
     TCF_DetailGridXE::FormShow(Sender);
 
     auto empresaNumero = [this]() -> QVariant {
@@ -1395,7 +1396,7 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
         return false;
     auto marcado = [this](const char *coluna) { return ValorInteiro(QString::fromLatin1(coluna)) == 1; };
 
-    // 1. Multi CTe needs both categories.
+    // Multi CTe needs both categories.
     if (marcado("ATIVAR_INTEGRACAO_MULTI_CTE")) {
         const int cat = ValorInteiro(QStringLiteral("MULTICTE_CATEGORIA"));
         const int comp = ValorInteiro(QStringLiteral("MULTICTE_COMP_CATEGORIA"));
@@ -1429,7 +1430,7 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
                         QStringLiteral("Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar o campo \"Conta Contábil\"."),
                         QStringLiteral("É obrigatório informar um \"Objeto Custo\" para a \"Conta Contábil\" informada na aba \"Integração -> Multi CTe\".")))
         return false;
-    // 4. The largest-accumulation job needs its hour. A row without one shows the masked edit
+    // The largest-accumulation job needs its hour. A row without one shows the masked edit
     // blank (its save sets 0), so only an hour the user emptied counts as missing.
     if (TField *hora = MainTable->FindField(QStringLiteral("DESC_HR_EXECUCAO_MAC"))) {
         auto *ed = Controle<TCustomEdit>(QStringLiteral("edtHrExec"));
@@ -1439,7 +1440,7 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
             Abort();
         }
     }
-    // 6. A client label printed per product or per user needs its layout.
+    // A client label printed per product or per user needs its layout.
     if (TField *f = MainTable->FindField(QStringLiteral("IMPRIME_ETQ_CLIENTE_EXPEDICAO"));
         f && f->AsString() != QLatin1String("N")
         && MainTable->FieldByName(QStringLiteral("LAYOUT_ETQ_CLIENTE_EXPEDICAO"))->IsNull()) {
@@ -1450,21 +1451,21 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
         expedicao_->FocaLinhaLayout();
         return false;
     }
-    // 7. The separation area needs its chamber.
+    // The separation area needs its chamber.
     if (marcado("UTILIZA_AREA_SEPARACAO") && MainTable->FieldByName(QStringLiteral("ID_CAMARA_SEPARACAO"))->IsNull()) {
         MessageDlg(QStringLiteral("Ao marcar o parâmetro \"Utiliza Área de Separação\" é obrigatório informar o campo \"Câmara\"."),
                    mtWarning, mbOK);
         PageControl1->SetActivePage(Aba(QStringLiteral("Expedição")));
         return false;
     }
-    // 8. Pending agent days and credit-analysis flags are posted (and so written).
+    // Pending agent days and credit-analysis flags are posted (and so written).
     if (Q_AnaliseCredito->State() == dsEdit || Q_AnaliseCredito->State() == dsInsert)
         Q_AnaliseCredito->Post();
     if (Q_ExcecaoPorAgenteVendas->State() == dsEdit || Q_ExcecaoPorAgenteVendas->State() == dsInsert)
         Q_ExcecaoPorAgenteVendas->Post();
     alcadas_->GravaPendentes();
     notaFiscal_->PostaPendentes();
-    // 9. The block observation goes into its cache and stays in edit.
+    // The block observation goes into its cache and stays in edit.
     TDataSet *obs = F_ParametrosVenda ? F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao : nullptr;
     if (obs && obs->State() == dsEdit) {
         obs->Post();

@@ -520,4 +520,99 @@ TEST_F(Abas, EmptyOutgoingSeriesBecomesADashWhenAnySeriesIsLeft)
     EXPECT_EQ(valor("especie"), "NFE");
 }
 
+TEST_F(Abas, FreightLookupsDescribeStoreTheirKeysAndRefuseInactiveSuppliers)
+{
+    exec(R"(
+        INSERT INTO mirvo_mat.natureza_operacao (codigo_natureza_operacao, nome) VALUES (1352, 'FRETE DENTRO DO ESTADO');
+        INSERT INTO mirvo_mat.fornecedor (codigo_fornecedor, razao_social, id_entidade, situacao)
+             VALUES (700, 'RODOSUL', 10, 'A'), (701, 'TRANSLOG', 11, 'A');
+        INSERT INTO mirvo_fro.categoria_viagem (id_categoria_viagem, codigo, descricao) VALUES (80, 'ENT', 'ENTREGA');
+        INSERT INTO mirvo_fis.empresa (codigo_empresa, razao_social) VALUES (77, 'FILIAL LOCAL') ON CONFLICT DO NOTHING;
+    )");
+    // A known nature is described; an unknown one empties the description without a message.
+    MostraPagina("Frete|Natureza Operação - CTRC");
+    auto *cfop = abas->Controle<TDBEdit>("DBEdit21");
+    Type(cfop, "1352");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESC_NATUREZA_DE")->AsString(), "FRETE DENTRO DO ESTADO");
+    Type(abas->Controle<TDBEdit>("DBEdit22"), "9999");
+    Sai();
+    EXPECT_TRUE(MainTable->FieldByName("DESC_NATUREZA_FE")->IsNull());
+    EXPECT_EQ(ui->messages.Count(), 0);
+
+    // A supplier of an inactive entity: the error, the focus stays; an active one is accepted.
+    MostraPagina("Frete|Entradas - CTRC|Notas de Entrada");
+    auto *fornecedor = abas->Controle<TDBEdit>("DBEdit33");
+    Type(fornecedor, "701");
+    Sai();
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_EQ(ui->messages.Last().Type, mtError);
+    EXPECT_EQ(ui->messages.Last().Text, "Atenção! Esse Fornecedor Nota/Título encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    EXPECT_EQ(form->FocusedControl(), fornecedor);
+    fornecedor->SetText("");
+    Type(fornecedor, "700");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESC_FORNECEDOR_TITULO_FRETE")->AsString(), "RODOSUL");
+
+    // No local company: the title's own company is announced; a code is described.
+    MostraPagina("Frete|Entradas - CTRC|Títulos a Pagar");
+    auto *local = abas->Controle<TDBEdit>("DBEdit35");
+    Type(local, "77");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("EMPRESA_LOCAL")->AsString(), "FILIAL LOCAL");
+    Focus(local);
+    local->SetText("");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("EMPRESA_LOCAL")->AsString(), "A Empresa Local será a mesma do título");
+
+    // The travel category is typed by its code and stored by its id.
+    MostraPagina("Frete|Fechamento Frete de Venda");
+    Type(abas->Controle<TDBEdit>("DBEdit36"), "ENT");
+    Sai();
+    EXPECT_EQ(MainTable->FieldByName("DESC_CATEGORIA_VIAGEM")->AsString(), "ENTREGA");
+    Grava();
+    EXPECT_EQ(valor("cfop_frete_de"), "1352");
+    EXPECT_EQ(valor("fornecedor_titulo_frete"), "700");
+    EXPECT_EQ(valor("id_categoria_viagem"), "80");
+}
+
+TEST_F(Abas, FreightExpensesTakeCreditTypesOnlyAndTheDeliveryFeeSwitchClearsItsExpense)
+{
+    exec("INSERT INTO mirvo_fro.tipo_despesa (sequencial_tipo_despesa, codigo_despesa, descricao, tipo_despesa)"
+         " VALUES (92, 'TXE', 'TAXA ENTREGA', 'C')");
+    MostraPagina("Frete|Fechamento Frete de Venda");
+    const struct {
+        const char *edit, *codigo, *mensagem;
+    } recusas[] = {
+        {"edtDespesaDescarga", "DEB", "Tipo Despesa inválido. Só é permitido informar um Tipo Despesa de Crédito."},
+        {"edtDespesaDescarga", "NAO", "Tipo Despesa inválido ou não cadastrado."},
+        {"edtDespesaTaxaEntrega", "NAO", "Tipo Despesa Taxa Entrega inválido ou não cadastrado."},
+    };
+    auto *porSetor = abas->Controle<TDBCheckBox>("cbTaxaEntregaSetor");
+    if (!porSetor->Checked())
+        Click(porSetor);
+    for (const auto &r : recusas) {
+        Digita(QString::fromUtf8(r.edit), QString::fromUtf8(r.codigo));
+        EXPECT_EQ(ui->messages.Last().Text, QString::fromUtf8(r.mensagem)) << r.edit << " " << r.codigo;
+        EXPECT_EQ(form->FocusedControl(), abas->Controle<TDBEdit>(r.edit));
+        Digita(QString::fromUtf8(r.edit), QString());
+    }
+    EXPECT_TRUE(MainTable->FieldByName("SEQUENCIAL_TIPO_DESPESA_DESCAR")->IsNull());
+
+    auto *taxa = abas->Controle<TDBEdit>("edtDespesaTaxaEntrega");
+    Digita("edtDespesaTaxaEntrega", "TXE");
+    EXPECT_EQ(MainTable->FieldByName("DESCRICAO_DESPESA_TAXA_ENTREGA")->AsString(), "TAXA ENTREGA");
+    EXPECT_EQ(MainTable->FieldByName("DESPESA_TAXA_ENTREGA")->AsInteger(), 92);
+
+    // Switching the per-sector fee off empties the expense and locks its edit.
+    Click(porSetor);
+    EXPECT_TRUE(taxa->ReadOnly());
+    EXPECT_FALSE(abas->Controle<TSpeedButton>("btnDespesaTaxaEntrega")->Enabled());
+    for (const char *c : {"DESPESA_TAXA_ENTREGA", "CODIGO_DESPESA_TAXA_ENTREGA", "DESCRICAO_DESPESA_TAXA_ENTREGA"})
+        EXPECT_TRUE(MainTable->FieldByName(c)->IsNull()) << c;
+    Grava();
+    EXPECT_EQ(valor("taxa_entrega_setor"), "0");
+    EXPECT_EQ(valor("despesa_taxa_entrega"), "");
+}
+
 }  // namespace

@@ -110,6 +110,27 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         EXPECT_EQ(f.DataEntrega().Q_TabelaHorariosDataEntrega->RecordCount(), 7);
         MostraNaRolagem(f.DataEntrega().grdDataEntrega);
         SaveScreenshot(&f, saida, "demo_params_data_entrega");
+        // Freight: the incoming notes' lookups described, the per-sector fee with its expense.
+        SelectPage(f.PageControl1, f.Aba("Frete"));
+        SelectPage(f.Abas().PaginasDe("Frete"), f.Aba("Frete|Entradas - CTRC"));
+        SelectPage(f.Abas().PaginasDe("Frete|Entradas - CTRC"), f.Aba("Frete|Entradas - CTRC|Notas de Entrada"));
+        for (const char *nome : {"DBEdit29", "DBEdit30", "DBEdit32"}) {
+            Focus(f.Controle<TWinControl>(nome));
+            Focus(f.Controle<TWinControl>("edObservacaoNotaFrete"));
+        }
+        EXPECT_EQ(MainTable->FieldByName("DESC_FORNECEDOR_FRETE")->AsString(), "TRANSPORTES RODOSUL LTDA");
+        SaveScreenshot(&f, saida, "demo_params_frete_entradas");
+        SelectPage(f.Abas().PaginasDe("Frete"), f.Aba("Frete|Fechamento Frete de Venda"));
+        EXPECT_FALSE(f.Controle<TDBEdit>("edtDespesaTaxaEntrega")->ReadOnly()) << "the per-sector fee is on";
+        auto *taxa = f.Controle<TDBEdit>("edtDespesaTaxaEntrega");
+        Type(taxa, "TXE");
+        Focus(f.Controle<TWinControl>("edtDespesaDescarga"));
+        Type(f.Controle<TWinControl>("edtDespesaDescarga"), "DESC");
+        Focus(f.Controle<TWinControl>("DBEdit36"));
+        Type(f.Controle<TWinControl>("DBEdit36"), "ENT");
+        Focus(taxa);
+        EXPECT_EQ(MainTable->FieldByName("DESCRICAO_DESPESA_TAXA_ENTREGA")->AsString(), "TAXA DE ENTREGA");
+        SaveScreenshot(&f, saida, "demo_params_frete_fechamento");
         // The demo row saves like a row made by the list, and the editor closes.
         Click(f.B_Grava);
         EXPECT_TRUE(f.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
