@@ -214,4 +214,6 @@ void TCampanhaItem::edtI_CamanhaFIFOExit()
     } else {
         descricao->Clear();
     }
+    // The sales quota depends on the campaign.
+    F.Disponibilidade();
 }

@@ -160,9 +160,10 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaVenda(TReport &r, bool modeloB)
     campo(h, QStringLiteral("CLIENTE_UF"), 1835, y, w - 1835);
     y += kLinha;
     rotulo(h, QStringLiteral("lbCep"), 0, y, 240, QStringLiteral("CEP:"));
-    campo(h, QStringLiteral("CLIENTE_CEP"), 250, y, 300);
-    rotulo(h, QStringLiteral("lbEmpresa"), 600, y, 150, QStringLiteral("Empresa:"));
-    campo(h, QStringLiteral("RAZAO_SOCIAL_EMPRESA"), 760, y, 640);
+    campo(h, QStringLiteral("CLIENTE_CEP"), 250, y, 190);
+    // The company's name starts under the issue date so a branch's long name prints whole.
+    rotulo(h, QStringLiteral("lbEmpresa"), 450, y, 140, QStringLiteral("Empresa:"));
+    campo(h, QStringLiteral("RAZAO_SOCIAL_EMPRESA"), 600, y, 800);
     rotulo(h, QStringLiteral("lbCnpjEmpresa"), 1410, y, 100, QStringLiteral("CNPJ:"));
     campo(h, QStringLiteral("CNPJ_EMPRESA"), 1520, y, w - 1520)->onGetText = cnpjMascarado;
     y += kLinha;

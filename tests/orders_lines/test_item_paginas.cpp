@@ -67,6 +67,9 @@ TEST_F(ItemCampanha, PanelShowsOnlyForAProductWithACampaignInForce)
         Focus(i.DBEdit2);
         EXPECT_EQ(i.MainTable->FieldByName("DESCRICAO_CAMPANHA")->AsString(), "CAMPANHA SETE");
         EXPECT_DOUBLE_EQ(i.MainTable->FieldByName("VALOR_UNITARIO")->AsFloat(), 8.5);
+        // The quota is read again for the campaign.
+        EXPECT_TRUE(i.Q_Disponibilidade->Active());
+        EXPECT_EQ(i.Q_Disponibilidade->ParamByName("P_ID_CAMPANHA_FIFO")->Value().toInt(), 7);
         SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "item_editor_campaign");
         // One out of force, typed by hand, is refused with its code.
         ui->messages.Clear();
