@@ -152,6 +152,10 @@ TEST_F(RelatoriosDemo, ModelBAndSalesTeamBalanceOfCompanyTwo)
     ASSERT_FALSE(doc.isEmpty());
     saveReportPage(doc.pages[0], saida("demo_pedido_modelo_b.png"), 100);
     EXPECT_NE(doc.pages[0].findText("ICMS (%)"), nullptr);
+    // The first order's customer has no district on file: street and number still print.
+    const auto *endereco = doc.pages[0].itemNamed("dbENDERECO_CLIENTE");
+    ASSERT_NE(endereco, nullptr);
+    EXPECT_TRUE(endereco->text.startsWith("RUA 7 DE SETEMBRO - 170")) << endereco->text.toStdString();
 
     EXPECT_GT(saldo(5, "NORTE", "demo_consulta_saldo_equipe"), 0);
 }
