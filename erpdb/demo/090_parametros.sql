@@ -441,10 +441,15 @@ INSERT INTO mirvo_fro.categoria_viagem (id_categoria_viagem, codigo, descricao)
 INSERT INTO mirvo_fro.tipo_despesa (sequencial_tipo_despesa, codigo_despesa, descricao, tipo_despesa)
   VALUES (901, 'MON', 'MONITORAMENTO DE CARGA', 'D'), (902, 'DESC', 'DESCARGA', 'C'), (903, 'TXE', 'TAXA DE ENTREGA', 'C')
   ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, campo_modificacao, tipo_complemento, atualiza_titulo)
+  VALUES (901, 'COBRANÇA DE FRETE NO TÍTULO', 'D', 'D', 1) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.transportadora (sequencial_transportadora, razao_social, id_entidade, gerar_conhecimento_transporte)
+  VALUES (9101, 'TRANSPORTES RODOSUL LTDA', 9101, 1) ON CONFLICT DO NOTHING;
 UPDATE mirvo_ven.parametros
    SET empenho_frete = 3101, categoria_frete_venda = 901, categoria_frete_transferencia = 902, fornecedor_frete = 9101,
        empenho_receber_de_frete = 3102, empenho_receber_fe_frete = 3103,
        cfop_frete_de = 1352, cfop_frete_fe = 2352, cfop_nota_frete_de = 1352, cfop_nota_frete_fe = 2352,
        id_categoria_viagem = 901, sequencial_tipo_despesa = 901, sequencial_tipo_despesa_descar = 902,
-       taxa_entrega_setor = 1, despesa_taxa_entrega = 903, id_auto_texto_logistica = 502
+       taxa_entrega_setor = 1, despesa_taxa_entrega = 903, id_auto_texto_logistica = 502,
+       codigo_instrucao_cobranca = 901, emitente_id_entidade = 9101
  WHERE codigo_empresa = 1;

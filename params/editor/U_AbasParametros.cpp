@@ -1947,6 +1947,8 @@ std::vector<TDefinicaoControle> ControlesFrete()
         Check(cte, QStringLiteral("cbImprimeDacteConferencia"), QStringLiteral("IMPRIME_DACTE_CONFERENCIA"), QStringLiteral("Imprime DACTE de Conferência")),
         TDefinicaoControle{TTipoControle::Grupo, cte, QStringLiteral("gbSerieFreteCte"), {}, QStringLiteral("Série Frete CT-e"), {}, {}, 1, {}},
         Edit(cte, QStringLiteral("edSerieCte"), QStringLiteral("SERIE_CTE"), QStringLiteral("Série")),
+        Pesq(cte, QStringLiteral("FR26")),
+        Pesq(cte, QStringLiteral("FR27")),
         Check(cte, QStringLiteral("cbObrigatorioMotoristaCte"), QStringLiteral("OBRIGATORIO_MOTORISTA_CTE"), QStringLiteral("Valida Campos Obrigatórios do Motorista")),
         Check(cte, QStringLiteral("cbObrigatorioVeiculoCte"), QStringLiteral("OBRIGATORIO_VEICULO_CTE"), QStringLiteral("Valida Campos Obrigatórios do Veículo")),
         Pesq(naturezaCtrc, QStringLiteral("FR17")),
@@ -2307,6 +2309,89 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
         TConstrutorAbas::Grava(reg, QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), nome);
     };
     v.push_back(texto);
+
+    // The CT-e charge instruction: an unknown one is reported and the focus goes back.
+    TDefinicaoPesquisa instrucao;
+    instrucao.Id = QStringLiteral("FR26");
+    instrucao.Nome = QStringLiteral("edtInstCobranca");
+    instrucao.NomeEdit = QStringLiteral("edtInstCobranca");
+    instrucao.NomeBotao = QStringLiteral("btnInstCobranca");
+    instrucao.Titulo = QStringLiteral("Inst. de Cobrança");
+    instrucao.ColunaCodigo = QStringLiteral("CODIGO_INSTRUCAO_COBRANCA");
+    instrucao.ColunaDescricao = QStringLiteral("DESC_INSTRUCAO_COBRANCA");
+    instrucao.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                                                "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                                                " WHERE TIPO_COMPLEMENTO = 'D' AND CAMPO_MODIFICACAO = 'D' AND ATUALIZA_TITULO = 1\n"
+                                                " ORDER BY CODIGO_INSTRUCAO_COBRANCA DESC"));
+    instrucao.ColunaPadrao = 2;
+    instrucao.OperadorPadrao = 3;
+    instrucao.NaoFocaAoPesquisar = true;
+    instrucao.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        if (campo.Edit->Text().trimmed().isEmpty())
+            return;
+        const QVariant descricao = sv.BuscaValorCampo(QStringLiteral("MIRVO_FIN.INSTRUCAO_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                                      QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"),
+                                                      reg->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"))->Value(),
+                                                      QStringLiteral("CAMPO_MODIFICACAO = 'D'"));
+        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_INSTRUCAO_COBRANCA"), descricao);
+        if (descricao.isNull()) {
+            MessageDlg(QStringLiteral("Instrução de Cobrança inválida ou não cadastrada."), mtWarning, mbOK);
+            if (campo.Edit->CanFocus())
+                campo.Edit->SetFocus();
+        }
+    };
+    v.push_back(instrucao);
+
+    // The CT-e emitter: a carrier that issues freight bills, stored by its entity.
+    TDefinicaoPesquisa emitente;
+    emitente.Id = QStringLiteral("FR27");
+    emitente.Nome = QStringLiteral("edtEmitente");
+    emitente.NomeEdit = QStringLiteral("edtEmitente");
+    emitente.NomeBotao = QStringLiteral("btnEmitente");
+    emitente.Titulo = QStringLiteral("Emitente");
+    emitente.ColunaCodigo = QStringLiteral("CODIGO_EMITENTE");
+    emitente.ColunaDescricao = QStringLiteral("RAZAO_EMITENTE");
+    emitente.SqlPesquisa = Fixo(QStringLiteral("SELECT E.CODIGO_ENTIDADE Código, E.NOME \"razão social\", E.CPF_CNPJ CNPJ, E.FANTASIA \"nome fantasia\"\n"
+                                               "  FROM MIRVO_VEN.V_ENTIDADE E\n"
+                                               "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                                               " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1\n"
+                                               " ORDER BY E.NOME"));
+    emitente.ColunaPadrao = 2;
+    emitente.OperadorPadrao = 3;
+    emitente.SomenteBotaoHabilitado = true;
+    emitente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_EMITENTE"));
+        auto limpa = [&] {
+            TConstrutorAbas::Grava(reg, QStringLiteral("RAZAO_EMITENTE"), QVariant());
+            TConstrutorAbas::Grava(reg, QStringLiteral("EMITENTE_ID_ENTIDADE"), QVariant());
+        };
+        if (codigo->IsNull() || codigo->AsString().trimmed().isEmpty()) {
+            limpa();
+            return;
+        }
+        TQuery q;
+        q.SetDatabase(sv.Conexao);
+        q.SetSQL({QStringLiteral("SELECT E.NOME, E.ID_ENTIDADE\n"
+                                 "  FROM MIRVO_VEN.ENTIDADE E\n"
+                                 "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                                 " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1 AND E.CODIGO_ENTIDADE = :CODIGO")});
+        q.ParamByName(QStringLiteral("CODIGO"))->SetAsFloat(codigo->AsFloat());
+        q.Open();
+        if (q.IsEmpty()) {
+            // An unknown emitter is not kept: the stored one would no longer match the edit.
+            limpa();
+            MessageDlg(QStringLiteral("ATENÇÃO! Emitente não localizado, por favor verifique!"), mtWarning, mbOK);
+            if (campo.Edit->CanFocus())
+                campo.Edit->SetFocus();
+            return;
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("RAZAO_EMITENTE"), q.FieldByName(QStringLiteral("NOME"))->Value());
+        TConstrutorAbas::Grava(reg, QStringLiteral("EMITENTE_ID_ENTIDADE"), q.FieldByName(QStringLiteral("ID_ENTIDADE"))->Value());
+        if (sv.EntidadeAtiva(q.FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat()) == 0)
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Atenção! Esse Emitente (Guia Frete) encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+                                    mtError);
+    };
+    v.push_back(emitente);
     return v;
 }
 
@@ -2435,7 +2520,8 @@ QStringList ColunasDescricao()
             QStringLiteral("DESC_CATEGORIA_VIAGEM"), QStringLiteral("CODIGO_DESPESA"), QStringLiteral("DESCRICAO_DESPESA"),
             QStringLiteral("CODIGO_DESPESA_DESCARGA"), QStringLiteral("DESCRICAO_DESPESA_DESCARGA"),
             QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESCRICAO_DESPESA_TAXA_ENTREGA"),
-            QStringLiteral("DESC_AUTO_TEXTO_EMAIL")};
+            QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), QStringLiteral("DESC_INSTRUCAO_COBRANCA"), QStringLiteral("CODIGO_EMITENTE"),
+            QStringLiteral("RAZAO_EMITENTE")};
 }
 
 }  // namespace abas

@@ -69,8 +69,7 @@ QString RotinaBloqueioPadrao();
 std::vector<TDefinicaoControle> ControlesIcms();
 std::vector<TDefinicaoPesquisa> PesquisasIcms();
 
-// "Frete": its settings, lookup fields, the CT-e group and the per-sector delivery fee (the
-// instruction and emitter of "CT-e" are not built yet).
+// "Frete": its settings, lookup fields, the CT-e group and the per-sector delivery fee.
 std::vector<TDefinicaoControle> ControlesFrete();
 std::vector<TDefinicaoPesquisa> PesquisasFrete();
 std::vector<TDefinicaoRegra> RegrasFrete();

@@ -615,4 +615,36 @@ TEST_F(Abas, FreightExpensesTakeCreditTypesOnlyAndTheDeliveryFeeSwitchClearsItsE
     EXPECT_EQ(valor("despesa_taxa_entrega"), "");
 }
 
+TEST_F(Abas, CteInstructionAndEmitterReportUnknownCodesAndStoreTheEmittersEntity)
+{
+    exec(R"(
+        INSERT INTO mirvo_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, campo_modificacao)
+             VALUES (32, 'DESCONTO NO TITULO', 'D');
+        UPDATE mirvo_ven.entidade SET codigo_entidade = id_entidade, nome = descricao WHERE id_entidade IN (10, 11);
+        UPDATE mirvo_ven.transportadora SET gerar_conhecimento_transporte = 1;
+    )");
+    MostraPagina("Frete|CT-e");
+    // An instruction of another kind: reported, description emptied, focus back in the edit.
+    Digita("edtInstCobranca", "30");
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_EQ(ui->messages.Last().Text, "Instrução de Cobrança inválida ou não cadastrada.");
+    EXPECT_TRUE(MainTable->FieldByName("DESC_INSTRUCAO_COBRANCA")->IsNull());
+    Digita("edtInstCobranca", "32");
+    EXPECT_EQ(MainTable->FieldByName("DESC_INSTRUCAO_COBRANCA")->AsString(), "DESCONTO NO TITULO");
+
+    // An emitter that is no freight-bill carrier is not kept; an inactive one is refused.
+    Digita("edtEmitente", "99");
+    EXPECT_EQ(ui->messages.Last().Text, QStringLiteral("ATENÇÃO! Emitente não localizado, por favor verifique!"));
+    EXPECT_TRUE(MainTable->FieldByName("EMITENTE_ID_ENTIDADE")->IsNull());
+    Digita("edtEmitente", "11");
+    EXPECT_EQ(ui->messages.Last().Type, mtError);
+    EXPECT_EQ(ui->messages.Last().Text, "Atenção! Esse Emitente (Guia Frete) encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    EXPECT_EQ(form->FocusedControl(), abas->Controle<TDBEdit>("edtEmitente"));
+    Digita("edtEmitente", "10");
+    EXPECT_EQ(MainTable->FieldByName("RAZAO_EMITENTE")->AsString(), "ATIVA");
+    Grava();
+    EXPECT_EQ(valor("emitente_id_entidade"), "10");
+    EXPECT_EQ(valor("codigo_instrucao_cobranca"), "32");
+}
+
 }  // namespace
