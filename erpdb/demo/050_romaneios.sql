@@ -48,7 +48,7 @@ INSERT INTO mirvo_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, at
                 'RESTAURANTE SABOR','HIPERMERCADO TOTAL','ACOUGUE PRIMAVERA','MARCHANT BOI GORDO'])[c] || ' LTDA',
          (ARRAY['BOA CARNE','ESTRELA','ACOUGUE DO ZE','PAMPA','ATACADAO CO','GAUCHA','SAO JORGE','EMPORIO',
                 'SABOR','TOTAL','PRIMAVERA','BOI GORDO'])[c],
-         'S', NULL, lpad((33000000 + c)::text, 8, '0') || '000199',
+         'S', (ARRAY['74000000','01001000','79002000','80010000'])[1 + c % 4], lpad((33000000 + c)::text, 8, '0') || '000199',
          (ARRAY['CENTRO','SETOR SUL','JARDIM AMERICA','VILA NOVA'])[1 + c % 4]
     FROM generate_series(1, 12) c
   ON CONFLICT DO NOTHING;

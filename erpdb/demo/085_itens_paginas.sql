@@ -67,3 +67,8 @@ INSERT INTO mirvo_pcp.lote_entrada (id_lote_entrada, sequencial_produto, numero_
          date_trunc('day', now()) + ((60 - (pl - 70000)) || ' days')::interval, 0, 0, pl
     FROM generate_series(70001, 70006) pl, generate_series(1, 8) b
   ON CONFLICT DO NOTHING;
+
+-- Market destinations for lines of CCO products: one open, one retired.
+INSERT INTO mirvo_pec.destino_abate (id_destino_abate, descricao, sigla, ativo)
+VALUES (1, 'MERCADO INTERNO', 'MI', 1), (2, 'UNIÃO EUROPEIA', 'UE', 0)
+ON CONFLICT DO NOTHING;

@@ -105,7 +105,7 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     gbFifoFefo = new TGroupBox(&F, TabSheet2);
     gbFifoFefo->SetName(QStringLiteral("gbFifoFefo"));
     gbFifoFefo->SetCaption(QStringLiteral(" FIFO / FEFO "));
-    gbFifoFefo->SetBounds(4, 4, 300, 236);
+    gbFifoFefo->SetBounds(4, 4, 300, 200);
     auto *rotulo = new TLabel(&F, gbFifoFefo);
     rotulo->SetName(QStringLiteral("lblCriterio"));
     rotulo->SetCaption(QStringLiteral("Critério"));
@@ -135,7 +135,7 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     DBGrid1->SetName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS_CriterioExpedicao);
     DBGrid1->SetReadOnly(true);
-    DBGrid1->SetBounds(8, 92, 284, 136);
+    DBGrid1->SetBounds(8, 92, 284, 100);
     DBGrid1->AddColumn(QStringLiteral("DATA_INICIAL"), QStringLiteral("Data Inicial"), 85);
     DBGrid1->AddColumn(QStringLiteral("DATA_FINAL"), QStringLiteral("Data Final"), 85);
     DBGrid1->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 85);
@@ -154,11 +154,11 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     DBCheckBox1->SetDataField(QStringLiteral("PERMITE_CARREGAR_PRODUCAO_DIA"));
     DBCheckBox1->SetValueChecked(QStringLiteral("1"));
     DBCheckBox1->SetValueUnchecked(QStringLiteral("0"));
-    DBCheckBox1->SetBounds(8, 246, 290, 20);
+    DBCheckBox1->SetBounds(8, 208, 290, 20);
     pnlDesativarValidacaoOrdemVenda = new TPanel(&F, TabSheet2);
     pnlDesativarValidacaoOrdemVenda->SetName(QStringLiteral("pnlDesativarValidacaoOrdemVenda"));
     pnlDesativarValidacaoOrdemVenda->SetBevelOuter(bvNone);
-    pnlDesativarValidacaoOrdemVenda->SetBounds(4, 268, 300, 22);
+    pnlDesativarValidacaoOrdemVenda->SetBounds(4, 230, 300, 22);
     DBCheckBox2 = new TDBCheckBox(&F, pnlDesativarValidacaoOrdemVenda);
     DBCheckBox2->SetName(QStringLiteral("DBCheckBox2"));
     DBCheckBox2->SetCaption(QStringLiteral("Desativar Validação da Ordem de Venda"));
@@ -170,21 +170,21 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     auto *rotuloOrdem = new TLabel(&F, TabSheet2);
     rotuloOrdem->SetName(QStringLiteral("lblOrdemVenda"));
     rotuloOrdem->SetCaption(QStringLiteral("Ordem de Venda"));
-    rotuloOrdem->SetBounds(8, 296, 106, 18);
+    rotuloOrdem->SetBounds(8, 258, 106, 18);
     DBEdit9 = new TDBEdit(&F, TabSheet2);
     DBEdit9->SetName(QStringLiteral("DBEdit9"));
     DBEdit9->SetDataSource(F.DS_Item);
     DBEdit9->SetDataField(QStringLiteral("ID_ORDEM_VENDA"));
-    DBEdit9->SetBounds(116, 294, 70, 22);
+    DBEdit9->SetBounds(116, 256, 70, 22);
     b_OrdemVenda = new TSpeedButton(&F, TabSheet2);
     b_OrdemVenda->SetName(QStringLiteral("b_OrdemVenda"));
     b_OrdemVenda->SetCaption(QStringLiteral("..."));
-    b_OrdemVenda->SetBounds(188, 294, 24, 22);
+    b_OrdemVenda->SetBounds(188, 256, 24, 22);
     txtOrdemVenda = new TDBText(&F, TabSheet2);
     txtOrdemVenda->SetName(QStringLiteral("DBText9"));
     txtOrdemVenda->SetDataSource(F.DS_Item);
     txtOrdemVenda->SetDataField(QStringLiteral("DESC_ORDEM_VENDA"));
-    txtOrdemVenda->SetBounds(8, 320, 296, 18);
+    txtOrdemVenda->SetBounds(8, 280, 296, 18);
     DBCheckBox2->OnClick = [this](TObject *) { DBCheckBox2Click(); };
     DBEdit9->OnExit = [this](TObject *) { DBEdit9Exit(); };
     b_OrdemVenda->OnClick = [this](TObject *) { b_OrdemVendaClick(); };
@@ -192,6 +192,83 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
         if (Key == VK_F3 && b_OrdemVenda->Enabled())
             b_OrdemVenda->Click();
     };
+
+    lblDestinoAbate = new TLabel(&F, TabSheet2);
+    lblDestinoAbate->SetName(QStringLiteral("lblDestinoAbate"));
+    lblDestinoAbate->SetCaption(QStringLiteral("Mercado Destino"));
+    lblDestinoAbate->SetBounds(8, 304, 106, 18);
+    dbedtDestinoAbate = new TDBEdit(&F, TabSheet2);
+    dbedtDestinoAbate->SetName(QStringLiteral("dbedtDestinoAbate"));
+    dbedtDestinoAbate->SetDataSource(F.DS_Item);
+    dbedtDestinoAbate->SetDataField(QStringLiteral("ID_DESTINO_ABATE"));
+    dbedtDestinoAbate->SetBounds(116, 302, 70, 22);
+    btnDestinoAbate = new TSpeedButton(&F, TabSheet2);
+    btnDestinoAbate->SetName(QStringLiteral("btnDestinoAbate"));
+    btnDestinoAbate->SetCaption(QStringLiteral("..."));
+    btnDestinoAbate->SetBounds(188, 302, 24, 22);
+    DBText15 = new TDBText(&F, TabSheet2);
+    DBText15->SetName(QStringLiteral("DBText15"));
+    DBText15->SetDataSource(F.DS_Item);
+    DBText15->SetDataField(QStringLiteral("DESCRICAO_DESTINO_ABATE"));
+    DBText15->SetBounds(8, 326, 296, 18);
+    dbedtDestinoAbate->OnExit = [this](TObject *) { dbedtDestinoAbateExit(); };
+    btnDestinoAbate->OnClick = [this](TObject *) { btnDestinoAbateClick(); };
+    dbedtDestinoAbate->OnKeyDown = [this](TObject *, int &Key, TShiftState) {
+        if (Key == VK_F3 && btnDestinoAbate->Enabled())
+            btnDestinoAbate->Click();
+    };
+    MostraDestinoAbate(F.vDestinoMercadoVisivel);
+    F.MostraDestinoMercado = [this](bool visivel) { MostraDestinoAbate(visivel); };
+}
+
+void TCriteriosExpedicao::MostraDestinoAbate(bool visivel)
+{
+    for (TControl *c : std::initializer_list<TControl *>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
+        c->SetVisible(visivel);
+}
+
+// Only an active destination may be chosen; an unknown or retired code is refused and cleared.
+void TCriteriosExpedicao::dbedtDestinoAbateExit()
+{
+    TQuery *i = F.MainTable;
+    if (!i || (i->State() != dsInsert && i->State() != dsEdit))
+        return;
+    TField *codigo = i->FieldByName(QStringLiteral("ID_DESTINO_ABATE"));
+    if (codigo->IsNull()) {
+        i->FieldByName(QStringLiteral("DESCRICAO_DESTINO_ABATE"))->Clear();
+        return;
+    }
+    auto q = NovaConsulta(QStringLiteral(
+        "SELECT DESCRICAO FROM MIRVO_PEC.DESTINO_ABATE\n"
+        " WHERE ID_DESTINO_ABATE = CAST(:ID_DESTINO_ABATE AS numeric) AND NVL(ATIVO, 1) = 1"));
+    q->ParamByName(QStringLiteral("ID_DESTINO_ABATE"))->SetValue(codigo->Value());
+    q->Open();
+    if (q->IsEmpty()) {
+        MessageDlg(QStringLiteral("Destino Abate não cadastrado ou inativo!"), mtWarning, mbOK);
+        codigo->Clear();
+        i->FieldByName(QStringLiteral("DESCRICAO_DESTINO_ABATE"))->Clear();
+        throw EAbort();
+    }
+    i->FieldByName(QStringLiteral("DESCRICAO_DESTINO_ABATE"))->SetValue(q->Fields(0)->Value());
+}
+
+void TCriteriosExpedicao::btnDestinoAbateClick()
+{
+    if (!btnDestinoAbate->Enabled() || !F_PesquisaGlobal5)
+        return;
+    if (dbedtDestinoAbate->CanFocus())
+        dbedtDestinoAbate->SetFocus();
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        QStringLiteral("/*PRG# 271*/ SELECT ID_DESTINO_ABATE \"Código\", DESCRICAO \"Descrição\", SIGLA \"Sigla\"\n"
+                       "  FROM MIRVO_PEC.DESTINO_ABATE\n"
+                       " WHERE NVL(ATIVO, 1) = 1"),
+        1, 2, 3, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    if (F.MainTable->State() == dsBrowse)
+        F.MainTable->Edit();
+    F.MainTable->FieldByName(QStringLiteral("ID_DESTINO_ABATE"))->SetValue(escolha);
+    dbedtDestinoAbateExit();
 }
 
 // Without the sales-order check the line refers to no sales order.
@@ -267,10 +344,12 @@ void TCriteriosExpedicao::Mostra()
     pnlDesativarValidacaoOrdemVenda->SetVisible(!pd->IsEmpty() && Numero(pd->Fields(0)->Value()) == 1);
     // A shipped line keeps its criteria, flags and sales order.
     if (Numero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) > 0) {
-        for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, b_OrdemVenda})
+        for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, b_OrdemVenda, btnDestinoAbate})
             b->SetEnabled(false);
         DBCheckBox1->SetEnabled(false);
         DBEdit9->SetEnabled(false);
+        dbedtDestinoAbate->SetEnabled(false);
+        DBText15->SetEnabled(false);
     } else if (DBCheckBox2->Checked()) {
         DBCheckBox2Click();
     }

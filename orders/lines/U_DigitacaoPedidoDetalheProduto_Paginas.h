@@ -33,6 +33,14 @@ public:
     void DBCheckBox2Click();
     void DBEdit9Exit();
     void b_OrdemVendaClick();
+    // The slaughter market the line is destined for; only CCO products have one.
+    TLabel *lblDestinoAbate;
+    TDBEdit *dbedtDestinoAbate;
+    TSpeedButton *btnDestinoAbate;
+    TDBText *DBText15;
+    void MostraDestinoAbate(bool visivel);
+    void dbedtDestinoAbateExit();
+    void btnDestinoAbateClick();
     TQuery *Q_CriterioExpedicao;
     TUpdateSQL *Upd_CriterioExpedicao;
     TDataSource *DS_CriterioExpedicao;

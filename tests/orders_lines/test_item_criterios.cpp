@@ -438,4 +438,52 @@ TEST_F(ItemPaginaCriterios, SalesOrderAndItsValidationSwitch)
     EXPECT_EQ(naLinha("desativar_contrato || '/' || coalesce(id_ordem_venda::text, '-')", k), "1/-");
 }
 
+TEST_F(ItemPaginaCriterios, MarketDestinationOnlyForCcoProductsAndOnlyActiveOnes)
+{
+    const std::string k = item(1, 10, 10, "U");
+    exec("INSERT INTO mirvo_pec.destino_abate (id_destino_abate, descricao, sigla, ativo) VALUES"
+         " (1, 'MERCADO INTERNO', 'MI', 1), (2, 'UNIAO EUROPEIA', 'UE', 0), (3, 'CHINA', 'CN', NULL)");
+    exec("UPDATE mirvo_ven.produto SET tipo_classificacao = NULL WHERE sequencial_produto = 7");
+    naPagina([&](TF_DigitacaoPedidoDetalheProduto &i) {
+        EXPECT_FALSE(i.Criterios->dbedtDestinoAbate->Visible());
+        EXPECT_FALSE(i.Criterios->btnDestinoAbate->Visible());
+    });
+    exec("UPDATE mirvo_ven.produto SET tipo_classificacao = 'CCO' WHERE sequencial_produto = 7");
+    naPagina([&](TF_DigitacaoPedidoDetalheProduto &i) {
+        TCriteriosExpedicao &c = *i.Criterios;
+        for (TControl *w : std::initializer_list<TControl *>{c.lblDestinoAbate, c.dbedtDestinoAbate, c.btnDestinoAbate, c.DBText15})
+            EXPECT_TRUE(w->Visible()) << w->Name().toStdString();
+        TField *codigo = i.MainTable->FieldByName("ID_DESTINO_ABATE");
+        TField *descricao = i.MainTable->FieldByName("DESCRICAO_DESTINO_ABATE");
+        // Retired and unknown codes are refused and cleared; a null ATIVO counts as active.
+        struct Caso { const char *codigo; const char *descricao; bool recusa; };
+        for (const Caso &caso : {Caso{"3", "CHINA", false}, Caso{"2", "", true}, Caso{"1", "MERCADO INTERNO", false},
+                                 Caso{"99", "", true}}) {
+            ui->messages.Clear();
+            Type(c.dbedtDestinoAbate, caso.codigo);
+            Focus(c.DBGrid1);
+            EXPECT_EQ(ui->messages.Texts(), caso.recusa ? QStringList{"Destino Abate não cadastrado ou inativo!"} : QStringList{})
+                << caso.codigo;
+            EXPECT_EQ(codigo->IsNull(), caso.recusa) << caso.codigo;
+            EXPECT_EQ(descricao->AsString().toStdString(), caso.descricao) << caso.codigo;
+        }
+        Type(c.dbedtDestinoAbate, "1");
+        Focus(c.DBGrid1);
+        EXPECT_EQ(descricao->AsString(), "MERCADO INTERNO");
+        SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "item_editor_market_destination");
+        Click(i.B_Grava);
+        EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(naLinha("coalesce(id_destino_abate::text, '-')", k), "1");
+    naPagina([&](TF_DigitacaoPedidoDetalheProduto &i) {
+        EXPECT_EQ(i.MainTable->FieldByName("DESCRICAO_DESTINO_ABATE")->AsString(), "MERCADO INTERNO");
+        // Another classification hides the fields and takes the destination away.
+        i.MainTable->Edit();
+        i.DestinoMercado(QString());
+        EXPECT_FALSE(i.Criterios->dbedtDestinoAbate->Visible());
+        EXPECT_TRUE(i.MainTable->FieldByName("ID_DESTINO_ABATE")->IsNull());
+        EXPECT_TRUE(i.MainTable->FieldByName("DESCRICAO_DESTINO_ABATE")->IsNull());
+    });
+}
+
 }   // namespace
