@@ -2457,7 +2457,9 @@ void FechamentoFreteFaturamento(TConstrutorAbas &abas, bool aoMostrar)
     if (ligado)
         return;
     TDataSet *reg = abas.Registro();
-    if (reg && (reg->State() == dsEdit || reg->State() == dsInsert)) {
+    // Showing a row only sets the controls: writing zeros over its empty switches would mark an
+    // untouched row as changed.
+    if (!aoMostrar && reg && (reg->State() == dsEdit || reg->State() == dsInsert)) {
         TConstrutorAbas::Grava(reg, QStringLiteral("CALCULA_FRETE_AUTOMATICO"), 0);
         TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE"), 0);
         TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE_ALIQUOTA"), QVariant());
