@@ -1,6 +1,7 @@
 #include "U_DigitacaoPedidoDetalhe.h"
 #include "U_DigitacaoPedidoDetalhe_Comum.h"
 
+#include <C_TabelaColunas.h>
 #include <RotinasBanco.h>
 #include <core/exceptions.h>
 #include <ui/application.h>
@@ -274,7 +275,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     pnlOrdem->SetBevelOuter(bvNone);
     pnlOrdem->SetBounds(790, 130, 206, 24);
     rotulo(pnlOrdem, "lblOrdemCarregamento", QStringLiteral("Ordem Carregamento"), 4, 4);
-    CampoDb(this, pnlOrdem, "DBEditOrdemCarregamento", DS_MainTable, "ORDEM_CARREGAMENTO", 130, 1, 60);
+    CampoDb(this, pnlOrdem, "DBEditOrdemCarregamento", DS_MainTable, "ORDEM_CARREGAMENTO", 138, 1, 60);
 
     // --- right-hand boxes: credit, then the tax registry ---------------------------------------
     TPanel *direita = Cria<TPanel>(this, this, "Panel_Direita");
@@ -456,25 +457,18 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridItensDBTableView1->SetEditing(false);
     cxGridItensDBTableView1->SetFooter(true);
     if (!ServicosEditorPedido.PreparaItens) {
-        struct ColunaItem {
-            const char *nome, *campo, *caption;
-            int largura;
-        };
-        const ColunaItem colunasItens[] = {
+        CriaColunas(cxGridItensDBTableView1, {
             {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
             {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
-            {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 80},
+            {"cxGridItensQUANTIDADE", "QUANTIDADE", "Quantidade", 90, "###,###,##0.000"},
             {"cxGridItensUNIDADES_VENDIDAS", "UNIDADES_VENDIDAS", "Unidades", 70},
-            {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 90},
-            {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90},
-            {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100},
-            {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90},
+            {"cxGridItensVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário", 100, "###,##0.0000"},
+            {"cxGridItensPRECO_MINIMO", "PRECO_MINIMO", "Preço Mínimo", 90, "###,##0.0000"},
+            {"cxGridItensVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Valor Total", 100, "###,###,##0.00"},
+            {"cxGridItensQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde. Expedida", 90, "###,###,##0.000"},
             {"cxGridItensNUMERO_TABELA", "NUMERO_TABELA", "Tabela", 50},
             {"cxGridItensDESCRICAO_TABELA", "DESCRICAO_TABELA", "Descrição Tabela", 140},
-        };
-        for (const ColunaItem &c : colunasItens)
-            cxGridItensDBTableView1->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),
-                                                  QString::fromUtf8(c.caption), c.largura);
+        });
         cxGridItensDBTableView1->AddFooterSummary(cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("QUANTIDADE")),
                                                   skSum, QStringLiteral("###,###,##0.000"));
         cxGridItensDBTableView1->AddFooterSummary(

@@ -584,6 +584,8 @@ public:
         : QHeaderView(Qt::Horizontal, view), grid_(grid), view_(view)
     {
         setSectionsClickable(true);
+        setMouseTracking(true);
+        viewport()->setMouseTracking(true);
     }
 
     static QRect ButtonRect(const QRect &section)
@@ -607,7 +609,9 @@ protected:
     {
         QHeaderView::paintSection(painter, rect, logical);
         TColumn *c = ColumnOf(logical);
-        if (!HasButton(c))
+        // The button shows under the mouse and on a filtering column only, so that the rest of the
+        // time a narrow column's caption keeps its whole width.
+        if (!HasButton(c) || (logical != hovered_ && !c->IsFiltered()))
             return;
         painter->save();
         painter->setClipRect(rect);   // the base leaves a clip of its own behind
@@ -641,6 +645,19 @@ protected:
         QHeaderView::mousePressEvent(event);
     }
 
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        SetHovered(logicalIndexAt(event->position().toPoint()));
+        QHeaderView::mouseMoveEvent(event);
+    }
+
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::Leave)
+            SetHovered(-1);
+        return QHeaderView::viewportEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (pressedButton_) {
@@ -652,9 +669,22 @@ protected:
     }
 
 private:
+    void SetHovered(int logical)
+    {
+        if (logical == hovered_)
+            return;
+        const int before = hovered_;
+        hovered_ = logical;
+        if (before >= 0)
+            updateSection(before);
+        if (logical >= 0)
+            updateSection(logical);
+    }
+
     TCustomDBGrid *grid_;
     QTableView *view_;
     bool pressedButton_ = false;
+    int hovered_ = -1;
 };
 
 // ---- band captions --------------------------------------------------------------------------

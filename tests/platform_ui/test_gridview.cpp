@@ -586,6 +586,44 @@ TEST_F(GridViewTest, TitlesMoveByDragAndFilterThroughTheirDropDown)
     EXPECT_FALSE(plain->UserMoveColumn(plain->Columns(1), nullptr));
 }
 
+// The filter button takes the end of the title only under the mouse or while the column
+// filters, so a narrow column's caption is whole the rest of the time.
+TEST_F(GridViewTest, FilterButtonShowsUnderTheMouseAndOnAFilteringColumn)
+{
+    QHeaderView *header = grid->TCustomDBGrid::View()->horizontalHeader();
+    auto buttonPoint = [&](TColumn *c) {
+        const QRect title = grid->ColumnRect(c);
+        return header->viewport()->mapFrom(static_cast<QWidget *>(grid), QPoint(title.right() - 8, title.center().y()));
+    };
+    auto pixel = [&](TColumn *c) {
+        QCoreApplication::processEvents();
+        return header->viewport()->grab().toImage().pixel(buttonPoint(c));
+    };
+    auto move = [&](QPoint at, QEvent::Type type = QEvent::MouseMove) {
+        QMouseEvent e(type, QPointF(at), header->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &e);
+    };
+    const QRgb dark = header->palette().color(QPalette::Dark).rgb();
+    const QRgb plain = pixel(cFamilia);
+    EXPECT_NE(plain, dark) << "no button while the mouse is elsewhere";
+
+    move(buttonPoint(cFamilia));
+    EXPECT_EQ(pixel(cFamilia), dark) << "the button under the mouse";
+    EXPECT_NE(pixel(cValor), dark) << "only the hovered title";
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(header->viewport(), &leave);
+    EXPECT_NE(pixel(cFamilia), dark) << "gone when the mouse leaves";
+
+    // A filtering column keeps its button, in the highlight colour.
+    TGridFilterDropDown *drop = grid->UserOpenFilterDropDown(cFamilia);
+    ASSERT_NE(drop, nullptr);
+    drop->SetValueChecked(1, false);
+    drop->Apply();
+    EXPECT_EQ(pixel(cFamilia), header->palette().color(QPalette::Highlight).rgb());
+}
+
 TEST_F(GridViewTest, ExpandAllInsideAnUpdateAndTextsSortedWithoutRegardToCase)
 {
     query->Close();
