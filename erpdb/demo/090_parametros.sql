@@ -432,9 +432,9 @@ INSERT INTO mirvo_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, at
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_mat.fornecedor (codigo_fornecedor, razao_social, id_entidade, situacao)
   VALUES (9101, 'TRANSPORTES RODOSUL LTDA', 9101, 'A'), (9102, 'TRANSLOG CARGAS LTDA', 9102, 'A') ON CONFLICT DO NOTHING;
-INSERT INTO mirvo_mat.natureza_operacao (codigo_natureza_operacao, nome)
-  VALUES (1352, 'AQUISIÇÃO DE SERVIÇO DE TRANSPORTE'), (2352, 'AQUISIÇÃO DE SERVIÇO DE TRANSPORTE - FORA DO ESTADO'),
-         (5352, 'PRESTAÇÃO DE SERVIÇO DE TRANSPORTE'), (6352, 'PRESTAÇÃO DE SERVIÇO DE TRANSPORTE - FORA DO ESTADO')
+INSERT INTO mirvo_mat.natureza_operacao (codigo_natureza_operacao, nome, operacao)
+  VALUES (1352, 'AQUISIÇÃO DE SERVIÇO DE TRANSPORTE', 'E'), (2352, 'AQUISIÇÃO DE SERVIÇO DE TRANSPORTE - FORA DO ESTADO', 'E'),
+         (5352, 'PRESTAÇÃO DE SERVIÇO DE TRANSPORTE', 'S'), (6352, 'PRESTAÇÃO DE SERVIÇO DE TRANSPORTE - FORA DO ESTADO', 'S')
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_fro.categoria_viagem (id_categoria_viagem, codigo, descricao)
   VALUES (901, 'ENT', 'ENTREGA A CLIENTES'), (902, 'TRF', 'TRANSFERÊNCIA ENTRE FILIAIS') ON CONFLICT DO NOTHING;
@@ -451,5 +451,7 @@ UPDATE mirvo_ven.parametros
        cfop_frete_de = 1352, cfop_frete_fe = 2352, cfop_nota_frete_de = 1352, cfop_nota_frete_fe = 2352,
        id_categoria_viagem = 901, sequencial_tipo_despesa = 901, sequencial_tipo_despesa_descar = 902,
        taxa_entrega_setor = 1, despesa_taxa_entrega = 903, id_auto_texto_logistica = 502,
-       codigo_instrucao_cobranca = 901, emitente_id_entidade = 9101
+       codigo_instrucao_cobranca = 901, emitente_id_entidade = 9101,
+       fechamento_frete_faturamento = 1, retencao_icms_frete = 1, retencao_icms_frete_aliquota = 12,
+       retencao_icms_frete_cfop = 6352, atribuir_mod_frete = 1
  WHERE codigo_empresa = 1;

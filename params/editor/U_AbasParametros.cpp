@@ -134,6 +134,10 @@ void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara, TC
     abas.AdicionaPesquisas(PesquisasFrete());
     abas.Constroi(ControlesFrete());
     abas.AdicionaRegras(RegrasFrete());
+    abas.AdicionaPesquisas({PesquisaCfopRetencao()});
+    abas.Constroi(ControlesFreteFaturamento());
+    abas.AoClicar(QStringLiteral("DBCheckBox37"), [&abas] { FechamentoFreteFaturamento(abas, false); });
+    abas.AoClicar(QStringLiteral("chkRetencaoICMSFrete"), [&abas] { RetencaoIcmsFrete(abas, false); });
     // The return-note box re-applies the abatement rule (same handler).
     abas.AoClicar(QStringLiteral("cbIncluirNotaDevRegEntrada"), [&abas] { abas.AplicaRegra(QStringLiteral("V1")); });
     // Controls that start disabled until their rule switches them on.
@@ -2395,6 +2399,110 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     return v;
 }
 
+// The billing page "Frete": freight closing at billing and the ICMS retention on freight.
+std::vector<TDefinicaoControle> ControlesFreteFaturamento()
+{
+    const QString geral = QStringLiteral("Faturamento|Frete|Geral");
+    return {
+        Radio(geral, QStringLiteral("rgAtribuirModFrete"), QStringLiteral("ATRIBUIR_MOD_FRETE"), QStringLiteral("Atribuir Modalidade Frete"),
+              {QStringLiteral("Romaneio"), QStringLiteral("Pedido")}, {QStringLiteral("0"), QStringLiteral("1")}, 2),
+        Check(geral, QStringLiteral("DBCheckBox37"), QStringLiteral("FECHAMENTO_FRETE_FATURAMENTO"),
+              QStringLiteral("Realizar Fechamento de Frete no Faturamento")),
+        Check(geral, QStringLiteral("chkRetencaoICMSFrete"), QStringLiteral("RETENCAO_ICMS_FRETE"),
+              QStringLiteral("Gerar Retenção ICMS Frete sobre operações Interestaduais")),
+        Edit(geral, QStringLiteral("edtAliquotaICMSFrete"), QStringLiteral("RETENCAO_ICMS_FRETE_ALIQUOTA"), QStringLiteral("Aliquota %")),
+        Pesq(geral, QStringLiteral("FR28")),
+        Check(geral, QStringLiteral("cbImprimeIcmsFreteNota"), QStringLiteral("IMPRIME_ICMS_FRETE_NOTA"),
+              QStringLiteral("Imprime ICMS Frete nas Observações da Nota")),
+        Check(geral, QStringLiteral("cbCalculaFreteAutomatico"), QStringLiteral("CALCULA_FRETE_AUTOMATICO"),
+              QStringLiteral("Calcular valor Frete Automáticamente conforme Tabela de Preço Frete")),
+        Check(geral, QStringLiteral("cbUtilizaFretePedido"), QStringLiteral("UTILIZA_FRETE_PEDIDO"),
+              QStringLiteral("Informar valor Frete no Pedido (Aplicável somente para Modalidade igual 0 e 3)"),
+              QStringLiteral("Neste caso o Frete será destacado na Nota Fiscal e só será solicitado para os casos em que o Frete é cobrado do cliente.")),
+        Check(geral, QStringLiteral("cbExibeValorFreteNfe"), QStringLiteral("EXIBE_VALOR_FRETE_NFE"),
+              QStringLiteral("Imprimir Valor Frete nas Observações Adicionais da NFe"), QStringLiteral("Imprimir Frete nas Observações Adicionais da NFe")),
+        Check(geral, QStringLiteral("cbValidarModalidadeFreteRomaneio"), QStringLiteral("VALIDAR_TIPO_FRETE_ROMANEIO"),
+              QStringLiteral("Validar Modalidade Frete ao montar Romaneio")),
+        Check(geral, QStringLiteral("cbDesconsideraFreteBaseIpi"), QStringLiteral("DESCONSIDERA_FRETE_BASE_IPI"),
+              QStringLiteral("Desconsiderar o Valor do Frete na Base de Cálculo do IPI")),
+    };
+}
+
+void RetencaoIcmsFrete(TConstrutorAbas &abas, bool aoMostrar)
+{
+    TDataSet *reg = abas.Registro();
+    if (!reg || !(reg->State() == dsEdit || reg->State() == dsInsert))
+        return;
+    auto *caixa = abas.Controle<TCheckBox>(QStringLiteral("chkRetencaoICMSFrete"));
+    const bool ligado = caixa->Checked();
+    abas.Aplica(TTipoRegra::SomenteLeituraCor,
+                {QStringLiteral("edtAliquotaICMSFrete"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("btnCFOPICMSFrete")}, ligado);
+    if (ligado) {
+        // Switched on by the user (the box has the focus then): the rate starts at zero; a
+        // stored rate stays when a row is loaded or shown.
+        if (!aoMostrar && caixa->Focused())
+            TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE_ALIQUOTA"), 0);
+        return;
+    }
+    for (const char *c : {"RETENCAO_ICMS_FRETE_ALIQUOTA", "RETENCAO_ICMS_FRETE_CFOP", "RETENCAO_ICMS_FRETE_CFOP_DESC"})
+        TConstrutorAbas::Grava(reg, QString::fromLatin1(c), QVariant());
+}
+
+void FechamentoFreteFaturamento(TConstrutorAbas &abas, bool aoMostrar)
+{
+    const bool ligado = abas.Controle<TCheckBox>(QStringLiteral("DBCheckBox37"))->Checked();
+    auto *retencao = abas.Controle<TCheckBox>(QStringLiteral("chkRetencaoICMSFrete"));
+    abas.Controle<TControl>(QStringLiteral("cbCalculaFreteAutomatico"))->SetEnabled(ligado);
+    retencao->SetEnabled(ligado);
+    if (ligado)
+        return;
+    TDataSet *reg = abas.Registro();
+    // Showing a row only sets the controls: writing zeros over its empty switches would mark an
+    // untouched row as changed.
+    if (!aoMostrar && reg && (reg->State() == dsEdit || reg->State() == dsInsert)) {
+        TConstrutorAbas::Grava(reg, QStringLiteral("CALCULA_FRETE_AUTOMATICO"), 0);
+        TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE"), 0);
+        TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE_ALIQUOTA"), QVariant());
+        TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE_CFOP"), QVariant());
+    }
+    RetencaoIcmsFrete(abas, aoMostrar);
+}
+
+TDefinicaoPesquisa PesquisaCfopRetencao()
+{
+    TDefinicaoPesquisa d;
+    d.Id = QStringLiteral("FR28");
+    d.Nome = QStringLiteral("edtCFOPICMSFrete");
+    d.NomeEdit = QStringLiteral("edtCFOPICMSFrete");
+    d.NomeBotao = QStringLiteral("btnCFOPICMSFrete");
+    d.Titulo = QStringLiteral("CFOP");
+    d.ColunaCodigo = QStringLiteral("RETENCAO_ICMS_FRETE_CFOP");
+    d.ColunaDescricao = QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC");
+    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, UPPER(NOME) Descrição\n"
+                                        "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
+                                        " WHERE OPERACAO = 'S'\n"
+                                        " ORDER BY NOME"));
+    d.ColunaPadrao = 2;
+    d.OperadorPadrao = 1;
+    // An outgoing nature only.
+    d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+        if (!(reg->State() == dsEdit || reg->State() == dsInsert))
+            return;
+        TField *codigo = reg->FieldByName(QStringLiteral("RETENCAO_ICMS_FRETE_CFOP"));
+        if (codigo->IsNull() || codigo->AsString().trimmed().isEmpty())
+            return;
+        const QVariant nome = sv.BuscaValorCampo(QStringLiteral("MIRVO_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
+                                                 QStringLiteral("CODIGO_NATUREZA_OPERACAO"), codigo->Value(), QStringLiteral("OPERACAO = 'S'"));
+        if (nome.isNull()) {
+            TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE_CFOP"), QVariant());
+            TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC"), QVariant());
+            TConstrutorAbas::Recusa(campo, QStringLiteral("Natureza de Operação de Saída informada não foi encontrada!"), mtError);
+        }
+        TConstrutorAbas::Grava(reg, QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC"), nome.toString().toUpper());
+    };
+    return d;
+}
+
 // ---- Faturamento ------------------------------------------------------------------------------------
 
 std::vector<TDefinicaoControle> ControlesFaturamento()
@@ -2521,7 +2629,7 @@ QStringList ColunasDescricao()
             QStringLiteral("CODIGO_DESPESA_DESCARGA"), QStringLiteral("DESCRICAO_DESPESA_DESCARGA"),
             QStringLiteral("CODIGO_DESPESA_TAXA_ENTREGA"), QStringLiteral("DESCRICAO_DESPESA_TAXA_ENTREGA"),
             QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), QStringLiteral("DESC_INSTRUCAO_COBRANCA"), QStringLiteral("CODIGO_EMITENTE"),
-            QStringLiteral("RAZAO_EMITENTE")};
+            QStringLiteral("RAZAO_EMITENTE"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC")};
 }
 
 }  // namespace abas

@@ -72,6 +72,12 @@ std::vector<TDefinicaoPesquisa> PesquisasIcms();
 // "Frete": its settings, lookup fields, the CT-e group and the per-sector delivery fee.
 std::vector<TDefinicaoControle> ControlesFrete();
 std::vector<TDefinicaoPesquisa> PesquisasFrete();
+// The billing page "Frete" and its two rules; shown = applied by the editor's show (a stored
+// retention rate stays).
+std::vector<TDefinicaoControle> ControlesFreteFaturamento();
+TDefinicaoPesquisa PesquisaCfopRetencao();
+void FechamentoFreteFaturamento(TConstrutorAbas &abas, bool aoMostrar);
+void RetencaoIcmsFrete(TConstrutorAbas &abas, bool aoMostrar);
 std::vector<TDefinicaoRegra> RegrasFrete();
 
 // "Faturamento": its species and series page and the invoice observations (the billing grid

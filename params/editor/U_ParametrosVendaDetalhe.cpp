@@ -668,6 +668,7 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     ShowPrimeiraPagina(QStringLiteral("Frete"));
     abas_->AplicaRegra(QStringLiteral("F1"));
     abas_->AplicaRegra(QStringLiteral("F2"), ValorInteiro(QStringLiteral("TAXA_ENTREGA_SETOR")) == 1);
+    abas::FechamentoFreteFaturamento(*abas_, true);
     TCF_DetailGridXE::FormShow(Sender);
 
     auto empresaNumero = [this]() -> QVariant {

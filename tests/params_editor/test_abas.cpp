@@ -647,4 +647,48 @@ TEST_F(Abas, CteInstructionAndEmitterReportUnknownCodesAndStoreTheEmittersEntity
     EXPECT_EQ(valor("codigo_instrucao_cobranca"), "32");
 }
 
+TEST_F(Abas, FreightClosingAtBillingDrivesTheRetentionWhichTakesOutgoingNaturesOnly)
+{
+    exec("INSERT INTO mirvo_mat.natureza_operacao (codigo_natureza_operacao, nome, operacao)"
+         " VALUES (1352, 'Frete de entrada', 'E'), (5352, 'Frete de saída', 'S')");
+    TDataSet *reg = MainTable;
+    TConstrutorAbas::Grava(reg, "FECHAMENTO_FRETE_FATURAMENTO", 1);
+    TConstrutorAbas::Grava(reg, "CALCULA_FRETE_AUTOMATICO", 1);
+    TConstrutorAbas::Grava(reg, "RETENCAO_ICMS_FRETE", 1);
+    TConstrutorAbas::Grava(reg, "RETENCAO_ICMS_FRETE_ALIQUOTA", 12);
+    // Shown with the retention on: the stored rate stays and the edits are writable.
+    abas::FechamentoFreteFaturamento(*abas, true);
+    abas::RetencaoIcmsFrete(*abas, true);
+    EXPECT_EQ(MainTable->FieldByName("RETENCAO_ICMS_FRETE_ALIQUOTA")->AsInteger(), 12);
+    EXPECT_FALSE(abas->Controle<TDBEdit>("edtCFOPICMSFrete")->ReadOnly());
+
+    // An incoming nature is refused and emptied; an outgoing one is described in upper case.
+    MostraPagina("Faturamento|Frete|Geral");
+    Digita("edtCFOPICMSFrete", "1352");
+    EXPECT_EQ(ui->messages.Last().Text, QStringLiteral("Natureza de Operação de Saída informada não foi encontrada!"));
+    EXPECT_EQ(ui->messages.Last().Type, mtError);
+    EXPECT_TRUE(MainTable->FieldByName("RETENCAO_ICMS_FRETE_CFOP")->IsNull());
+    Digita("edtCFOPICMSFrete", "5352");
+    EXPECT_EQ(MainTable->FieldByName("RETENCAO_ICMS_FRETE_CFOP_DESC")->AsString(), QStringLiteral("FRETE DE SAÍDA"));
+
+    // Closing switched off: calculation and retention off, rate and nature emptied.
+    Click(abas->Controle<TDBCheckBox>("DBCheckBox37"));
+    EXPECT_FALSE(abas->Controle<TControl>("chkRetencaoICMSFrete")->Enabled());
+    EXPECT_FALSE(abas->Controle<TControl>("cbCalculaFreteAutomatico")->Enabled());
+    EXPECT_TRUE(abas->Controle<TDBEdit>("edtAliquotaICMSFrete")->ReadOnly());
+    for (const char *c : {"RETENCAO_ICMS_FRETE_ALIQUOTA", "RETENCAO_ICMS_FRETE_CFOP", "RETENCAO_ICMS_FRETE_CFOP_DESC"})
+        EXPECT_TRUE(MainTable->FieldByName(c)->IsNull()) << c;
+
+    // Back on: nothing comes back; switching the retention on starts the rate at zero.
+    Click(abas->Controle<TDBCheckBox>("DBCheckBox37"));
+    EXPECT_FALSE(abas->Controle<TDBCheckBox>("chkRetencaoICMSFrete")->Checked());
+    Click(abas->Controle<TDBCheckBox>("chkRetencaoICMSFrete"));
+    EXPECT_EQ(MainTable->FieldByName("RETENCAO_ICMS_FRETE_ALIQUOTA")->AsString(), "0");
+    Grava();
+    EXPECT_EQ(valor("fechamento_frete_faturamento"), "1");
+    EXPECT_EQ(valor("calcula_frete_automatico"), "0");
+    EXPECT_EQ(valor("retencao_icms_frete"), "1");
+    EXPECT_EQ(valor("retencao_icms_frete_cfop"), "");
+}
+
 }  // namespace

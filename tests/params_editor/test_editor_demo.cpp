@@ -131,6 +131,15 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         Focus(taxa);
         EXPECT_EQ(MainTable->FieldByName("DESCRICAO_DESPESA_TAXA_ENTREGA")->AsString(), "TAXA DE ENTREGA");
         SaveScreenshot(&f, saida, "demo_params_frete_fechamento");
+        SelectPage(f.PageControl1, f.Aba("Faturamento"));
+        SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba("Faturamento|Frete"));
+        auto *cfop = f.Controle<TWinControl>("edtCFOPICMSFrete");
+        Focus(cfop);
+        Focus(f.Controle<TWinControl>("edtAliquotaICMSFrete"));
+        EXPECT_EQ(MainTable->FieldByName("RETENCAO_ICMS_FRETE_ALIQUOTA")->AsInteger(), 12) << "a stored rate stays on show";
+        EXPECT_EQ(MainTable->FieldByName("RETENCAO_ICMS_FRETE_CFOP_DESC")->AsString(),
+                  QStringLiteral("PRESTAÇÃO DE SERVIÇO DE TRANSPORTE - FORA DO ESTADO"));
+        SaveScreenshot(&f, saida, "demo_params_faturamento_frete");
         // The demo row saves like a row made by the list, and the editor closes.
         Click(f.B_Grava);
         EXPECT_TRUE(f.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
