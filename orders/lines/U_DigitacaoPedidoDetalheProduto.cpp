@@ -511,7 +511,9 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             } else {
                 // A product chosen after a service product gets the radio back as the editor opened.
                 AdrockDBRadioGroup2->SetEnabled(ChkFormaExpedicaoOLD);
-                Item("MODO_EMBARQUE")->SetValue(campo("FORMA_EXPEDICAO_PADRAO").toString() == QLatin1String("L")
+                // Indirect export ships by hand whatever the product's default.
+                const bool indireta = Exportacao && Exportacao->ExportacaoIndiretaVisivel();
+                Item("MODO_EMBARQUE")->SetValue(!indireta && campo("FORMA_EXPEDICAO_PADRAO").toString() == QLatin1String("L")
                                                     ? QStringLiteral("L")
                                                     : QStringLiteral("B"));
             }

@@ -270,9 +270,14 @@ void TExportacaoItem::MudouPagina()
     lblQuantExpt->SetCaption(FloatToStr(Numero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value()) * peso));
 }
 
+bool TExportacaoItem::ExportacaoIndiretaVisivel() const
+{
+    return TabSheetExport->TabVisible() && GroupBoxExp->Visible();
+}
+
 void TExportacaoItem::validaQuantidadeExpIndireta()
 {
-    if (!TabSheetExport->TabVisible() || !GroupBoxExp->Visible() || !F.MainTable || !F.MainTable->Active())
+    if (!ExportacaoIndiretaVisivel() || !F.MainTable || !F.MainTable->Active())
         return;
     if (Numero(F.Cabecalho().MainTable->FieldByName(QStringLiteral("FECHADO"))->Value()) != 0)
         return;

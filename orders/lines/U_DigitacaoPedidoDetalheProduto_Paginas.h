@@ -157,6 +157,8 @@ public:
     TDataSource *DS_ItemPedidoExportacao;
 
     void ConfiguraAbaExportacao();
+    // The export page and its indirect-export group are both shown.
+    bool ExportacaoIndiretaVisivel() const;
     // Before every save, save-and-new and close: the rows must add up to the line's kilograms.
     void validaQuantidadeExpIndireta();
     // A page change: the quantity in kilograms the rows must cover.

@@ -216,6 +216,10 @@ TEST_F(ItemExportacao, PageFollowsTheConfigurationAndIndirectExportForcesManualS
         EXPECT_EQ(i.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "B");
         EXPECT_EQ(i.AdrockDBRadioGroup2->ItemIndex(), 1);
         EXPECT_FALSE(i.AdrockDBRadioGroup2->Enabled());
+        // A product whose default is the reader still ships by hand on an indirect export.
+        Type(i.Codigo_Produto, "1007");
+        Focus(i.DBEdit2);
+        EXPECT_EQ(i.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "B");
     });
     // Not an export category: no page.
     exec("UPDATE mirvo_ven.categoria_pedido SET sub_operacao = 'VEN'");
