@@ -455,3 +455,14 @@ UPDATE mirvo_ven.parametros
        fechamento_frete_faturamento = 1, retencao_icms_frete = 1, retencao_icms_frete_aliquota = 12,
        retencao_icms_frete_cfop = 6352, atribuir_mod_frete = 1
  WHERE codigo_empresa = 1;
+
+-- The freight modalities of the electronic invoice and company 1's default (FOB).
+INSERT INTO mirvo_fis.modalidade_frete_nfe (codigo_modalidade_frete, descricao, tipo_transporte) VALUES
+  (0, 'Contratação do Frete por conta do Remetente (CIF)', 'T'),
+  (1, 'Contratação do Frete por conta do Destinatário (FOB)', 'T'),
+  (2, 'Contratação do Frete por conta de Terceiros', 'T'),
+  (3, 'Transporte Próprio por conta do Remetente', 'P'),
+  (4, 'Transporte Próprio por conta do Destinatário', 'P'),
+  (9, 'Sem Ocorrência de Transporte', 'X')
+ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.parametros SET frete_padrao = '1' WHERE codigo_empresa = 1;

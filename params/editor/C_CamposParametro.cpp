@@ -620,6 +620,18 @@ void TConstrutorAbas::AbreListas()
     }
 }
 
+void TConstrutorAbas::ListaDeConsulta(const QString &nome, const QStringList &sql, const QString &chave,
+                                      const QString &texto)
+{
+    for (TQuery *q : listas_)
+        if (q->objectName() == QStringLiteral("Q_") + nome)
+            q->SetSQL(sql);
+    if (auto *cb = Controle<TDBLookupComboBox>(nome)) {
+        cb->SetKeyField(chave);
+        cb->SetListField(texto);
+    }
+}
+
 // ---- (a) lookup fields ---------------------------------------------------------------------------
 
 void TConstrutorAbas::PesquisaClick(TCampoPesquisa &campo)

@@ -221,6 +221,8 @@ public:
     TPageControl *PaginasDe(const QString &caminho);   // the page control holding the path's subpages
     // Opens the fixed lists of the Lista controls (on show: they need the connection).
     void AbreListas();
+    // A Lista control whose rows come from a query of the database instead of a fixed list.
+    void ListaDeConsulta(const QString &nome, const QStringList &sql, const QString &chave, const QString &texto);
     // Puts each page's content into a scroll area (after everything is built), so that a page
     // taller or wider than the window can be scrolled; AjustaRolagem follows later changes of
     // the content's size (controls moved, shown or hidden).

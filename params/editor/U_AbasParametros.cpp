@@ -136,6 +136,14 @@ void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara, TC
     abas.AdicionaRegras(RegrasFrete());
     abas.AdicionaPesquisas({PesquisaCfopRetencao()});
     abas.Constroi(ControlesFreteFaturamento());
+    // The default modality offers the codes an electronic invoice knows, over the shared table.
+    abas.ListaDeConsulta(QStringLiteral("ModalidadePadrao"),
+                         {QStringLiteral("SELECT CAST(CODIGO_MODALIDADE_FRETE AS varchar) CODIGO_MODALIDADE_FRETE,"),
+                          QStringLiteral("       CODIGO_MODALIDADE_FRETE || ' - ' || substr(DESCRICAO, 1, 120) DESC_MODALIDADE"),
+                          QStringLiteral("  FROM MIRVO_FIS.MODALIDADE_FRETE_NFE"),
+                          QStringLiteral(" WHERE CODIGO_MODALIDADE_FRETE IN (0, 1, 2, 3, 4, 9)"),
+                          QStringLiteral(" ORDER BY CODIGO_MODALIDADE_FRETE")},
+                         QStringLiteral("CODIGO_MODALIDADE_FRETE"), QStringLiteral("DESC_MODALIDADE"));
     abas.AoClicar(QStringLiteral("DBCheckBox37"), [&abas] { FechamentoFreteFaturamento(abas, false); });
     abas.AoClicar(QStringLiteral("chkRetencaoICMSFrete"), [&abas] { RetencaoIcmsFrete(abas, false); });
     // The return-note box re-applies the abatement rule (same handler).
@@ -2404,6 +2412,8 @@ std::vector<TDefinicaoControle> ControlesFreteFaturamento()
 {
     const QString geral = QStringLiteral("Faturamento|Frete|Geral");
     return {
+        TDefinicaoControle{TTipoControle::Lista, geral, QStringLiteral("ModalidadePadrao"), QStringLiteral("FRETE_PADRAO"),
+                           QStringLiteral("Modalidade de Frete Padrão"), {}, {}, 1, {}},
         Radio(geral, QStringLiteral("rgAtribuirModFrete"), QStringLiteral("ATRIBUIR_MOD_FRETE"), QStringLiteral("Atribuir Modalidade Frete"),
               {QStringLiteral("Romaneio"), QStringLiteral("Pedido")}, {QStringLiteral("0"), QStringLiteral("1")}, 2),
         Check(geral, QStringLiteral("DBCheckBox37"), QStringLiteral("FECHAMENTO_FRETE_FATURAMENTO"),

@@ -21,6 +21,7 @@
 #include <ui/dialogs.h>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -237,6 +238,56 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     pmCertificado->AddItem(QStringLiteral("miExcluiObservacao"), QStringLiteral("Excl&ui"), QStringLiteral("Ctrl+Del"))->OnClick =
         [this](TObject *) { if (btExcluiObservacao->Enabled()) ExcluiObservacaoCertificado(); };
     grdCertificadoInspecao->SetPopupMenu(pmCertificado);
+
+    // Freight modalities, all of them, by code.
+    Q_ModalidadeFrete = new TFDQuery(this);
+    Q_ModalidadeFrete->setObjectName(QStringLiteral("Q_ModalidadeFrete"));
+    Q_ModalidadeFrete->SetConnection(ConexaoModulo());
+    Q_ModalidadeFrete->SetSQL({QStringLiteral("SELECT CODIGO_MODALIDADE_FRETE, DESCRICAO, TIPO_TRANSPORTE,"),
+                               QStringLiteral("       CASE TIPO_TRANSPORTE WHEN 'P' THEN 'Próprio' WHEN 'T' THEN 'Terceiro'"),
+                               QStringLiteral("            WHEN 'X' THEN '-' END TIPO_TRANSPORTE_DESC"),
+                               QStringLiteral("  FROM MIRVO_FIS.MODALIDADE_FRETE_NFE"),
+                               QStringLiteral(" ORDER BY CODIGO_MODALIDADE_FRETE")});
+    Q_ModalidadeFrete->SetCachedUpdates(true);
+    Q_ModalidadeFrete->SetUpdateTableName(QStringLiteral("MIRVO_FIS.MODALIDADE_FRETE_NFE"));
+    Q_ModalidadeFrete->SetKeyFields(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    Q_ModalidadeFrete->BeforePost = [](TDataSet *ds) {
+        const struct {
+            const char *coluna;
+            const char *mensagem;
+        } obrigatorias[] = {
+            {"CODIGO_MODALIDADE_FRETE", "Atenção! É necessário informar a Código da Modalidade do Frete."},
+            {"DESCRICAO", "Atenção! É necessário informar a Descrição da Modalidade do Frete."},
+            {"TIPO_TRANSPORTE", "Atenção! É necessário informar a Tipo Transporte da Modalidade do Frete."},
+        };
+        for (const auto &o : obrigatorias)
+            if (ds->FieldByName(QString::fromLatin1(o.coluna))->AsString().trimmed().isEmpty()) {
+                MessageDlg(QString::fromUtf8(o.mensagem), mtError, mbOK);
+                Abort();
+            }
+    };
+    dsModalidadeFrete = new TDataSource(this);
+    dsModalidadeFrete->SetDataSet(Q_ModalidadeFrete);
+    TTabSheet *modalidade = Aba(QStringLiteral("Faturamento|Frete|Modalidade"));
+    auto botaoModalidade = [this, modalidade](const char *nome, const QString &titulo, int x) {
+        auto *b = new TSpeedButton(this, modalidade);
+        b->SetName(QString::fromLatin1(nome));
+        b->SetCaption(titulo);
+        b->SetBounds(x, 8, 90, 24);
+        return b;
+    };
+    btnNovaModalidadeFrete = botaoModalidade("btnNovaModalidadeFrete", QStringLiteral("Adicionar"), 8);
+    btnNovaModalidadeFrete->OnClick = [this](TObject *) { btnNovaModalidadeFreteClick(); };
+    btnExcluirModalidadeFrete = botaoModalidade("btnExcluirModalidadeFrete", QStringLiteral("Excluir"), 102);
+    btnExcluirModalidadeFrete->OnClick = [this](TObject *) { btnExcluirModalidadeFreteClick(); };
+    grdModalidadeFrete = new TDBGrid(this, modalidade);
+    grdModalidadeFrete->SetName(QStringLiteral("grdModalidadeFrete"));
+    grdModalidadeFrete->SetReadOnly(true);
+    grdModalidadeFrete->SetDataSource(dsModalidadeFrete);
+    grdModalidadeFrete->SetBounds(8, 40, 728, 300);
+    grdModalidadeFrete->AddColumn(QStringLiteral("CODIGO_MODALIDADE_FRETE"), QStringLiteral("Código"), 70);
+    grdModalidadeFrete->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 480);
+    grdModalidadeFrete->AddColumn(QStringLiteral("TIPO_TRANSPORTE_DESC"), QStringLiteral("Tipo Transporte"), 140);
 
     Memo_ObservacaoBloqueioEtiquetas = new TDBMemo(this, Aba(QStringLiteral("Recepção de Produtos|Devolução Entrada Física")));
     Memo_ObservacaoBloqueioEtiquetas->SetName(QStringLiteral("Memo_ObservacaoBloqueioEtiquetas"));
@@ -626,6 +677,26 @@ void TF_ParametrosVendaDetalhe::ModificaObservacaoCertificado()
         d->AlteraRegistro(Q_Certificado_Inspecao);
 }
 
+void TF_ParametrosVendaDetalhe::btnNovaModalidadeFreteClick()
+{
+    auto *d = new TF_ParametrosVendaDetalheModalidadeFrete(this, dsModalidadeFrete);
+    // The list is read again afterwards (computed texts and order), also after a failure.
+    auto fim = qScopeGuard([this, d] {
+        delete d;
+        Q_ModalidadeFrete->Close();
+        Q_ModalidadeFrete->Open();
+    });
+    d->NovoRegistro(Q_ModalidadeFrete);
+}
+
+void TF_ParametrosVendaDetalhe::btnExcluirModalidadeFreteClick()
+{
+    if (!Q_ModalidadeFrete->Active() || Q_ModalidadeFrete->IsEmpty())
+        return;
+    std::unique_ptr<TF_ParametrosVendaDetalheModalidadeFrete> d(new TF_ParametrosVendaDetalheModalidadeFrete(this, dsModalidadeFrete));
+    d->ExcluiRegistro(Q_ModalidadeFrete, true, mrYes);
+}
+
 void TF_ParametrosVendaDetalhe::ExcluiObservacaoCertificado()
 {
     if (!Q_Certificado_Inspecao->Active() || Q_Certificado_Inspecao->IsEmpty())
@@ -684,6 +755,8 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     Q_Certificado_Inspecao->Close();
     Q_Certificado_Inspecao->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());
     Q_Certificado_Inspecao->Open();
+    Q_ModalidadeFrete->Close();
+    Q_ModalidadeFrete->Open();
     abas_->AplicaRegra(QStringLiteral("V1"));
     HabilitaCamposCancelamento();
     abas_->AplicaRegra(QStringLiteral("RP1"), ValorInteiro(QStringLiteral("PALLETIZA_AUTOMATICO_RECEPCAO")) == 1);

@@ -15,6 +15,7 @@
 #include "U_ExcecoesHorario.h"
 #include "U_ParametrosVendaDetalheCertificadoInspecao.h"
 #include "U_ParametrosVendaDetalheFornecedorUF.h"
+#include "U_ParametrosVendaDetalheModalidadeFrete.h"
 #include "U_AlcadasCredito.h"
 
 #include <C_DetailGridXE.h>
@@ -61,6 +62,13 @@ public:
     TSpeedButton *btModificaObservacao;
     TSpeedButton *btExcluiObservacao;
     TPopupMenu *pmCertificado;
+    // Freight modalities (billing page "Frete", inner page "Modalidade"): shared by all
+    // companies and written at once.
+    TFDQuery *Q_ModalidadeFrete;
+    TDataSource *dsModalidadeFrete;
+    TDBGrid *grdModalidadeFrete;
+    TSpeedButton *btnNovaModalidadeFrete;
+    TSpeedButton *btnExcluirModalidadeFrete;
     // The satellite dialogs kept for the editor's life (made in FormCreate).
     TF_ParametrosVendaDetalheCertificadoInspecao *F_ParametrosVendaDetalheCertificadoInspecao = nullptr;
     TF_ParametrosVendaDetalheFornecedorUF *F_ParametrosVendaDetalheFornecedorUF = nullptr;
@@ -97,6 +105,8 @@ public:
     void AdicionaObservacaoCertificado();
     void ModificaObservacaoCertificado();
     void ExcluiObservacaoCertificado();
+    void btnNovaModalidadeFreteClick();
+    void btnExcluirModalidadeFreteClick();
     // The row rules of "Expedição" from the record (show and save-and-new).
     void HabilitaDesabilitaSubNiveisExpedicao();
     // Without the update right: every editing control and every action that writes at once off.
