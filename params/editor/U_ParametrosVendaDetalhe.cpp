@@ -710,6 +710,15 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         const bool unificado = planoContasUnificado_ != 0;
         if (auto *l = Controle<TLabel>(QStringLiteral("lbEmpenhoIcms")))
             l->SetCaption(unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+        // The freight commitments are ledger accounts under the unified chart of accounts.
+        const struct {
+            const char *id, *empenho, *conta;
+        } frete[] = {{"FR1", "Empenho", "Conta Contábil"},
+                     {"FR10", "Empenho Dentro do Estado", "Conta Contábil Dentro do Estado"},
+                     {"FR11", "Empenho Fora do Estado", "Conta Contábil Fora do Estado"}};
+        for (const auto &f : frete)
+            if (TCampoPesquisa *c = abas_->Pesquisa(QString::fromLatin1(f.id)); c && c->Rotulo)
+                c->Rotulo->SetCaption(QString::fromUtf8(unificado ? f.conta : f.empenho));
         // The anticipated ICMS-ST group exists only where the configuration uses it.
         const bool st = VariantParaNumero(ValorConfiguracao(QStringLiteral("utiliza_icms_st_antecipado"))) == 1;
         for (const char *nome : {"gbIcmsStAntecipado", "gbTituloPagarSt", "lbEmpresaLocal", "DBEdit88", "b_empresaLocal", "txEmpresaLocal",

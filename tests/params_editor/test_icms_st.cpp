@@ -39,6 +39,9 @@ TEST_F(IcmsSt, TheAccountFixesOrNarrowsTheStCostObject)
     MainTable->Close();
     MainTable->Open();
     ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        // The unified chart names the freight commitments as accounts.
+        EXPECT_EQ(f.Abas().Pesquisa("FR1")->Rotulo->Caption(), QStringLiteral("Conta Contábil"));
+        EXPECT_EQ(f.Abas().Pesquisa("FR11")->Rotulo->Caption(), QStringLiteral("Conta Contábil Fora do Estado"));
         SelectPage(f.PageControl1, f.Aba("ICMS"));
         TDataSet *r = f.MainTable;
         // The lookup stores the account's number.
