@@ -121,6 +121,9 @@ public:
 
     TField *Item(const char *nome) const;
     TField *Cab(const char *nome) const;
+    // Binds the header's pricing values (customer, condition, region, agent, payment kind, section,
+    // emission day) that the minimum-price statements take, with the company and forecast given.
+    void ParametrosPrecoCabecalho(TQuery *q, const QVariant &empresa, double prevista) const;
     bool Inserindo() const;
 
 private:

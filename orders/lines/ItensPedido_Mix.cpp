@@ -154,18 +154,7 @@ void TItensPedido::btnCalcularClick()
                                  ? emp->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()
                                  : Cab("CODIGO_EMPRESA")->Value();
     auto q = NovaConsulta(itens_pedido::SqlRecalculaPrecoMinimo);
-    auto p = [&q](const char *nome, const QVariant &v) { q->ParamByName(QString::fromLatin1(nome))->SetValue(v); };
-    p("SEQUENCIAL_PEDIDO", Cab("SEQUENCIAL_PEDIDO")->Value());
-    p("CODIGO_EMPRESA", empresa);
-    p("CODIGO_CLIENTE", Cab("CODIGO_CLIENTE")->Value());
-    p("SEQ_CONDICAO_PAGAMENTO", Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-    p("SEQUENCIAL_REGIAO_VENDA", Cab("SEQUENCIAL_REGIAO_VENDA")->Value());
-    p("CODIGO_REPRESENTANTE", Cab("CODIGO_REPRESENTANTE")->Value());
-    p("SEQ_ESPECIE_COBRANCA", Cab("ID_ESPECIE_COBRANCA")->Value());
-    p("ID_SECAO_COMERCIAL", Cab("ID_SECAO_COMERCIAL")->Value());
-    p("QUANTIDADE_PREVISTA", pedida);
-    const QVariant data = Cab("DATA_EMISSAO")->Value();
-    p("DATA", data.isNull() ? QVariant() : QVariant(data.toDateTime()));
+    ParametrosPrecoCabecalho(q.get(), empresa, pedida);
     // The grid shows what the lines hold after the update, also when it fails.
     try {
         q->ExecSQL();

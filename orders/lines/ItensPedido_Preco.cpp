@@ -212,6 +212,22 @@ void TItensPedido::ValidaPrecoMaximoItem(double valorUnitario, double precoTabel
     throw EAbort();
 }
 
+void TItensPedido::ParametrosPrecoCabecalho(TQuery *q, const QVariant &empresa, double prevista) const
+{
+    auto p = [q](const char *nome, const QVariant &v) { q->ParamByName(QString::fromLatin1(nome))->SetValue(v); };
+    p("SEQUENCIAL_PEDIDO", Cab("SEQUENCIAL_PEDIDO")->Value());
+    p("CODIGO_EMPRESA", empresa);
+    p("CODIGO_CLIENTE", Cab("CODIGO_CLIENTE")->Value());
+    p("SEQ_CONDICAO_PAGAMENTO", Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    p("SEQUENCIAL_REGIAO_VENDA", Cab("SEQUENCIAL_REGIAO_VENDA")->Value());
+    p("CODIGO_REPRESENTANTE", Cab("CODIGO_REPRESENTANTE")->Value());
+    p("SEQ_ESPECIE_COBRANCA", Cab("ID_ESPECIE_COBRANCA")->Value());
+    p("ID_SECAO_COMERCIAL", Cab("ID_SECAO_COMERCIAL")->Value());
+    p("QUANTIDADE_PREVISTA", prevista);
+    const QVariant data = Cab("DATA_EMISSAO")->Value();
+    p("DATA", data.isNull() ? QVariant() : QVariant(data.toDateTime()));
+}
+
 bool TItensPedido::PrecoMinimoVisivel() const
 {
     TcxGridDBColumn *c = E.cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("PRECO_MINIMO"));
@@ -232,18 +248,7 @@ void TItensPedido::AtualizaPrecoMinimoItens()
     if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto)
         prevista = std::max(Numero(Cab("QUANTIDADE_PREVISTA")->Value()), Numero(Item("TOTAL_QUANTIDADE_ITEM")->Value()));
     auto q = NovaConsulta(itens_pedido::SqlPrecoMinimoItens);
-    auto p = [&q](const char *nome, const QVariant &v) { q->ParamByName(QString::fromLatin1(nome))->SetValue(v); };
-    p("SEQUENCIAL_PEDIDO", Cab("SEQUENCIAL_PEDIDO")->Value());
-    p("CODIGO_EMPRESA", Cab("CODIGO_EMPRESA")->Value());
-    p("CODIGO_CLIENTE", Cab("CODIGO_CLIENTE")->Value());
-    p("SEQ_CONDICAO_PAGAMENTO", Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-    p("SEQUENCIAL_REGIAO_VENDA", Cab("SEQUENCIAL_REGIAO_VENDA")->Value());
-    p("CODIGO_REPRESENTANTE", Cab("CODIGO_REPRESENTANTE")->Value());
-    p("SEQ_ESPECIE_COBRANCA", Cab("ID_ESPECIE_COBRANCA")->Value());
-    p("ID_SECAO_COMERCIAL", Cab("ID_SECAO_COMERCIAL")->Value());
-    p("QUANTIDADE_PREVISTA", prevista);
-    const QVariant data = Cab("DATA_EMISSAO")->Value();
-    p("DATA", data.isNull() ? QVariant() : QVariant(data.toDateTime()));
+    ParametrosPrecoCabecalho(q.get(), Cab("CODIGO_EMPRESA")->Value(), prevista);
     q->Open();
     for (q->First(); !q->Eof(); q->Next())
         PrecosMinimos.insert(qint64(Numero(q->Fields(0)->Value())), Numero(q->Fields(1)->Value()));

@@ -2460,18 +2460,11 @@ void TCustomDBGrid::SetHeaderHeight(int height)
 
 QRect TCustomDBGrid::ColumnRect(const TColumn *column) const
 {
-    const int section = model_->ViewColumnOf(column);
-    if (section < 0)
-        return QRect();
-    QTableView *v = ViewOfColumn(column);
-    if (!v->isVisibleTo(this) || v->isColumnHidden(section))
-        return QRect();
-    QHeaderView *header = v->horizontalHeader();
-    const QPoint origin = header->mapTo(this, QPoint(0, 0));
-    const QRect r(origin.x() + header->sectionViewportPosition(section), origin.y(),
-                  header->sectionSize(section), header->height());
-    const QRect visibleArea(origin, header->size());
-    return r.intersected(visibleArea);
+    const QRect r = FullColumnRect(column);
+    if (r.isEmpty())
+        return r;
+    QHeaderView *header = ViewOfColumn(column)->horizontalHeader();
+    return r.intersected(QRect(header->mapTo(this, QPoint(0, 0)), header->size()));
 }
 
 QRect TCustomDBGrid::FullColumnRect(const TColumn *column) const
