@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 void RegistraEditorParametros()
@@ -1301,7 +1302,42 @@ void TF_ParametrosVendaDetalhe::LigaIntegracaoRoteirizacao()
             if (d.Execute())
                 TConstrutorAbas::Grava(MainTable, coluna, d.FileName);
         };
+        // The XML path edit is read-only: any key typed in it opens its picker instead.
+        if (xml)
+            edit->OnKeyPress = [b](TObject *, QChar &key) {
+                key = QChar(0);
+                b->Click();
+            };
     }
+    // "Arquivo Expedição" of "Faturamento" offers the same XML export folder: the path and a
+    // button that runs the Ravex picker, with its rules.
+    if (TTabSheet *arquivo = Aba(QStringLiteral("Faturamento|Arquivo Expedição"))) {
+        int y = 8;
+        for (int i = 0; i < arquivo->ControlCount(); ++i)
+            y = std::max(y, arquivo->Controls(i)->Top() + arquivo->Controls(i)->Height() + 8);
+        auto *rotulo = new TLabel(this, arquivo);
+        rotulo->SetName(QStringLiteral("lbCaminhoExportacaoXmlFat"));
+        rotulo->SetCaption(QStringLiteral("Caminho Arquivo Exportação XML"));
+        rotulo->SetBounds(8, y + 3, 260, 21);
+        auto *caminho = new TDBText(this, arquivo);
+        caminho->SetName(QStringLiteral("txCaminhoExportacaoXmlFat"));
+        caminho->SetDataSource(dsMainTable);
+        caminho->SetDataField(QStringLiteral("CAMINHO_EXPORTACAO_XML"));
+        caminho->SetBounds(274, y + 3, 340, 21);
+        auto *b = new TSpeedButton(this, arquivo);
+        b->SetName(QStringLiteral("btnCaminhoExportacaoXmlFat"));
+        b->SetCaption(QStringLiteral("..."));
+        b->SetHint(QStringLiteral("Escolher a pasta"));
+        b->SetBounds(618, y, 24, 21);
+        b->OnClick = [this](TObject *) {
+            if (auto *ravex = Find<TSpeedButton>(QStringLiteral("btnCaminhoExportacaoXml")))
+                ravex->Click();
+        };
+    }
+    // Where each row of the routing page was built: the stacking packs the shown rows from there.
+    if (TTabSheet *rota = Aba(QStringLiteral("Integração|Sistema de Roteirização")))
+        for (int i = 0; i < rota->ControlCount(); ++i)
+            linhasRoteirizacao_.push_back({rota->Controls(i), rota->Controls(i)->Top()});
     for (const char *combo : {"cbLayoutExportacaoDados", "cbLayoutIntegracao"})
         if (auto *c = Controle<TCustomComboBox>(QString::fromLatin1(combo)))
             c->OnCloseUp = [this](TObject *) { ArranjaIntegracao(); };
@@ -1346,7 +1382,48 @@ void TF_ParametrosVendaDetalhe::ArranjaIntegracao()
     mostra({"cbCrossDocking"}, roteirizador == 5);
     mostra({"lbedUsuarioWsVisilog", "edUsuarioWsVisilog", "lbedSenhaWsVisilog", "edSenhaWsVisilog"}, roteirizador == 2);
     mostra({"lbDespesaPedagio", "edDespesaPedagio", "btDespesaPedagio", "txDespesaPedagio"}, roteirizador == 3);
+    EmpilhaRoteirizacao();
     abas_->AjustaRolagem();
+}
+
+void TF_ParametrosVendaDetalhe::EmpilhaRoteirizacao()
+{
+    // Rows are the controls built at one height (a caption sits a few pixels below its edit);
+    // each shown row keeps the room it was built with, a hidden row gives its room up, so the
+    // WebService and toll-expense rows close up under the path edits whatever is hidden.
+    auto linhas = linhasRoteirizacao_;
+    std::stable_sort(linhas.begin(), linhas.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    struct Linha {
+        int topo;
+        std::vector<std::pair<TControl *, int>> controles;
+    };
+    std::vector<Linha> agrupadas;
+    for (const auto &l : linhas) {
+        if (agrupadas.empty() || l.second > agrupadas.back().topo + 8)
+            agrupadas.push_back({l.second, {}});
+        agrupadas.back().controles.push_back(l);
+    }
+    if (agrupadas.empty())
+        return;
+    int cursor = agrupadas.front().topo;
+    for (std::size_t i = 0; i < agrupadas.size(); ++i) {
+        const Linha &linha = agrupadas[i];
+        bool visivel = false;
+        for (const auto &[c, topo] : linha.controles) {
+            c->SetTop(cursor + topo - linha.topo);
+            visivel = visivel || c->Visible();
+        }
+        if (!visivel)
+            continue;
+        if (i + 1 < agrupadas.size()) {
+            cursor += agrupadas[i + 1].topo - linha.topo;
+        } else {
+            int fundo = 0;
+            for (const auto &[c, topo] : linha.controles)
+                fundo = std::max(fundo, topo - linha.topo + c->Height());
+            cursor += fundo;
+        }
+    }
 }
 
 // ---- company combo and tabs ----------------------------------------------------------------------

@@ -188,11 +188,15 @@ public:
     // route-planner and monitoring layout uses.
     void LigaIntegracaoRoteirizacao();
     void ArranjaIntegracao();
+    // Packs the shown rows of the routing page so hidden fields leave no gaps.
+    void EmpilhaRoteirizacao();
 
     // The "Forma Expedição" add: its own transaction around the add and the reopen.
     void AdicionaUsuarioFormaExpedicao();
 
 private:
+    // The routing page's controls with the height each was built at.
+    std::vector<std::pair<TControl *, int>> linhasRoteirizacao_;
     bool Editando() const;
     int ValorInteiro(const QString &coluna) const;
     // POSSUI_CENTRO_CUSTO of the ledger account of a number (null when none matches).

@@ -96,4 +96,96 @@ TEST_F(IntegracaoRoteirizacao, FolderPickersAndTheRavex2Api)
     });
 }
 
+// Hidden routing fields leave no gap: the WebService rows close up under the path edits and the
+// toll expense under them, whatever is hidden above.
+TEST_F(IntegracaoRoteirizacao, RoutingRowsCloseUp)
+{
+    struct Caso {
+        int roteirizador;
+        const char *monitoramento, *controle, *acima;
+    };
+    const Caso casos[] = {
+        {1, "X", "edCaminhoImpPedRoteirizador", "edCaminhoGravacaoArquivoExp"},
+        {2, "X", "edUsuarioWsVisilog", "edCaminhoImpPedRoteirizador"},
+        {3, "X", "edDespesaPedagio", "edCaminhoImpPedRoteirizador"},
+        {4, "X", "edApiRavex", "edCaminhoImpPedRoteirizador"},
+        {5, "X", "cbCrossDocking", "edCaminhoImpPedRoteirizador"},
+        // "R" hides the import path of every route planner but 1; the rows below move up.
+        {2, "R", "edUsuarioWsVisilog", "edCaminhoGravacaoArquivoExp"},
+        {3, "R", "edDespesaPedagio", "edCaminhoGravacaoArquivoExp"},
+    };
+    int passo = 0, topoExportacao = 0;
+    for (const Caso &c : casos) {
+        exec("UPDATE mirvo_ven.parametros SET layout_exportacao_dados = " + std::to_string(c.roteirizador)
+             + ", layout_integracao = '" + c.monitoramento + "' WHERE codigo_empresa = 1");
+        Altera([&](TF_ParametrosVendaDetalhe &f) {
+            const std::string t = std::to_string(c.roteirizador) + c.monitoramento + " " + c.controle;
+            auto *controle = f.Controle<TControl>(c.controle);
+            auto *acima = f.Controle<TControl>(c.acima);
+            if (passo == 0) {
+                passo = controle->Top() - acima->Top();
+                topoExportacao = acima->Top();
+                ASSERT_GT(passo, 0);
+            }
+            EXPECT_TRUE(controle->Visible()) << t;
+            EXPECT_EQ(controle->Top(), acima->Top() + passo) << t;
+            if (c.roteirizador == 4) {  // the export path is hidden: the import path takes its place
+                EXPECT_EQ(acima->Top(), topoExportacao) << t;
+            }
+            if (c.roteirizador == 3 && std::string(c.monitoramento) == "R") {
+                SelectPage(f.Abas().PaginasDe("Integração"), f.Aba("Integração|Sistema de Roteirização"));
+                EXPECT_FALSE(SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "params_editor_roteirizacao").isEmpty());
+            }
+        });
+    }
+}
+
+// The Ravex XML folder: any key in its read-only edit and the second button of "Faturamento"
+// open the same picker, under the same rules.
+TEST_F(IntegracaoRoteirizacao, XmlFolderByKeyAndFromBilling)
+{
+    exec("UPDATE mirvo_ven.parametros SET layout_exportacao_dados = 1, layout_integracao = 'R',"
+         " caminho_exportacao_xml = NULL WHERE codigo_empresa = 1");
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        TDataSet *r = f.MainTable;
+        auto *edit = f.Controle<TDBEdit>("edCaminhoExportacaoXml");
+        auto *fat = f.Find<TSpeedButton>("btnCaminhoExportacaoXmlFat");
+        ASSERT_TRUE(fat);
+        if (r->State() != dsBrowse)
+            r->Cancel();
+        // Not editing: neither the button nor the key asks for a folder.
+        SelectPage(f.PageControl1, f.Aba("Faturamento"));
+        SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba("Faturamento|Arquivo Expedição"));
+        Click(fat);
+        SelectPage(f.PageControl1, f.Aba("Integração"));
+        SelectPage(f.Abas().PaginasDe("Integração"), f.Aba("Integração|Sistema Monitoramento"));
+        SelectPage(f.Abas().PaginasDe("Integração|Sistema Monitoramento"), f.Aba("Integração|Sistema Monitoramento|Ravex 1.0"));
+        Type(edit, "a");
+        EXPECT_TRUE(ui->files.Requests().empty());
+
+        r->Edit();
+        ui->files.Answer("/srv/ravex/xml");
+        Type(edit, "z");
+        ASSERT_EQ(ui->files.Requests().size(), 1u);
+        EXPECT_EQ(ui->files.Requests().back().DialogMode, TFileDialogRequest::Folder);
+        EXPECT_EQ(r->FieldByName("CAMINHO_EXPORTACAO_XML")->AsString(), "/srv/ravex/xml");
+        EXPECT_EQ(edit->Text(), "/srv/ravex/xml");  // the typed key is not taken
+
+        SelectPage(f.PageControl1, f.Aba("Faturamento"));
+        SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba("Faturamento|Arquivo Expedição"));
+        ui->files.Answer("/srv/ravex/xml2");
+        Click(fat);
+        ASSERT_EQ(ui->files.Requests().size(), 2u);
+        EXPECT_EQ(ui->files.Requests().back().InitialDir, "/srv/ravex/xml");
+        EXPECT_EQ(r->FieldByName("CAMINHO_EXPORTACAO_XML")->AsString(), "/srv/ravex/xml2");
+        EXPECT_EQ(f.Find<TDBText>("txCaminhoExportacaoXmlFat")->Caption(), "/srv/ravex/xml2");
+        EXPECT_FALSE(SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "params_editor_arquivo_expedicao").isEmpty());
+
+        // The XML picker follows the routing export picker.
+        f.Find<TSpeedButton>("btnCaminhoGravacaoArquivoExp")->SetEnabled(false);
+        Click(fat);
+        EXPECT_EQ(ui->files.Requests().size(), 2u);
+    });
+}
+
 }  // namespace
