@@ -19,30 +19,34 @@ TAbaDanfe::TAbaDanfe(TForm *editor, TConstrutorAbas &abas) : editor_(editor), ab
     abas_.Constroi({TDefinicaoControle{TTipoControle::Check, kPagina, QStringLiteral("cbIncluirLinhaDigitavel"),
                                   QStringLiteral("INCLUIR_LINHA_DIGITAVEL_DANFE"),
                                   QStringLiteral("Incluir Linha Digitável do Boleto (Disponível para Boletos Tervalio)"),
-                                  {}, {}, 1, {}}});
+                                  {}, {}, 1, {}},
+                    TDefinicaoControle{TTipoControle::Check, kPagina, QStringLiteral("cbNaoImprimirInfCompImpostos"),
+                                       QStringLiteral("NAO_IMPRIMIR_INF_COMP_IMPOSTOS"),
+                                       QStringLiteral("Não incluir resumo de impostos nas informações complementares (ICMS,PIS/COFINS)"),
+                                       {}, {}, 1, {}}});
     TWinControl *pagina = abas_.Pagina(kPagina);
     auto *grupo = new TLabel(editor, pagina);
     grupo->SetName(QStringLiteral("lbDadosAdicionaisDanfe"));
     grupo->SetCaption(QStringLiteral("Dados Adicionais Danfe"));
-    grupo->SetBounds(8, 40, 300, 20);
+    grupo->SetBounds(8, 66, 300, 20);
     bAdicionaVariavelDados = new TSpeedButton(editor, pagina);
     bAdicionaVariavelDados->SetName(QStringLiteral("bAdicionaVariavelDados"));
     bAdicionaVariavelDados->SetCaption(QStringLiteral("Campos de Substituição"));
     bAdicionaVariavelDados->SetHint(QStringLiteral("Campos de Substituição   F3 "));
-    bAdicionaVariavelDados->SetBounds(8, 62, 170, 24);
+    bAdicionaVariavelDados->SetBounds(8, 88, 170, 24);
     bAdicionaVariavelDados->OnClick = [this](TObject *) { AdicionaVariavel(); };
     b_modificaDanfe = new TSpeedButton(editor, pagina);
     b_modificaDanfe->SetName(QStringLiteral("b_modificaDanfe"));
     b_modificaDanfe->SetCaption(QStringLiteral("Histórico"));
     b_modificaDanfe->SetHint(QStringLiteral("Histórico"));
-    b_modificaDanfe->SetBounds(182, 62, 100, 24);
+    b_modificaDanfe->SetBounds(182, 88, 100, 24);
     b_modificaDanfe->OnClick = [this](TObject *) { MostraHistorico(); };
     mmDados = new TDBMemo(editor, pagina);
     mmDados->SetName(QStringLiteral("mmDados"));
     mmDados->SetDataSource(abas_.Controle<TDBCheckBox>(QStringLiteral("cbIncluirLinhaDigitavel"))->DataSource());
     mmDados->SetDataField(QStringLiteral("DADOS_ADICIONAIS_DANFE"));
     mmDados->SetScrollBars(ssVertical);
-    mmDados->SetBounds(8, 90, 740, 220);
+    mmDados->SetBounds(8, 116, 740, 220);
     mmDados->OnKeyDown = [this](TObject *, int &key, TShiftState) {
         if (key == kVK_F3)
             AdicionaVariavel();
