@@ -66,7 +66,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
                 col->SetVisible(multiTabela);
     }
 
-    // 5. The order's observations.
+    // The order's observations.
     lista->Q_Observacoes->Close();
     lista->Q_Observacoes->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
     lista->Q_Observacoes->Open();
@@ -85,7 +85,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     lista->vExibirQtdeNegociadaMixProduto = f("TIPO_QTDE_NEGOCIADA")->AsString() == QLatin1String("P") && variacao1;
     lista->vQtdeNegociadaPorItem = f("TIPO_QTDE_NEGOCIADA")->AsString() == QLatin1String("I") && variacao1;
 
-    // 9. The customer's state as the registry holds it (by the header's customer code).
+    // The customer's state as the registry holds it (by the header's customer code).
     if (!Inserindo()) {
         vUf_Cliente = BuscaValorCampo(QStringLiteral("MIRVO_FIN.CLIENTE"), QStringLiteral("UF"),
                                       QStringLiteral("CODIGO_CLIENTE"), f("CODIGO_CLIENTE")->Value())
@@ -96,7 +96,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     // 10.
     HabilitaRemessaPorContaOrdem();
 
-    // 12. Cut buttons.
+    // Cut buttons.
     const bool corte = Numero(parametro("CORTE_AUTOMATICO_PEDIDO")) != 0;
     for (TSpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
         b->SetVisible(corte);
@@ -108,7 +108,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
             item->SetVisible(corte);
     }
 
-    // 13. Observation boxes share the panel's width.
+    // Observation boxes share the panel's width.
     const int corpo = int(Numero(parametro("PED_EXIBIR_OBS_CORPO")));
     const int faturamento = int(Numero(parametro("PED_EXIBIR_OBS_FATURAMENTO")));
     gbObservacaoCorpoNota->SetVisible(corpo == 1);
@@ -140,7 +140,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         v_UF_Cliente = uf->AsString();
     pnlOrdem->SetVisible(lista->vGerarRomaneioPedido == 0);
 
-    // 20. Validated marks.
+    // Validated marks.
     modifica_item = false;
     Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = false;
     Secao_OK = false;
@@ -148,13 +148,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     QuantidadePrevista_OK = true;
     DataEntrega_OK = Numero(parametro("LAYOUT_EXPORTACAO_DADOS")) != 3;
 
-    // 21. Category of an open order that does not derive from another.
+    // Category of an open order that does not derive from another.
     const bool categoriaLivre = f("SITUACAO")->AsString() != QLatin1String("F")
                                 && f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     EstadoCampo(DBEdit3, B_Categoria, categoriaLivre);
     Panel_Secao->Hide();
 
-    // 22. An existing order.
+    // An existing order.
     if (Editando()) {
         Visualiza_Descontos();
         vExigeInfQtdeAuxiliar = f("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
@@ -181,7 +181,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     Q_Item_Pedido->Open();
     sair = false;
 
-    // 26. The customer's own payment kinds that the condition permits.
+    // The customer's own payment kinds that the condition permits.
     if (Editando()) {
         auto q = Consulta(QStringLiteral(
             "SELECT count(*) FROM MIRVO_FIN.ESPECIE_COBRANCA EC\n"
@@ -207,7 +207,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     btnHabilitaPedido->SetEnabled(f("SITUACAO_SINTEGRA")->AsString() == QLatin1String("N"));
     txtSituacaoConsultaSefaz->SetCaption(f("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
 
-    // 29. Freight charge, for users who see freight.
+    // Freight charge, for users who see freight.
     for (TControl *c : std::initializer_list<TControl *>{chkCobrarFrete, lblValorFrete, edtValorFrete})
         c->Hide();
     if (Numero(parametro("UTILIZA_FRETE_PEDIDO")) == 1
@@ -216,7 +216,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         for (TControl *c : std::initializer_list<TControl *>{chkCobrarFrete, lblValorFrete, edtValorFrete})
             c->Show();
 
-    // 30. Item buttons: the item part's rule when it is there.
+    // Item buttons: the item part's rule when it is there.
     if (ServicosEditorPedido.Q_Item_PedidoAfterScroll) {
         ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
     } else if (ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != QLatin1String("METODO_C")) {
@@ -236,7 +236,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         B_Exclui->SetEnabled(libera && semExpedir);
     }
 
-    // 31. The representative behind the connected user.
+    // The representative behind the connected user.
     auto rep = Consulta(QStringLiteral(
         "SELECT E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.FANTASIA, R.VENDA_PADRAO\n"
         "  FROM MIRVO_FIN.REPRESENTANTE R, MIRVO_VEN.ENTIDADE E, MIRVO_RH.FUNCIONARIO F\n"
@@ -304,12 +304,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     v_codigo_pais_empresa = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")));
     v_total_itens_nota = Numero(ValorConfiguracao(QStringLiteral("TOTAL_ITENS_NOTA")));
 
-    // 38. Return note.
+    // Return note.
     const bool notaDevolucao = Editando() && !f("NOTA_DEVOLUCAO")->IsNull();
     pnlNotaDevolucao->SetVisible(notaDevolucao);
     NotaDevolucao_Ok = !notaDevolucao;
 
-    // 39. Orders generated by a transfer order are only shown.
+    // Orders generated by a transfer order are only shown.
     {
         auto q = Consulta(QStringLiteral(
             "SELECT count(*) FROM MIRVO_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
@@ -354,7 +354,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     if (f("REENTREGA")->AsInteger() == 1)
         AbreHistoricoReentrega();
 
-    // 45. Store distribution.
+    // Store distribution.
     {
         const bool rede = f("DISTRIBUICAO_REDE")->AsInteger() == 1;
         const TNotifyEvent clique = ckbDistribuicaoRede->OnClick;
@@ -369,7 +369,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         tabDistribuicaoRede->SetTabVisible(rede);
     }
 
-    // 46. Control state by the order's situation.
+    // Control state by the order's situation.
     HabilitaControlesPedido();
     atualizaCorSituacaoPedido();
     EstadoLocalEntrega();
@@ -382,11 +382,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     Credito->EstadoBotaoSolicitaCredito();
     AplicaPainelCredito();
 
-    // 50. Payment kind chosen by the system.
+    // Payment kind chosen by the system.
     if (Numero(parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1)
         EstadoCampo(DBEdit11, B_EspeciePagamento, false);
 
-    // 51. A derived order takes the customer's purchase order until its invoice is authorised.
+    // A derived order takes the customer's purchase order until its invoice is authorised.
     if (!f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
         // The header carries the number of outbound notes, so the notes are read by the order.
         auto q = Consulta(QStringLiteral(

@@ -503,7 +503,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
     vcodClienteNovo = Numero(cliente->Value());
     const bool completo = !representante->IsNull() && !cliente->IsNull() && RegistroAlterado(MainTable);
     if (completo) {
-        // 5. The customer belongs to the representative (and region).
+        // The customer belongs to the representative (and region).
         const bool porRegiao = vFiltro_digitacao_pedido == QLatin1String("R");
         const double regiao = Numero(Campo(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->Value());
         QString sql = QStringLiteral(
@@ -541,7 +541,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             Abort();
         }
 
-        // 6. The customer's data and defaults.
+        // The customer's data and defaults.
         if (!sair) {
             const QVariant empresa = Campo(QStringLiteral("CODIGO_EMPRESA"))->Value();
             Campo(QStringLiteral("ID_ESPECIE_COBRANCA"))->SetValue(QVariant());
@@ -603,7 +603,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
     }
     if (!cliente->AsString().trimmed().isEmpty())
         AtualizaCreditoCliente();
-    // 9. An inactive customer.
+    // An inactive customer.
     if (Cliente_OK) {
         const QVariant id = BuscaValorCampo(QStringLiteral("MIRVO_FIN.CLIENTE"), QStringLiteral("ID_ENTIDADE"),
                                             QStringLiteral("CODIGO_CLIENTE"), Campo(QStringLiteral("CODIGO_CLIENTE"))->Value());
@@ -689,7 +689,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject *)
 {
     TField *representante = Campo(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"));
     const double codigo = Numero(representante->Value());
-    // 1. The representative the user may put on the order.
+    // The representative the user may put on the order.
     if (codigo != 0 && RegistroAlterado(MainTable) && !sair) {
         const double regiao = Numero(Campo(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->Value());
         if (vFiltro_digitacao_pedido == QLatin1String("R")) {
@@ -751,7 +751,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject *)
             }
         }
     }
-    // 2. The representative's columns.
+    // The representative's columns.
     if (codigo != 0) {
         Q_Entidade->Close();
         Q_Entidade->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))->SetValue(codigo);
@@ -777,7 +777,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject *)
             dbEquipeVendaExit(nullptr);
         }
         Visualiza_Descontos();
-        // 4. A representative counts as validated when its entity exists; an inactive one is refused.
+        // A representative counts as validated when its entity exists; an inactive one is refused.
         Agente_OK = !Q_Entidade->IsEmpty();
         if (Agente_OK && EntidadeAtiva(Numero(idEntidade)) == 0) {
             MessageDlg(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
@@ -872,7 +872,7 @@ void TF_DigitacaoPedidoDetalhe::BuscaRegiaoVendaCliente()
     }
     // 2.
     PreencheRegiaoCliente(true);
-    // 3. The customer's live representatives in that region.
+    // The customer's live representatives in that region.
     auto q = Consulta(QStringLiteral(
         "SELECT X.*, count(*) OVER () QTDE_AGENTE FROM (\n"
         "  SELECT DISTINCT EC.CODIGO_ENTIDADE, ER.CODIGO_ENTIDADE ENTIDADE_REPRESENTANTE\n"

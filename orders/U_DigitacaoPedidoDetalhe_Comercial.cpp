@@ -217,7 +217,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject *)
     }
     if (Numero(tabela->Value()) == 0 || !RegistroAlterado(MainTable))
         return;
-    // 1. Blocked table.
+    // Blocked table.
     auto b = Consulta(QStringLiteral(
         "SELECT O.SITUACAO FROM MIRVO_VEN.OCORRENCIA_TABELA_PRECO O\n"
         "  JOIN MIRVO_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = O.SEQUENCIAL_TABELA_PRECO\n"
@@ -229,7 +229,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject *)
         FocaSePuder(DBEdit5);
         Abort();
     }
-    // 2. The customer's tables, or the representative's while the customer has none.
+    // The customer's tables, or the representative's while the customer has none.
     const bool descentralizada = ParametroLista("TABELA_PRECO_DESCENTRALIZADA") == 1;
     const QString empresa = descentralizada ? QStringLiteral(" AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA") : QString();
     auto q = Consulta(QStringLiteral(

@@ -140,7 +140,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                 exibeMensagem = true;
             }
         }
-        // 3. Payment kind.
+        // Payment kind.
         if (!f("ID_ESPECIE_COBRANCA")->IsNull() && f("FECHADO")->AsInteger() == 0) {
             auto q = Consulta(QStringLiteral(
                 "/*PRG#270*/ SELECT count(DISTINCT E.ID_ESPECIE_COBRANCA)\n"
@@ -161,7 +161,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                 EstadoCampo(DBEdit11, B_EspeciePagamento, livre);
             }
         }
-        // 4. A derived order.
+        // A derived order.
         if (!semOrigem) {
             B_FecharPedido->SetEnabled(false);
             if (condicao != QLatin1String("FATURADO")) {
