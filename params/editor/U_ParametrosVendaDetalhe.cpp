@@ -1198,20 +1198,32 @@ void TF_ParametrosVendaDetalhe::verifica_conta_contabil(const QVariant &empenho)
     Q_ContaContabil->Open();
     if (MainTable->State() == dsBrowse)
         MainTable->Edit();
-    auto *edit = Controle<TControl>(QStringLiteral("edObjetoCustoIcms"));
-    auto *botao = Controle<TControl>(QStringLiteral("btObjetoCustoIcms"));
+    AplicaObjetoCustoDaConta(Q_ContaContabil, "OBJETO_CUSTO_ICMS", "DESCRICAO_OBJETO_ICMS", "edObjetoCustoIcms",
+                             "btObjetoCustoIcms");
+}
+
+// The account decides the cost object: with cost centre and cost objects it brings its own object
+// and the edit stays free; with a cost centre only the edit is locked; without one it is emptied.
+void TF_ParametrosVendaDetalhe::AplicaObjetoCustoDaConta(TQuery *conta, const char *campoObjeto,
+                                                          const char *campoDescricao, const char *nomeEdit,
+                                                          const char *nomeBotao)
+{
+    auto *edit = Controle<TControl>(QString::fromLatin1(nomeEdit));
+    auto *botao = Controle<TControl>(QString::fromLatin1(nomeBotao));
     auto trava = [&](bool livre) {
         if (edit)
             PintaHabilitado(edit, livre, clMenu);
         if (botao)
             botao->SetEnabled(livre);
     };
-    const int centro = Q_ContaContabil->IsEmpty() ? 0 : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
-    const int objetos = Q_ContaContabil->IsEmpty() ? 0 : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
+    const int centro = conta->IsEmpty() ? 0 : conta->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
+    const int objetos = conta->IsEmpty() ? 0 : conta->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
+    TField *objeto = MainTable->FieldByName(QString::fromLatin1(campoObjeto));
+    TField *descricao = MainTable->FindField(QString::fromLatin1(campoDescricao));
     if (centro == 1 && objetos == 1) {
-        MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMS"))->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
-        if (TField *d = MainTable->FindField(QStringLiteral("DESCRICAO_OBJETO_ICMS")))
-            d->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        objeto->SetValue(conta->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
+        if (descricao)
+            descricao->SetValue(conta->FieldByName(QStringLiteral("DESCRICAO"))->Value());
         trava(false);
         return;
     }
@@ -1219,9 +1231,9 @@ void TF_ParametrosVendaDetalhe::verifica_conta_contabil(const QVariant &empenho)
         trava(true);
         return;
     }
-    MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMS"))->Clear();
-    if (TField *d = MainTable->FindField(QStringLiteral("DESCRICAO_OBJETO_ICMS")))
-        d->Clear();
+    objeto->Clear();
+    if (descricao)
+        descricao->Clear();
     trava(false);
 }
 
@@ -1238,32 +1250,8 @@ void TF_ParametrosVendaDetalhe::verifica_conta_contabil_st_antecipado(const QVar
     if (numero > 0)
         MainTable->FieldByName(QStringLiteral("CONTA_CONTABIL_ICMSST_ANT"))
             ->SetValue(Q_ContaContabilAnt->IsEmpty() ? QVariant(0) : Q_ContaContabilAnt->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->Value());
-    auto *edit = Controle<TControl>(QStringLiteral("DBEdit86"));
-    auto *botao = Controle<TControl>(QStringLiteral("b_objeto_custo"));
-    auto trava = [&](bool livre) {
-        if (edit)
-            PintaHabilitado(edit, livre, clMenu);
-        if (botao)
-            botao->SetEnabled(livre);
-    };
-    const int centro = Q_ContaContabilAnt->IsEmpty() ? 0 : Q_ContaContabilAnt->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
-    const int objetos = Q_ContaContabilAnt->IsEmpty() ? 0 : Q_ContaContabilAnt->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
-    if (centro == 1 && objetos == 1) {
-        MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMSST_ANT"))
-            ->SetValue(Q_ContaContabilAnt->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
-        if (TField *d = MainTable->FindField(QStringLiteral("NOME_OBJETO_CST_ANT")))
-            d->SetValue(Q_ContaContabilAnt->FieldByName(QStringLiteral("DESCRICAO"))->Value());
-        trava(false);
-        return;
-    }
-    if (centro != 0) {
-        trava(true);
-        return;
-    }
-    MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_ICMSST_ANT"))->Clear();
-    if (TField *d = MainTable->FindField(QStringLiteral("NOME_OBJETO_CST_ANT")))
-        d->Clear();
-    trava(false);
+    AplicaObjetoCustoDaConta(Q_ContaContabilAnt, "OBJETO_CUSTO_ICMSST_ANT", "NOME_OBJETO_CST_ANT", "DBEdit86",
+                             "b_objeto_custo");
 }
 
 // ---- routing and monitoring ----------------------------------------------------------------------

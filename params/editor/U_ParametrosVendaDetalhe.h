@@ -184,6 +184,8 @@ public:
     // The anticipated-ST account of a number: its id into CONTA_CONTABIL_ICMSST_ANT and the ST
     // cost object fixed, free or cleared as the account asks.
     void verifica_conta_contabil_st_antecipado(const QVariant &conta);
+    void AplicaObjetoCustoDaConta(TQuery *conta, const char *campoObjeto, const char *campoDescricao,
+                                  const char *nomeEdit, const char *nomeBotao);
     // Routing and monitoring: folder pickers of the path edits, and the fields and pages each
     // route-planner and monitoring layout uses.
     void LigaIntegracaoRoteirizacao();
