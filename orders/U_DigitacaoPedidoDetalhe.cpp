@@ -1,4 +1,5 @@
 #include "U_DigitacaoPedidoDetalhe.h"
+#include <C_CriaComponente.h>
 #include "U_DigitacaoPedidoDetalhe_Comum.h"
 
 #include <C_TabelaColunas.h>
@@ -14,14 +15,6 @@ TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe = nullptr;
 TServicosEditorPedido ServicosEditorPedido;
 
 namespace {
-
-template <class T>
-T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
-{
-    T *c = new T(owner, parent);
-    c->SetName(QString::fromLatin1(nome));
-    return c;
-}
 
 TDBEdit *CampoDb(TComponent *owner, TWinControl *parent, const char *nome, TDataSource *ds, const char *coluna,
                  int x, int y, int w)

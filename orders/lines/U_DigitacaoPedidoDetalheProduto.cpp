@@ -1,4 +1,5 @@
 #include "U_DigitacaoPedidoDetalheProduto.h"
+#include <C_CriaComponente.h>
 #include "ItensPedido.h"
 #include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
@@ -24,14 +25,6 @@ double Numero(const QVariant &v)
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? d : 0.0;
-}
-
-template <class T>
-T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
-{
-    T *c = new T(owner, parent);
-    c->SetName(QString::fromLatin1(nome));
-    return c;
 }
 
 TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,

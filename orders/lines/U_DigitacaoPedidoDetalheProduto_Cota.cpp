@@ -1,6 +1,7 @@
 // The item editor's sales-quota box ("Estoque Vendas (Cota)") and the choice between it and the
 // commercial stock box.
 #include "U_DigitacaoPedidoDetalheProduto.h"
+#include <C_CriaComponente.h>
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
@@ -18,14 +19,6 @@ SELECT C.DISPONIVEL, C.DISPONIVEL * coalesce(P.PESO_LIQUIDO, 0) DISPONIVEL_PESO,
                               CAST(:P_SEQUENCIAL_REGIAO_VENDA AS numeric), CAST(:P_SEQUENCIAL_SETOR_VENDA AS numeric),
                               CAST(:P_DATA AS timestamp), CAST(:P_ID_CAMPANHA_FIFO AS numeric)) DISPONIVEL) C
  WHERE P.SEQUENCIAL_PRODUTO = :P_SEQUENCIAL_PRODUTO)SQL";
-
-template <class T>
-T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
-{
-    T *c = new T(owner, parent);
-    c->SetName(QString::fromLatin1(nome));
-    return c;
-}
 
 }   // namespace
 

@@ -1,4 +1,5 @@
 #include "U_Solicita_Alteracao_Limite_Credito.h"
+#include <C_CriaComponente.h>
 
 #include <RotinasBanco.h>
 #include <U_CreditoCliente.h>
@@ -52,14 +53,6 @@ const QString SqlPesquisaClientes = QStringLiteral(
     "SELECT /*PRG# 9086*/ C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\"\n"
     "  FROM MIRVO_FIN.CLIENTE C\n"
     " ORDER BY C.RAZAO_SOCIAL");
-
-template <class T>
-T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
-{
-    T *c = new T(owner, parent);
-    c->SetName(QString::fromLatin1(nome));
-    return c;
-}
 
 TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
                int w = 120)

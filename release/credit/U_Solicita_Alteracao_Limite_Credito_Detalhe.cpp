@@ -1,4 +1,5 @@
 #include "U_Solicita_Alteracao_Limite_Credito.h"
+#include <C_CriaComponente.h>
 
 #include <RotinasBanco.h>
 #include <U_PesquisaGlobal5.h>
@@ -6,14 +7,6 @@
 #include <core/formatting.h>
 
 namespace {
-
-template <class T>
-T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
-{
-    T *c = new T(owner, parent);
-    c->SetName(QString::fromLatin1(nome));
-    return c;
-}
 
 TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
                int w = 120)

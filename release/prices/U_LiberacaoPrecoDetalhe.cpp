@@ -1,4 +1,5 @@
 #include "U_LiberacaoPrecoDetalhe.h"
+#include <C_CriaComponente.h>
 #include "FaixaLiberacaoPreco.h"
 #include "U_LiberacaoPreco.h"
 
@@ -12,14 +13,6 @@ TF_LiberacaoPrecoDetalhe *F_LiberacaoPrecoDetalhe = nullptr;
 using liberacao::Numero;
 
 namespace {
-
-template <class T>
-T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
-{
-    T *c = new T(owner, parent);
-    c->SetName(QString::fromLatin1(nome));
-    return c;
-}
 
 TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
                int w = 130)

@@ -1,4 +1,5 @@
 #include "U_LiberacaoPrecoProduto.h"
+#include <C_CriaComponente.h>
 #include "FaixaLiberacaoPreco.h"
 
 #include <RotinasBanco.h>
@@ -16,14 +17,6 @@ const QString TextoForcarVendaLiberada = QStringLiteral(
     "tabela de preço");
 
 namespace {
-
-template <class T>
-T *Cria(TComponent *owner, TWinControl *parent, const char *nome)
-{
-    T *c = new T(owner, parent);
-    c->SetName(QString::fromLatin1(nome));
-    return c;
-}
 
 TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y, int w = 110)
 {
