@@ -465,6 +465,8 @@ void TF_ConsultaEstoqueVendas::FormShow(TObject *Sender)
     }
     cxDataEntrega->SetDate(DataHoraServidor().date().addDays(30));
 
+    // The list takes its final height before the first search (of either base) scrolls it.
+    grdFamiliaGrupo->SetHeight(std::max(160, ClientHeight() - 365));
     if (baseArmazenada_ == QLatin1String("C")) {
         // Selecting the quota base runs the base change (stored base and a search).
         RG_BaseEstoque->SetItemIndex(1);
@@ -483,7 +485,6 @@ void TF_ConsultaEstoqueVendas::FormShow(TObject *Sender)
         lbl_ultimaAtualizacaoJob->SetVisible(false);
         Label1->SetVisible(false);
     }
-    grdFamiliaGrupo->SetHeight(std::max(160, ClientHeight() - 365));
     ConfiguraBandaCampanha();
 }
 
@@ -654,9 +655,13 @@ void TF_ConsultaEstoqueVendas::B_LocalizaClick(TObject *Sender)
         LayoutConsulta->Restore(grdFamiliaGrupo);
     if (LayoutDetalhe)
         LayoutDetalhe->Restore(grdPedidos);
+    const bool restaurada = LayoutConsulta != nullptr;
     LayoutConsulta.reset();
     LayoutDetalhe.reset();
     grdFamiliaGrupo->FullExpand();
+    // A list opened afresh shows the current product under its family and line titles.
+    if (!restaurada)
+        grdFamiliaGrupo->MakeRowVisibleWithGroups(Q_Consulta->ActiveRow());
 }
 
 void TF_ConsultaEstoqueVendas::AbreConsultaDetalhe()

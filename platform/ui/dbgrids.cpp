@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -771,6 +772,23 @@ private:
     QTableView *view_;
 };
 
+// A scroll asked for before the grid first showed runs once its view has its size.
+class GridShowFilter : public QObject {
+public:
+    GridShowFilter(std::function<void()> shown, QObject *parent) : QObject(parent), shown_(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown_();
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+};
+
 // ---- footer ---------------------------------------------------------------------------------
 
 class GridFooter : public QWidget {
@@ -1233,6 +1251,12 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
     leftView_ = makeView();
     view_ = makeView();
     rightView_ = makeView();
+    installEventFilter(new GridShowFilter(
+        [this] {
+            if (rowToShowWithGroups_ >= 0)
+                MakeRowVisibleWithGroups(rowToShowWithGroups_);
+        },
+        this));
     leftView_->setSelectionModel(view_->selectionModel());
     rightView_->setSelectionModel(view_->selectionModel());
     for (QTableView *fixed : {leftView_, rightView_}) {
@@ -1915,6 +1939,7 @@ void TCustomDBGrid::SyncFromDataSet()
     }
     syncing_ = false;
     if (row != focusedRow_) {
+        rowToShowWithGroups_ = -1;
         const int previous = focusedRow_;
         focusedRow_ = row;
         if (OnFocusedRowChanged)
@@ -2800,6 +2825,20 @@ QString TCustomDBGrid::ViewCellText(int viewRow, const TColumn *column) const
     }
 }
 
+namespace {
+
+// The first column a table view shows; -1 when none.
+int FirstColumnShownIn(const QTableView *view)
+{
+    const int columns = view->model() ? view->model()->columnCount(QModelIndex()) : 0;
+    for (int c = 0; c < columns; ++c)
+        if (!view->isColumnHidden(c))
+            return c;
+    return -1;
+}
+
+}  // namespace
+
 int TCustomDBGrid::TopRowIndex() const
 {
     const int line = view_->rowAt(0);
@@ -2808,9 +2847,60 @@ int TCustomDBGrid::TopRowIndex() const
 
 void TCustomDBGrid::SetTopRowIndex(int viewRow)
 {
-    if (viewRow < 0 || viewRow >= ViewRowCount() || model_->columnCount(QModelIndex()) == 0)
+    if (viewRow < 0 || viewRow >= ViewRowCount())
         return;
-    view_->scrollTo(model_->index(viewRow, 0), QAbstractItemView::PositionAtTop);
+    // The view scrolls only to a cell of a column it shows (the fixed bands' columns are hidden
+    // in it); the sideways scroll stays where it was.
+    const int column = FirstColumnShownIn(view_);
+    if (column < 0)
+        return;
+    QScrollBar *sideways = view_->horizontalScrollBar();
+    const int across = sideways->value();
+    view_->scrollTo(model_->index(viewRow, column), QAbstractItemView::PositionAtTop);
+    sideways->setValue(across);
+}
+
+void TCustomDBGrid::MakeRowVisibleWithGroups(int row)
+{
+    rowToShowWithGroups_ = -1;
+    const int line = row >= 0 ? ViewRowOf(row) : -1;
+    if (line < 0 || model_->columnCount(QModelIndex()) == 0)
+        return;
+    // A grid not shown yet (a screen filling it while it opens) has no room to measure.
+    if (!view_->isVisible() || view_->viewport()->height() <= 0) {
+        rowToShowWithGroups_ = row;
+        return;
+    }
+    // The row's group lines, outermost first: going up, every lower level first met is the
+    // group holding the row (what lies between a group line and the row is inside the group).
+    std::vector<int> groups;
+    int level = std::numeric_limits<int>::max();
+    for (int l = line - 1; l >= 0 && level > 0; --l) {
+        if (ViewRowKind(l) != rkGroup || GroupLevel(l) >= level)
+            continue;
+        level = GroupLevel(l);
+        groups.insert(groups.begin(), l);
+    }
+    auto shownWhole = [this, line] {
+        const int y = view_->rowViewportPosition(line);
+        return y >= 0 && y + view_->rowHeight(line) <= view_->viewport()->height();
+    };
+    for (int g : groups) {
+        SetTopRowIndex(g);
+        if (shownWhole())
+            return;
+    }
+    // Right under where its group lines would stand.
+    if (!groups.empty()) {
+        SetTopRowIndex(line);
+        return;
+    }
+    if (const int column = FirstColumnShownIn(view_); column >= 0) {
+        QScrollBar *sideways = view_->horizontalScrollBar();
+        const int across = sideways->value();
+        view_->scrollTo(model_->index(line, column));
+        sideways->setValue(across);
+    }
 }
 
 // ---- grouping ---------------------------------------------------------------------------------

@@ -424,6 +424,10 @@ public:
     QString ViewCellText(int viewRow, const TColumn *column) const;
     int TopRowIndex() const;
     void SetTopRowIndex(int viewRow);
+    // Scrolls a row (record) into view under as many of its group lines as fit above it, the
+    // outermost first; only the row itself when none fits. Asked before the grid shows, it
+    // runs when the grid shows (unless the current row moved meanwhile).
+    void MakeRowVisibleWithGroups(int row);
 
     // ---- grouping ------------------------------------------------------------------------------
     std::vector<TColumn *> GroupColumns() const;
@@ -603,6 +607,7 @@ private:
     QSet<QString> expandedGroups_;
     bool defaultExpanded_ = false;
     bool expandAllPending_ = false;
+    int rowToShowWithGroups_ = -1;   // asked for before the view had its size
     bool groupFootersAlways_ = false;
     std::unique_ptr<TGridLevel> detailLevel_;
     bool postOnCellExit_ = false;

@@ -648,4 +648,66 @@ TEST_F(GridViewTest, ExpandAllInsideAnUpdateAndTextsSortedWithoutRegardToCase)
     EXPECT_EQ(grid->ViewRowCount(), 3 + 6);
 }
 
+TEST_F(GridViewTest, TheCurrentRowShowsUnderItsGroupTitlesAlsoWhenAskedBeforeTheGridShows)
+{
+    // Forty more pork products: 21 rows under each of the pork lines.
+    query->Close();
+    exec("insert into t_produto select g, 'SUINOS', case when g < 120 then 'CORTES' else 'EMBUTIDOS' end,"
+         " 'PRODUTO ' || g, 1, 1, '1' from generate_series(100, 139) g");
+    query->Open();
+    // A fixed band on the left: the scrolling part does not show its columns.
+    TGridBand *fixa = grid->AddBand(QStringLiteral("Produto"), fkLeft);
+    TGridBand *resto = grid->AddBand(QStringLiteral("Dados"));
+    cCodigo->SetBand(fixa);
+    for (TColumn *c : {cDescricao, cPeso, cValor, cAtivo})
+        c->SetBand(resto);
+    cDescricao->SetWidth(700);
+    cFamilia->SetVisible(false);
+    cLinha->SetVisible(false);
+    cFamilia->SetGroupIndex(0);
+    cLinha->SetGroupIndex(1);
+    grid->FullExpand();
+    Idle();
+    QTableView *v = grid->TCustomDBGrid::View();
+    const auto inteira = [v](int line) {
+        const int y = v->rowViewportPosition(line);
+        return y >= 0 && y + v->rowHeight(line) <= v->viewport()->height();
+    };
+    const auto abre = [&](int codigo) {
+        EXPECT_TRUE(query->Locate("CODIGO", codigo));
+        grid->MakeRowVisibleWithGroups(query->ActiveRow());
+        return grid->ViewRowOf(query->ActiveRow());
+    };
+
+    // The top line set by hand holds, and the sideways scroll stays.
+    grid->SetHorizontalScroll(120);
+    grid->SetTopRowIndex(20);
+    EXPECT_EQ(grid->TopRowIndex(), 20);
+    EXPECT_EQ(grid->HorizontalScroll(), 120);
+
+    // Near its family's title: the family and line titles both show above it.
+    int linha = abre(101);
+    ASSERT_GE(linha, 0);
+    EXPECT_EQ(grid->ViewRowKind(grid->TopRowIndex()), rkGroup);
+    EXPECT_EQ(grid->GroupCaption(grid->TopRowIndex()), QStringLiteral("Família : SUINOS"));
+    EXPECT_TRUE(inteira(linha));
+    EXPECT_EQ(grid->HorizontalScroll(), 120);
+    // Too far below its family's title for both: under its line's title.
+    linha = abre(123);
+    EXPECT_EQ(grid->GroupCaption(grid->TopRowIndex()), QStringLiteral("Linha : EMBUTIDOS"));
+    EXPECT_TRUE(inteira(linha));
+    // Too far below any title: the row itself first.
+    linha = abre(118);
+    EXPECT_EQ(grid->TopRowIndex(), linha);
+
+    // Asked while the grid is not shown: done when it shows.
+    form->Hide();
+    grid->SetTopRowIndex(0);
+    linha = abre(101);
+    form->Show();
+    Idle();
+    EXPECT_EQ(grid->GroupCaption(grid->TopRowIndex()), QStringLiteral("Família : SUINOS"));
+    EXPECT_TRUE(inteira(linha));
+}
+
 }  // namespace

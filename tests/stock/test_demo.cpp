@@ -3,6 +3,8 @@
 #include "support/erp_test_db.h"
 #include "support/erp_test_qstring.h"
 
+#include <algorithm>
+
 #include <RotinasBanco.h>
 #include <U_ConsultaEstoqueVendas.h>
 #include <U_PesquisaGlobal5.h>
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 
 using namespace ui::testing;
 
@@ -63,6 +66,20 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     tela = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
     tela->Show();
     EXPECT_GE(tela->Q_Consulta->RecordCount(), 20);
+    {
+        // The list opens with the current product under its family's title, the first line.
+        TcxGrid *g = tela->grdFamiliaGrupo;
+        const int atual = tela->Q_Consulta->ActiveRow();
+        const int topo = g->TopRowIndex();
+        EXPECT_EQ(g->ViewRowKind(topo), rkGroup);
+        EXPECT_EQ(g->GroupLevel(topo), 0);
+        const std::vector<int> doGrupo = g->GroupRows(topo);
+        EXPECT_NE(std::find(doGrupo.begin(), doGrupo.end(), atual), doGrupo.end()) << g->GroupCaption(topo).toStdString();
+        QTableView *v = g->TCustomDBGrid::View();
+        const int linha = g->ViewRowOf(atual);
+        EXPECT_LE(v->rowViewportPosition(linha) + v->rowHeight(linha), v->viewport()->height());
+        SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_opened");
+    }
     // Every product sits in a family and a line the grid can group it under.
     QStringList semGrupo;
     for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next())
