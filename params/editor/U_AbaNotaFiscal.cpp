@@ -410,13 +410,26 @@ TAbaNotaFiscal::TAbaNotaFiscal(TForm *editor, TConstrutorAbas &abas, std::functi
     grdContingencia->SetBounds(8, 40, 680, 240);
     grdContingencia->SetDataSource(dsNFE_Contingencia);
     grdContingencia->SetReadOnly(true);
-    for (const char *c : {"ID_PARAM_NFE_CONTINGENCIA", "CODIGO_EMPRESA", "NUMERO_AUTORIZACAO", "DATA_INICIO", "QUANTIDADE", "NUMERO_INICIAL",
-                          "NUMERO_FINAL", "DESCRICAO_VENCIDO"}) {
-        TColumn *col = grdContingencia->AddColumn(QString::fromLatin1(c), QString::fromLatin1(c), 110);
-        if (QByteArray(c) == "ID_PARAM_NFE_CONTINGENCIA" || QByteArray(c) == "CODIGO_EMPRESA" || QByteArray(c) == "QUANTIDADE"
-            || QByteArray(c) == "DESCRICAO_VENCIDO")
-            col->SetReadOnly(true);
+    // Every column of the list, all of them within the grid's width.
+    const struct {
+        const char *campo, *titulo;
+        int largura;
+        bool somenteLeitura;
+    } colunas[] = {
+        {"ID_PARAM_NFE_CONTINGENCIA", "ID", 40, true},
+        {"CODIGO_EMPRESA", "Empresa", 60, true},
+        {"NUMERO_AUTORIZACAO", "Número Autorização", 140, false},
+        {"DATA_INICIO", "Data Início", 80, false},
+        {"QUANTIDADE", "Quantidade", 80, true},
+        {"NUMERO_INICIAL", "Número Inicial", 100, false},
+        {"NUMERO_FINAL", "Número Final", 90, false},
+        {"DESCRICAO_VENCIDO", "Vencido", 60, true},
+    };
+    for (const auto &c : colunas) {
+        TColumn *col = grdContingencia->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        col->SetReadOnly(c.somenteLeitura);
     }
+    grdContingencia->ColumnByFieldName(QStringLiteral("DATA_INICIO"))->SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
 
     // Parties allowed to download the company's invoice XML.
     TTabSheet *xml = abas_.Pagina(kXml);

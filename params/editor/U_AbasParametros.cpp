@@ -1329,7 +1329,8 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
             TConstrutorAbas::Grava(reg, QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), QVariant());
         };
         TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_DESPESA_PEDAGIO"));
-        if (codigo->IsNull()) {
+        // An edit the user emptied counts as no expense.
+        if (codigo->IsNull() || codigo->AsString().trimmed().isEmpty()) {
             limpa();
             return;
         }

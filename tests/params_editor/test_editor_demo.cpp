@@ -10,7 +10,11 @@
 
 #include <ui/testing.h>
 
+#include <QDate>
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
 #include <QFile>
 
 using namespace ui::testing;
@@ -102,6 +106,27 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         SelectPage(f.Abas().PaginasDe("Faturamento|Nota Fiscal Eletrônica"),
                    f.Aba("Faturamento|Nota Fiscal Eletrônica|Autorização Pedido Contingência"));
         EXPECT_EQ(f.NotaFiscal().Q_NFE_Contingencia->RecordCount(), 2);
+        {
+            // Readable titles; every title and cell shows whole, without scrolling sideways.
+            TDBGrid *g = f.NotaFiscal().grdContingencia;
+            QStringList titulos;
+            for (TColumn *c : g->ShownColumns())
+                titulos << c->Caption();
+            EXPECT_EQ(titulos.join('|'), QStringLiteral("ID|Empresa|Número Autorização|Data Início|Quantidade|Número Inicial|"
+                                                         "Número Final|Vencido"));
+            const QFontMetrics titulo(g->TCustomDBGrid::View()->horizontalHeader()->font());
+            const QFontMetrics celula(g->TCustomDBGrid::View()->font());
+            for (TColumn *c : g->ShownColumns()) {
+                const int largura = g->ColumnRect(c).width();
+                EXPECT_GE(largura, titulo.horizontalAdvance(c->Caption())) << c->Caption().toStdString();
+                for (int linha = 0; linha < 2; ++linha)
+                    EXPECT_GE(largura, celula.horizontalAdvance(c->DisplayText(linha)) + 4)
+                        << c->Caption().toStdString() << " " << c->DisplayText(linha).toStdString();
+            }
+            const QString inicio = g->ColumnByFieldName("DATA_INICIO")->DisplayText(0);
+            EXPECT_EQ(inicio, QDate::currentDate().addDays(-60).toString("dd/MM/yyyy"));
+            EXPECT_EQ(g->ColumnByFieldName("DESCRICAO_VENCIDO")->DisplayText(0), QStringLiteral("Sim"));
+        }
         SaveScreenshot(&f, saida, "demo_params_nfe_contingencia");
 
         SelectPage(f.PageControl1, f.Aba("Pedido"));

@@ -1,6 +1,6 @@
 // Mends of the tabs: the price table found within the company when tables are filtered by
 // company, the collection users offered only once, and a failing "Forma Expedição" add undone
-// and reported.
+// and reported; an emptied toll expense clears it.
 #include "abas_fixture.h"
 
 #include <U_ParametrosVendaDetalhe.h>
@@ -55,6 +55,23 @@ TEST_F(ReparosAbas, RoutingApiHasADescriptionOfItsOwn)
     Digita("edApiRavex", "2");
     EXPECT_EQ(Texto("DSC_API_RAVEX"), "API RAVEX");
     EXPECT_EQ(Texto("DSC_API_CARGA_TRAFEGUS"), "API TRAFEGUS") << "the Trafegus description stays";
+}
+
+TEST_F(ReparosAbas, EmptiedTollExpenseClearsItWithoutAMessage)
+{
+    MostraPagina("Integração|Sistema de Roteirização");
+    Digita("edDespesaPedagio", "PED");
+    ASSERT_EQ(MainTable->FieldByName("ID_TIPO_DESPESA_PEDAGIO")->AsInteger(), 90);
+    Grava();
+    const int mensagens = ui->messages.Count();
+    Digita("edDespesaPedagio", QString());
+    EXPECT_EQ(ui->messages.Count(), mensagens) << ui->messages.Last().Text.toStdString();
+    EXPECT_NE(form->FocusedControl(), abas->Controle<TDBEdit>("edDespesaPedagio")) << "the focus goes on";
+    EXPECT_TRUE(MainTable->FieldByName("ID_TIPO_DESPESA_PEDAGIO")->IsNull());
+    EXPECT_TRUE(MainTable->FieldByName("DESCRICAO_DESPESA_PEDAGIO")->IsNull());
+    Grava();
+    EXPECT_EQ(scalar("SELECT coalesce(id_tipo_despesa_pedagio::text, 'null') FROM mirvo_ven.parametros WHERE codigo_empresa = 1"),
+              "null");
 }
 
 class ReparosEditor : public EditorTest {};
