@@ -109,11 +109,6 @@ const QString TCreditoCliente::Q_CreditoClienteRPL = MarcadorCredito + QStringLi
 
 TCreditoCliente::TCreditoCliente(TEditorCreditoCliente &editor) : e(editor)
 {
-    Q_Cliente = NovaConsulta(MarcadorCredito + QStringLiteral(
-        "\nSELECT C.CODIGO_CLIENTE, C.CGC, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO,\n"
-        "       COALESCE(C.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) AS IGNORAR_LIMITE_CREDITO_MATRIZ\n"
-        "  FROM MIRVO_VEN.ENTIDADE E JOIN MIRVO_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
-        " WHERE E.CODIGO_ENTIDADE = CAST(:CODIGO_ENTIDADE AS NUMERIC)")).release();
     Q_Credito_Cliente = NovaConsulta().release();
     Q_ValidaBotaoSolicitaCredito = NovaConsulta(MarcadorCredito + QStringLiteral(
         "\nSELECT P.ATIVAR_CONTROLE_ANALI_CREDITO,\n"
@@ -154,7 +149,6 @@ TCreditoCliente::~TCreditoCliente()
     delete Q_LogoAnaliseCredito;
     delete Q_ValidaBotaoSolicitaCredito;
     delete Q_Credito_Cliente;
-    delete Q_Cliente;
 }
 
 bool TCreditoCliente::Replicado() const
@@ -167,15 +161,17 @@ void TCreditoCliente::AtualizaCreditoCliente()
 {
     TDataSet *cab = e.Cabecalho();
     AjustaPainelCredito();
+    TQuery *cliente = e.Cliente();
     Q_Credito_Cliente->Close();
-    Q_Cliente->Close();
-    Liga(Q_Cliente, "CODIGO_ENTIDADE", ValorCampo(cab, "CODIGO_ENTIDADE_CLIENTE"));
-    Liga(Q_Cliente, "CODIGO_EMPRESA", ValorCampo(cab, "CODIGO_EMPRESA"));
-    Q_Cliente->Open();
-    if (Q_Cliente->IsEmpty())
+    cliente->Close();
+    Liga(cliente, "CODIGO_ENTIDADE", ValorCampo(cab, "CODIGO_ENTIDADE_CLIENTE"));
+    Liga(cliente, "CODIGO_EMPRESA", ValorCampo(cab, "CODIGO_EMPRESA"));
+    cliente->Open();
+    // The query outer-joins the entity to its customer: an entity that is no customer has no credit.
+    if (cliente->IsEmpty() || cliente->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->IsNull())
         return;
 
-    const QVariant codigoCliente = Q_Cliente->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value();
+    const QVariant codigoCliente = cliente->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value();
     // The parameters and the opening run whatever the history refresh did.
     struct Abre {
         TCreditoCliente *self;
@@ -304,9 +300,10 @@ void TCreditoCliente::AjustaPainelCredito()
 
 void TCreditoCliente::ExibeCreditoRede()
 {
-    const bool temMatriz = Q_Cliente->Active() && !Q_Cliente->IsEmpty()
-                           && !Q_Cliente->FieldByName(QStringLiteral("CGC_MATRIZ"))->IsNull();
-    if (temMatriz && Valor(Q_Cliente, "IGNORAR_LIMITE_CREDITO_MATRIZ") != 1) {
+    TQuery *cliente = e.Cliente();
+    const bool temMatriz = cliente->Active() && !cliente->IsEmpty()
+                           && !cliente->FieldByName(QStringLiteral("CGC_MATRIZ"))->IsNull();
+    if (temMatriz && Valor(cliente, "IGNORAR_LIMITE_CREDITO_MATRIZ") != 1) {
         Painel.colunaRedeVisivel = true;
         Painel.colunaClienteVisivel = false;
         Painel.distribuicaoHabilitada = VarIsNull(ValorCampo(e.Cabecalho(), "SEQUENCIAL_PEDIDO_ORIGEM"));
@@ -377,8 +374,9 @@ bool TCreditoCliente::UltrapassouLimiteDia(double valorPendente)
         return false;
     // Reads the chain limit as the credit dataset stands (the credit test refreshed it before).
     Q_Pedidos_Dia->Close();
-    const QVariant cliente = Q_Cliente->Active() && !Q_Cliente->IsEmpty()
-                                 ? Q_Cliente->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value()
+    TQuery *q = e.Cliente();
+    const QVariant cliente = q->Active() && !q->IsEmpty()
+                                 ? q->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value()
                                  : ValorCampo(cab, "CODIGO_CLIENTE");
     const QVariant emissao = ValorCampo(cab, "DATA_EMISSAO");
     Liga(Q_Pedidos_Dia, "P_CODIGO_CLIENTE", cliente);

@@ -5,6 +5,7 @@
 //
 // The editor keeps one TCreditoCliente, implements TEditorCreditoCliente and applies Painel to
 // its controls after each call (captions, visibility, colours and heights are all in Painel).
+// The customer query is the editor's own, shared with the panel.
 #pragma once
 
 #include <QByteArray>
@@ -25,6 +26,11 @@ public:
     virtual TComponent *Dono() = 0;
     virtual TDataSet *Cabecalho() = 0;     // MainTable
     virtual TDataSet *Itens() = 0;         // Q_Item_Pedido (its current row takes LIMITE_CREDITO_CLIENTE)
+    // The editor's customer query (Q_Cliente): the panel reopens it and reads the row the editor
+    // opened last, so the column rule never sees another customer's row. It must give
+    // CODIGO_CLIENTE, CGC_MATRIZ, TIPO_LIMITE_PEDIDO and IGNORAR_LIMITE_CREDITO_MATRIZ (0 when null)
+    // by :CODIGO_ENTIDADE and :CODIGO_EMPRESA.
+    virtual TQuery *Cliente() = 0;
     // parameter utiliza_limite_credito_rpl of the company (1: replicated figures)
     virtual QVariant UtilizaLimiteCreditoRpl() const = 0;
     virtual int AlturaBotaoSolicitaCredito() const { return 25; }
@@ -63,7 +69,6 @@ public:
     TCreditoCliente(const TCreditoCliente &) = delete;
     TCreditoCliente &operator=(const TCreditoCliente &) = delete;
 
-    TQuery *Q_Cliente;
     TQuery *Q_Credito_Cliente;
     TQuery *Q_ValidaBotaoSolicitaCredito;
     TQuery *Q_LogoAnaliseCredito;

@@ -106,15 +106,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Q_HistoricoReentrega = consulta("Q_HistoricoReentrega", SqlHistoricoReentrega);
     Q_ItemComissao = consulta("Q_ItemComissao", SqlItemComissao);
     Q_ItemComissao->AfterOpen = [this](TDataSet *ds) { Q_ItemComissaoAfterOpen(ds); };
-    Q_Cliente = consulta("Q_Cliente", QStringLiteral(
-        "SELECT E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,\n"
-        "       MIRVO_FIN.PKG_CLIENTE__RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,\n"
-        "       C.EXIGE_INF_PEDIDO_COMPRA_XML,\n"
-        "       (SELECT count(*) FROM MIRVO_VEN.SECAO_COMERCIAL_CLIENTE S\n"
-        "         WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO,\n"
-        "       coalesce(C.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ\n"
-        "  FROM MIRVO_VEN.ENTIDADE E LEFT JOIN MIRVO_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
-        " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
+    Q_Cliente = consulta("Q_Cliente", SqlClientePedido);
     Q_Entidade = consulta("Q_Entidade", QStringLiteral(
         "SELECT ID_ENTIDADE FROM MIRVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
     Q_LocalEntrega = consulta("Q_LocalEntrega", SqlLocalEntrega);

@@ -82,6 +82,7 @@ public:
 
     // --- the credit panel: the editor side ---------------------------------------------------
     QVariant UtilizaLimiteCreditoRpl() const override { return vUtilizaLimiteCreditoRpl; }
+    TQuery *Cliente() override { return Q_Cliente; }
     int AlturaBotaoSolicitaCredito() const override;
     int AlturaPainelCartao() const override;
     int TopoPainelCredito() const override;
@@ -431,6 +432,10 @@ extern const QString SqlHistoricoReentrega;
 // The customer's address and delivery places (:CODIGO_CLIENTE, :SEQUENCIAL_LOCAL_ENTREGA, :LOCAL_ENTREGA).
 extern const QString SqlLocalEntrega;
 extern const QString SqlItemComissao;
+// The order's customer by entity and company (:CODIGO_ENTIDADE, :CODIGO_EMPRESA): ID_ENTIDADE,
+// CGC_MATRIZ, TIPO_LIMITE_PEDIDO, CODIGO_CLIENTE, UF, NOME, EXIGE_INF_PEDIDO_COMPRA_XML, TEM_SECAO,
+// IGNORAR_LIMITE_CREDITO_MATRIZ (0 when null); the entity outer-joined to its customer.
+extern const QString SqlClientePedido;
 
 // The status query of one order (SITUACAO_PED, SITUACAO_PEDIDO, CONDICAO_PEDIDO; :SEQUENCIAL_PEDIDO).
 extern const QString SqlBuscaSituacao;

@@ -22,6 +22,17 @@ const QString kLinkVivo = QStringLiteral("CR.DATA_EXCLUSAO IS NULL AND CR.USUARI
 
 // ---- customer ------------------------------------------------------------------------------------
 
+// The editor's customer query, shared with the credit panel (its column rule and its refresh).
+const QString SqlClientePedido = QStringLiteral(
+    "SELECT E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,\n"
+    "       MIRVO_FIN.PKG_CLIENTE__RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,\n"
+    "       C.EXIGE_INF_PEDIDO_COMPRA_XML,\n"
+    "       (SELECT count(*) FROM MIRVO_VEN.SECAO_COMERCIAL_CLIENTE S\n"
+    "         WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO,\n"
+    "       coalesce(C.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ\n"
+    "  FROM MIRVO_VEN.ENTIDADE E LEFT JOIN MIRVO_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
+    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE");
+
 // The customer columns that the list derives for a stored order and that its save checks read
 // (situation, state region, names, tax numbers): a new order gets them from the registry.
 void TF_DigitacaoPedidoDetalhe::DadosClienteLista()

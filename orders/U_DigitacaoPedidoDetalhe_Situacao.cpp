@@ -109,6 +109,15 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                 // stored order, nor the agent of a representative user who may not choose.
                 TravaAgenteCliente();
             }
+            // Only a chain store's own order may be spread over the chain's stores; the customer
+            // query is the one the editor opened for the order's customer.
+            if (!semOrigem)
+                ckbDistribuicaoRede->SetEnabled(false);
+            else if (Q_Cliente->Active())
+                ckbDistribuicaoRede->SetEnabled(!Q_Cliente->IsEmpty()
+                                                && !Q_Cliente->FieldByName(QStringLiteral("CGC_MATRIZ"))->IsNull());
+            else
+                ckbDistribuicaoRede->SetEnabled(true);
             const bool secao = Inserindo();
             DBEdit9->SetEnabled(secao);
             DBEdit9->SetColor(secao ? clWindow : clMenu);

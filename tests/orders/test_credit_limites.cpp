@@ -2,7 +2,9 @@
 // per-order and per-day limit tests.
 #include "pedido_fixture.h"
 
+#include <RotinasBanco.h>
 #include <U_CreditoCliente.h>
+#include <U_DigitacaoPedidoDetalhe.h>
 
 using namespace ui::testing;
 
@@ -13,12 +15,14 @@ public:
     TComponent *dono = nullptr;
     TDataSet *cabecalho = nullptr;
     TDataSet *itens = nullptr;
+    std::unique_ptr<TQuery> cliente;   // the header editor's customer query
     QVariant rpl;
     int focosCliente = 0;
 
     TComponent *Dono() override { return dono; }
     TDataSet *Cabecalho() override { return cabecalho; }
     TDataSet *Itens() override { return itens; }
+    TQuery *Cliente() override { return cliente.get(); }
     QVariant UtilizaLimiteCreditoRpl() const override { return rpl; }
     int TopoPainelCredito() const override { return 40; }
     bool FocaCliente() override
@@ -55,12 +59,14 @@ protected:
         outroPedido(5001, "A", 100);
         ed.dono = lista;
         ed.cabecalho = lista->MainTable;
+        ed.cliente = NovaConsulta(SqlClientePedido);
         credito = std::make_unique<TCreditoCliente>(ed);
         credito->PausaTentativaMs = 1;
     }
     void TearDown() override
     {
         credito.reset();
+        ed.cliente.reset();
         PedidoTest::TearDown();
     }
     void item(double pedido, int n, double qtd, double valor)

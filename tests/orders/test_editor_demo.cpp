@@ -108,6 +108,8 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
         EXPECT_EQ(e.Height(), 700);
         EXPECT_EQ(e.MainTable->FieldByName("NOME_CLIENTE")->AsString(), "CLIENTE 1");
         EXPECT_FALSE(e.VALOR_DISPONIVEL_EXIBICAO->Caption().isEmpty()) << "the credit box shows figures";
+        EXPECT_TRUE(e.VALOR_DISPONIVEL_EXIBICAO_REDE->Visible()) << "customer 1 heads a chain: its column shows";
+        EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled());
         EXPECT_EQ(e.cxGridItens->RowCount(), 2);
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
         ui->messages.Answer(mrNo, "Fechar o pedido?");

@@ -637,6 +637,95 @@ TEST_F(EditorCredito, ReplicatedWithoutHistoryAndSupplierAnalysis)
     });
 }
 
+// The customer's row the column rule reads is the one the editor just opened: on the show of an
+// existing order and on every change of customer, in either direction.
+TEST_F(EditorCredito, ChainOrCustomerColumnFollowsTheOrdersCustomer)
+{
+    // Customer 100 is a store of a chain; customer 101, of the same agent and region, has no head
+    // office.
+    exec("UPDATE mirvo_fin.cliente SET cgc_matriz = '11222333000100' WHERE codigo_cliente = 100;"
+         " UPDATE mirvo_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = " + p + ";"
+         " INSERT INTO mirvo_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cep)"
+         "   VALUES (11, 101, 'CLIENTE DOIS LTDA', 'S', '01001000');"
+         " INSERT INTO mirvo_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, tipo_pessoa,"
+         "   uf, cep, sequencial_regiao_venda, sequencial_situacao_cliente)"
+         "   VALUES (101, 11, 'CLIENTE DOIS LTDA', 'CLIENTE DOIS', '99888777000166', 'J', 'SP', '01001000', 7, 1);"
+         " INSERT INTO mirvo_fin.cliente_representante (codigo_cliente, codigo_representante) VALUES (101, 200);"
+         " INSERT INTO mirvo_fin.cliente_tabela_preco VALUES (101, 50, 1)");
+    auto colunaRede = [](TF_DigitacaoPedidoDetalhe &e, bool rede) {
+        for (TDBText *t : {e.VALOR_LIMITE_PEDIDO_REDE, e.VALOR_CREDITO_TOTAL_REDE, e.VALOR_TOLERANCIA_CTG_REDE,
+                           e.VALOR_DEBITO_FINANCEIRO_REDE, e.VALOR_DEBITO_PED_EXIBICAO_REDE,
+                           e.VALOR_DISPONIVEL_EXIBICAO_REDE})
+            EXPECT_EQ(t->Visible(), rede) << t->Name().toStdString();
+        for (TDBText *t : {e.VALOR_LIMITE_PEDIDO, e.VALOR_CREDITO_TOTAL, e.VALOR_TOLERANCIA_CTG,
+                           e.VALOR_DEBITO_PED_EXIBICAO, e.VALOR_DISPONIVEL_EXIBICAO})
+            EXPECT_EQ(t->Visible(), !rede) << t->Name().toStdString();
+        EXPECT_TRUE(e.VALOR_DEBITO_FINANCEIRO->Visible()) << "the customer's debt shows in both layouts";
+        EXPECT_EQ(e.Credito->Painel.colunaRedeVisivel, rede);
+    };
+    auto trocaCliente = [](TF_DigitacaoPedidoDetalhe &e, int entidade) {
+        e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(entidade);
+        e.DBEdit4Exit(e.DBEdit4);
+        EXPECT_EQ(e.MainTable->FieldByName("CODIGO_CLIENTE")->AsInteger(), entidade);
+    };
+    auto saiSemGravar = [&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->Cancel();
+        sai(e);
+    };
+
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        {
+            SCOPED_TRACE("shown: a chain store");
+            colunaRede(e, true);
+            EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled()) << "the order has no origin order";
+            EXPECT_TRUE(e.ckbDistribuicaoRede->Checked());
+        }
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "editor_credit_chain_column");
+        {
+            SCOPED_TRACE("changed to a customer without head office");
+            trocaCliente(e, 101);
+            colunaRede(e, false);
+            EXPECT_FALSE(e.ckbDistribuicaoRede->Enabled());
+            EXPECT_FALSE(e.ckbDistribuicaoRede->Checked());
+        }
+        {
+            SCOPED_TRACE("changed back to the chain store");
+            trocaCliente(e, 100);
+            colunaRede(e, true);
+            EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled());
+        }
+        ui->messages.Clear();
+        saiSemGravar(e);
+    });
+
+    // The reverse: an order of the customer without head office, changed to the chain store; an
+    // order derived from another keeps the distribution box off even for a chain store.
+    exec("UPDATE mirvo_ven.pedido SET codigo_cliente = 101, distribuicao_rede = 0 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        {
+            SCOPED_TRACE("shown: no head office");
+            colunaRede(e, false);
+            EXPECT_FALSE(e.ckbDistribuicaoRede->Enabled());
+        }
+        {
+            SCOPED_TRACE("changed to the chain store");
+            trocaCliente(e, 100);
+            colunaRede(e, true);
+            EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled());
+        }
+        ui->messages.Clear();
+        saiSemGravar(e);
+    });
+    exec("UPDATE mirvo_ven.pedido SET codigo_cliente = 100, sequencial_pedido_origem = 1 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        SCOPED_TRACE("shown: a derived order of the chain store");
+        colunaRede(e, true);
+        EXPECT_FALSE(e.ckbDistribuicaoRede->Enabled());
+        ui->messages.Clear();
+        saiSemGravar(e);
+    });
+}
+
 TEST_F(EditorCredito, RequestButtonHandsTheCustomerOver)
 {
     exec("UPDATE mirvo_ven.parametros SET ativar_controle_anali_credito = 1;"
