@@ -46,8 +46,11 @@ protected:
         F_DigitacaoPedido = lista;
         lista->Show();
         Idle();
-        lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
+        // The demo orders of the last 60 days, whatever the day of the month.
+        lista->ComboPeriodo->SetItemIndex(6);   // "Periodo Personalizado"
         lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
+        lista->Data->SetDate(QDate::currentDate().addDays(-60));
+        lista->DataFinal->SetDate(QDate::currentDate().addDays(5));
         lista->B_LocalizaClick(lista->B_Localiza);
     }
     void TearDown() override
@@ -212,7 +215,9 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
 TEST_F(ItensDemo, BonusOrderShowsTheSalesQuota)
 {
     // Bonus orders (category 2) sell from the day's quota; the demo users check stock.
-    exec("UPDATE mirvo_ven.pedido SET sequencial_categoria_pedido = 2 WHERE sequencial_pedido = 30");
+    exec("UPDATE mirvo_ven.pedido SET sequencial_categoria_pedido = 2, data_emissao = current_date,"
+         " data_entrega = current_date + 2"
+         " WHERE sequencial_pedido = 30");
     lista->B_LocalizaClick(lista->B_Localiza);
     altera(30, [&](TF_DigitacaoPedidoDetalhe &e) {
         e.PageControl1->SetActivePage(e.Tab_Produto);
