@@ -653,7 +653,13 @@ void TConstrutorAbas::PesquisaClick(TCampoPesquisa &campo)
 
 void TConstrutorAbas::PesquisaKeyDown(TCampoPesquisa &campo, int &key)
 {
-    if (key == kVK_F3)
+    // F3 is the search button's click, also where a tab gave the button a search of its own
+    // (a narrowed list, another result column).
+    if (key != kVK_F3)
+        return;
+    if (campo.Botao->OnClick)
+        campo.Botao->OnClick(campo.Botao);
+    else
         PesquisaClick(campo);
 }
 

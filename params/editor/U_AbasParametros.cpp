@@ -1430,6 +1430,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
             "                           AND U.USUARIO = session_user)))"));
         c.ColunaPadrao = 2;
         c.OperadorPadrao = 1;
+        c.ColunaResultado = 2;   // the category's number, not its description
         c.Mensagem = mensagem;
         c.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
             TParams p;
@@ -1455,6 +1456,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
     conta.SqlPesquisa = Fixo(QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte);
     conta.ColunaPadrao = 2;
     conta.OperadorPadrao = 1;
+    conta.ColunaResultado = 2;   // the account's number, not its description
     conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
         TParams p;
         p.CreateParam(ftString, QStringLiteral("CONTA"), ptInput)->SetValue(reg->FieldByName(QStringLiteral("MULTICTE_CONTA_CONTABIL"))->AsString());
@@ -1474,6 +1476,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
                                              " WHERE ATIVO = 1"));
     objeto.ColunaPadrao = 2;
     objeto.OperadorPadrao = 1;
+    objeto.ColunaResultado = 2;   // the cost object's code, not its description
     objeto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
         TParams p;
         p.CreateParam(ftFloat, QStringLiteral("CODIGO"), ptInput)->SetValue(reg->FieldByName(QStringLiteral("MULTICTE_OBJETO_CUSTO"))->AsFloat());
@@ -1904,9 +1907,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIcms()
                                         "  FROM MIRVO_GER.OBJETO_CUSTO\n"
                                         " WHERE ATIVO = 1"),
                          2, 1, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
-    v.back().SqlPesquisa = Fixo(QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n"
-                                               "  FROM MIRVO_GER.OBJETO_CUSTO\n"
-                                               " WHERE ATIVO = 1"));
+    v.back().ColunaResultado = 2;   // the cost object's code, not its description
     v.push_back(describe(QStringLiteral("X8"), QStringLiteral("EspecieIcmsSt"), QStringLiteral("DBEdit87"), QStringLiteral("b_especie_ant"),
                          QStringLiteral("Espécie Título"), QStringLiteral("CODIGO_ESPECIE_ANT"), QStringLiteral("DESCRICAO_ESPECIE_ANT"),
                          especies, 1, 2, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));

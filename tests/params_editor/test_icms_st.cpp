@@ -73,6 +73,15 @@ TEST_F(IcmsSt, TheAccountFixesOrNarrowsTheStCostObject)
         EXPECT_EQ(r->FieldByName("OBJETO_CUSTO_ICMSST_ANT")->AsInteger(), 62);
         EXPECT_EQ(r->FieldByName("NOME_OBJETO_CST_ANT")->AsString(), "FABRICA");
         EXPECT_EQ(scalar("SELECT count(*) FROM (" + sql.toStdString() + ") x"), "2");
+        // F3 in the edit is the button's click: the same narrowed list.
+        sql.clear();
+        EscolheNaPesquisa("61", &sql);
+        auto *objeto = f.Controle<TDBEdit>("DBEdit86");
+        Focus(objeto);
+        PressKey(objeto, VK_F3);
+        EXPECT_TRUE(sql.contains("CODIGO_CONTA_CONTABIL = 8")) << sql.toStdString();
+        EXPECT_EQ(r->FieldByName("OBJETO_CUSTO_ICMSST_ANT")->AsInteger(), 61);
+        EXPECT_EQ(r->FieldByName("NOME_OBJETO_CST_ANT")->AsString(), "COMERCIAL");
         r->Cancel();
         if (r->UpdatesPending())
             r->CancelUpdates();
