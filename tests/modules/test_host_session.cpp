@@ -2,8 +2,6 @@
 // screen entry in a window of its own, LibExit. Runs erphost as the user would.
 #include "support/erp_test_db.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -79,12 +77,7 @@ protected:
     void SetUp() override
     {
         HostSessionTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
-        }
+        ASSERT_NO_FATAL_FAILURE(loadDemoData());
     }
 };
 

@@ -1,10 +1,9 @@
 // The order list and the header editor on the demo database (scale 1): what the demo users see
 // on "Este Mês", and the demo order 600001 going through save, close and reopen without a
 // refusal, with the pictures a person looks at.
-#include "support/erp_test_db.h"
+#include "support/erp_test_order_list.h"
 
 #include <RotinasBanco.h>
-#include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_PesquisaGlobal5.h>
 
@@ -12,60 +11,35 @@
 #include <db/db.h>
 #include <ui/testing.h>
 
-#include <QDir>
-#include <QFile>
-
 #include <memory>
 
 using namespace ui::testing;
 
 namespace {
 
-class EditorDemo : public erptest::DbTest {
+class EditorDemo : public erptest::OrderListDemoTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
-        }
-        ResetFormatSettings();
-        ui = std::make_unique<ui::testing::Environment>();
+        ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
+        database.reset();   // each list opens on its user's logon
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
     }
     void TearDown() override
     {
-        if (lista)
-            lista->Free();
+        fechaLista();
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
-        F_DigitacaoPedido = nullptr;
-        ui.reset();
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
+        OrderListDemoTest::TearDown();
     }
     // The order list of company 1 for the user, on "Este Mês".
     void abreLista(PGconn *logon)
     {
-        if (lista)
-            lista->Free();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(NomeBancoDados);
-        database->AdoptHandle(logon);
-        erptest::exec(logon, "select mirvo.pkg_mirvo__set_empresa(1)");
-        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
-        F_DigitacaoPedido = lista;
-        lista->Show();
-        Idle();
-        lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
-        lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
-        lista->B_LocalizaClick(lista->B_Localiza);
+        fechaLista();
+        database = erptest::adoptDataBase(logon);
+        abreListaPedidos(1, Periodo::EsteMes, logon);
     }
     void altera(std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
     {
@@ -78,10 +52,6 @@ protected:
     {
         return scalar("select " + coluna + " from mirvo_ven.pedido where sequencial_pedido = 600001");
     }
-
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
-    TF_DigitacaoPedido *lista = nullptr;
 };
 
 TEST_F(EditorDemo, DemoUsersSeeTheOrdersOfThisMonth)

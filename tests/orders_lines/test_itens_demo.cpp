@@ -1,10 +1,9 @@
 // The lines on the demo database: the 300-line order opens with the same round trips as a
 // three-line one, a line is added to a demo order, and the pictures a person looks at.
-#include "support/erp_test_db.h"
+#include "support/erp_test_order_list.h"
 
 #include <ItensPedido.h>
 #include <RotinasBanco.h>
-#include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
 #include <U_DigitacaoPedidoDetalheProduto_Paginas.h>
@@ -14,53 +13,27 @@
 #include <db/db.h>
 #include <ui/testing.h>
 
-#include <QDir>
-#include <QFile>
-
 #include <memory>
 
 using namespace ui::testing;
 
 namespace {
 
-class ItensDemo : public erptest::DbTest {
+class ItensDemo : public erptest::OrderListDemoTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
-        }
-        ResetFormatSettings();
-        ui = std::make_unique<ui::testing::Environment>();
+        ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         RegistraEditorCabecalhoPedido();
         RegistraItensPedido();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(NomeBancoDados);
-        database->AdoptHandle(conn);
-        exec("select mirvo.pkg_mirvo__set_empresa(1)");
-        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
-        F_DigitacaoPedido = lista;
-        lista->Show();
-        Idle();
-        lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
-        lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
-        lista->B_LocalizaClick(lista->B_Localiza);
+        abreListaPedidos(1, Periodo::UltimosSessentaDias);
     }
     void TearDown() override
     {
-        if (lista)
-            lista->Free();
+        fechaLista();
         CriaEditorCabecalhoPedido = nullptr;
         ServicosEditorPedido = {};
-        F_DigitacaoPedido = nullptr;
-        ui.reset();
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
+        OrderListDemoTest::TearDown();
     }
     // Opens the order in the header editor; the round trips of the opening come back.
     long long altera(int pedido, std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
@@ -77,9 +50,6 @@ protected:
         return idas;
     }
 
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
-    TF_DigitacaoPedido *lista = nullptr;
 };
 
 TEST_F(ItensDemo, LargeOrderOpensWithTheRoundTripsOfASmallOne)
@@ -212,7 +182,9 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
 TEST_F(ItensDemo, BonusOrderShowsTheSalesQuota)
 {
     // Bonus orders (category 2) sell from the day's quota; the demo users check stock.
-    exec("UPDATE mirvo_ven.pedido SET sequencial_categoria_pedido = 2 WHERE sequencial_pedido = 30");
+    exec("UPDATE mirvo_ven.pedido SET sequencial_categoria_pedido = 2, data_emissao = current_date,"
+         " data_entrega = current_date + 2"
+         " WHERE sequencial_pedido = 30");
     lista->B_LocalizaClick(lista->B_Localiza);
     altera(30, [&](TF_DigitacaoPedidoDetalhe &e) {
         e.PageControl1->SetActivePage(e.Tab_Produto);

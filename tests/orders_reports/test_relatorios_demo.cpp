@@ -1,12 +1,11 @@
 // The order print and the balance query on the demo database (scale 1), with the pictures a
 // person looks at: today's orders of company 1 as "Venda" and on the dot-matrix printer, the
 // balance of region 1, and company 2's print model 'B' with its sales-team balance.
-#include "support/erp_test_db.h"
+#include "support/erp_test_order_list.h"
 #include "support/erp_test_qstring.h"
 
 #include <RelatoriosPedido.h>
 #include <RotinasBanco.h>
-#include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoConsultaSaldo.h>
 #include <U_DigitacaoPedidoParametroRelatorio.h>
 #include <U_Preview.h>
@@ -16,9 +15,6 @@
 #include <print/rdprint_render.h>
 #include <report/report_render.h>
 #include <ui/testing.h>
-
-#include <QDir>
-#include <QFile>
 
 #include <memory>
 
@@ -31,48 +27,23 @@ QString saida(const QString &nome)
     return QString::fromStdString(erptest::outputDir()) + QLatin1Char('/') + nome;
 }
 
-class RelatoriosDemo : public erptest::DbTest {
+class RelatoriosDemo : public erptest::OrderListDemoTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
-        }
-        ResetFormatSettings();
-        ui = std::make_unique<ui::testing::Environment>();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(NomeBancoDados);
-        database->AdoptHandle(conn);
+        ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         RegistraRelatoriosPedido();
     }
     void TearDown() override
     {
-        if (lista)
-            lista->Free();
+        fechaLista();
         CriaDialogoImpressaoPedidos = nullptr;
         CriaConsultaSaldo = nullptr;
         ExecutaMoverPedido = nullptr;
         ExecutaCancelamentoPedido = nullptr;
-        F_DigitacaoPedido = nullptr;
-        ui.reset();
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
+        OrderListDemoTest::TearDown();
     }
-    void abreLista(int empresa)
-    {
-        if (lista)
-            lista->Free();
-        exec("select mirvo.pkg_mirvo__set_empresa(" + std::to_string(empresa) + ")");
-        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
-        F_DigitacaoPedido = lista;
-        lista->Show();
-        lista->B_LocalizaClick(lista->B_Localiza);
-    }
+    void abreLista(int empresa) { abreListaPedidos(empresa, Periodo::Inicial); }
     // Previews the listed orders in the dialog after `prepara` set it up; returns the pages.
     TReportDocument visualiza(std::function<void(TF_DigitacaoPedidoParametroRelatorio &)> prepara)
     {
@@ -112,9 +83,6 @@ protected:
         return linhas;
     }
 
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
-    TF_DigitacaoPedido *lista = nullptr;
 };
 
 }  // namespace
@@ -144,6 +112,10 @@ TEST_F(RelatoriosDemo, ModelBAndSalesTeamBalanceOfCompanyTwo)
 {
     abreLista(2);
     ASSERT_GT(lista->MainTable->RecordCount(), 0);
+    // The load-list order whose customer has no district on file.
+    lista->Word_Search->SetText(QStringLiteral("700021"));
+    lista->B_LocalizaClick(lista->B_Localiza);
+    ASSERT_EQ(lista->MainTable->RecordCount(), 1);
     bool travado = false;
     const TReportDocument doc = visualiza([&](TF_DigitacaoPedidoParametroRelatorio &d) {
         travado = !d.RadioGroup1->Enabled() && d.RadioGroup2->ItemIndex() == 1;
@@ -152,7 +124,7 @@ TEST_F(RelatoriosDemo, ModelBAndSalesTeamBalanceOfCompanyTwo)
     ASSERT_FALSE(doc.isEmpty());
     saveReportPage(doc.pages[0], saida("demo_pedido_modelo_b.png"), 100);
     EXPECT_NE(doc.pages[0].findText("ICMS (%)"), nullptr);
-    // The first order's customer has no district on file: street and number still print.
+    // Street and number still print without the district.
     const auto *endereco = doc.pages[0].itemNamed("dbENDERECO_CLIENTE");
     ASSERT_NE(endereco, nullptr);
     EXPECT_TRUE(endereco->text.startsWith("RUA 7 DE SETEMBRO - 170")) << endereco->text.toStdString();

@@ -11,11 +11,9 @@
 #include <ui/testing.h>
 
 #include <QDate>
-#include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
-#include <QFile>
 
 using namespace ui::testing;
 
@@ -26,12 +24,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
-        }
+        ASSERT_NO_FATAL_FAILURE(loadDemoData());
         ui = std::make_unique<ui::testing::Environment>();
         Global_Library = new TGlobal_Library(nullptr);
         const std::string texto = "SERVER NAME=" + db->serverName() + "\r\nUSER NAME=ADMIN\r\nPASSWORD="

@@ -1,19 +1,15 @@
 // The load lists on the demo database (scale 1): from the order list's "Gerar Romaneio" to a
 // list sent to shipping, on both screens, with the pictures a person looks at.
-#include "support/erp_test_db.h"
+#include "support/erp_test_order_list.h"
 
 #include <RotinasBanco.h>
 #include <U_AdicionaPedidoRomaneio.h>
 #include <U_AdicionaPedidoRomaneioCarregamento.h>
-#include <U_DigitacaoPedido.h>
 #include <U_PesquisaGlobal5.h>
 
 #include <core/core.h>
 #include <db/db.h>
 #include <ui/testing.h>
-
-#include <QDir>
-#include <QFile>
 
 #include <memory>
 
@@ -21,47 +17,24 @@ using namespace ui::testing;
 
 namespace {
 
-class RomaneioDemo : public erptest::DbTest {
+class RomaneioDemo : public erptest::OrderListDemoTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
-        }
-        ResetFormatSettings();
-        ui = std::make_unique<ui::testing::Environment>();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(NomeBancoDados);
-        database->AdoptHandle(conn);
+        ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraRomaneio();
     }
     void TearDown() override
     {
-        if (lista)
-            lista->Free();
+        fechaLista();
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaTelaRomaneio = nullptr;
-        F_DigitacaoPedido = nullptr;
-        ui.reset();
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
+        OrderListDemoTest::TearDown();
     }
     // The order list of the company, showing today's orders.
-    void abreLista(int empresa)
-    {
-        exec("select mirvo.pkg_mirvo__set_empresa(" + std::to_string(empresa) + ")");
-        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
-        F_DigitacaoPedido = lista;
-        lista->Show();
-        lista->B_LocalizaClick(lista->B_Localiza);
-    }
+    void abreLista(int empresa) { abreListaPedidos(empresa, Periodo::Inicial); }
     // Rows (in the grid's order) of the first n candidates from the load-list demo orders,
     // whose registry situation is known: the generated orders of the month that fall on today
     // change from day to day.
@@ -83,9 +56,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
-    TF_DigitacaoPedido *lista = nullptr;
 };
 
 TEST_F(RomaneioDemo, PlainListFromTheOrderListToShipping)

@@ -1,11 +1,10 @@
 // Price release and credit request on the demo database: the demo order 600001's first line
 // released from the header editor, and a credit request for its customer, with their pictures.
-#include "support/erp_test_db.h"
+#include "support/erp_test_order_list.h"
 
 #include <ItensPedido.h>
 #include <RotinasBanco.h>
 #include <U_CreditoCliente.h>
-#include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
@@ -17,63 +16,34 @@
 #include <db/db.h>
 #include <ui/testing.h>
 
-#include <QDir>
-#include <QFile>
-
 #include <memory>
 
 using namespace ui::testing;
 
 namespace {
 
-class LiberacaoDemo : public erptest::DbTest {
+class LiberacaoDemo : public erptest::OrderListDemoTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", "1").toStdString());
-        }
-        ResetFormatSettings();
-        ui = std::make_unique<ui::testing::Environment>();
+        ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
         RegistraItensPedido();
         RegistraLiberacaoPreco();
         RegistraSolicitacaoLimiteCredito();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(NomeBancoDados);
-        database->AdoptHandle(conn);
-        exec("select mirvo.pkg_mirvo__set_empresa(1)");
-        lista = TComponent::Create<TF_DigitacaoPedido>(&ui->app());
-        F_DigitacaoPedido = lista;
-        lista->Show();
-        Idle();
-        lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
-        lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
-        lista->B_LocalizaClick(lista->B_Localiza);
+        abreListaPedidos(1, Periodo::EsteMes);
     }
     void TearDown() override
     {
-        if (lista)
-            lista->Free();
+        fechaLista();
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
         ServicosEditorPedido = {};
         TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
-        F_DigitacaoPedido = nullptr;
-        ui.reset();
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
+        OrderListDemoTest::TearDown();
     }
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
-    TF_DigitacaoPedido *lista = nullptr;
 };
 
 TEST_F(LiberacaoDemo, LiberacaoDaPrimeiraLinhaESolicitacaoDeCredito)

@@ -1,6 +1,6 @@
 // The stock screen on the demo data (scale 1), with the pictures a person looks at, and on the
 // demo data scaled up.
-#include "support/erp_test_db.h"
+#include "support/erp_test_demo.h"
 #include "support/erp_test_qstring.h"
 
 #include <algorithm>
@@ -14,32 +14,18 @@
 #include <db/db.h>
 #include <ui/testing.h>
 
-#include <QDir>
-#include <QFile>
 #include <QTableView>
 
 using namespace ui::testing;
 
 namespace {
 
-class EstoqueDemo : public erptest::DbTest {
+class EstoqueDemo : public erptest::DemoScreenTest {
 protected:
-    virtual int escala() const { return 1; }
     void SetUp() override
     {
-        DbTest::SetUp();
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-            superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", QString::number(escala())).toStdString());
-        }
-        ResetFormatSettings();
+        ASSERT_NO_FATAL_FAILURE(DemoScreenTest::SetUp());
         exec("select mirvo.pkg_mirvo__set_empresa(1)");
-        ui = std::make_unique<ui::testing::Environment>();
-        database = std::make_unique<TDatabase>();
-        database->SetDatabaseName(NomeBancoDados);
-        database->AdoptHandle(conn);
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         F_PesquisaGlobal5Report = TComponent::Create<TF_PesquisaGlobal5Report>(&ui->app());
     }
@@ -51,13 +37,8 @@ protected:
         F_PesquisaGlobal5Report = nullptr;
         F_PesquisaGlobal5->Free();
         F_PesquisaGlobal5 = nullptr;
-        ui.reset();
-        database.reset();
-        ResetFormatSettings();
-        DbTest::TearDown();
+        DemoScreenTest::TearDown();
     }
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
     TF_ConsultaEstoqueVendas *tela = nullptr;
 };
 
@@ -110,7 +91,7 @@ TEST_F(EstoqueDemo, BothBasesShowData)
 
 class EstoqueDemoEscalado : public EstoqueDemo {
 protected:
-    int escala() const override { return 6; }
+    int demoScale() const override { return 6; }
 };
 
 TEST_F(EstoqueDemoEscalado, ScaledProductsShowInBothBases)

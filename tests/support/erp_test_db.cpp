@@ -1,5 +1,8 @@
 #include "erp_test_db.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -211,6 +214,16 @@ std::string DbTest::superScalar(const std::string &sql)
     std::string v = erptest::scalar(s, sql);
     db->close(s);
     return v;
+}
+
+void DbTest::loadDemoData(int scale)
+{
+    const QDir dir(ERP_DEMO_DIR);
+    for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", QString::number(scale)).toStdString());
+    }
 }
 
 }  // namespace erptest
