@@ -37,13 +37,16 @@ INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, descricao, pe
     FROM generate_series(1, 30) p
   ON CONFLICT DO NOTHING;
 
+-- Orders are numbered in the order they were issued, as a plant's are: the last 60 days up to
+-- today, the same number each day (a day's orders and their lines lie together on disk).
 INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,
                               sequencial_categoria_pedido, situacao, fechado, data_emissao,
                               data_entrega, sequencial_tabela_preco, sequencial_condicao_pagamento,
                               codigo_representante, mercado, usuario_digitacao, situacao_sintegra)
   SELECT o, o, 1 + (o % 4 = 0)::int, 1 + (o * 7) % (50 * :demo_scale), 1,
          (ARRAY['A','A','A','E','C','F'])[1 + o % 6], (o % 5 <> 0)::int,
-         date '2026-12-01' + (o % 30), date '2026-12-03' + (o % 30),
+         current_date - 59 + ((o - 1) * 60) / (200 * :demo_scale),
+         current_date - 57 + ((o - 1) * 60) / (200 * :demo_scale),
          1 + (o % 4 = 0)::int, 1 + o % 4, 1 + o % 10, 'I', 'VENDEDOR', 'H'
     FROM generate_series(1, 200 * :demo_scale) o
   ON CONFLICT DO NOTHING;

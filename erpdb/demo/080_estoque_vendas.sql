@@ -33,8 +33,10 @@ UPDATE mirvo_ven.produto
 
 -- :demo_scale adds stocked products beyond the thirty above, two per step of the scale (about
 -- 10,000 at scale 5000, the volume of a real plant): each with its material of a family and a
--- warehouse, a line, the balance of company 1 (of company 2 too for every other product) and a
--- quota for today split over the regions of company 1. Scale 1 adds none.
+-- warehouse, a line, a balance and a quota for today split over the regions of company 1. A
+-- company's stock lives in its own warehouses: the odd products in company 1's cold rooms (10,
+-- 11) with its balance, the even ones in company 2's store (20) with company 2's. Scale 1 adds
+-- none.
 INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, descricao, peso_liquido, codigo_unidade_peso,
                                codigo_unidade_medida, principal, codigo_material, sequencial_linha, quantidade_embalagem)
   SELECT 10000 + g, 100000 + g,
@@ -45,7 +47,7 @@ INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, descricao, pe
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_mat.material (codigo_material, descricao, tipo_material, codigo_familia, codigo_almoxarifado, situacao)
   SELECT p.codigo_material, p.descricao, 'P', 1 + p.sequencial_produto % 3,
-         CASE WHEN p.sequencial_produto % 2 = 0 THEN 10 ELSE 11 END, 'D'
+         CASE WHEN p.sequencial_produto % 2 = 0 THEN 20 WHEN p.sequencial_produto % 4 = 1 THEN 10 ELSE 11 END, 'D'
     FROM mirvo_ven.produto p
    WHERE p.sequencial_produto > 10000
   ON CONFLICT DO NOTHING;
@@ -59,7 +61,7 @@ INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto,
                  40 + (p.sequencial_produto * 37 + e * 11) % 260 cx, (p.sequencial_produto * 17) % 45 dia,
                  CASE WHEN p.sequencial_produto % 5 = 0 THEN 8 ELSE 0 END blq
             FROM mirvo_ven.produto p, unnest(ARRAY[1, 2]) e
-           WHERE p.sequencial_produto > 10000 AND (e = 1 OR p.sequencial_produto % 2 = 0)) s
+           WHERE p.sequencial_produto > 10000 AND e = CASE WHEN p.sequencial_produto % 2 = 0 THEN 2 ELSE 1 END) s
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_ven.disponibilidade_produto (id_disponibilidade_produto, id_disponibilidade_venda, sequencial_produto, quantidade)
   SELECT nextval('mirvo_ven.sq_disponibilidade_produto'), dv.id_disponibilidade_venda, p.sequencial_produto, 500
@@ -74,7 +76,9 @@ INSERT INTO mirvo_ven.disponibilidade_regiao (id_disponibilidade_produto, sequen
    CROSS JOIN generate_series(1, 5) r
    WHERE dv.codigo_empresa = 1 AND dp.sequencial_produto > 10000;
 
--- The stock balance: company 1 holds every product, company 2 the frozen ones; some products run
+-- The stock balance: company 1 holds every product, all of them materials of its cold rooms (a
+-- balance of company 2 on them would show each product twice on company 1's stock screen, which
+-- lists every allowed company's stock of the materials in its warehouses); some products run
 -- short (available below zero), some are blocked.
 INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa, peso_estoque,
     quantidade_estoque, peso_reservado_produto, quantidade_reservada_produto, peso_dia, quantidade_dia,
@@ -89,7 +93,7 @@ INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto,
                  (p.sequencial_produto * 17) % 45 dia,
                  CASE WHEN p.sequencial_produto % 5 = 0 THEN 8 ELSE 0 END blq
             FROM mirvo_ven.produto p, unnest(ARRAY[1, 2]) e
-           WHERE p.sequencial_produto <= 30 AND (e = 1 OR p.sequencial_produto BETWEEN 11 AND 20)) s;
+           WHERE p.sequencial_produto <= 30 AND e = 1) s;
 
 -- Reservations of the lines of open orders (awaiting approval or approved).
 INSERT INTO mirvo_ven.estoque_reservado (id_estoque_reservado, sequencial_item_pedido, sequencial_produto_principal,

@@ -26,7 +26,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         RegistraEditorCabecalhoPedido();
         RegistraItensPedido();
-        abreListaPedidos(1, Periodo::EsteMes);
+        abreListaPedidos(1, Periodo::UltimosSessentaDias);
     }
     void TearDown() override
     {
@@ -182,7 +182,9 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
 TEST_F(ItensDemo, BonusOrderShowsTheSalesQuota)
 {
     // Bonus orders (category 2) sell from the day's quota; the demo users check stock.
-    exec("UPDATE mirvo_ven.pedido SET sequencial_categoria_pedido = 2 WHERE sequencial_pedido = 30");
+    exec("UPDATE mirvo_ven.pedido SET sequencial_categoria_pedido = 2, data_emissao = current_date,"
+         " data_entrega = current_date + 2"
+         " WHERE sequencial_pedido = 30");
     lista->B_LocalizaClick(lista->B_Localiza);
     altera(30, [&](TF_DigitacaoPedidoDetalhe &e) {
         e.PageControl1->SetActivePage(e.Tab_Produto);

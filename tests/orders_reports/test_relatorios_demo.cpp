@@ -112,6 +112,10 @@ TEST_F(RelatoriosDemo, ModelBAndSalesTeamBalanceOfCompanyTwo)
 {
     abreLista(2);
     ASSERT_GT(lista->MainTable->RecordCount(), 0);
+    // The load-list order whose customer has no district on file.
+    lista->Word_Search->SetText(QStringLiteral("700021"));
+    lista->B_LocalizaClick(lista->B_Localiza);
+    ASSERT_EQ(lista->MainTable->RecordCount(), 1);
     bool travado = false;
     const TReportDocument doc = visualiza([&](TF_DigitacaoPedidoParametroRelatorio &d) {
         travado = !d.RadioGroup1->Enabled() && d.RadioGroup2->ItemIndex() == 1;
@@ -120,7 +124,7 @@ TEST_F(RelatoriosDemo, ModelBAndSalesTeamBalanceOfCompanyTwo)
     ASSERT_FALSE(doc.isEmpty());
     saveReportPage(doc.pages[0], saida("demo_pedido_modelo_b.png"), 100);
     EXPECT_NE(doc.pages[0].findText("ICMS (%)"), nullptr);
-    // The first order's customer has no district on file: street and number still print.
+    // Street and number still print without the district.
     const auto *endereco = doc.pages[0].itemNamed("dbENDERECO_CLIENTE");
     ASSERT_NE(endereco, nullptr);
     EXPECT_TRUE(endereco->text.startsWith("RUA 7 DE SETEMBRO - 170")) << endereco->text.toStdString();

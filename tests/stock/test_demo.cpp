@@ -68,6 +68,15 @@ TEST_F(EstoqueDemo, BothBasesShowData)
             || tela->Q_Consulta->FieldByName("DESCRICAO_LINHA")->AsString().isEmpty())
             semGrupo << tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsString();
     EXPECT_TRUE(semGrupo.isEmpty()) << semGrupo.join(",").toStdString();
+    // Company 1's warehouses hold its own stock only: each product once.
+    QStringList vistos, repetidos;
+    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next()) {
+        const QString produto = tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsString();
+        if (vistos.contains(produto))
+            repetidos << produto;
+        vistos << produto;
+    }
+    EXPECT_TRUE(repetidos.isEmpty()) << repetidos.join(",").toStdString();
     EXPECT_FALSE(tela->lbl_ultimaAtualizacaoJob->Caption().isEmpty()) << "the demo's stock-update job";
     // A product with orders behind it.
     bool comPedidos = false;
@@ -96,9 +105,21 @@ TEST_F(EstoqueDemoEscalado, ScaledProductsShowInBothBases)
             n += tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsInteger() > 100000 ? 1 : 0;
         return n;
     };
-    EXPECT_EQ(gerados(), 15) << "ten in company 1, the five even ones in company 2";
+    EXPECT_EQ(gerados(), 5) << "the five odd ones, stocked in company 1's cold rooms";
     SelectItem(tela->RG_BaseEstoque, 1);
     EXPECT_EQ(gerados(), 10) << "each one's quota of today, as the first thirty show theirs";
+    tela->Free();
+
+    // Company 2's screen lists its own store: the five even ones, each once.
+    exec("select mirvo.pkg_mirvo__set_empresa(2)");
+    exec("UPDATE mirvo_rh.funcionario SET base_estoque_comercial = 'F' WHERE username = session_user");
+    tela = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+    tela->Show();
+    EXPECT_EQ(tela->Memo1->Lines()->CommaText().toStdString(), "20");
+    EXPECT_EQ(gerados(), 5);
+    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next())
+        if (tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsInteger() > 100000)
+            EXPECT_EQ(tela->Q_Consulta->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);
 }
 
 }  // namespace

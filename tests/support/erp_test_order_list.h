@@ -6,14 +6,17 @@
 
 #include <U_DigitacaoPedido.h>
 
+#include <QDate>
+
 #include <string>
 
 namespace erptest {
 
-enum class Periodo { Inicial, EsteMes };
+enum class Periodo { Inicial, EsteMes, UltimosSessentaDias };
 
 // The order list of the company for the user of `logon`, shown and searched on the period it
-// opens with or on "Este Mês"; owned by the environment's application.
+// opens with, on "Este Mês" or on the demo's 60 days up to today (whatever the day of the
+// month); owned by the environment's application.
 inline TF_DigitacaoPedido *abreListaPedidos(ui::testing::Environment &ui, PGconn *logon, int empresa, Periodo periodo)
 {
     exec(logon, "select mirvo.pkg_mirvo__set_empresa(" + std::to_string(empresa) + ")");
@@ -24,6 +27,12 @@ inline TF_DigitacaoPedido *abreListaPedidos(ui::testing::Environment &ui, PGconn
         ui::testing::Idle();
         lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
         lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
+    } else if (periodo == Periodo::UltimosSessentaDias) {
+        ui::testing::Idle();
+        lista->ComboPeriodo->SetItemIndex(6);   // "Periodo Personalizado"
+        lista->ComboPeriodoCloseUp(lista->ComboPeriodo);
+        lista->Data->SetDate(QDate::currentDate().addDays(-60));
+        lista->DataFinal->SetDate(QDate::currentDate().addDays(5));
     }
     lista->B_LocalizaClick(lista->B_Localiza);
     return lista;
