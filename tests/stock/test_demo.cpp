@@ -117,9 +117,11 @@ TEST_F(EstoqueDemoEscalado, ScaledProductsShowInBothBases)
     tela->Show();
     EXPECT_EQ(tela->Memo1->Lines()->CommaText().toStdString(), "20");
     EXPECT_EQ(gerados(), 5);
-    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next())
-        if (tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsInteger() > 100000)
+    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next()) {
+        if (tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsInteger() > 100000) {
             EXPECT_EQ(tela->Q_Consulta->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);
+        }
+    }
 }
 
 }  // namespace
