@@ -3,11 +3,11 @@
 // the order's weight, first-row enabling), and saving one changed line without dialogs (checks,
 // write, commit, reopen). Goals: the item part under 100 ms, a line's save under 50 ms. Round
 // trips are reported per run.
-#include "support/erp_test_db.h"
+#include "support/erp_bench.h"
+#include "support/erp_test_order_list.h"
 
 #include <ItensPedido.h>
 #include <RotinasBanco.h>
-#include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 
 #include <core/core.h>
@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,27 +36,12 @@ Env &env()
     static Env &e = *[] {
         auto *p = new Env;
         Env &x = *p;
-        const char *nome = std::getenv("ERP_BENCH_DB");
-        const std::string banco = nome && *nome ? nome : "erp_bench";
-        const std::string info = erptest::serverName(banco) + " user=ADMIN password='"
-            + erptest::settings().userPassword + "'";
-        x.conn = PQconnectdb(info.c_str());
-        if (PQstatus(x.conn) != CONNECTION_OK)
-            throw std::runtime_error("benchmark database " + banco + ": " + PQerrorMessage(x.conn));
-        erptest::exec(x.conn, "select mirvo.pkg_mirvo__set_empresa(1)");
+        x.conn = erpbench::connectBenchDatabase();
         x.ui = std::make_unique<ui::testing::Environment>();
-        x.database = std::make_unique<TDatabase>();
-        x.database->SetDatabaseName(QStringLiteral("Data_Base"));
-        x.database->AdoptHandle(x.conn);
+        x.database = erptest::adoptDataBase(x.conn);
         RegistraEditorCabecalhoPedido();
         RegistraItensPedido();
-        x.lista = TComponent::Create<TF_DigitacaoPedido>(&x.ui->app());
-        F_DigitacaoPedido = x.lista;
-        x.lista->Show();
-        ui::testing::Idle();
-        x.lista->ComboPeriodo->SetItemIndex(4);   // "Este Mês"
-        x.lista->ComboPeriodoCloseUp(x.lista->ComboPeriodo);
-        x.lista->B_LocalizaClick(x.lista->B_Localiza);
+        x.lista = erptest::abreListaPedidos(*x.ui, x.conn, 1, erptest::Periodo::EsteMes);
         if (!x.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), 880001))
             throw std::runtime_error("order 880001 is not in this month's list (rebuild the benchmark database)");
         return p;

@@ -4,7 +4,8 @@
 // each figure can be read beside the raw query's time. Goals: each list or search under 150 ms
 // (a month's customer search under 300 ms), the list within 2x of its raw statement, and the
 // filled list under 60 MB of memory. Round trips and rows are reported per run.
-#include "support/erp_test_db.h"
+#include "support/erp_bench.h"
+#include "support/erp_test_module_db.h"
 
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
@@ -48,19 +49,11 @@ Env &env()
 {
     static Env e = [] {
         Env x;
-        const char *nome = std::getenv("ERP_BENCH_DB");
-        const std::string banco = nome && *nome ? nome : "erp_bench";
-        const std::string info = erptest::serverName(banco) + " user=ADMIN password='"
-            + erptest::settings().userPassword + "'";
-        x.conn = PQconnectdb(info.c_str());
-        if (PQstatus(x.conn) != CONNECTION_OK)
-            throw std::runtime_error("benchmark database " + banco + ": " + PQerrorMessage(x.conn));
+        x.conn = erpbench::connectBenchDatabase();
         erptest::exec(x.conn, "select mirvo.pkg_mirvo__set_empresa(1)");
         x.rssAntes = rssKb();
         x.ui = std::make_unique<ui::testing::Environment>();
-        x.database = std::make_unique<TDatabase>();
-        x.database->SetDatabaseName(QStringLiteral("Data_Base"));
-        x.database->AdoptHandle(x.conn);
+        x.database = erptest::adoptDataBase(x.conn);
         x.lista = TComponent::Create<TF_DigitacaoPedido>(&x.ui->app());
         x.numero = QString::fromStdString(erptest::scalar(
             x.conn, "select max(numero_pedido) - 7 from mirvo_ven.pedido where codigo_empresa = 1"));

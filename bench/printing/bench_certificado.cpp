@@ -4,6 +4,7 @@
 // query already open, as the host calls the print. Each reports its time, its statements and its
 // ratio to the same run's plain read of the list's item rows (open and walk the host's query).
 // ERP_BENCH_SCALE sets the demo scale (default 1).
+#include "support/erp_bench.h"
 #include "support/erp_test_db.h"
 #include "support/erp_test_module_db.h"
 
@@ -18,9 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -65,15 +64,7 @@ Env &env()
     static Env e = [] {
         Env x;
         x.db = std::make_unique<erptest::TestDatabase>();
-        const QByteArray escala = qgetenv("ERP_BENCH_SCALE");
-        const QString scale = escala.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(escala);
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("demo file");
-            x.db->superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", scale).toStdString());
-        }
+        x.db->loadDemoData(erpbench::demoScale(1));
         x.db->superExec("analyze");
         x.conn = x.db->connect();
         erptest::exec(x.conn, "select mirvo.pkg_mirvo__set_empresa(1)");

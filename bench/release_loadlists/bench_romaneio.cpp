@@ -3,11 +3,11 @@
 // orders): opening the candidate box, adding every candidate to a new list, removing them all
 // and sending a list of all of them with the reversal of the loading order. Each reports its
 // statements (round trips) as a counter, per order where it grows with the orders.
-#include "support/erp_test_db.h"
+#include "support/erp_bench.h"
+#include "support/erp_test_order_list.h"
 
 #include <RotinasBanco.h>
 #include <U_AdicionaPedidoRomaneio.h>
-#include <U_DigitacaoPedido.h>
 #include <U_PesquisaGlobal5.h>
 
 #include <core/core.h>
@@ -16,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
 
 #include <memory>
 #include <stdexcept>
@@ -38,29 +36,15 @@ Env &env()
     static Env e = [] {
         Env x;
         x.db = std::make_unique<erptest::TestDatabase>();
-        const QByteArray escala = qgetenv("ERP_BENCH_SCALE");
-        const QString scale = escala.isEmpty() ? QStringLiteral("500") : QString::fromLatin1(escala);
-        const QDir dir(ERP_DEMO_DIR);
-        for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("demo file");
-            x.db->superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", scale).toStdString());
-        }
+        x.db->loadDemoData(erpbench::demoScale(500));
         // One freight modality for the whole load, so that the send goes through.
         x.db->superExec("update mirvo_ven.parametros set validar_tipo_frete_romaneio = 0; analyze");
         x.conn = x.db->connect();
-        erptest::exec(x.conn, "select mirvo.pkg_mirvo__set_empresa(1)");
         ui::testing::EnsureQApplication();
         x.ui = std::make_unique<ui::testing::Environment>();
-        x.database = std::make_unique<TDatabase>();
-        x.database->SetDatabaseName(NomeBancoDados);
-        x.database->AdoptHandle(x.conn);
+        x.database = erptest::adoptDataBase(x.conn);
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&x.ui->app());
-        x.lista = TComponent::Create<TF_DigitacaoPedido>(&x.ui->app());
-        F_DigitacaoPedido = x.lista;
-        x.lista->Show();
-        x.lista->B_LocalizaClick(x.lista->B_Localiza);
+        x.lista = erptest::abreListaPedidos(*x.ui, x.conn, 1, erptest::Periodo::Inicial);
         LimpaClausulaIn(2);
         x.tela = TComponent::Create<TF_AdicionaPedidoRomaneio>(&x.ui->app());
         x.tela->vFiltro_digitacao_pedido = QStringLiteral("R");

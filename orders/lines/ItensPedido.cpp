@@ -34,6 +34,32 @@ private:
     TNotifyEvent handler_;
 };
 
+// The item editor of one click of Add, Change or Delete: marked open while it lives, forgotten
+// and freed on every way out.
+class EditorItemAberto {
+public:
+    explicit EditorItemAberto(TItensPedido &itens) : itens_(itens)
+    {
+        itens_.EditorAberto = true;
+        editor_ = TComponent::Create<TF_DigitacaoPedidoDetalheProduto>(&itens_.E);
+        itens_.ItemEditor = editor_;
+    }
+    ~EditorItemAberto()
+    {
+        itens_.ItemEditor = nullptr;
+        itens_.EditorAberto = false;
+        editor_->Free();
+    }
+    EditorItemAberto(const EditorItemAberto &) = delete;
+    EditorItemAberto &operator=(const EditorItemAberto &) = delete;
+
+    TF_DigitacaoPedidoDetalheProduto *operator->() const { return editor_; }
+
+private:
+    TItensPedido &itens_;
+    TF_DigitacaoPedidoDetalheProduto *editor_ = nullptr;
+};
+
 }   // namespace
 
 TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor), E(editor)
@@ -252,22 +278,9 @@ void TItensPedido::B_AdicionaClick()
     }
     E.Visualiza_Descontos();
     HandlerSolto solto(E.B_Adiciona);
-    EditorAberto = true;
-    auto *editor = TComponent::Create<TF_DigitacaoPedidoDetalheProduto>(&E);
-    ItemEditor = editor;
-    struct Fim {
-        TItensPedido *p;
-        TF_DigitacaoPedidoDetalheProduto *e;
-        ~Fim()
-        {
-            p->ItemEditor = nullptr;
-            p->EditorAberto = false;
-            e->Free();
-        }
-    };
     bool ok = false;
     {
-        Fim fim{this, editor};
+        EditorItemAberto editor(*this);
         try {
             if (E.B_Adiciona->Enabled()) {
                 if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
@@ -295,30 +308,29 @@ void TItensPedido::B_AdicionaClick()
     }
 }
 
-void TItensPedido::B_AlteraClick()
+bool TItensPedido::HaLinhaParaAbrir()
 {
     if (EditorAberto)
-        return;
+        return false;
     if (!E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty()) {
         realiza_consulta = 1;
-        return;
+        return false;
     }
     realiza_consulta = 0;
+    return true;
+}
+
+void TItensPedido::B_AlteraClick()
+{
+    if (!HaLinhaParaAbrir())
+        return;
     HandlerSolto solto(E.B_Altera);
-    EditorAberto = true;
-    auto *editor = TComponent::Create<TF_DigitacaoPedidoDetalheProduto>(&E);
-    ItemEditor = editor;
-    struct Fim {
+    EditorItemAberto editor(*this);
+    // The change is over with the editor (before it is freed).
+    struct FimAlteracao {
         TItensPedido *p;
-        TF_DigitacaoPedidoDetalheProduto *e;
-        ~Fim()
-        {
-            p->ItemEditor = nullptr;
-            p->EditorAberto = false;
-            p->modifica_item = false;
-            e->Free();
-        }
-    } fim{this, editor};
+        ~FimAlteracao() { p->modifica_item = false; }
+    } fimAlteracao{this};
     if (E.B_Altera->Enabled()) {
         const QVariant chave = Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
         if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
@@ -346,27 +358,10 @@ void TItensPedido::B_AlteraClick()
 
 void TItensPedido::B_ExcluiClick()
 {
-    if (EditorAberto)
+    if (!HaLinhaParaAbrir())
         return;
-    if (!E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty()) {
-        realiza_consulta = 1;
-        return;
-    }
-    realiza_consulta = 0;
     HandlerSolto solto(E.B_Exclui);
-    EditorAberto = true;
-    auto *editor = TComponent::Create<TF_DigitacaoPedidoDetalheProduto>(&E);
-    ItemEditor = editor;
-    struct Fim {
-        TItensPedido *p;
-        TF_DigitacaoPedidoDetalheProduto *e;
-        ~Fim()
-        {
-            p->ItemEditor = nullptr;
-            p->EditorAberto = false;
-            e->Free();
-        }
-    } fim{this, editor};
+    EditorItemAberto editor(*this);
     if (E.B_Exclui->Enabled()) {
         const QVariant chave = Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
         if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {

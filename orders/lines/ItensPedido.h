@@ -127,6 +127,10 @@ public:
     bool Inserindo() const;
 
 private:
+    // Change and Delete act on the current line: none while the item editor is open, and
+    // without lines the next search runs again (realiza_consulta).
+    bool HaLinhaParaAbrir();
+
     double totalGeralAntesInsercao_ = 0;
     // Keys of the lines saved since the item editor opened.
     QList<QVariant> linhasGravadas_;

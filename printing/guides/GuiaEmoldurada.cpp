@@ -10,6 +10,54 @@ using namespace certificado;
 
 namespace {
 
+// What every guide body keeps while it prints the item rows: the form, the page geometry, the
+// row, the page's totals and the consignee and destination captured from the first row.
+class CorpoGuia {
+protected:
+    explicit CorpoGuia(TF_CertificadoInspecao *&form) : ref(form) {}
+
+    void zeraTotais()
+    {
+        totalPeso = 0;
+        totalQuantidade = 0;
+    }
+
+    // The report's current item at the four item columns: description, weight, quantity, packing.
+    void imprimeItem(TQuery *R)
+    {
+        ref->RDprint1->ImpF(linha, colItem[0], Texto(R, QStringLiteral("DESCRICAO")), comp17, clNone);
+        ref->RDprint1->ImpF(linha, colItem[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15), comp17, clNone);
+        ref->RDprint1->ImpF(linha, colItem[2], CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9),
+                            comp17, clNone);
+        ref->RDprint1->ImpF(linha, colItem[3], Texto(R, QStringLiteral("NATUREZA_VOLUME")), comp17, clNone);
+    }
+
+    // After an item's rows: its weight and quantity into the page's totals, the next item and
+    // row, and the form's running consignee, destination and totals (its "DIVERSOS" judge).
+    void contaItem(TQuery *R)
+    {
+        totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
+        totalPeso += Numero(R, QStringLiteral("PESO"));
+        R->Next();
+        ++linha;
+        ref->UltimoConsignatario = consignatario;
+        ref->UltimoDestino = destino;
+        ref->TotalQuantidade = totalQuantidade;
+        ref->TotalPeso = totalPeso;
+        ref->VerificaConsignatarioDestinoDiversos();
+    }
+
+    TF_CertificadoInspecao *&ref;
+    int P = 0;
+    int N = 0;
+    std::array<int, 4> colItem{};
+    int linha = 0;
+    double totalPeso = 0;
+    double totalQuantidade = 0;
+    QString consignatario;
+    QString destino;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Bodies whose page frames are methods of the form: Varusi, Fenzolo, Caldeo.
 
@@ -37,11 +85,14 @@ const LayoutForm fenzolo{13, 9, {10, 71, 92, 108}, 8, Consignatario::Edicao, fal
 const LayoutForm caldeo{15, 9, {7, 80, 101, 117}, 6, Consignatario::EdicaoAparada, true,
                         &TF_CertificadoInspecao::ImprimeMolduraGuiaCaldeo, false};
 
-class CorpoMolduraForm {
+class CorpoMolduraForm : private CorpoGuia {
 public:
     CorpoMolduraForm(TF_CertificadoInspecao *&form, const LayoutForm &layout)
-        : ref(form), L(layout), P(layout.P), N(layout.N), colItem(layout.ColItem), colFecho(layout.ColFecho)
+        : CorpoGuia(form), L(layout), colFecho(layout.ColFecho)
     {
+        P = layout.P;
+        N = layout.N;
+        colItem = layout.ColItem;
     }
 
     void Executa()
@@ -71,20 +122,8 @@ public:
         while (!R->Eof()) {
             if (cheia())
                 fechaPagina();
-            ref->RDprint1->ImpF(linha, colItem[0], Texto(R, QStringLiteral("DESCRICAO")), comp17, clNone);
-            ref->RDprint1->ImpF(linha, colItem[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15), comp17, clNone);
-            ref->RDprint1->ImpF(linha, colItem[2], CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9),
-                                comp17, clNone);
-            ref->RDprint1->ImpF(linha, colItem[3], Texto(R, QStringLiteral("NATUREZA_VOLUME")), comp17, clNone);
-            totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
-            totalPeso += Numero(R, QStringLiteral("PESO"));
-            R->Next();
-            ++linha;
-            ref->UltimoConsignatario = consignatario;
-            ref->UltimoDestino = destino;
-            ref->TotalQuantidade = totalQuantidade;
-            ref->TotalPeso = totalPeso;
-            ref->VerificaConsignatarioDestinoDiversos();
+            imprimeItem(R);
+            contaItem(R);
         }
 
         if (ref->Memo1->Lines()->Count() > 0 || !cheia()) {
@@ -108,12 +147,6 @@ public:
 
 private:
     bool cheia() const { return linha - P == N; }
-
-    void zeraTotais()
-    {
-        totalPeso = 0;
-        totalQuantidade = 0;
-    }
 
     void moldura()
     {
@@ -140,17 +173,8 @@ private:
         zeraTotais();
     }
 
-    TF_CertificadoInspecao *&ref;
     const LayoutForm &L;
-    int P = 0;
-    int N = 0;
-    std::array<int, 4> colItem{};
     int colFecho = 0;
-    int linha = 0;
-    double totalPeso = 0;
-    double totalQuantidade = 0;
-    QString consignatario;
-    QString destino;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -189,9 +213,9 @@ struct LayoutAninhado {
     void (CorpoAninhado::*MolduraAlternativa)();
 };
 
-class CorpoAninhado {
+class CorpoAninhado : private CorpoGuia {
 public:
-    CorpoAninhado(TF_CertificadoInspecao *&form, const LayoutAninhado &layout) : ref(form), L(layout) {}
+    CorpoAninhado(TF_CertificadoInspecao *&form, const LayoutAninhado &layout) : CorpoGuia(form), L(layout) {}
 
     void Executa()
     {
@@ -219,10 +243,7 @@ public:
         while (!R->Eof()) {
             if (cheia(false))
                 fechaPagina(true);
-            imp(linha, colItem[0], Texto(R, QStringLiteral("DESCRICAO")));
-            imp(linha, colItem[1], CelulaPeso(Numero(R, QStringLiteral("PESO")), 15));
-            imp(linha, colItem[2], CelulaQuantidade(Numero(R, QStringLiteral("QUANTIDADE")), 9));
-            imp(linha, colItem[3], Texto(R, QStringLiteral("NATUREZA_VOLUME")));
+            imprimeItem(R);
             if (L.LinhaValidade && ref->CheckBox1->Checked()) {
                 const QString validade = Trim(Texto(R, QStringLiteral("PRODUCAO_VALIDADE_PRODUTO")));
                 if (!validade.isEmpty()) {
@@ -230,15 +251,7 @@ public:
                     imp(linha, 7, validade + RepeteCaractere(QLatin1Char('*'), qMax(0, int(150 - validade.size()))));
                 }
             }
-            totalQuantidade += Numero(R, QStringLiteral("QUANTIDADE"));
-            totalPeso += Numero(R, QStringLiteral("PESO"));
-            R->Next();
-            ++linha;
-            ref->UltimoConsignatario = consignatario;
-            ref->UltimoDestino = destino;
-            ref->TotalQuantidade = totalQuantidade;
-            ref->TotalPeso = totalPeso;
-            ref->VerificaConsignatarioDestinoDiversos();
+            contaItem(R);
         }
 
         if (L.Observacao == ObservacaoGuia::PorLinhas) {
@@ -266,12 +279,6 @@ public:
 
 private:
     void imp(int l, int c, const QString &t, TFonte f = comp17) { ref->RDprint1->ImpF(l, c, t, f, clNone); }
-
-    void zeraTotais()
-    {
-        totalPeso = 0;
-        totalQuantidade = 0;
-    }
 
     bool cheia(bool observacao) const
     {
@@ -569,21 +576,12 @@ public:
     }
 
 private:
-    TF_CertificadoInspecao *&ref;
     const LayoutAninhado &L;
     bool alternativo = false;
-    int P = 0;
-    int N = 0;
     int linhasObs = 0;
-    std::array<int, 4> colItem{};
     int colContinua = 0;
     int W = 0;
     int colObs = 0;
-    int linha = 0;
-    double totalPeso = 0;
-    double totalQuantidade = 0;
-    QString consignatario;
-    QString destino;
     QString remetente;
     QString embarcador;
     QDateTime dataEmissao;

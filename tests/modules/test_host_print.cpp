@@ -299,7 +299,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(loadDemoData());
+        db->loadDemoData();
     }
 };
 

@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         HostSessionTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(loadDemoData());
+        db->loadDemoData();
     }
 };
 

@@ -277,3 +277,51 @@ TEST_F(ItensGrade, NewLineOfADistributedOrderGetsTheOrdersStores)
 }
 
 }   // namespace
+
+namespace {
+
+// Change and Delete act on the current line: on an order without lines they open no editor and
+// ask for the search again; while the item editor is open a click does nothing; the editor is
+// forgotten on the way out of a change.
+TEST_F(ItensRegistro, ChangeAndDeleteNeedALineAndAFreeItemEditor)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TItensPedido *itens = TItensPedido::De(e);
+        ASSERT_EQ(e.Q_Item_Pedido->RecordCount(), 0);
+        for (auto clique : {&TItensPedido::B_AlteraClick, &TItensPedido::B_ExcluiClick}) {
+            itens->realiza_consulta = 0;
+            (itens->*clique)();
+            EXPECT_EQ(itens->realiza_consulta, 1);
+            EXPECT_FALSE(itens->EditorAberto);
+        }
+        item(1, 10, 10);
+        itens->ReabreItens();
+        ASSERT_EQ(e.Q_Item_Pedido->RecordCount(), 1);
+        itens->EditorAberto = true;
+        for (auto clique : {&TItensPedido::B_AlteraClick, &TItensPedido::B_ExcluiClick}) {
+            itens->realiza_consulta = 1;
+            (itens->*clique)();
+            EXPECT_EQ(itens->realiza_consulta, 1) << "a click while the editor is open leaves all alone";
+        }
+        itens->EditorAberto = false;
+        EXPECT_TRUE(ui->modals.Runs().filter("TF_DigitacaoPedidoDetalheProduto").isEmpty());
+
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_EQ(itens->ItemEditor, &i);
+            EXPECT_TRUE(itens->EditorAberto);
+            EXPECT_TRUE(itens->modifica_item);
+            Click(i.B_Sair);
+        });
+        itens->B_AlteraClick();
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+        EXPECT_EQ(itens->realiza_consulta, 0);
+        EXPECT_EQ(itens->ItemEditor, nullptr);
+        EXPECT_FALSE(itens->EditorAberto);
+        EXPECT_FALSE(itens->modifica_item);
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
+}   // namespace

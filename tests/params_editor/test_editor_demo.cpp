@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(loadDemoData());
+        db->loadDemoData();
         ui = std::make_unique<ui::testing::Environment>();
         Global_Library = new TGlobal_Library(nullptr);
         const std::string texto = "SERVER NAME=" + db->serverName() + "\r\nUSER NAME=ADMIN\r\nPASSWORD="

@@ -216,12 +216,13 @@ std::string DbTest::superScalar(const std::string &sql)
     return v;
 }
 
-void DbTest::loadDemoData(int scale)
+void TestDatabase::loadDemoData(int scale)
 {
     const QDir dir(ERP_DEMO_DIR);
     for (const QString &name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("demo file " + f.fileName().toStdString() + ": " + f.errorString().toStdString());
         superExec(QString::fromUtf8(f.readAll()).replace(":demo_scale", QString::number(scale)).toStdString());
     }
 }

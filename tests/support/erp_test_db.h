@@ -48,6 +48,9 @@ public:
     void close(PGconn *conn);
     // Statements as superuser on a logon of their own, closed after them (test tables, grants).
     void superExec(const std::string &sql);
+    // The demo data of erpdb/demo (what scripts/erpdb --demo adds) at that scale; throws
+    // std::runtime_error when a file cannot be read.
+    void loadDemoData(int scale = 1);
 
 private:
     std::string name_;
@@ -72,9 +75,6 @@ protected:
     // A value read as superuser (tables ERP users may not read, such as the rows behind the
     // session-private views).
     std::string superScalar(const std::string &sql);
-    // The demo data of erpdb/demo (what scripts/erpdb --demo adds) at that scale, in this clone.
-    // Fatal on failure: call it under ASSERT_NO_FATAL_FAILURE.
-    void loadDemoData(int scale = 1);
 
     std::unique_ptr<TestDatabase> db;
     PGconn *conn = nullptr;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(loadDemoData(demoScale()));
+        db->loadDemoData(demoScale());
         ResetFormatSettings();
         ui = std::make_unique<ui::testing::Environment>();
         database = adoptDataBase(conn);
