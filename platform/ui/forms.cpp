@@ -383,6 +383,8 @@ void TForm::Activate()
     else
         target = focused_;
     SetFocusedControl(target);
+    // What paints by the activation (a grid's current row) follows it.
+    update();
     TApplication::Dispatch(this, [this] { DoActivate(); });
     if (Application->FollowsPlatformFocus() && isVisible())
         activateWindow();
@@ -395,6 +397,7 @@ void TForm::Deactivate()
     active_ = false;
     if (Application && Application->ActiveForm() == this)
         Application->SetActiveForm(nullptr);
+    update();
     TApplication::Dispatch(this, [this] { DoDeactivate(); });
 }
 
