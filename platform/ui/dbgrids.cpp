@@ -299,8 +299,11 @@ public:
                 style.FontColor = clBlue;
             if (grid_->OnGetCellStyle)
                 grid_->OnGetCellStyle(grid_, row, c, style);
-            if (role == Qt::BackgroundRole)
+            if (role == Qt::BackgroundRole) {
+                if (grid_->LineShowsInactive(index.row()))
+                    return grid_->InactiveSelectionColor();
                 return style.Color == clDefault ? QVariant() : QVariant(ToQColor(style.Color));
+            }
             if (role == Qt::ForegroundRole)
                 return style.FontColor == clDefault ? QVariant() : QVariant(ToQColor(style.FontColor));
             if (!style.Bold && !c->Hyperlink())
@@ -412,6 +415,13 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const TGridRowKind kind = grid_->ViewRowKind(index.row());
+        if (kind == rkData && grid_->LineShowsInactive(index.row())) {
+            // The whole current row in one colour, also where it is (multi-)selected.
+            QStyleOptionViewItem o(option);
+            o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            QStyledItemDelegate::paint(p, o, index);
+            return;
+        }
         if (kind == rkData || kind == rkGroupFooter) {
             QStyledItemDelegate::paint(p, option, index);
             return;
@@ -1938,6 +1948,8 @@ void TCustomDBGrid::SyncFromDataSet()
         ViewOfColumn(model_->ColumnAt(viewColumn))->scrollTo(index);
     }
     syncing_ = false;
+    if (row != focusedRow_ && inactiveCurrentRow_ && !Focused())
+        RepaintRows();
     if (row != focusedRow_) {
         rowToShowWithGroups_ = -1;
         const int previous = focusedRow_;
@@ -1945,6 +1957,45 @@ void TCustomDBGrid::SyncFromDataSet()
         if (OnFocusedRowChanged)
             TApplication::Dispatch(this, [this, previous, row] { OnFocusedRowChanged(this, previous, row); });
     }
+}
+
+bool TCustomDBGrid::LineShowsInactive(int viewRow) const
+{
+    if (!inactiveCurrentRow_ || Focused())
+        return false;
+    TDataSet *ds = DataSet();
+    return ds && ds->Active() && ViewRowKind(viewRow) == rkData && ViewRowRecord(viewRow) == ds->ActiveRow();
+}
+
+QColor TCustomDBGrid::InactiveSelectionColor() const
+{
+    // The selection colour faded toward the window colour: plainly the current row, yet not
+    // taken for the focused grid's selection.
+    const QPalette pal = view_->palette();
+    const QColor h = pal.color(QPalette::Active, QPalette::Highlight);
+    const QColor b = pal.color(QPalette::Active, QPalette::Base);
+    const auto mix = [](int a, int c) { return (a * 2 + c * 3) / 5; };
+    return QColor(mix(h.red(), b.red()), mix(h.green(), b.green()), mix(h.blue(), b.blue()));
+}
+
+void TCustomDBGrid::RepaintRows()
+{
+    for (QTableView *v : {leftView_, view_, rightView_})
+        v->viewport()->update();
+}
+
+void TCustomDBGrid::DoEnter()
+{
+    TQtControl::DoEnter();
+    if (inactiveCurrentRow_)
+        RepaintRows();
+}
+
+void TCustomDBGrid::DoExit()
+{
+    TQtControl::DoExit();
+    if (inactiveCurrentRow_)
+        RepaintRows();
 }
 
 bool TCustomDBGrid::CanFocusRow(int row) const
@@ -3373,6 +3424,7 @@ TDBGrid::TDBGrid(TComponent *AOwner, TWinControl *AParent) : TCustomDBGrid(AOwne
 
 TcxGrid::TcxGrid(TComponent *AOwner, TWinControl *AParent) : TCustomDBGrid(AOwner, AParent)
 {
+    SetShowsInactiveCurrentRow(true);
     SetOptions(Options() & ~dgIndicator);
     SetColumnMoving(true);
     SetFilterDropDowns(true);

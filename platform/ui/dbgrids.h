@@ -513,7 +513,17 @@ public:
     // Rebuilds the view lines (after a change of sorting, filters, grouping or expansion).
     void RebuildView();
 
+    // Grid-pack grids keep the current row in sight while another control has the focus: it
+    // shows in the inactive selection colour (a focused grid paints as before).
+    bool ShowsInactiveCurrentRow() const { return inactiveCurrentRow_; }
+    // Whether a view line is the current row painted that way now.
+    bool LineShowsInactive(int viewRow) const;
+    QColor InactiveSelectionColor() const;
+
 protected:
+    void SetShowsInactiveCurrentRow(bool on) { inactiveCurrentRow_ = on; }
+    void DoEnter() override;
+    void DoExit() override;
     void ColumnsChanged();
     virtual void TitleClicked(TColumn *column);
     void SyncFromDataSet();
@@ -557,6 +567,7 @@ private:
     int LineOfRow(int row) const;
     void ShowCellError(const QString &text);
     bool CanFocusRow(int row) const;
+    void RepaintRows();
     int ViewColumnOf(int columnIndex) const;
     int ColumnIndexOfView(int viewColumn) const;
     void ApplyHeader();
@@ -577,6 +588,7 @@ private:
     bool defaultColumns_ = true;
     int selectedIndex_ = 0;
     int focusedRow_ = -1;
+    bool inactiveCurrentRow_ = false;
     bool readOnly_ = false;
     bool showFooter_ = false;
     TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize;

@@ -711,3 +711,67 @@ TEST_F(GridViewTest, TheCurrentRowShowsUnderItsGroupTitlesAlsoWhenAskedBeforeThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridViewTest, TheCurrentRowStaysInSightInTheInactiveColourWhileTheGridIsNotFocused)
+{
+    // The stock screen's way: rows picked with Ctrl, the row selected whole.
+    grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect);
+    cPeso->SetColor(clInfoBk);
+    auto *plain = new TDBGrid(form, form);
+    plain->SetAlign(alBottom);
+    plain->SetDataSource(source);
+    auto *edit = new TEdit(form, form);
+    edit->SetAlign(alTop);
+    Idle();
+    QTableView *v = grid->TCustomDBGrid::View();
+    const QColor inativa = grid->InactiveSelectionColor();
+    ASSERT_NE(inativa, v->palette().color(QPalette::Highlight));
+    ASSERT_NE(inativa, v->palette().color(QPalette::Base));
+    const auto fundo = [](TCustomDBGrid *g, int codigo, TColumn *c) {
+        QTableView *tv = g->View();
+        return tv->model()->index(g->ViewRowOf(codigo - 1), c->Index()).data(Qt::BackgroundRole).value<QColor>();
+    };
+    const auto pintado = [v, this](int codigo, TColumn *c) {
+        const QRect r = v->visualRect(v->model()->index(grid->ViewRowOf(codigo - 1), c->Index()));
+        return QColor(v->viewport()->grab().toImage().pixel(r.right() - 2, r.center().y()));
+    };
+
+    Focus(grid);
+    ASSERT_TRUE(grid->Focused());
+    EXPECT_TRUE(query->Locate("CODIGO", 3));
+    Idle();
+    // Focused: the colours the grid always had.
+    EXPECT_NE(fundo(grid, 3, cDescricao), inativa);
+    EXPECT_EQ(fundo(grid, 3, cPeso), ToQColor(clInfoBk));
+    EXPECT_NE(pintado(3, cDescricao), inativa);
+
+    Focus(edit);
+    ASSERT_FALSE(grid->Focused());
+    Idle();
+    SaveScreenshot(form, OutputDir(), "grid_current_row_unfocused");
+    // Not focused: every cell of the current row, over the column's own colour too; no other row.
+    for (TColumn *c : {cCodigo, cDescricao, cPeso}) {
+        EXPECT_EQ(fundo(grid, 3, c), inativa) << c->FieldName().toStdString();
+        EXPECT_EQ(pintado(3, c), inativa) << c->FieldName().toStdString();
+    }
+    EXPECT_NE(fundo(grid, 4, cDescricao), inativa);
+    EXPECT_NE(pintado(4, cDescricao), inativa);
+    // The program moves the row: the colour follows it.
+    EXPECT_TRUE(query->Locate("CODIGO", 5));
+    Idle();
+    EXPECT_EQ(pintado(5, cDescricao), inativa);
+    EXPECT_NE(pintado(3, cDescricao), inativa);
+    // The plain data grid keeps its old look.
+    EXPECT_FALSE(plain->ShowsInactiveCurrentRow());
+    EXPECT_NE(fundo(plain, 5, cDescricao), inativa);
+
+    // Back in the grid: the focused look again.
+    Focus(grid);
+    Idle();
+    EXPECT_NE(fundo(grid, 5, cDescricao), inativa);
+    EXPECT_NE(pintado(5, cDescricao), inativa);
+}
+
+}  // namespace
