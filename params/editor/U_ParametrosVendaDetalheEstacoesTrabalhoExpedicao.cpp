@@ -38,20 +38,9 @@ TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::TF_ParametrosVendaDetalheEst
     dsParametrosEstacao = new TDataSource(this);
     dsParametrosEstacao->SetDataSet(Q_ParametrosEstacao);
 
-    auto *painel = new TPanel(this, this);
-    painel->SetAlign(alTop);
-    painel->SetHeight(32);
-    btnAdicionarProduto = new TSpeedButton(this, painel);
-    btnAdicionarProduto->SetName(QStringLiteral("btnAdicionarProduto"));
-    btnAdicionarProduto->SetCaption(QStringLiteral("+"));
-    btnAdicionarProduto->SetHint(QStringLiteral("Inclui Estação de Trabalho"));
-    btnAdicionarProduto->SetBounds(8, 4, 26, 24);
+    CriaBarraIncluiExclui(QStringLiteral("Inclui Estação de Trabalho"), QStringLiteral("Exclui Estação de Trabalho"),
+                          btnAdicionarProduto, btnExcluirProduto);
     btnAdicionarProduto->OnClick = Handler(&TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::btnAdicionarProdutoClick);
-    btnExcluirProduto = new TSpeedButton(this, painel);
-    btnExcluirProduto->SetName(QStringLiteral("btnExcluirProduto"));
-    btnExcluirProduto->SetCaption(QStringLiteral("-"));
-    btnExcluirProduto->SetHint(QStringLiteral("Exclui Estação de Trabalho"));
-    btnExcluirProduto->SetBounds(36, 4, 26, 24);
     btnExcluirProduto->OnClick = Handler(&TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::btnExcluirProdutoClick);
 
     grdEstacoes = new TDBGrid(this, this);

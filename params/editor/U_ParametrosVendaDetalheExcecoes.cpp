@@ -37,20 +37,9 @@ TF_ParametrosVendaDetalheExcecoes::TF_ParametrosVendaDetalheExcecoes(TComponent 
     dsParametrosProdutoExpedicao = new TDataSource(this);
     dsParametrosProdutoExpedicao->SetDataSet(Q_ParametrosProdutoExpedicao);
 
-    auto *painel = new TPanel(this, this);
-    painel->SetAlign(alTop);
-    painel->SetHeight(32);
-    btnAdicionarProduto = new TSpeedButton(this, painel);
-    btnAdicionarProduto->SetName(QStringLiteral("btnAdicionarProduto"));
-    btnAdicionarProduto->SetCaption(QStringLiteral("+"));
-    btnAdicionarProduto->SetHint(QStringLiteral("Inclui Matéria-Prima"));
-    btnAdicionarProduto->SetBounds(8, 4, 26, 24);
+    CriaBarraIncluiExclui(QStringLiteral("Inclui Matéria-Prima"), QStringLiteral("Exclui Matéria-Prima"),
+                          btnAdicionarProduto, btnExcluirProduto);
     btnAdicionarProduto->OnClick = Handler(&TF_ParametrosVendaDetalheExcecoes::btnAdicionarProdutoClick);
-    btnExcluirProduto = new TSpeedButton(this, painel);
-    btnExcluirProduto->SetName(QStringLiteral("btnExcluirProduto"));
-    btnExcluirProduto->SetCaption(QStringLiteral("-"));
-    btnExcluirProduto->SetHint(QStringLiteral("Exclui Matéria-Prima"));
-    btnExcluirProduto->SetBounds(36, 4, 26, 24);
     btnExcluirProduto->OnClick = Handler(&TF_ParametrosVendaDetalheExcecoes::btnExcluirProdutoClick);
 
     grdProdutos = new TDBGrid(this, this);

@@ -5,6 +5,7 @@
 #include <core/exceptions.h>
 #include <ui/application.h>
 #include <ui/dbgrids.h>
+#include <ui/stdctrls.h>
 #include <ui/uitypes.h>
 
 TCF_DetailGridXE::TCF_DetailGridXE(TComponent *AOwner) : TF_DetailGrid5(AOwner)
@@ -21,6 +22,24 @@ void TCF_DetailGridXE::FormCreate(TObject *Sender)
     TF_DetailGrid5::FormCreate(Sender);
     // No commit hook in this module: nothing runs between applying and committing.
     OnCommit = nullptr;
+}
+
+void TCF_DetailGridXE::CriaBarraIncluiExclui(const QString &dicaInclui, const QString &dicaExclui,
+                                             TSpeedButton *&inclui, TSpeedButton *&exclui)
+{
+    auto *painel = new TPanel(this, this);
+    painel->SetAlign(alTop);
+    painel->SetHeight(32);
+    inclui = new TSpeedButton(this, painel);
+    inclui->SetName(QStringLiteral("btnAdicionarProduto"));
+    inclui->SetCaption(QStringLiteral("+"));
+    inclui->SetHint(dicaInclui);
+    inclui->SetBounds(8, 4, 26, 24);
+    exclui = new TSpeedButton(this, painel);
+    exclui->SetName(QStringLiteral("btnExcluirProduto"));
+    exclui->SetCaption(QStringLiteral("-"));
+    exclui->SetHint(dicaExclui);
+    exclui->SetBounds(36, 4, 26, 24);
 }
 
 void TCF_DetailGridXE::CliqueTitulo(TColumn *Column)

@@ -27,4 +27,10 @@ public:
 
     // The base's create keeps the commit hook empty and takes FirstTabField from the form.
     void FormCreate(TObject *Sender) override;
+
+protected:
+    // The bar over a list the form keeps: "+" (btnAdicionarProduto) adds a row and "-"
+    // (btnExcluirProduto) removes the current one, with the hints given; the form binds the clicks.
+    void CriaBarraIncluiExclui(const QString &dicaInclui, const QString &dicaExclui, TSpeedButton *&inclui,
+                               TSpeedButton *&exclui);
 };
