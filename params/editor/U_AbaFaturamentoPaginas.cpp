@@ -242,6 +242,10 @@ TAbaFaturamentoPaginas::TAbaFaturamentoPaginas(TForm *editor, TConstrutorAbas &a
     abas_.AoClicar(QStringLiteral("DBCheckBox63"), [this] { DBCheckBox63Click(); });
     if (TCampoPesquisa *d = abas_.Pesquisa(QStringLiteral("FP4")))
         d->Botao->OnClick = [this](TObject *) { btnDestinoClick(); };
+    // These three search by their button only: F3 in the edit does nothing.
+    for (const char *id : {"FP1", "FP4", "FP5"})
+        if (TCampoPesquisa *campo = abas_.Pesquisa(QString::fromLatin1(id)))
+            campo->Edit->OnKeyDown = nullptr;
 
     // Product groups whose stock the generic import takes out.
     TTabSheet *importacao = abas_.Pagina(kImportacao);

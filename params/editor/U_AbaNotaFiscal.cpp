@@ -410,23 +410,17 @@ TAbaNotaFiscal::TAbaNotaFiscal(TForm *editor, TConstrutorAbas &abas, std::functi
     grdContingencia->SetBounds(8, 40, 680, 240);
     grdContingencia->SetDataSource(dsNFE_Contingencia);
     grdContingencia->SetReadOnly(true);
-    // Every column of the list, all of them within the grid's width.
+    // Every column of the list under its column name, each as wide as its title and values.
     const struct {
-        const char *campo, *titulo;
-        int largura;
+        const char *campo;
         bool somenteLeitura;
     } colunas[] = {
-        {"ID_PARAM_NFE_CONTINGENCIA", "ID", 40, true},
-        {"CODIGO_EMPRESA", "Empresa", 60, true},
-        {"NUMERO_AUTORIZACAO", "Número Autorização", 140, false},
-        {"DATA_INICIO", "Data Início", 80, false},
-        {"QUANTIDADE", "Quantidade", 80, true},
-        {"NUMERO_INICIAL", "Número Inicial", 100, false},
-        {"NUMERO_FINAL", "Número Final", 90, false},
-        {"DESCRICAO_VENCIDO", "Vencido", 60, true},
+        {"ID_PARAM_NFE_CONTINGENCIA", true}, {"CODIGO_EMPRESA", true}, {"NUMERO_AUTORIZACAO", false},
+        {"DATA_INICIO", false},              {"QUANTIDADE", true},     {"NUMERO_INICIAL", false},
+        {"NUMERO_FINAL", false},             {"DESCRICAO_VENCIDO", true},
     };
     for (const auto &c : colunas) {
-        TColumn *col = grdContingencia->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        TColumn *col = grdContingencia->AddColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), 0);
         col->SetReadOnly(c.somenteLeitura);
     }
     grdContingencia->ColumnByFieldName(QStringLiteral("DATA_INICIO"))->SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));

@@ -113,8 +113,9 @@ void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara, TC
     abas.Constroi(ControlesRecepcao());
     abas.AdicionaGrades(GradesRecepcao());
     abas.AdicionaRegras(RegrasRecepcao());
-    abas.AdicionaPesquisas(PesquisasIntegracao());
+    abas.AdicionaPesquisas(PesquisasIntegracao(fundeinfra));
     abas.Constroi(ControlesIntegracao());
+    LigaObjetoCustoMultiCte(abas, fundeinfra);
     abas.AdicionaRegras(RegrasIntegracao());
     abas.AdicionaPesquisas(PesquisasPreCadastro());
     abas.Constroi(ControlesPreCadastro());
@@ -1218,6 +1219,27 @@ void VerificaMultiCte(TCampoPesquisa &campo, TDataSet *reg, const QString &sql, 
     TConstrutorAbas::Grava(reg, desc, q.Fields(0)->Value());
 }
 
+// The Multi CTe account's cost objects as a condition on MIRVO_GER.OBJETO_CUSTO: only when the
+// account (by the account rule) has a cost centre and cost objects of its own; else none.
+QString ObjetosDaContaMultiCte(TDataSet *reg)
+{
+    TQuery q;
+    q.SetDatabase(ConexaoModulo());
+    q.SetSQLText(QStringLiteral("SELECT C.CODIGO_CONTA_CONTABIL\n") + kContasMultiCte
+                 + QStringLiteral("\n   AND C.CONTA = :CONTA\n"
+                                  "   AND C.POSSUI_CENTRO_CUSTO = 1\n"
+                                  "   AND EXISTS (SELECT 1 FROM MIRVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO O\n"
+                                  "                WHERE O.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL)\n"
+                                  " ORDER BY C.CODIGO_CONTA_CONTABIL LIMIT 1"));
+    q.ParamByName(QStringLiteral("CONTA"))->SetAsString(reg->FieldByName(QStringLiteral("MULTICTE_CONTA_CONTABIL"))->AsString().trimmed());
+    q.Open();
+    if (q.IsEmpty())
+        return QString();
+    return QStringLiteral("\n   AND CODIGO_OBJETO_CUSTO IN (SELECT CODIGO_OBJETO_CUSTO FROM MIRVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO"
+                          " WHERE CODIGO_CONTA_CONTABIL = %1)")
+        .arg(QString::number(q.Fields(0)->AsFloat(), 'f', 0));
+}
+
 }  // namespace
 
 QStringList ColunasMultiCTe()
@@ -1307,7 +1329,7 @@ std::vector<TDefinicaoControle> ControlesIntegracao()
     };
 }
 
-std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
+std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto)
 {
     std::vector<TDefinicaoPesquisa> v;
     TDefinicaoPesquisa d;
@@ -1471,21 +1493,79 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao()
     objeto.Titulo = QStringLiteral("Objeto Custo");
     objeto.ColunaCodigo = QStringLiteral("MULTICTE_OBJETO_CUSTO");
     objeto.ColunaDescricao = QStringLiteral("DESCR_OBJETO_CUSTO_MC");
-    objeto.SqlPesquisa = Fixo(QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n"
-                                             "  FROM MIRVO_GER.OBJETO_CUSTO\n"
-                                             " WHERE ATIVO = 1"));
+    // Under a unified chart the list always keeps to the account's own cost objects.
+    objeto.SqlPesquisa = [contexto](TDataSet *reg) {
+        return QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n"
+                              "  FROM MIRVO_GER.OBJETO_CUSTO\n"
+                              " WHERE ATIVO = 1")
+               + (contexto.PlanoContasUnificado() == 1 ? ObjetosDaContaMultiCte(reg) : QString());
+    };
     objeto.ColunaPadrao = 2;
     objeto.OperadorPadrao = 1;
     objeto.ColunaResultado = 2;   // the cost object's code, not its description
-    objeto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
-        TParams p;
-        p.CreateParam(ftFloat, QStringLiteral("CODIGO"), ptInput)->SetValue(reg->FieldByName(QStringLiteral("MULTICTE_OBJETO_CUSTO"))->AsFloat());
-        VerificaMultiCte(campo, reg,
-                         QStringLiteral("SELECT DESCRICAO FROM MIRVO_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :CODIGO AND ATIVO = 1"), p,
-                         QStringLiteral("O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada."));
+    // A typed cost object must be active and, under a unified chart, one of the account's; one
+    // just picked from the (already narrowed) list is not checked against the account again.
+    objeto.SaidaPropria = [contexto](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
+        if (!EmEdicao(reg))
+            return;
+        const QString desc = campo.Spec->ColunaDescricao;
+        if (campo.Edit->Text().isEmpty()) {
+            TConstrutorAbas::Grava(reg, desc, QVariant());
+            return;
+        }
+        const QString filtro =
+            contexto.PlanoContasUnificado() == 1 && contexto.ValidaObjetoCusto() ? ObjetosDaContaMultiCte(reg) : QString();
+        TQuery q;
+        q.SetDatabase(ConexaoModulo());
+        q.SetSQLText(QStringLiteral("SELECT DESCRICAO FROM MIRVO_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :CODIGO AND ATIVO = 1")
+                     + filtro);
+        q.ParamByName(QStringLiteral("CODIGO"))->SetValue(reg->FieldByName(QStringLiteral("MULTICTE_OBJETO_CUSTO"))->AsFloat());
+        q.Open();
+        if (q.IsEmpty()) {
+            TConstrutorAbas::Grava(reg, desc, QVariant());
+            TConstrutorAbas::Grava(reg, QStringLiteral("MULTICTE_OBJETO_CUSTO"), QVariant());
+            TConstrutorAbas::Recusa(campo, QStringLiteral("O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada."));
+        }
+        TConstrutorAbas::Grava(reg, desc, q.Fields(0)->Value());
     };
     v.push_back(objeto);
     return v;
+}
+
+void LigaObjetoCustoMultiCte(TConstrutorAbas &abas, TContextoFundeinfra contexto)
+{
+    TCampoPesquisa *objeto = abas.Pesquisa(QStringLiteral("M5"));
+    if (!objeto)
+        return;
+    // The list depends on the account, so there is none to show without one. The object picked
+    // from it is checked without narrowing it to the account a second time.
+    objeto->Botao->OnClick = [&abas, objeto, contexto](TObject *) {
+        TDataSet *reg = abas.Registro();
+        if (!reg || !reg->Active())
+            return;
+        if (reg->FieldByName(QStringLiteral("MULTICTE_CONTA_CONTABIL"))->AsString().trimmed().isEmpty()) {
+            MessageDlg(QStringLiteral("Informe o campo \"Conta Contábil\"."), mtWarning, mbOK, 0);
+            Abort();
+        }
+        if (!EmEdicao(reg))
+            reg->Edit();
+        if (objeto->Edit->CanFocus())
+            objeto->Edit->SetFocus();
+        const TDefinicaoPesquisa &s = *objeto->Spec;
+        const QVariant codigo = abas.Servicos().Pesquisa(s.SqlPesquisa(reg), s.ColunaResultado, s.ColunaPadrao, s.OperadorPadrao);
+        if (codigo.isNull())
+            return;
+        reg->FieldByName(QStringLiteral("MULTICTE_OBJETO_CUSTO"))->SetValue(codigo);
+        const bool valida = contexto.ValidaObjetoCusto();
+        contexto.DefineValidaObjetoCusto(false);
+        try {
+            abas.PesquisaExit(*objeto);
+        } catch (...) {
+            contexto.DefineValidaObjetoCusto(valida);
+            throw;
+        }
+        contexto.DefineValidaObjetoCusto(valida);
+    };
 }
 
 std::vector<TDefinicaoRegra> RegrasIntegracao()

@@ -52,8 +52,11 @@ std::vector<TDefinicaoGradeUsuario> GradesRecepcao();
 
 // "Integração" (without its "Integração Pré Cadastro Cliente" page).
 std::vector<TDefinicaoControle> ControlesIntegracao();
-std::vector<TDefinicaoPesquisa> PesquisasIntegracao();
+// contexto: the unified chart of accounts decides the Multi CTe account's cost objects.
+std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto = {[] { return 0; }, [] { return true; }, [](bool) {}});
 std::vector<TDefinicaoRegra> RegrasIntegracao();
+// The Multi CTe cost-object search: it needs the account first and narrows to its cost objects.
+void LigaObjetoCustoMultiCte(TConstrutorAbas &abas, TContextoFundeinfra contexto);
 // The Multi CTe columns emptied when the integration is switched off.
 QStringList ColunasMultiCTe();
 

@@ -580,8 +580,41 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
             abas_->PesquisaExit(*contaSt);
         };
     }
+    if (TCampoPesquisa *objetoIcms = abas_->Pesquisa(QStringLiteral("X3"))) {
+        // With a unified chart the commitment's account decides the guide's cost object first;
+        // an account with several cost objects offers only those. F3 searches only while the
+        // account leaves the button enabled.
+        objetoIcms->Botao->OnClick = [this, objetoIcms](TObject *) {
+            if (!objetoIcms->Botao->Enabled() || !MainTable || !MainTable->Active())
+                return;
+            if (objetoIcms->Edit->CanFocus())
+                objetoIcms->Edit->SetFocus();
+            QString sql = QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO Código, O.DESCRICAO Objeto_de_Custo\n"
+                                         "  FROM MIRVO_GER.OBJETO_CUSTO O\n"
+                                         " WHERE O.ATIVO = 1");
+            if (planoContasUnificado_ == 1) {
+                const QVariant empenho = MainTable->FieldByName(QStringLiteral("EMPENHO_ICMS"))->Value();
+                verifica_conta_contabil(empenho);
+                if (!Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger() > 1)
+                    sql += QStringLiteral("\n   AND O.CODIGO_OBJETO_CUSTO IN (SELECT L.CODIGO_OBJETO_CUSTO\n"
+                                          "                                  FROM MIRVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO L\n"
+                                          "                                  JOIN MIRVO_GER.EMPENHO E ON E.ID_CONTA_CONTABIL = L.CODIGO_CONTA_CONTABIL\n"
+                                          "                                 WHERE L.CODIGO_CONTA_CONTABIL = %1\n"
+                                          "                                   AND E.CODIGO_EMPENHO = %2)")
+                               .arg(QString::number(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->AsFloat(), 'f', 0),
+                                    QString::number(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->AsFloat(), 'f', 0));
+            }
+            const QVariant codigo = abas_->Servicos().Pesquisa(sql, 1, 2, 2);
+            if (codigo.isNull())
+                return;
+            TConstrutorAbas::Grava(MainTable, QStringLiteral("OBJETO_CUSTO_ICMS"), codigo);
+            abas_->PesquisaExit(*objetoIcms);
+        };
+    }
     if (TCampoPesquisa *objetoSt = abas_->Pesquisa(QStringLiteral("X7"))) {
         objetoSt->Botao->OnClick = [this, objetoSt](TObject *) {
+            if (!objetoSt->Botao->Enabled() || !MainTable || !MainTable->Active())
+                return;
             if (objetoSt->Edit->CanFocus())
                 objetoSt->Edit->SetFocus();
             QString sql = QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n  FROM MIRVO_GER.OBJETO_CUSTO\n WHERE ATIVO = 1");

@@ -103,17 +103,18 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
                    f.Aba("Faturamento|Nota Fiscal Eletrônica|Autorização Pedido Contingência"));
         EXPECT_EQ(f.NotaFiscal().Q_NFE_Contingencia->RecordCount(), 2);
         {
-            // Readable titles; every title and cell shows whole, without scrolling sideways.
+            // Every column under its column name; every title and cell shows whole.
             TDBGrid *g = f.NotaFiscal().grdContingencia;
             QStringList titulos;
             for (TColumn *c : g->ShownColumns())
                 titulos << c->Caption();
-            EXPECT_EQ(titulos.join('|'), QStringLiteral("ID|Empresa|Número Autorização|Data Início|Quantidade|Número Inicial|"
-                                                         "Número Final|Vencido"));
+            EXPECT_EQ(titulos.join('|'), QStringLiteral("ID_PARAM_NFE_CONTINGENCIA|CODIGO_EMPRESA|NUMERO_AUTORIZACAO|"
+                                                         "DATA_INICIO|QUANTIDADE|NUMERO_INICIAL|NUMERO_FINAL|"
+                                                         "DESCRICAO_VENCIDO"));
             erptest::ExpectTitlesFit(g);
             const QFontMetrics celula(g->TCustomDBGrid::View()->font());
             for (TColumn *c : g->ShownColumns()) {
-                const int largura = g->ColumnRect(c).width();
+                const int largura = g->FullColumnRect(c).width();   // reached by scrolling sideways
                 for (int linha = 0; linha < 2; ++linha)
                     EXPECT_GE(largura, celula.horizontalAdvance(c->DisplayText(linha)) + 4)
                         << c->Caption().toStdString() << " " << c->DisplayText(linha).toStdString();

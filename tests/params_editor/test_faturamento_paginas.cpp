@@ -176,3 +176,33 @@ TEST_F(FaturamentoPaginas, ProductsTakingTheInvoiceVolumeAreAddedAndRemoved)
 }
 
 }  // namespace
+
+// "Tipo Baixa", "Destino Recepção" and "Auto Texto" search by their button only; F3 in their
+// edits opens nothing, while the reversal movement beside them does search with F3.
+TEST_F(FaturamentoPaginas, OnlySomeLookupsSearchWithF3)
+{
+    Altera("Cancelamento Nota", [&](TF_ParametrosVendaDetalhe &f, TAbaFaturamentoPaginas &) {
+        Click(f.Controle<TCheckBox>("cxRetornoAutomatico"));   // the destination edit takes input
+        const struct {
+            const char *pagina, *edit;
+            bool pesquisa;
+        } casos[] = {
+            {"Cancelamento Nota", "dbeTipoMovEstoqueEstorno", true},
+            {"Cancelamento Nota", "DBEdit37", false},
+            {"Cancelamento Nota", "edtDestinoRecep", false},
+            {"Arquivo Expedição", "dbedtAutoTexto", false},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.edit);
+            SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba(QStringLiteral("Faturamento|") + QString::fromUtf8(c.pagina)));
+            auto *edit = f.Controle<TDBEdit>(c.edit);
+            ASSERT_TRUE(edit->Enabled());
+            Focus(edit);
+            const auto antes = ui->modals.Runs().size();
+            if (c.pesquisa)
+                EscolheNaPesquisa(QString());   // cancelled
+            PressKey(edit, VK_F3);
+            EXPECT_EQ(ui->modals.Runs().size() - antes, c.pesquisa ? 1u : 0u);
+        }
+    });
+}
