@@ -376,7 +376,7 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     quantidades(p1, "QUANTIDADE_PEDIDO_PESO", "QUANTIDADE_PEDIDO_CAIXA", true);
     quantidades(p2, "PESO_CORTE_NULO", "QTDE_CORTE_NULO", false);
     quantidades(p3, "QUANTIDADE_EXPEDIDO_PESO", "QUANTIDADE_EXPEDIDO_CAIXA", true);
-    coluna(DBTVConsultaDetalhe, p4, "VALOR_UNITARIO", QStringLiteral("Valor Unitário"), 84, FormatoValor);
+    coluna(DBTVConsultaDetalhe, p4, "VALOR_UNITARIO", QStringLiteral("Valor Unitário"), 90, FormatoValor);
     TColumn *total = coluna(DBTVConsultaDetalhe, p4, "VALOR_TOTAL", QStringLiteral("Valor Total"), 90, FormatoValor);
     total->SetVisible(false);
     d->AddFooterItem(total, skSum, FormatoValor);
@@ -384,7 +384,7 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     coluna(DBTVConsultaDetalhe, p4, "CODIGO_REPRESENTANTE", QStringLiteral("Agente"), 56);
     coluna(DBTVConsultaDetalhe, p4, "RAZAO_SOCIAL_REPRESENTANTE", QStringLiteral("Razão Social"), 170);
     coluna(DBTVConsultaDetalhe, p4, "USUARIO_DIGITACAO", QStringLiteral("Usuário Digitação"), 110);
-    coluna(DBTVConsultaDetalhe, p4, "VALIDA_COTA_ESTOQUE", QStringLiteral("Valida Cota Estoque"), 110)
+    coluna(DBTVConsultaDetalhe, p4, "VALIDA_COTA_ESTOQUE", QStringLiteral("Valida Cota Estoque"), 128)
         ->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0;"));
     coluna(DBTVConsultaDetalhe, p4, "VALOR_UNITARIO_TABELA", QStringLiteral("Valor Tabela"), 84, FormatoValor);
     d->SetShowFooter(true);

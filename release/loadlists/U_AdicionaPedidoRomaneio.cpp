@@ -271,8 +271,8 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     coluna(DBGrid1, "UF", "UF", 30);
     coluna(DBGrid1, "BAIRRO", "Bairro", 110);
     if (!carregamento)
-        coluna(DBGrid1, "DESCRICAO_COMPOSICAO", "Tipo Comissão", 90);
-    coluna(DBGrid1, "DATA_ENTREGA", "Previsão Embarque", 116, formatoData);
+        coluna(DBGrid1, "DESCRICAO_COMPOSICAO", "Tipo Comissão", 96);
+    coluna(DBGrid1, "DATA_ENTREGA", "Previsão Embarque", 124, formatoData);
     coluna(DBGrid1, "PESO_TOTAL_PEDIDO", "Peso Pedido", 90, peso);
 
     coluna(DBGrid2, "ORDEM_CARREGAMENTO", "Ord.", 36);
@@ -287,10 +287,10 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
         coluna(DBGrid2, "CIDADE", "Cidade", 120);
         coluna(DBGrid2, "UF", "UF", 30);
         coluna(DBGrid2, "BAIRRO", "Bairro", 110);
-        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, formatoData);
+        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 124, formatoData);
     } else {
         coluna(DBGrid2, "CODIGO_MODALIDADE_FRETE", "Frete", 44);
-        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 116, formatoData);
+        coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 124, formatoData);
         coluna(DBGrid2, "CIDADE", "Cidade", 120);
         coluna(DBGrid2, "UF", "UF", 30);
         coluna(DBGrid2, "BAIRRO", "Bairro", 110);

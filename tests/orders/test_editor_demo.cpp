@@ -1,6 +1,7 @@
 // The order list and the header editor on the demo database (scale 1): what the demo users see
 // on "Este Mês", and the demo order 600001 going through save, close and reopen without a
 // refusal, with the pictures a person looks at.
+#include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
 #include <RotinasBanco.h>
@@ -67,6 +68,7 @@ TEST_F(EditorDemo, DemoUsersSeeTheOrdersOfThisMonth)
         situacoes.insert(lista->MainTable->FieldByName("SITUACAO_PED")->AsString());
     EXPECT_GE(situacoes.size(), 3) << QStringList(situacoes.values()).join(",").toStdString();
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 600001));
+    erptest::ExpectTitlesFit(lista->grd_Pedido);
     SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "demo_order_list");
 }
 
@@ -81,6 +83,7 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
         EXPECT_TRUE(e.VALOR_DISPONIVEL_EXIBICAO_REDE->Visible()) << "customer 1 heads a chain: its column shows";
         EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled());
         EXPECT_EQ(e.cxGridItens->RowCount(), 2);
+        erptest::ExpectTitlesFit(e.cxGridItens);
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
         ui->messages.Answer(mrNo, "Fechar o pedido?");
         Click(e.B_Grava);

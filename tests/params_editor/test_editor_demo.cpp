@@ -1,6 +1,7 @@
 // The parameter editor on the demo database: company 1's row opens, shows its pages with the demo
 // lists, saves and closes; pictures for a person to look at.
 #include "support/erp_test_db.h"
+#include "support/erp_test_grid.h"
 
 #include <FireDAC.h>
 #include <U_AbasParametros.h>
@@ -78,6 +79,8 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         EXPECT_TRUE(f.Alcadas().pnAlcadas->Visible());
         EXPECT_EQ(f.Alcadas().Qr_Alcada_Limite_Credito->RecordCount(), 3);
         MostraNaRolagem(f.Alcadas().grdAlcada);
+        erptest::ExpectTitlesFit(f.Alcadas().grdAlcada);
+        erptest::ExpectTitlesFit(f.Alcadas().grdAlcadaUsuario);
         SaveScreenshot(&f, saida, "demo_params_alcadas");
 
         SelectPage(f.PageControl1, f.Aba("Integração"));
@@ -108,11 +111,10 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
             EXPECT_EQ(titulos.join('|'), QStringLiteral("ID_PARAM_NFE_CONTINGENCIA|CODIGO_EMPRESA|NUMERO_AUTORIZACAO|"
                                                          "DATA_INICIO|QUANTIDADE|NUMERO_INICIAL|NUMERO_FINAL|"
                                                          "DESCRICAO_VENCIDO"));
-            const QFontMetrics titulo(g->TCustomDBGrid::View()->horizontalHeader()->font());
+            erptest::ExpectTitlesFit(g);
             const QFontMetrics celula(g->TCustomDBGrid::View()->font());
             for (TColumn *c : g->ShownColumns()) {
                 const int largura = g->FullColumnRect(c).width();   // reached by scrolling sideways
-                EXPECT_GE(largura, titulo.horizontalAdvance(c->Caption())) << c->Caption().toStdString();
                 for (int linha = 0; linha < 2; ++linha)
                     EXPECT_GE(largura, celula.horizontalAdvance(c->DisplayText(linha)) + 4)
                         << c->Caption().toStdString() << " " << c->DisplayText(linha).toStdString();

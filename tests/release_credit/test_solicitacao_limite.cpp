@@ -1,6 +1,7 @@
 // Credit-limit requests: the header editor's road through DadosCliente, and the request list
 // with its permission gate, filter and editor.
 #include "orders/pedido_fixture.h"
+#include "support/erp_test_grid.h"
 
 #include <U_CreditoCliente.h>
 #include <U_Solicita_Alteracao_Limite_Credito.h>
@@ -103,6 +104,7 @@ TEST_F(SolicitacaoLimite, ListaFiltraAlteraEProtegeAprovada)
     ASSERT_TRUE(l->Visible()) << ui->messages.Texts().join("|").toStdString();
     EXPECT_EQ(l->MainTable->RecordCount(), 2);   // every customer, today up to the last hour
     EXPECT_EQ(l->lblCliente->Caption().toStdString(), "< Todos >");
+    erptest::ExpectTitlesFit(l->gridManutencaoCredito);
     ui::testing::SaveScreenshot(l, QString::fromStdString(erptest::outputDir()), "solicitacao_limite_lista");
 
     // A pending row is red; the selected row white on dark blue.

@@ -1,5 +1,6 @@
 // The load lists on the demo database (scale 1): from the order list's "Gerar Romaneio" to a
 // list sent to shipping, on both screens, with the pictures a person looks at.
+#include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
 #include <RotinasBanco.h>
@@ -76,6 +77,8 @@ TEST_F(RomaneioDemo, PlainListFromTheOrderListToShipping)
         EXPECT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 3);
         EXPECT_TRUE(f.Label5->Caption().endsWith(" KG"));
         Type(f.Edit1, "DOCA 1 - SAIDA 6H");
+        erptest::ExpectTitlesFit(f.DBGrid1);
+        erptest::ExpectTitlesFit(f.DBGrid2);
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list");
         Click(f.b_enviar);
         EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();
@@ -106,6 +109,8 @@ TEST_F(RomaneioDemo, LoadingOrderListOfTheSecondCompany)
         ClickCell(f.DBGrid1, linhas[1], 0, true);
         Click(f.b_Adiciona);
         EXPECT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 2);
+        erptest::ExpectTitlesFit(f.DBGrid1);
+        erptest::ExpectTitlesFit(f.DBGrid2);
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list_loading_order");
         Click(f.b_enviar);
         EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();

@@ -1,5 +1,6 @@
 // Price release and credit request on the demo database: the demo order 600001's first line
 // released from the header editor, and a credit request for its customer, with their pictures.
+#include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
 #include <ItensPedido.h>
@@ -98,6 +99,7 @@ TEST_F(LiberacaoDemo, PlanilhaDoPrimeiroCliente)
     EXPECT_GE(s->Q_Produtos->RecordCount(), 8);
     EXPECT_TRUE(s->cxGrid3->Enabled());
     EXPECT_FALSE(s->Label5->Caption().isEmpty());
+    erptest::ExpectTitlesFit(s->cxGrid3);
     SaveScreenshot(s, QString::fromStdString(erptest::outputDir()), "demo_planilha_liberacao");
     s->Free();
 }

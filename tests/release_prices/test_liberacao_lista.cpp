@@ -1,6 +1,7 @@
 // The hidden release list: a new release's defaults and the ordered save checks, each refusal
 // leaving the record in edit, and the record editor's field exits and lookups.
 #include "orders/pedido_fixture.h"
+#include "support/erp_test_grid.h"
 
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
@@ -76,6 +77,8 @@ protected:
 
 TEST_F(LiberacaoLista, DefaultsDeUmaNovaLiberacao)
 {
+    liberacao->Show();
+    erptest::ExpectTitlesFit(liberacao->DBGrid1);
     liberacao->MainTable->Insert();
     EXPECT_EQ(f("CODIGO_EMPRESA")->AsInteger(), 1);
     EXPECT_EQ(f("DATA_VENCIMENTO")->AsDateTime().time(), QTime(0, 0));

@@ -1,6 +1,7 @@
 // The stock screen on the demo data (scale 1), with the pictures a person looks at, and on the
 // demo data scaled up.
 #include "support/erp_test_demo.h"
+#include "support/erp_test_grid.h"
 #include "support/erp_test_qstring.h"
 
 #include <algorithm>
@@ -59,6 +60,8 @@ TEST_F(EstoqueDemo, BothBasesShowData)
         QTableView *v = g->TCustomDBGrid::View();
         const int linha = g->ViewRowOf(atual);
         EXPECT_LE(v->rowViewportPosition(linha) + v->rowHeight(linha), v->viewport()->height());
+        erptest::ExpectTitlesFit(tela->grdFamiliaGrupo);
+        erptest::ExpectTitlesFit(tela->grdPedidos);
         SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_opened");
     }
     // Every product sits in a family and a line the grid can group it under.
