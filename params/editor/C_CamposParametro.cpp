@@ -639,9 +639,11 @@ void TConstrutorAbas::PesquisaClick(TCampoPesquisa &campo)
     const TDefinicaoPesquisa &s = *campo.Spec;
     if (s.SomenteBotaoHabilitado && !campo.Botao->Enabled())
         return;
+    TDataSet *reg = Registro();
+    if (s.EditaAntesDePesquisar && reg && reg->Active())
+        GaranteEdicao(reg);
     if (!s.NaoFocaAoPesquisar && campo.Edit->CanFocus())
         campo.Edit->SetFocus();
-    TDataSet *reg = Registro();
     const QString sql = s.SqlPesquisa(reg);
     const QVariant valor = servicos_.Pesquisa(sql, s.ColunaResultado, s.ColunaPadrao, s.OperadorPadrao);
     if (valor.isNull())

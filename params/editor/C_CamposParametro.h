@@ -86,6 +86,8 @@ struct TDefinicaoPesquisa {
     QStringList LimpaColunas;
     // The search leaves the focus where it is (instead of moving it to the code edit).
     bool NaoFocaAoPesquisar = false;
+    // The button puts the record into edit before it searches, even when the search is cancelled.
+    bool EditaAntesDePesquisar = false;
     // An exit of the tab's own in place of the kind's (it refuses with Recusa()).
     std::function<void(struct TCampoPesquisa &campo, TDataSet *registro, const TServicosEditor &servicos)> SaidaPropria;
 };

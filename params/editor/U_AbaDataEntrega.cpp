@@ -118,7 +118,8 @@ TAbaDataEntrega::TAbaDataEntrega(TForm *editor, TConstrutorAbas &abas, TWinContr
                               QStringLiteral("APOS_NUMERO_DIAS")};
     const QStringList titulos{QStringLiteral("Até Horário"), QStringLiteral("Data Entrega Maior ou  Igual Data Emissão mais 'n' dias"),
                               QStringLiteral("Após Horário"), QStringLiteral("Data Entrega Maior ou Igual Data Emissão mais 'n' dias")};
-    const int larguras[] = {80, 160, 80, 160};
+    // Wide enough for every title to show whole; a grid narrower than its columns scrolls sideways.
+    const int larguras[] = {90, 360, 90, 360};
     for (int i = 0; i < colunas.size(); ++i) {
         TColumn *c = grdDataEntrega->AddColumn(colunas[i], titulos[i], larguras[i]);
         c->SetColor(clInfoBk);

@@ -1415,6 +1415,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
                                          "  FROM MIRVO_MAT.INTEGRACAO_API"));
     m1.OperadorPadrao = 3;
     m1.SomenteBotaoHabilitado = true;
+    m1.EditaAntesDePesquisar = true;
     // An unknown API is reported; the code stays and the exit goes on.
     m1.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         (void)campo;
@@ -1454,6 +1455,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
         c.OperadorPadrao = 1;
         c.ColunaResultado = 2;   // the category's number, not its description
         c.Mensagem = mensagem;
+        c.EditaAntesDePesquisar = true;
         c.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
             TParams p;
             p.CreateParam(ftFloat, QStringLiteral("CODIGO"), ptInput)->SetValue(reg->FieldByName(campo.Spec->ColunaCodigo)->AsFloat());
@@ -1479,6 +1481,7 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
     conta.ColunaPadrao = 2;
     conta.OperadorPadrao = 1;
     conta.ColunaResultado = 2;   // the account's number, not its description
+    conta.EditaAntesDePesquisar = true;
     conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
         TParams p;
         p.CreateParam(ftString, QStringLiteral("CONTA"), ptInput)->SetValue(reg->FieldByName(QStringLiteral("MULTICTE_CONTA_CONTABIL"))->AsString());

@@ -499,7 +499,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
                 MainTable->Edit();
             MainTable->FieldByName(QStringLiteral("DIA_VENCIMENTO_TITULO"))->Clear();
         }
-        abas_->Aplica(TTipoRegra::Visivel, {QStringLiteral("lbDiaVencimentoTitulo"), QStringLiteral("edDiaVencimentoTitulo")}, separado);
+        abas_->Aplica(TTipoRegra::Visivel, {QStringLiteral("lbedDiaVencimentoTitulo"), QStringLiteral("edDiaVencimentoTitulo")}, separado);
     });
     abas_->AoClicar(QStringLiteral("DBcheckIncluiICMSAntecipado"), [this] { IncluiIcmsAntecipadoClick(); });
 
@@ -832,12 +832,13 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
                                  "lbContaIcmsSt", "DBEdit85", "b_empenho_ant", "txContaIcmsSt", "lbObjetoCustoIcmsSt", "DBEdit86",
                                  "b_objeto_custo", "txObjetoCustoIcmsSt", "lbEspecieIcmsSt", "DBEdit87", "b_especie_ant", "txEspecieIcmsSt",
                                  "DBCheckBox68", "gbTituloReceberSt", "DBcheckIncluiICMSAntecipado", "cbGerarTituloReceberSeparado",
-                                 "lbDiaVencimentoTitulo", "edDiaVencimentoTitulo"})
+                                 "lbedDiaVencimentoTitulo", "edDiaVencimentoTitulo"})
             if (auto *c = Controle<TControl>(QString::fromLatin1(nome)))
                 c->SetVisible(st);
+        btnConfigurarUF->SetVisible(st);   // the per-state suppliers are those of the ST title
         if (st) {
             const bool separado = Controle<TCheckBox>(QStringLiteral("cbGerarTituloReceberSeparado"))->Checked();
-            abas_->Aplica(TTipoRegra::Visivel, {QStringLiteral("lbDiaVencimentoTitulo"), QStringLiteral("edDiaVencimentoTitulo")}, separado);
+            abas_->Aplica(TTipoRegra::Visivel, {QStringLiteral("lbedDiaVencimentoTitulo"), QStringLiteral("edDiaVencimentoTitulo")}, separado);
             auto *inclui = Controle<TCheckBox>(QStringLiteral("DBcheckIncluiICMSAntecipado"));
             Controle<TControl>(QStringLiteral("cbGerarTituloReceberSeparado"))->SetEnabled(inclui->Enabled() && inclui->Checked());
         }

@@ -110,6 +110,7 @@ TEST_F(Dialogos, SuppliersPerStateOnePerStateAndActiveOnly)
     exec(R"(
         INSERT INTO mirvo_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, uf)
              VALUES (1, 10, 'FRIGO GOIAS', 'GO'), (2, 11, 'FRIGO PARADO', 'MT'), (3, 10, 'OUTRO GOIANO', 'GO'), (4, 10, 'MINEIRO', 'MG');
+        UPDATE mirvo.config_mirvo SET utiliza_icms_st_antecipado = 1;   -- the button belongs to the ICMS-ST title
     )");
     Altera([&](TF_ParametrosVendaDetalhe &f) {
         SelectPage(f.PageControl1, f.Aba("ICMS"));

@@ -297,6 +297,41 @@ TEST_F(Editor, IcmsSupplierStAccountAndReceivableTitle)
     });
 }
 
+// The receivable title's days (caption and edit) and the per-state supplier button belong to the
+// anticipated ICMS-ST group: they show only with the group, the days only for a separate title.
+TEST_F(Editor, StGroupControlsShowOnlyWithTheirGroup)
+{
+    const struct {
+        int st, separado;
+    } casos[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE("utiliza_icms_st_antecipado " + std::to_string(c.st) + ", separate title " + std::to_string(c.separado));
+        exec("UPDATE mirvo.config_mirvo SET utiliza_icms_st_antecipado = " + std::to_string(c.st));
+        exec("UPDATE mirvo_ven.parametros SET inclui_icms_antecipado_receber = 1, dia_vencimento_titulo = 10, "
+             "gerar_titulo_receber_separado = " + std::to_string(c.separado));
+        MainTable->Close();
+        MainTable->Open();
+        auto f = std::make_unique<TF_ParametrosVendaDetalhe>(nullptr);
+        ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &e) {
+            SelectPage(e.PageControl1, e.Aba("ICMS"));
+            // Found by what the user reads, whatever the controls are named.
+            QList<TControl *> dias;
+            for (int i = 0; i < e.ComponentCount(); ++i)
+                if (auto *l = dynamic_cast<TLabel *>(e.Components(i)); l && l->Caption() == QStringLiteral("Dias para o Vencimento"))
+                    dias << l;
+            ASSERT_EQ(dias.size(), 1);
+            dias << e.Controle<TControl>("edDiaVencimentoTitulo");
+            for (TControl *d : dias)
+                EXPECT_EQ(d->Showing(), c.st == 1 && c.separado == 1) << d->Name().toStdString();
+            EXPECT_EQ(e.Controle<TControl>("gbIcmsStAntecipado")->Showing(), c.st == 1);
+            EXPECT_EQ(e.btnConfigurarUF->Showing(), c.st == 1);
+            EXPECT_TRUE(e.Controle<TControl>("DBEdit12")->Showing()) << "the guide's group always shows";
+            Click(e.B_Sair);
+        });
+        f->AlteraRegistro(MainTable);
+    }
+}
+
 TEST_F(Editor, CreditAnalysisUsersAndCopyToBranches)
 {
     exec(R"(

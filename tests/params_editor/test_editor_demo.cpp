@@ -130,6 +130,7 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         EXPECT_EQ(f.DataEntrega().tsAbasDataEntrega->PageCount(), 2);
         EXPECT_EQ(f.DataEntrega().Q_TabelaHorariosDataEntrega->RecordCount(), 7);
         MostraNaRolagem(f.DataEntrega().grdDataEntrega);
+        erptest::ExpectTitlesFit(f.DataEntrega().grdDataEntrega);
         SaveScreenshot(&f, saida, "demo_params_data_entrega");
         // Freight: the incoming notes' lookups described, the per-sector fee with its expense.
         SelectPage(f.PageControl1, f.Aba("Frete"));

@@ -18,6 +18,7 @@ protected:
             INSERT INTO mirvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, ativa, visivel_financeiro)
                  VALUES (7, 1, '31107', 'FRETES A PAGAR', 1, 1);
             INSERT INTO mirvo_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (63, 'LOGISTICA', 1);
+            INSERT INTO mirvo_mat.integracao_api (id_integracao_api, nome) VALUES (12, 'MULTI CTE PRODUCAO');
             UPDATE mirvo_ven.parametros SET ativar_integracao_multi_cte = 1 WHERE codigo_empresa = 1;
         )");
         MainTable->Close();
@@ -71,6 +72,53 @@ TEST_F(PesquisaResultado, APickedRowStoresItsCodeNotItsDescription)
     EXPECT_EQ(valor("multicte_categoria || ',' || multicte_comp_categoria || ',' || multicte_conta_contabil || ',' "
                     "|| multicte_objeto_custo || ',' || objeto_custo_icmsst_ant"),
               "45,46,31107,63,63");
+}
+
+// Every Multi CTe search puts the record into edit before the lookup dialog opens, so that a
+// search started from a record at rest behaves as one started while typing; a cancelled search
+// leaves the record in edit too.
+TEST_F(PesquisaResultado, MultiCteSearchesPutTheRecordIntoEditFirst)
+{
+    MainTable->Edit();
+    MainTable->FieldByName("MULTICTE_CONTA_CONTABIL")->SetValue("31107");   // the cost objects need it
+    Grava();
+    const struct {
+        const char *botao, *palavra, *coluna, *esperado;
+    } casos[] = {
+        {"btApiMultiCte", "PRODUCAO", "ID_INTEGRACAO_API_MULTI_CTE", "12"},
+        {"btCategoriaCte", "45", "MULTICTE_CATEGORIA", "45"},
+        {"btCategoriaCteComplementar", "46", "MULTICTE_COMP_CATEGORIA", "46"},
+        {"btContaContabilMultiCte", "31107", "MULTICTE_CONTA_CONTABIL", "31107"},
+        {"btObjetoCustoMultiCte", "63", "MULTICTE_OBJETO_CUSTO", "63"},
+    };
+    MostraPagina(QStringLiteral("Integração|Multi CTe"));
+    for (const auto &c : casos) {
+        for (const bool escolhe : {false, true}) {
+            SCOPED_TRACE(std::string(c.botao) + (escolhe ? " picking a row" : " cancelled"));
+            if (MainTable->State() != dsBrowse)
+                MainTable->Cancel();
+            ASSERT_EQ(MainTable->State(), dsBrowse);
+            const QString antes = Texto(c.coluna);
+            TDataSetState naPesquisa = dsInactive;
+            ui->modals.Expect<TF_PesquisaGlobalXE>([&](TF_PesquisaGlobalXE &d) {
+                naPesquisa = MainTable->State();
+                if (!escolhe) {
+                    PressKey(&d, VK_ESCAPE);
+                    return;
+                }
+                Type(d.Word_Search, QString::fromUtf8(c.palavra));
+                PressKey(d.Word_Search, VK_RETURN);
+                if (!d.ModalClosed())
+                    Click(d.B_OK);
+            });
+            auto *botao = abas->Controle<TSpeedButton>(c.botao);
+            ASSERT_TRUE(botao->Enabled());
+            Click(botao);
+            EXPECT_EQ(naPesquisa, dsEdit) << "the record was not in edit when the lookup opened";
+            EXPECT_EQ(MainTable->State(), dsEdit);
+            EXPECT_EQ(Texto(c.coluna).toStdString(), escolhe ? c.esperado : antes.toStdString());
+        }
+    }
 }
 
 }  // namespace
