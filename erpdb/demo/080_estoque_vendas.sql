@@ -1,6 +1,6 @@
 -- Stock for sales: materials, families and lines of the demo products, warehouses, the stock
--- balance of companies 1 and 2, reservations of the open orders, a FIFO campaign, quota prices
--- and sectors, the automatic stock-update job.
+-- balance of companies 1 and 2 (company 2's own frozen cuts in its store), reservations of the
+-- open orders, a FIFO campaign, quota prices and sectors, the automatic stock-update job.
 INSERT INTO mirvo_mat.familia (codigo_familia, nome) VALUES
   (1, 'BOVINOS RESFRIADOS'), (2, 'BOVINOS CONGELADOS'), (3, 'PORCIONADOS')
   ON CONFLICT DO NOTHING;
@@ -76,10 +76,10 @@ INSERT INTO mirvo_ven.disponibilidade_regiao (id_disponibilidade_produto, sequen
    CROSS JOIN generate_series(1, 5) r
    WHERE dv.codigo_empresa = 1 AND dp.sequencial_produto > 10000;
 
--- The stock balance: company 1 holds every product, all of them materials of its cold rooms (a
--- balance of company 2 on them would show each product twice on company 1's stock screen, which
--- lists every allowed company's stock of the materials in its warehouses); some products run
--- short (available below zero), some are blocked.
+-- The stock balance: company 1 holds each of the first thirty products, all of them materials of
+-- its cold rooms (a balance of company 2 on them would show each product twice on company 1's
+-- stock screen, which lists every allowed company's stock of the materials in its warehouses);
+-- some products run short (available below zero), some are blocked.
 INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa, peso_estoque,
     quantidade_estoque, peso_reservado_produto, quantidade_reservada_produto, peso_dia, quantidade_dia,
     peso_disponivel, quantidade_disponivel, quantidade_bloqueada, peso_bloqueado,
@@ -94,6 +94,44 @@ INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto,
                  CASE WHEN p.sequencial_produto % 5 = 0 THEN 8 ELSE 0 END blq
             FROM mirvo_ven.produto p, unnest(ARRAY[1, 2]) e
            WHERE p.sequencial_produto <= 30 AND e = 1) s;
+
+-- Company 2 packs five frozen cuts of its own in its store (20): products of their own, since a
+-- product's stock is that of its material's warehouse (company 1's cold rooms keep listing each
+-- of their products once). Priced on company 2's tables, with company 2's balance.
+INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, descricao, nome, peso_liquido, codigo_unidade_peso,
+                               codigo_unidade_medida, principal, codigo_material, sequencial_linha, quantidade_embalagem,
+                               comestivel, descricao_certificado, descricao_faturamento, especie_volume, sif)
+  SELECT p.sequencial_produto + 20, p.codigo_produto + 20, replace(p.descricao, 'CONGELADA KG', 'CONG. NORTE KG'),
+         replace(p.descricao, 'CONGELADA KG', 'CONG. NORTE KG'), p.peso_liquido, p.codigo_unidade_peso, p.codigo_unidade_medida, 1,
+         5000 + p.sequencial_produto + 20, p.sequencial_linha, p.quantidade_embalagem, p.comestivel,
+         p.descricao_certificado || ' NORTE', replace(p.descricao_faturamento, 'CONGELADA KG', 'CONG. NORTE KG'), p.especie_volume, p.sif
+    FROM mirvo_ven.produto p
+   WHERE p.sequencial_produto BETWEEN 11 AND 15
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_mat.material (codigo_material, descricao, tipo_material, codigo_familia, codigo_almoxarifado, situacao)
+  SELECT p.codigo_material, p.descricao, 'P', 2, 20, 'D'
+    FROM mirvo_ven.produto p
+   WHERE p.sequencial_produto BETWEEN 31 AND 35
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_ven.item_preco (sequencial_tabela_preco, sequencial_produto, valor)
+  SELECT t.sequencial_tabela_preco, p, 27.9 + (p % 15)
+    FROM mirvo_ven.tabela_preco t, generate_series(31, 35) p
+   WHERE t.codigo_empresa = 2 AND t.sequencial_tabela_preco <= 4
+     AND NOT EXISTS (SELECT 1 FROM mirvo_ven.item_preco i
+                      WHERE i.sequencial_tabela_preco = t.sequencial_tabela_preco AND i.sequencial_produto = p);
+INSERT INTO mirvo_mat.saldo_estoque_vendas (codigo_material, sequencial_produto, codigo_empresa, peso_estoque,
+    quantidade_estoque, peso_reservado_produto, quantidade_reservada_produto, peso_dia, quantidade_dia,
+    peso_disponivel, quantidade_disponivel, quantidade_bloqueada, peso_bloqueado,
+    peso_disponivel_producao, qtde_disponivel_producao)
+  SELECT s.material, s.produto, 2, s.cx * s.pm, s.cx, 0, 0, s.dia * s.pm, s.dia,
+         (s.cx - s.blq) * s.pm, s.cx - s.blq, s.blq, s.blq * s.pm, (s.cx + s.dia - s.blq) * s.pm, s.cx + s.dia - s.blq
+    FROM (SELECT p.codigo_material material, p.sequencial_produto produto, coalesce(p.peso_liquido, 1) * 12 pm,
+                 60 + (p.sequencial_produto * 29) % 180 cx, (p.sequencial_produto * 17) % 45 dia,
+                 CASE WHEN p.sequencial_produto % 5 = 0 THEN 6 ELSE 0 END blq
+            FROM mirvo_ven.produto p
+           WHERE p.sequencial_produto BETWEEN 31 AND 35
+             AND NOT EXISTS (SELECT 1 FROM mirvo_mat.saldo_estoque_vendas x
+                              WHERE x.sequencial_produto = p.sequencial_produto AND x.codigo_empresa = 2)) s;
 
 -- Reservations of the lines of open orders (awaiting approval or approved).
 INSERT INTO mirvo_ven.estoque_reservado (id_estoque_reservado, sequencial_item_pedido, sequencial_produto_principal,

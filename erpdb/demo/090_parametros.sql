@@ -466,3 +466,25 @@ INSERT INTO mirvo_fis.modalidade_frete_nfe (codigo_modalidade_frete, descricao, 
   (9, 'Sem Ocorrência de Transporte', 'X')
 ON CONFLICT DO NOTHING;
 UPDATE mirvo_ven.parametros SET frete_padrao = '1' WHERE codigo_empresa = 1;
+
+-- A unified chart of accounts: company 1's ledger accounts decide which cost objects may be used.
+-- The ICMS guide's commitment books to an account with two cost objects (its list offers those
+-- two); the freight account of the Multi CTe integration has two as well, the general expenses a
+-- cost centre without cost objects (any active one).
+UPDATE mirvo.config_mirvo SET plano_contas_unificado = '1';
+INSERT INTO mirvo_ger.objeto_custo (codigo_objeto_custo, descricao, ativo)
+  VALUES (10, 'ADMINISTRATIVO', 1), (20, 'COMERCIAL', 1), (30, 'LOGISTICA', 1), (40, 'INDUSTRIAL', 1),
+         (50, 'FILIAL DESATIVADA', 0)
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, possui_centro_custo, ativa,
+                                      visivel_financeiro)
+  VALUES (2101, 1, '21030001', 'ICMS A RECOLHER', 1, 1, 1), (3105, 1, '31020002', 'FRETES SOBRE COMPRAS', 1, 1, 1),
+         (3109, 1, '31090001', 'DESPESAS GERAIS', 1, 1, 1)
+  ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo)
+  SELECT c, o FROM (VALUES (2101, 20), (2101, 40), (3105, 20), (3105, 30)) v(c, o)
+   WHERE NOT EXISTS (SELECT 1 FROM mirvo_fis.conta_contabil_objeto_custo x
+                      WHERE x.codigo_conta_contabil = v.c AND x.codigo_objeto_custo = v.o);
+INSERT INTO mirvo_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, id_conta_contabil)
+  VALUES (2101, 'ICMS A RECOLHER', 1, 1, 2101) ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.parametros SET empenho_icms = 2101, objeto_custo_icms = 40 WHERE codigo_empresa = 1;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-// What the Fundeinfra checks need of the editor.
+// What the ledger-account checks of the Fundeinfra and Multi CTe cost objects need of the editor.
 struct TContextoFundeinfra {
     std::function<int()> PlanoContasUnificado;
     std::function<bool()> ValidaObjetoCusto;   // vValidaObjetoCustoDaContaContabil

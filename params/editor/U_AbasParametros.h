@@ -17,7 +17,8 @@ QStringList AbasSuperiores();
 // Builds every tab's tables onto the editor's pages (top tabs first, in their order) and ties
 // the rules to the record.
 // permiteCamara: whether the work station may address chambers (reception destinations).
-// fundeinfra: what the Fundeinfra checks read of the editor (a unified chart of accounts ...).
+// fundeinfra: what the Fundeinfra and Multi CTe cost-object checks read of the editor (a unified
+// chart of accounts ...).
 void ConstroiTodas(TConstrutorAbas &abas, std::function<int()> permiteCamara = [] { return 0; },
                    TContextoFundeinfra fundeinfra = {[] { return 0; }, [] { return true; }, [](bool) {}});
 

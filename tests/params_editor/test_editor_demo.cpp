@@ -172,4 +172,51 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
               "3 2 2");
 }
 
+TEST_F(EditorDemo, CostObjectListsFollowTheLedgerAccounts)
+{
+    auto *editor = new TF_ParametrosVendaDetalhe(nullptr);
+    const QString saida = QString::fromStdString(erptest::outputDir());
+    // The lookup dialog's run: its statement and rows, a picture, then cancelled.
+    auto lista = [&](const char *foto, int coluna, QStringList &linhas) {
+        ui->modals.Expect<TF_PesquisaGlobalXE>([&linhas, saida, foto, coluna](TF_PesquisaGlobalXE &d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                linhas << d.Query->Fields(coluna)->AsString();
+            SaveScreenshot(&d, saida, foto);
+            PressKey(&d, VK_ESCAPE);
+        });
+    };
+    ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+        // The guide's commitment books to an account with two cost objects.
+        SelectPage(f.PageControl1, f.Aba("ICMS"));
+        EXPECT_EQ(f.Abas().Pesquisa("X2")->Rotulo->Caption(), QStringLiteral("Conta Contábil"));
+        EXPECT_EQ(f.MainTable->FieldByName("OBJETO_CUSTO_ICMS")->AsInteger(), 40);
+        EXPECT_TRUE(f.Controle<TControl>("btObjetoCustoIcms")->Enabled());
+        SaveScreenshot(&f, saida, "demo_params_icms");
+        QStringList guia;
+        lista("demo_params_icms_objetos", 1, guia);
+        Click(f.Controle<TSpeedButton>("btObjetoCustoIcms"));
+        guia.sort();
+        EXPECT_EQ(guia.join(",").toStdString(), "COMERCIAL,INDUSTRIAL");
+
+        // The Multi CTe freight account narrows its cost objects the same way.
+        SelectPage(f.PageControl1, f.Aba("Integração"));
+        SelectPage(f.Abas().PaginasDe("Integração"), f.Aba("Integração|Multi CTe"));
+        Click(f.Controle<TCheckBox>("cbAtivarIntegracaoMultiCte"));
+        f.MainTable->FieldByName("MULTICTE_CONTA_CONTABIL")->SetValue("31020002");
+        QStringList multi;
+        lista("demo_params_multicte_objetos", 0, multi);
+        Click(f.Controle<TSpeedButton>("btObjetoCustoMultiCte"));
+        multi.sort();
+        EXPECT_EQ(multi.join(",").toStdString(), "COMERCIAL,LOGISTICA");
+        SaveScreenshot(&f, saida, "demo_params_multicte");
+
+        f.MainTable->Cancel();
+        if (f.MainTable->UpdatesPending())
+            f.MainTable->CancelUpdates();
+        Click(f.B_Sair);
+    });
+    editor->AlteraRegistro(MainTable);
+    delete editor;
+}
+
 }  // namespace

@@ -94,6 +94,41 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_quota");
 }
 
+TEST_F(EstoqueDemo, CompanyTwoListsItsOwnStore)
+{
+    exec("select mirvo.pkg_mirvo__set_empresa(2)");
+    exec("UPDATE mirvo_rh.funcionario SET base_estoque_comercial = 'F' WHERE username = session_user");
+    // Products with open reservations show every allowed company's stock on any company's screen.
+    const QStringList reservados = QString::fromStdString(
+        scalar("SELECT string_agg(DISTINCT p.codigo_produto::text, ',') FROM mirvo_ven.estoque_reservado e"
+               "  JOIN mirvo_ven.produto p ON p.sequencial_produto = e.sequencial_produto_principal")).split(',');
+    tela = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+    tela->Show();
+    EXPECT_EQ(tela->Memo1->Lines()->CommaText().toStdString(), "20");
+    SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_company2");
+    QStringList vistos, repetidos, daEmpresa, alheios;
+    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next()) {
+        const QString produto = tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsString();
+        if (vistos.contains(produto))
+            repetidos << produto;
+        vistos << produto;
+        if (tela->Q_Consulta->FieldByName("CODIGO_EMPRESA")->AsInteger() == 2)
+            daEmpresa << produto;
+        else if (!reservados.contains(produto))
+            alheios << produto;
+        EXPECT_FALSE(tela->Q_Consulta->FieldByName("DESCRICAO_FAMILIA")->AsString().isEmpty()) << produto.toStdString();
+        EXPECT_GT(tela->Q_Consulta->FieldByName("ESTOQUE_CAIXA")->AsFloat(), 0) << produto.toStdString();
+    }
+    daEmpresa.sort();
+    EXPECT_EQ(daEmpresa.join(",").toStdString(), "1031,1032,1033,1034,1035") << "company 2's frozen cuts in its store";
+    EXPECT_TRUE(repetidos.isEmpty()) << repetidos.join(",").toStdString();
+    EXPECT_TRUE(alheios.isEmpty()) << "another company's stock that is not reserved: " << alheios.join(",").toStdString();
+    for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next())
+        if (tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsString() == QLatin1String("1031"))
+            break;
+    SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_company2_own");
+}
+
 class EstoqueDemoEscalado : public EstoqueDemo {
 protected:
     int demoScale() const override { return 6; }
