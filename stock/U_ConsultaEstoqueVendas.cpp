@@ -383,7 +383,7 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     coluna(DBTVConsultaDetalhe, p4, "SITUACAO", QStringLiteral("Situação"), 130);
     coluna(DBTVConsultaDetalhe, p4, "CODIGO_REPRESENTANTE", QStringLiteral("Agente"), 56);
     coluna(DBTVConsultaDetalhe, p4, "RAZAO_SOCIAL_REPRESENTANTE", QStringLiteral("Razão Social"), 170);
-    coluna(DBTVConsultaDetalhe, p4, "USUARIO_DIGITACAO", QStringLiteral("Usuário Digitação"), 110);
+    coluna(DBTVConsultaDetalhe, p4, "USUARIO_DIGITACAO", QStringLiteral("Usuário Digitação"), 116);
     coluna(DBTVConsultaDetalhe, p4, "VALIDA_COTA_ESTOQUE", QStringLiteral("Valida Cota Estoque"), 128)
         ->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0;"));
     coluna(DBTVConsultaDetalhe, p4, "VALOR_UNITARIO_TABELA", QStringLiteral("Valor Tabela"), 84, FormatoValor);

@@ -111,11 +111,11 @@ TReservasItem::TReservasItem(TF_DigitacaoPedidoDetalheProduto &editor, TWinContr
     DBGridResrvaPallet->SetReadOnly(true);
     DBGridResrvaPallet->SetAutoWidth(true);
     DBGridResrvaPallet->SetBounds(8, 70, 302, 110);
-    DBGridResrvaPallet->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 55);
-    DBGridResrvaPallet->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 80);
+    DBGridResrvaPallet->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 50);
+    DBGridResrvaPallet->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 60);
     DBGridResrvaPallet->AddColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 70);
-    DBGridResrvaPallet->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde."), 40);
-    DBGridResrvaPallet->AddColumn(QStringLiteral("QUANTIDADE_RESERVADA"), QStringLiteral("Reserva"), 50);
+    DBGridResrvaPallet->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde."), 44);
+    DBGridResrvaPallet->AddColumn(QStringLiteral("QUANTIDADE_RESERVADA"), QStringLiteral("Reserva"), 60);
     btnReservaCaixa = botao("btnReservaCaixa", QStringLiteral("Reservar Caixa"), 8, 186);
     btnExcluiReservaCaixa = botao("btnExcluiReservaCaixa", QStringLiteral("Excluir Caixa"), 162, 186);
     DBGridReservaCaixas = new TDBGrid(&F, gbReservas);
@@ -124,9 +124,9 @@ TReservasItem::TReservasItem(TF_DigitacaoPedidoDetalheProduto &editor, TWinContr
     DBGridReservaCaixas->SetReadOnly(true);
     DBGridReservaCaixas->SetAutoWidth(true);
     DBGridReservaCaixas->SetBounds(8, 214, 302, 118);
-    DBGridReservaCaixas->AddColumn(QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("Número Caixa"), 85);
-    DBGridReservaCaixas->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 55);
-    DBGridReservaCaixas->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 80);
+    DBGridReservaCaixas->AddColumn(QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("Número Caixa"), 100);
+    DBGridReservaCaixas->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 50);
+    DBGridReservaCaixas->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 60);
     DBGridReservaCaixas->AddColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 70);
 
     btnReservaPallet->OnClick = [this](TObject *) { btnReservaPalletClick(); };

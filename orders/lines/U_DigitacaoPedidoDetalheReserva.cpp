@@ -96,7 +96,7 @@ TF_DigitacaoPedidoDetalheReserva::TF_DigitacaoPedidoDetalheReserva(TF_DigitacaoP
                                                                    const QString &campoPesquisa)
     : TF_DetailGrid5(editor), Editor(editor), chave_(chave), campoPesquisa_(campoPesquisa)
 {
-    SetBounds(0, 0, 760, 460);
+    SetBounds(0, 0, 800, 460);
     B_Novo->Hide();
     B_Grava->SetCaption(QStringLiteral("&Reservar"));
     auto *topo = new TPanel(this, this);
@@ -204,8 +204,8 @@ TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(T
     grd_Selecao->AddColumn(QStringLiteral("CODIGO_PALLET"), QStringLiteral("Pallet"), 80)->SetReadOnly(true);
     grd_Selecao->AddColumn(QStringLiteral("CAMARA_DESCRICAO"), QStringLiteral("Câmara"), 150)->SetReadOnly(true);
     TColumn *endereco = grd_Selecao->AddColumn(QStringLiteral("ENDERECO_DESCRICAO"), QStringLiteral("Endereço"), 150);
-    TColumn *producao = grd_Selecao->AddColumn(QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Menor Data Produção"), 130);
-    grd_Selecao->AddColumn(QStringLiteral("DATA_VALIDADE"), QStringLiteral("Menor Data Validade"), 130)->SetReadOnly(true);
+    TColumn *producao = grd_Selecao->AddColumn(QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Menor Data Produção"), 160);
+    grd_Selecao->AddColumn(QStringLiteral("DATA_VALIDADE"), QStringLiteral("Menor Data Validade"), 140)->SetReadOnly(true);
     TColumn *q = grd_Selecao->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Disponível"), 80);
     for (TColumn *x : {endereco, producao, q})
         x->SetReadOnly(true);

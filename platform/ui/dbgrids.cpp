@@ -782,6 +782,23 @@ private:
     QTableView *view_;
 };
 
+// Auto width: the columns share the view's width again whenever it changes.
+class GridResizeFilter : public QObject {
+public:
+    GridResizeFilter(std::function<void()> resized, QObject *parent) : QObject(parent), resized_(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            resized_();
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+};
+
 // A scroll asked for before the grid first showed runs once its view has its size.
 class GridShowFilter : public QObject {
 public:
@@ -1267,6 +1284,7 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
                 MakeRowVisibleWithGroups(rowToShowWithGroups_);
         },
         this));
+    view_->viewport()->installEventFilter(new GridResizeFilter([this] { FitColumnsToWidth(); }, this));
     leftView_->setSelectionModel(view_->selectionModel());
     rightView_->setSelectionModel(view_->selectionModel());
     for (QTableView *fixed : {leftView_, rightView_}) {
@@ -1661,12 +1679,44 @@ void TCustomDBGrid::ApplyColumnVisibility()
     rightView_->setVerticalScrollBarPolicy(anyRight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     view_->setHorizontalScrollBarPolicy(anyLeft || anyRight ? Qt::ScrollBarAlwaysOn
                                                             : Qt::ScrollBarAsNeeded);
-    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch
-                                                               : QHeaderView::Interactive);
     for (QTableView *v : {leftView_, view_, rightView_})
         v->horizontalHeader()->setSectionsMovable(columnMoving_);
     syncing_ = wasSyncing;
+    FitColumnsToWidth();
     LayoutViews();
+}
+
+// Auto width: the scrolling part's columns share its width in proportion to the widths the
+// screen gave them (a stretch to equal widths would squeeze a long title next to a check box).
+// The columns keep their own widths; only the sections change.
+void TCustomDBGrid::FitColumnsToWidth()
+{
+    if (!autoWidth_)
+        return;
+    QHeaderView *header = view_->horizontalHeader();
+    std::vector<std::pair<int, int>> sections;   // view column, the column's own width
+    long long total = 0;
+    const auto &shown = model_->Columns();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (!view_->isColumnHidden(int(i))) {
+            sections.emplace_back(int(i), shown[i]->Width());
+            total += sections.back().second;
+        }
+    const int available = view_->viewport()->width();
+    if (sections.empty() || total <= 0 || available <= 0)
+        return;
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    int used = 0;
+    long long before = 0;
+    for (const auto &[section, width] : sections) {
+        before += width;
+        // Cumulative rounding: the sections add up to the width exactly.
+        const int end = int(before * available / total);
+        header->resizeSection(section, std::max(end - used, header->minimumSectionSize()));
+        used = end;
+    }
+    syncing_ = wasSyncing;
 }
 
 void TCustomDBGrid::LayoutViews()
@@ -1702,6 +1752,7 @@ void TCustomDBGrid::ApplyHeader()
             v->horizontalHeader()->setMinimumSectionSize(std::min(visible[i]->MinWidth(), 20));
             v->horizontalHeader()->resizeSection(int(i), visible[i]->Width());
         }
+    FitColumnsToWidth();
     if (model_->columnCount(QModelIndex()) > 0)
         emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount(QModelIndex()) - 1);
     syncing_ = false;

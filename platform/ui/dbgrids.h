@@ -557,6 +557,7 @@ private:
     void BuildDefaultColumns();
     QTableView *ViewOfColumn(const TColumn *column) const;
     void LayoutViews();
+    void FitColumnsToWidth();
     void ApplyColumnVisibility();
     void SyncViewsFromCenter();
     QString GroupPath(int level, const QVariantList &values) const;

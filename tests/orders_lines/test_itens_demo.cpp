@@ -1,5 +1,6 @@
 // The lines on the demo database: the 300-line order opens with the same round trips as a
 // three-line one, a line is added to a demo order, and the pictures a person looks at.
+#include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
 #include <ItensPedido.h>
@@ -87,6 +88,7 @@ TEST_F(ItensDemo, LargeOrderOpensWithTheRoundTripsOfASmallOne)
         EXPECT_EQ(v->ColumnByFieldName("PRECO_MINIMO")->Column()->DisplayText(0), "30,9000");
         EXPECT_EQ(v->ColumnByFieldName("TIPO_UNIDADE_MEDIDA")->Column()->DisplayText(0), "KG");
         e.PageControl1->SetActivePage(e.Tab_Produto);
+        erptest::ExpectTitlesFit(e.cxGridItens);
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_lines");
         Click(e.B_Sair);
     });
@@ -161,15 +163,19 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
             EXPECT_TRUE(i.Exportacao->TabSheetExport->TabVisible());
             EXPECT_EQ(i.Exportacao->Q_ItemPedidoExportacao->RecordCount(), 1);
             i.PageControl1->SetActivePage(i.Exportacao->TabSheetExport);
+            erptest::ExpectTitlesFit(i.Exportacao->grdExportacao);
             SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_export_page");
             i.PageControl1->SetActivePage(i.TabSheet2);
             EXPECT_TRUE(i.TabSheet2->TabVisible());
             ui->modals.Expect<TF_DigitacaoPedidoDetalheReservaPallet>([&](TF_DigitacaoPedidoDetalheReservaPallet &d) {
                 EXPECT_EQ(d.Q_Selecao->RecordCount(), 4);   // 70005 closed room, 70006 separation room
+                erptest::ExpectTitlesFit(d.grd_Selecao);
                 SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_item_reserve_pallets");
                 Click(d.B_Sair);
             });
             Click(i.Reservas->btnReservaPallet);
+            erptest::ExpectTitlesFit(i.Reservas->DBGridResrvaPallet);
+            erptest::ExpectTitlesFit(i.Reservas->DBGridReservaCaixas);
             SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_shipping_page");
             Click(i.B_Sair);
         });

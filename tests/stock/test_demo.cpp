@@ -89,6 +89,8 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_physical");
     SelectItem(tela->RG_BaseEstoque, 1);
     EXPECT_GE(tela->Q_Consulta->RecordCount(), 5);
+    erptest::ExpectTitlesFit(tela->grdFamiliaGrupo);
+    erptest::ExpectTitlesFit(tela->grdPedidos);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_quota");
 }
 
