@@ -349,7 +349,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     // Only the days are typed in the grid.
     grdExcecaoAgente->AddColumn(QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("Código"), 70)->SetReadOnly(true);
     grdExcecaoAgente->AddColumn(QStringLiteral("NOME_FANTASIA"), QStringLiteral("Razão Social"), 300)->SetReadOnly(true);
-    grdExcecaoAgente->AddColumn(QStringLiteral("DIAS_CANCELAMENTO"), QStringLiteral("Dias Cancelamento"), 120);
+    grdExcecaoAgente->AddColumn(QStringLiteral("DIAS_CANCELAMENTO"), QStringLiteral("Dias Cancelamento"), 130);
     // Rule C1 also switches the exceptions group, which is the form's own.
     abas_->AoClicar(QStringLiteral("cbCancelarAutPedidos"), [this] {
         const bool ligado = Controle<TCheckBox>(QStringLiteral("cbCancelarAutPedidos"))->Checked();

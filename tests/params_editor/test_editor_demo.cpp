@@ -81,6 +81,7 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         MostraNaRolagem(f.Alcadas().grdAlcada);
         erptest::ExpectTitlesFit(f.Alcadas().grdAlcada);
         erptest::ExpectTitlesFit(f.Alcadas().grdAlcadaUsuario);
+        erptest::ExpectTitlesFit(f.grdExcecaoAgente);
         SaveScreenshot(&f, saida, "demo_params_alcadas");
 
         SelectPage(f.PageControl1, f.Aba("Integração"));
