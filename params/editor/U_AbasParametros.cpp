@@ -1194,19 +1194,25 @@ TDefinicaoPesquisa Api(const QString &id, const QString &nome, const QString &ti
 }
 
 // Multi CTe lookups check only while the record is being edited; an empty edit empties the
-// description.
+// description. True when there is a typed code to check.
+bool CodigoMultiCteAVerificar(TCampoPesquisa &campo, TDataSet *reg)
+{
+    if (!EmEdicao(reg))
+        return false;
+    if (campo.Edit->Text().isEmpty()) {
+        TConstrutorAbas::Grava(reg, campo.Spec->ColunaDescricao, QVariant());
+        return false;
+    }
+    return true;
+}
+
 void VerificaMultiCte(TCampoPesquisa &campo, TDataSet *reg, const QString &sql, const TParams &params,
                       const QString &mensagem)
 {
-    if (!EmEdicao(reg))
+    if (!CodigoMultiCteAVerificar(campo, reg))
         return;
     const QString desc = campo.Spec->ColunaDescricao;
-    if (campo.Edit->Text().isEmpty()) {
-        TConstrutorAbas::Grava(reg, desc, QVariant());
-        return;
-    }
     TQuery q;
-    (void)reg;
     q.SetDatabase(ConexaoModulo());
     q.SetSQLText(sql);
     for (int i = 0; i < params.Count(); ++i)
@@ -1509,13 +1515,9 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
     // A typed cost object must be active and, under a unified chart, one of the account's; one
     // just picked from the (already narrowed) list is not checked against the account again.
     objeto.SaidaPropria = [contexto](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
-        if (!EmEdicao(reg))
+        if (!CodigoMultiCteAVerificar(campo, reg))
             return;
         const QString desc = campo.Spec->ColunaDescricao;
-        if (campo.Edit->Text().isEmpty()) {
-            TConstrutorAbas::Grava(reg, desc, QVariant());
-            return;
-        }
         const QString filtro =
             contexto.PlanoContasUnificado() == 1 && contexto.ValidaObjetoCusto() ? ObjetosDaContaMultiCte(reg) : QString();
         TQuery q;

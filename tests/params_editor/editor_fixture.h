@@ -9,6 +9,7 @@
 #include <FireDAC.h>
 #include <U_AbasParametros.h>
 #include <U_Global_Library.h>
+#include <U_ParametrosVendaDetalhe.h>
 #include <U_PesquisaGlobalXE.h>
 
 #include <core/core.h>
@@ -17,6 +18,19 @@
 #include <ui/testing.h>
 
 #include <memory>
+
+// Leaves the editor without saving: the record's change and its pending updates are dropped
+// (the pages' own lists are written at once anyway).
+inline void SaiSemGravar(TF_ParametrosVendaDetalhe &f)
+{
+    if (f.ModalClosed())
+        return;
+    if (f.MainTable->State() != dsBrowse)
+        f.MainTable->Cancel();
+    if (f.MainTable->UpdatesPending())
+        f.MainTable->CancelUpdates();
+    ui::testing::Click(f.B_Sair);
+}
 
 class EditorTest : public erptest::DbTest {
 protected:

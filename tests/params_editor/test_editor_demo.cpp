@@ -1,5 +1,6 @@
 // The parameter editor on the demo database: company 1's row opens, shows its pages with the demo
 // lists, saves and closes; pictures for a person to look at.
+#include "editor_fixture.h"
 #include "support/erp_test_db.h"
 #include "support/erp_test_grid.h"
 
@@ -212,10 +213,7 @@ TEST_F(EditorDemo, CostObjectListsFollowTheLedgerAccounts)
         EXPECT_EQ(multi.join(",").toStdString(), "COMERCIAL,LOGISTICA");
         SaveScreenshot(&f, saida, "demo_params_multicte");
 
-        f.MainTable->Cancel();
-        if (f.MainTable->UpdatesPending())
-            f.MainTable->CancelUpdates();
-        Click(f.B_Sair);
+        SaiSemGravar(f);
     });
     editor->AlteraRegistro(MainTable);
     delete editor;

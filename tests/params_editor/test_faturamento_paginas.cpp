@@ -42,14 +42,7 @@ protected:
             SelectPage(f.PageControl1, f.Aba("Faturamento"));
             SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba(QStringLiteral("Faturamento|") + QString::fromUtf8(pagina)));
             script(f, f.FaturamentoPaginas());
-            if (!f.ModalClosed()) {
-                // Leaves without saving: the pages' own lists are written at once anyway.
-                if (f.MainTable->State() != dsBrowse)
-                    f.MainTable->Cancel();
-                if (f.MainTable->UpdatesPending())
-                    f.MainTable->CancelUpdates();
-                Click(f.B_Sair);
-            }
+            SaiSemGravar(f);
         });
         editor->AlteraRegistro(MainTable);
     }

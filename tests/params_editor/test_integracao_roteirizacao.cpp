@@ -29,11 +29,7 @@ protected:
         ui->modals.Expect<TF_ParametrosVendaDetalhe>([script](TF_ParametrosVendaDetalhe &f) {
             SelectPage(f.PageControl1, f.Aba("Integração"));
             script(f);
-            if (f.MainTable->State() != dsBrowse)
-                f.MainTable->Cancel();
-            if (f.MainTable->UpdatesPending())
-                f.MainTable->CancelUpdates();
-            Click(f.B_Sair);
+            SaiSemGravar(f);
         });
         editor->AlteraRegistro(MainTable);
     }

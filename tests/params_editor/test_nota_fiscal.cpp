@@ -33,13 +33,7 @@ protected:
                 SelectPage(f.Abas().PaginasDe("Faturamento"), f.Aba(caminho.left(corte)));
             SelectPage(f.Abas().PaginasDe(caminho.left(corte)), f.Aba(caminho));
             script(f, f.NotaFiscal());
-            if (!f.ModalClosed()) {
-                if (f.MainTable->State() != dsBrowse)
-                    f.MainTable->Cancel();
-                if (f.MainTable->UpdatesPending())
-                    f.MainTable->CancelUpdates();
-                Click(f.B_Sair);
-            }
+            SaiSemGravar(f);
         });
         editor->AlteraRegistro(MainTable);
     }

@@ -46,11 +46,7 @@ protected:
             if (caminho.contains(QLatin1Char('|')))
                 SelectPage(f.Abas().PaginasDe(caminho.section(QLatin1Char('|'), 0, 0)), f.Aba(caminho));
             script(f);
-            if (f.MainTable->State() != dsBrowse)
-                f.MainTable->Cancel();
-            if (f.MainTable->UpdatesPending())
-                f.MainTable->CancelUpdates();
-            Click(f.B_Sair);
+            SaiSemGravar(f);
         });
         editor->AlteraRegistro(MainTable);
     }
