@@ -32,6 +32,23 @@ inline void SaiSemGravar(TF_ParametrosVendaDetalhe &f)
     ui::testing::Click(f.B_Sair);
 }
 
+// Empties an edit, types a text into it and leaves it for another control.
+inline void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, TWinControl *sai)
+{
+    auto *e = f.Controle<TDBEdit>(edit);
+    ui::testing::Focus(e);
+    ui::testing::PressKey(e, VK_END);
+    for (int i = int(e->Text().size()); i > 0; --i)
+        ui::testing::PressKey(e, VK_BACK);
+    if (!texto.isEmpty())
+        ui::testing::Type(e, texto);
+    ui::testing::Focus(sai);
+}
+inline void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, const char *sai)
+{
+    Digita(f, edit, texto, f.Controle<TWinControl>(sai));
+}
+
 class EditorTest : public erptest::DbTest {
 protected:
     void SetUp() override

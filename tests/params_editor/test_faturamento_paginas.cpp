@@ -46,21 +46,6 @@ protected:
         });
         editor->AlteraRegistro(MainTable);
     }
-    void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, const char *sai)
-    {
-        Digita(f, edit, texto, f.Controle<TWinControl>(sai));
-    }
-    void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, TWinControl *sai)
-    {
-        auto *e = f.Controle<TDBEdit>(edit);
-        Focus(e);
-        PressKey(e, VK_END);
-        for (int i = int(e->Text().size()); i > 0; --i)
-            PressKey(e, VK_BACK);
-        if (!texto.isEmpty())
-            Type(e, texto);
-        Focus(sai);
-    }
     QString Campo(TF_ParametrosVendaDetalhe &f, const char *c) { return f.MainTable->FieldByName(c)->AsString(); }
     TF_ParametrosVendaDetalhe *editor = nullptr;
 };

@@ -51,18 +51,6 @@ protected:
         editor->AlteraRegistro(MainTable);
     }
     int Linhas(const QString &sql) { return std::stoi(scalar("SELECT count(*) FROM (" + sql.toStdString() + ") x")); }
-    // Empties an edit, types a text into it and leaves it for another control.
-    static void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, const char *sai)
-    {
-        auto *e = f.Controle<TDBEdit>(edit);
-        Focus(e);
-        PressKey(e, VK_END);
-        for (int i = int(e->Text().size()); i > 0; --i)
-            PressKey(e, VK_BACK);
-        if (!texto.isEmpty())
-            Type(e, texto);
-        Focus(f.Controle<TWinControl>(sai));
-    }
     int ativos = 0;
 };
 
