@@ -163,16 +163,17 @@ TExportacaoItem::TExportacaoItem(TF_DigitacaoPedidoDetalheProduto &editor) : QOb
     grdExportacao->SetName(QStringLiteral("grdExportacao"));
     grdExportacao->SetDataSource(DS_ItemPedidoExportacao);
     grdExportacao->SetReadOnly(true);
-    grdExportacao->SetAutoWidth(true);
+    // Columns keep their widths (the supplier's name and the RE number show whole); the grid
+    // scrolls sideways rather than cutting them.
     grdExportacao->SetBounds(6, 50, 612, 202);
     grdExportacao->AddColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 56);
     grdExportacao->AddColumn(QStringLiteral("SERIE"), QStringLiteral("Série"), 40);
     grdExportacao->AddColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Documento"), 80);
-    grdExportacao->AddColumn(QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 96);
+    grdExportacao->AddColumn(QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 240);
     grdExportacao->AddColumn(QStringLiteral("DATA_ENTRADA"), QStringLiteral("Emissão"), 82);
     grdExportacao->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtd. Compra"), 88);
     TColumn *exportada = grdExportacao->AddColumn(QStringLiteral("QUANTIDADE_EXPORTADA"), QStringLiteral("Qtd. Exportada"), 102);
-    grdExportacao->AddColumn(QStringLiteral("NUMERO_RE"), QStringLiteral("Nro. RE"), 56);
+    grdExportacao->AddColumn(QStringLiteral("NUMERO_RE"), QStringLiteral("Nro. RE"), 110);
     grdExportacao->SetShowFooter(true);
     grdExportacao->AddFooterItem(exportada, skSum, QStringLiteral(" ,0.000;- ,0.000"));
     btnincluiNEEXP->OnClick = [this](TObject *) { btnincluiNEEXPClick(); };

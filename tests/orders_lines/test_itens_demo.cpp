@@ -164,6 +164,7 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
             EXPECT_EQ(i.Exportacao->Q_ItemPedidoExportacao->RecordCount(), 1);
             i.PageControl1->SetActivePage(i.Exportacao->TabSheetExport);
             erptest::ExpectTitlesFit(i.Exportacao->grdExportacao);
+            erptest::ExpectCellsFit(i.Exportacao->grdExportacao, 1);
             SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_export_page");
             i.PageControl1->SetActivePage(i.TabSheet2);
             EXPECT_TRUE(i.TabSheet2->TabVisible());

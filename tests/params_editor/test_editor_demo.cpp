@@ -114,13 +114,7 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
                                                          "DATA_INICIO|QUANTIDADE|NUMERO_INICIAL|NUMERO_FINAL|"
                                                          "DESCRICAO_VENCIDO"));
             erptest::ExpectTitlesFit(g);
-            const QFontMetrics celula(g->TCustomDBGrid::View()->font());
-            for (TColumn *c : g->ShownColumns()) {
-                const int largura = g->FullColumnRect(c).width();   // reached by scrolling sideways
-                for (int linha = 0; linha < 2; ++linha)
-                    EXPECT_GE(largura, celula.horizontalAdvance(c->DisplayText(linha)) + 4)
-                        << c->Caption().toStdString() << " " << c->DisplayText(linha).toStdString();
-            }
+            erptest::ExpectCellsFit(g, 2);
             const QString inicio = g->ColumnByFieldName("DATA_INICIO")->DisplayText(0);
             EXPECT_EQ(inicio, QDate::currentDate().addDays(-60).toString("dd/MM/yyyy"));
             EXPECT_EQ(g->ColumnByFieldName("DESCRICAO_VENCIDO")->DisplayText(0), QStringLiteral("Sim"));

@@ -62,4 +62,18 @@ inline void ExpectTitlesFit(const TCustomDBGrid *grid)
     }
 }
 
+// Values shown whole: every shown column is at least as wide as the first `rows` values it
+// shows, in the grid's font with the cell's margins.
+inline void ExpectCellsFit(const TCustomDBGrid *grid, int rows)
+{
+    const std::string where = grid->Name().toStdString();
+    const QFontMetrics cell(grid->View()->font());
+    for (const TColumn *c : grid->ShownColumns()) {
+        const int width = grid->FullColumnRect(c).width();
+        for (int row = 0; row < rows; ++row)
+            EXPECT_GE(width, cell.horizontalAdvance(c->DisplayText(row)) + 4)
+                << where << "." << c->FieldName().toStdString() << " \"" << c->DisplayText(row).toStdString() << "\"";
+    }
+}
+
 }  // namespace erptest
