@@ -380,9 +380,9 @@ void TF_ConsultaEstoqueVendas::ConfiguraColunas()
     TColumn *total = coluna(DBTVConsultaDetalhe, p4, "VALOR_TOTAL", QStringLiteral("Valor Total"), 90, FormatoValor);
     total->SetVisible(false);
     d->AddFooterItem(total, skSum, FormatoValor);
-    coluna(DBTVConsultaDetalhe, p4, "SITUACAO", QStringLiteral("Situação"), 130);
+    coluna(DBTVConsultaDetalhe, p4, "SITUACAO", QStringLiteral("Situação"), 150);
     coluna(DBTVConsultaDetalhe, p4, "CODIGO_REPRESENTANTE", QStringLiteral("Agente"), 56);
-    coluna(DBTVConsultaDetalhe, p4, "RAZAO_SOCIAL_REPRESENTANTE", QStringLiteral("Razão Social"), 170);
+    coluna(DBTVConsultaDetalhe, p4, "RAZAO_SOCIAL_REPRESENTANTE", QStringLiteral("Razão Social"), 250);
     coluna(DBTVConsultaDetalhe, p4, "USUARIO_DIGITACAO", QStringLiteral("Usuário Digitação"), 116);
     coluna(DBTVConsultaDetalhe, p4, "VALIDA_COTA_ESTOQUE", QStringLiteral("Valida Cota Estoque"), 128)
         ->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0;"));

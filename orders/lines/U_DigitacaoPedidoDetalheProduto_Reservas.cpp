@@ -109,11 +109,12 @@ TReservasItem::TReservasItem(TF_DigitacaoPedidoDetalheProduto &editor, TWinContr
     DBGridResrvaPallet->SetName(QStringLiteral("DBGridResrvaPallet"));
     DBGridResrvaPallet->SetDataSource(DS_ReservaPallet);
     DBGridResrvaPallet->SetReadOnly(true);
-    DBGridResrvaPallet->SetAutoWidth(true);
+    // Columns keep their widths (the room's name shows whole); the narrow grids scroll sideways
+    // rather than cutting it.
     DBGridResrvaPallet->SetBounds(8, 70, 302, 110);
     DBGridResrvaPallet->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 50);
-    DBGridResrvaPallet->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 60);
-    DBGridResrvaPallet->AddColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 70);
+    DBGridResrvaPallet->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 170);
+    DBGridResrvaPallet->AddColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 90);
     DBGridResrvaPallet->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde."), 44);
     DBGridResrvaPallet->AddColumn(QStringLiteral("QUANTIDADE_RESERVADA"), QStringLiteral("Reserva"), 60);
     btnReservaCaixa = botao("btnReservaCaixa", QStringLiteral("Reservar Caixa"), 8, 186);
@@ -122,12 +123,11 @@ TReservasItem::TReservasItem(TF_DigitacaoPedidoDetalheProduto &editor, TWinContr
     DBGridReservaCaixas->SetName(QStringLiteral("DBGridReservaCaixas"));
     DBGridReservaCaixas->SetDataSource(DS_ReservaCaixa);
     DBGridReservaCaixas->SetReadOnly(true);
-    DBGridReservaCaixas->SetAutoWidth(true);
     DBGridReservaCaixas->SetBounds(8, 214, 302, 118);
     DBGridReservaCaixas->AddColumn(QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("Número Caixa"), 100);
     DBGridReservaCaixas->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 50);
-    DBGridReservaCaixas->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 60);
-    DBGridReservaCaixas->AddColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 70);
+    DBGridReservaCaixas->AddColumn(QStringLiteral("CAMARA"), QStringLiteral("Câmara"), 170);
+    DBGridReservaCaixas->AddColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 90);
 
     btnReservaPallet->OnClick = [this](TObject *) { btnReservaPalletClick(); };
     btnReservaCaixa->OnClick = [this](TObject *) { btnReservaCaixaClick(); };

@@ -202,8 +202,8 @@ TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(T
     TColumn *c = grd_Selecao->AddColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 30);
     c->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
     grd_Selecao->AddColumn(QStringLiteral("CODIGO_PALLET"), QStringLiteral("Pallet"), 80)->SetReadOnly(true);
-    grd_Selecao->AddColumn(QStringLiteral("CAMARA_DESCRICAO"), QStringLiteral("Câmara"), 150)->SetReadOnly(true);
-    TColumn *endereco = grd_Selecao->AddColumn(QStringLiteral("ENDERECO_DESCRICAO"), QStringLiteral("Endereço"), 150);
+    grd_Selecao->AddColumn(QStringLiteral("CAMARA_DESCRICAO"), QStringLiteral("Câmara"), 170)->SetReadOnly(true);
+    TColumn *endereco = grd_Selecao->AddColumn(QStringLiteral("ENDERECO_DESCRICAO"), QStringLiteral("Endereço"), 130);
     TColumn *producao = grd_Selecao->AddColumn(QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Menor Data Produção"), 160);
     grd_Selecao->AddColumn(QStringLiteral("DATA_VALIDADE"), QStringLiteral("Menor Data Validade"), 140)->SetReadOnly(true);
     TColumn *q = grd_Selecao->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Disponível"), 80);
@@ -264,8 +264,8 @@ TF_DigitacaoPedidoDetalheReservaCaixa::TF_DigitacaoPedidoDetalheReservaCaixa(TF_
     std::vector<TColumn *> leitura{
         grd_Selecao->AddColumn(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("Caixa"), 90),
         grd_Selecao->AddColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"), 80),
-        grd_Selecao->AddColumn(QStringLiteral("CAMARA_DESCRICAO"), QStringLiteral("Câmara"), 140),
-        grd_Selecao->AddColumn(QStringLiteral("ENDERECO_DESCRICAO"), QStringLiteral("Endereço"), 140),
+        grd_Selecao->AddColumn(QStringLiteral("CAMARA_DESCRICAO"), QStringLiteral("Câmara"), 170),
+        grd_Selecao->AddColumn(QStringLiteral("ENDERECO_DESCRICAO"), QStringLiteral("Endereço"), 110),
         grd_Selecao->AddColumn(QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Data Produção"), 110),
         grd_Selecao->AddColumn(QStringLiteral("DATA_VALIDADE"), QStringLiteral(" Data Validade"), 110)};
     for (TColumn *x : leitura)

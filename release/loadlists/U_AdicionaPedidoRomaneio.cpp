@@ -264,7 +264,7 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     coluna(DBGrid1, "VALOR_TOTAL", "Valor", 84, valor);
     coluna(DBGrid1, "CODIGO_CLIENTE", "Código", 56);
     coluna(DBGrid1, "FANTASIA", "Nome Fantasia Cliente", 170);
-    coluna(DBGrid1, "LOCAL_ENTREGA", "Local de Entrega", 200);
+    coluna(DBGrid1, "LOCAL_ENTREGA", "Local de Entrega", 280);
     coluna(DBGrid1, carregamento ? "FRETE" : "CODIGO_MODALIDADE_FRETE", "Frete", 44);
     coluna(DBGrid1, "CEP", "CEP", 70);
     coluna(DBGrid1, "CIDADE", "Cidade", 120);
@@ -281,7 +281,7 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     coluna(DBGrid2, "VALOR_TOTAL", "Valor", 84, valor);
     coluna(DBGrid2, "CODIGO_CLIENTE", "Código", 56);
     coluna(DBGrid2, "FANTASIA", "Nome Fantasia Cliente", 170);
-    coluna(DBGrid2, "LOCAL_ENTREGA", "Local de Entrega", 200);
+    coluna(DBGrid2, "LOCAL_ENTREGA", "Local de Entrega", 280);
     if (carregamento) {
         coluna(DBGrid2, "FRETE", "Frete", 44);
         coluna(DBGrid2, "CIDADE", "Cidade", 120);

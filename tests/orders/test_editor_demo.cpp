@@ -69,6 +69,7 @@ TEST_F(EditorDemo, DemoUsersSeeTheOrdersOfThisMonth)
     EXPECT_GE(situacoes.size(), 3) << QStringList(situacoes.values()).join(",").toStdString();
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 600001));
     erptest::ExpectTitlesFit(lista->grd_Pedido);
+    erptest::ExpectCellsFit(lista->grd_Pedido, std::min(lista->grd_Pedido->RowCount(), 20));
     SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "demo_order_list");
 }
 
@@ -84,6 +85,7 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
         EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled());
         EXPECT_EQ(e.cxGridItens->RowCount(), 2);
         erptest::ExpectTitlesFit(e.cxGridItens);
+        erptest::ExpectCellsFit(e.cxGridItens, std::min(e.cxGridItens->RowCount(), 20));
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
         ui->messages.Answer(mrNo, "Fechar o pedido?");
         Click(e.B_Grava);

@@ -89,6 +89,7 @@ TEST_F(ItensDemo, LargeOrderOpensWithTheRoundTripsOfASmallOne)
         EXPECT_EQ(v->ColumnByFieldName("TIPO_UNIDADE_MEDIDA")->Column()->DisplayText(0), "KG");
         e.PageControl1->SetActivePage(e.Tab_Produto);
         erptest::ExpectTitlesFit(e.cxGridItens);
+        erptest::ExpectCellsFit(e.cxGridItens, std::min(e.cxGridItens->RowCount(), 20));
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_lines");
         Click(e.B_Sair);
     });
@@ -171,12 +172,34 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
             ui->modals.Expect<TF_DigitacaoPedidoDetalheReservaPallet>([&](TF_DigitacaoPedidoDetalheReservaPallet &d) {
                 EXPECT_EQ(d.Q_Selecao->RecordCount(), 4);   // 70005 closed room, 70006 separation room
                 erptest::ExpectTitlesFit(d.grd_Selecao);
+                erptest::ExpectCellsFit(d.grd_Selecao, std::min(d.grd_Selecao->RowCount(), 20));
                 SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_item_reserve_pallets");
-                Click(d.B_Sair);
+                // The pallets of street A; the boxes of the pallet in street B are reserved one by one.
+                d.grd_Selecao->SetFilterRowText(d.grd_Selecao->ColumnByFieldName("ENDERECO_DESCRICAO"), "RUA A");
+                Click(d.b_SelecionarTodos);
+                ui->messages.Answer(mrYes, "Pallet's selecionados");
+                Click(d.B_Grava);
+                EXPECT_TRUE(d.ModalClosed());
             });
             Click(i.Reservas->btnReservaPallet);
+            ui->modals.Expect<TF_DigitacaoPedidoDetalheReservaCaixa>([&](TF_DigitacaoPedidoDetalheReservaCaixa &d) {
+                erptest::ExpectTitlesFit(d.grd_Selecao);
+                erptest::ExpectCellsFit(d.grd_Selecao, std::min(d.grd_Selecao->RowCount(), 20));
+                SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_item_reserve_boxes");
+                EXPECT_EQ(d.Q_Selecao->RecordCount(), 8);   // the boxes of pallet 70004
+                Click(d.b_SelecionarTodos);
+                ui->messages.Answer(mrYes, "Caixas selecionados");
+                Click(d.B_Grava);
+                EXPECT_TRUE(d.ModalClosed());
+            });
+            Click(i.Reservas->btnReservaCaixa);
+            // The reservations show on the shipping page with their room and address.
+            EXPECT_EQ(i.Reservas->Q_ReservaPallet->RecordCount(), 3);
+            EXPECT_EQ(i.Reservas->Q_ReservaCaixa->RecordCount(), 8);
             erptest::ExpectTitlesFit(i.Reservas->DBGridResrvaPallet);
+            erptest::ExpectCellsFit(i.Reservas->DBGridResrvaPallet, std::min(i.Reservas->DBGridResrvaPallet->RowCount(), 20));
             erptest::ExpectTitlesFit(i.Reservas->DBGridReservaCaixas);
+            erptest::ExpectCellsFit(i.Reservas->DBGridReservaCaixas, std::min(i.Reservas->DBGridReservaCaixas->RowCount(), 20));
             SaveScreenshot(&i, QString::fromStdString(erptest::outputDir()), "demo_item_shipping_page");
             Click(i.B_Sair);
         });

@@ -81,8 +81,11 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         EXPECT_EQ(f.Alcadas().Qr_Alcada_Limite_Credito->RecordCount(), 3);
         MostraNaRolagem(f.Alcadas().grdAlcada);
         erptest::ExpectTitlesFit(f.Alcadas().grdAlcada);
+        erptest::ExpectCellsFit(f.Alcadas().grdAlcada, std::min(f.Alcadas().grdAlcada->RowCount(), 20));
         erptest::ExpectTitlesFit(f.Alcadas().grdAlcadaUsuario);
+        erptest::ExpectCellsFit(f.Alcadas().grdAlcadaUsuario, std::min(f.Alcadas().grdAlcadaUsuario->RowCount(), 20));
         erptest::ExpectTitlesFit(f.grdExcecaoAgente);
+        erptest::ExpectCellsFit(f.grdExcecaoAgente, std::min(f.grdExcecaoAgente->RowCount(), 20));
         SaveScreenshot(&f, saida, "demo_params_alcadas");
 
         SelectPage(f.PageControl1, f.Aba("Integração"));
@@ -127,6 +130,7 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         EXPECT_EQ(f.DataEntrega().Q_TabelaHorariosDataEntrega->RecordCount(), 7);
         MostraNaRolagem(f.DataEntrega().grdDataEntrega);
         erptest::ExpectTitlesFit(f.DataEntrega().grdDataEntrega);
+        erptest::ExpectCellsFit(f.DataEntrega().grdDataEntrega, std::min(f.DataEntrega().grdDataEntrega->RowCount(), 20));
         SaveScreenshot(&f, saida, "demo_params_data_entrega");
         // Freight: the incoming notes' lookups described, the per-sector fee with its expense.
         SelectPage(f.PageControl1, f.Aba("Frete"));

@@ -105,6 +105,7 @@ TEST_F(SolicitacaoLimite, ListaFiltraAlteraEProtegeAprovada)
     EXPECT_EQ(l->MainTable->RecordCount(), 2);   // every customer, today up to the last hour
     EXPECT_EQ(l->lblCliente->Caption().toStdString(), "< Todos >");
     erptest::ExpectTitlesFit(l->gridManutencaoCredito);
+    erptest::ExpectCellsFit(l->gridManutencaoCredito, std::min(l->gridManutencaoCredito->RowCount(), 20));
     ui::testing::SaveScreenshot(l, QString::fromStdString(erptest::outputDir()), "solicitacao_limite_lista");
 
     // A pending row is red; the selected row white on dark blue.

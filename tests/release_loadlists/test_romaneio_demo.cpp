@@ -78,7 +78,9 @@ TEST_F(RomaneioDemo, PlainListFromTheOrderListToShipping)
         EXPECT_TRUE(f.Label5->Caption().endsWith(" KG"));
         Type(f.Edit1, "DOCA 1 - SAIDA 6H");
         erptest::ExpectTitlesFit(f.DBGrid1);
+        erptest::ExpectCellsFit(f.DBGrid1, std::min(f.DBGrid1->RowCount(), 20));
         erptest::ExpectTitlesFit(f.DBGrid2);
+        erptest::ExpectCellsFit(f.DBGrid2, std::min(f.DBGrid2->RowCount(), 20));
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list");
         Click(f.b_enviar);
         EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();
@@ -110,7 +112,9 @@ TEST_F(RomaneioDemo, LoadingOrderListOfTheSecondCompany)
         Click(f.b_Adiciona);
         EXPECT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 2);
         erptest::ExpectTitlesFit(f.DBGrid1);
+        erptest::ExpectCellsFit(f.DBGrid1, std::min(f.DBGrid1->RowCount(), 20));
         erptest::ExpectTitlesFit(f.DBGrid2);
+        erptest::ExpectCellsFit(f.DBGrid2, std::min(f.DBGrid2->RowCount(), 20));
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list_loading_order");
         Click(f.b_enviar);
         EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();

@@ -100,6 +100,7 @@ TEST_F(LiberacaoDemo, PlanilhaDoPrimeiroCliente)
     EXPECT_TRUE(s->cxGrid3->Enabled());
     EXPECT_FALSE(s->Label5->Caption().isEmpty());
     erptest::ExpectTitlesFit(s->cxGrid3);
+    erptest::ExpectCellsFit(s->cxGrid3, std::min(s->cxGrid3->RowCount(), 20));
     SaveScreenshot(s, QString::fromStdString(erptest::outputDir()), "demo_planilha_liberacao");
     s->Free();
 }

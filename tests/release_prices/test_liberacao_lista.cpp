@@ -79,6 +79,7 @@ TEST_F(LiberacaoLista, DefaultsDeUmaNovaLiberacao)
 {
     liberacao->Show();
     erptest::ExpectTitlesFit(liberacao->DBGrid1);
+    erptest::ExpectCellsFit(liberacao->DBGrid1, std::min(liberacao->DBGrid1->RowCount(), 20));
     liberacao->MainTable->Insert();
     EXPECT_EQ(f("CODIGO_EMPRESA")->AsInteger(), 1);
     EXPECT_EQ(f("DATA_VENCIMENTO")->AsDateTime().time(), QTime(0, 0));

@@ -61,7 +61,9 @@ TEST_F(EstoqueDemo, BothBasesShowData)
         const int linha = g->ViewRowOf(atual);
         EXPECT_LE(v->rowViewportPosition(linha) + v->rowHeight(linha), v->viewport()->height());
         erptest::ExpectTitlesFit(tela->grdFamiliaGrupo);
+        erptest::ExpectCellsFit(tela->grdFamiliaGrupo, std::min(tela->grdFamiliaGrupo->RowCount(), 20));
         erptest::ExpectTitlesFit(tela->grdPedidos);
+        erptest::ExpectCellsFit(tela->grdPedidos, std::min(tela->grdPedidos->RowCount(), 20));
         SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_opened");
     }
     // Every product sits in a family and a line the grid can group it under.
@@ -90,7 +92,9 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     SelectItem(tela->RG_BaseEstoque, 1);
     EXPECT_GE(tela->Q_Consulta->RecordCount(), 5);
     erptest::ExpectTitlesFit(tela->grdFamiliaGrupo);
+    erptest::ExpectCellsFit(tela->grdFamiliaGrupo, std::min(tela->grdFamiliaGrupo->RowCount(), 20));
     erptest::ExpectTitlesFit(tela->grdPedidos);
+    erptest::ExpectCellsFit(tela->grdPedidos, std::min(tela->grdPedidos->RowCount(), 20));
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_quota");
 }
 

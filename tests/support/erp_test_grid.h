@@ -63,15 +63,18 @@ inline void ExpectTitlesFit(const TCustomDBGrid *grid)
 }
 
 // Values shown whole: every shown column is at least as wide as the first `rows` values it
-// shows, in the grid's font with the cell's margins.
+// shows, in the grid's font with the margins the style leaves each side of a cell's text (the
+// item delegate elides whatever does not fit between them).
 inline void ExpectCellsFit(const TCustomDBGrid *grid, int rows)
 {
     const std::string where = grid->Name().toStdString();
-    const QFontMetrics cell(grid->View()->font());
+    const QTableView *view = grid->View();
+    const QFontMetrics cell(view->font());
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
     for (const TColumn *c : grid->ShownColumns()) {
         const int width = grid->FullColumnRect(c).width();
         for (int row = 0; row < rows; ++row)
-            EXPECT_GE(width, cell.horizontalAdvance(c->DisplayText(row)) + 4)
+            EXPECT_GE(width, cell.horizontalAdvance(c->DisplayText(row)) + margins)
                 << where << "." << c->FieldName().toStdString() << " \"" << c->DisplayText(row).toStdString() << "\"";
     }
 }
