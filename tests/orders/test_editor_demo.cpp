@@ -69,7 +69,8 @@ TEST_F(EditorDemo, DemoUsersSeeTheOrdersOfThisMonth)
     EXPECT_GE(situacoes.size(), 3) << QStringList(situacoes.values()).join(",").toStdString();
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 600001));
     erptest::ExpectTitlesFit(lista->grd_Pedido);
-    erptest::ExpectCellsFit(lista->grd_Pedido, std::min(lista->grd_Pedido->RowCount(), 20));
+    // Every demo order: the longer categories and collection kinds sit far down the list.
+    erptest::ExpectCellsFit(lista->grd_Pedido, lista->grd_Pedido->RowCount());
     SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "demo_order_list");
 }
 
@@ -85,7 +86,7 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
         EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled());
         EXPECT_EQ(e.cxGridItens->RowCount(), 2);
         erptest::ExpectTitlesFit(e.cxGridItens);
-        erptest::ExpectCellsFit(e.cxGridItens, std::min(e.cxGridItens->RowCount(), 20));
+        erptest::ExpectCellsFit(e.cxGridItens, e.cxGridItens->RowCount());
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
         ui->messages.Answer(mrNo, "Fechar o pedido?");
         Click(e.B_Grava);
