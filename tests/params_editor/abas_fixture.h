@@ -58,14 +58,7 @@ protected:
     // Types a value into an edit (emptied first) and leaves it.
     void Digita(const QString &edit, const QString &texto)
     {
-        auto *e = abas->Controle<TDBEdit>(edit);
-        ui::testing::Focus(e);
-        // Erased key by key, as a user does (the edit then holds a change).
-        ui::testing::PressKey(e, VK_END);
-        for (int i = int(e->Text().size()); i > 0; --i)
-            ui::testing::PressKey(e, VK_BACK);
-        if (!texto.isEmpty())
-            ui::testing::Type(e, texto);
+        ApagaEDigita(abas->Controle<TDBEdit>(edit), texto);
         Sai();
     }
     QString Texto(const char *coluna) { return MainTable->FieldByName(coluna)->AsString(); }

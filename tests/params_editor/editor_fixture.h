@@ -32,16 +32,21 @@ inline void SaiSemGravar(TF_ParametrosVendaDetalhe &f)
     ui::testing::Click(f.B_Sair);
 }
 
-// Empties an edit, types a text into it and leaves it for another control.
-inline void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, TWinControl *sai)
+// Focuses an edit, erases it key by key, as a user does (the edit then holds a change), and
+// types a text into it.
+inline void ApagaEDigita(TDBEdit *e, const QString &texto)
 {
-    auto *e = f.Controle<TDBEdit>(edit);
     ui::testing::Focus(e);
     ui::testing::PressKey(e, VK_END);
     for (int i = int(e->Text().size()); i > 0; --i)
         ui::testing::PressKey(e, VK_BACK);
     if (!texto.isEmpty())
         ui::testing::Type(e, texto);
+}
+// Empties an edit, types a text into it and leaves it for another control.
+inline void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, TWinControl *sai)
+{
+    ApagaEDigita(f.Controle<TDBEdit>(edit), texto);
     ui::testing::Focus(sai);
 }
 inline void Digita(TF_ParametrosVendaDetalhe &f, const char *edit, const QString &texto, const char *sai)
