@@ -242,15 +242,11 @@ std::vector<TDefinicaoPesquisa> PesquisasGerais()
 {
     std::vector<TDefinicaoPesquisa> v;
     {
-        TDefinicaoPesquisa s;
-        s.Id = QStringLiteral("T1");
-        s.Nome = QStringLiteral("Transportadora");
-        s.Titulo = QStringLiteral("Transportadora");
-        s.ColunaCodigo = QStringLiteral("SEQUENCIAL_TRANSPORTADORA");
-        s.ColunaDescricao = QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA");
-        s.SqlPesquisa = Fixo(kSqlTransportadoras);
-        s.ColunaPadrao = 2;
-        s.OperadorPadrao = 1;
+        TDefinicaoPesquisa s = PesquisaFixa(
+            QStringLiteral("T1"), QStringLiteral("Transportadora"), QString(), QString(),
+            QStringLiteral("Transportadora"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"),
+            kSqlTransportadoras,
+            2, 1);
         s.Saida = TTipoSaida::DescreveAtiva;
         s.Tabela = QStringLiteral("MIRVO_VEN.TRANSPORTADORA");
         s.Coluna = QStringLiteral("RAZAO_SOCIAL");
@@ -512,17 +508,13 @@ std::vector<TDefinicaoPesquisa> PesquisasPedido()
 
     auto api = [](const QString &id, const QString &nome, const QString &titulo, const QString &codigo,
                   const QString &descricao, const QString &mensagem) {
-        TDefinicaoPesquisa a;
-        a.Id = id;
-        a.Nome = nome;
-        a.Titulo = titulo;
-        a.ColunaCodigo = codigo;
-        a.ColunaDescricao = descricao;
-        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
-                                            "  FROM MIRVO_MAT.INTEGRACAO_API\n"
-                                            " ORDER BY NOME"));
-        a.ColunaPadrao = 1;
-        a.OperadorPadrao = 2;
+        TDefinicaoPesquisa a = PesquisaFixa(
+            id, nome, QString(), QString(),
+            titulo, codigo, descricao,
+            QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
+                           "  FROM MIRVO_MAT.INTEGRACAO_API\n"
+                           " ORDER BY NOME"),
+            1, 2);
         a.Saida = TTipoSaida::Verifica;
         a.Tabela = QStringLiteral("MIRVO_MAT.INTEGRACAO_API");
         a.Coluna = QStringLiteral("NOME");
@@ -533,18 +525,14 @@ std::vector<TDefinicaoPesquisa> PesquisasPedido()
         return a;
     };
     auto texto = [](const QString &id, const QString &nome, const QString &codigo, const QString &descricao) {
-        TDefinicaoPesquisa a;
-        a.Id = id;
-        a.Nome = nome;
-        a.Titulo = QStringLiteral("Auto Texto E-mail");
-        a.ColunaCodigo = codigo;
-        a.ColunaDescricao = descricao;
-        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Nome\n"
-                                            "  FROM MIRVO.AUTO_TEXTO\n"
-                                            " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
-                                            " ORDER BY NOME"));
-        a.ColunaPadrao = 1;
-        a.OperadorPadrao = 2;
+        TDefinicaoPesquisa a = PesquisaFixa(
+            id, nome, QString(), QString(),
+            QStringLiteral("Auto Texto E-mail"), codigo, descricao,
+            QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Nome\n"
+                           "  FROM MIRVO.AUTO_TEXTO\n"
+                           " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                           " ORDER BY NOME"),
+            1, 2);
         a.Saida = TTipoSaida::Verifica;
         a.Tabela = QStringLiteral("MIRVO.AUTO_TEXTO");
         a.Coluna = QStringLiteral("NOME");
@@ -662,19 +650,15 @@ std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
                                  QStringLiteral("CODIGO_TIPO_BAIXA")));
 
     // The abatement instruction: must be an abatement and must not reverse the commission.
-    TDefinicaoPesquisa s;
-    s.Id = QStringLiteral("D2");
-    s.Nome = QStringLiteral("InstrucaoCancelamento");
-    s.Titulo = QStringLiteral("Instrução Cancelamento");
-    s.ColunaCodigo = QStringLiteral("INSTRUCAO_COB_CANCELAMENTO");
-    s.ColunaDescricao = QStringLiteral("DESC_CANC_COBRANCA_TITULO");
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
-                                        " WHERE CAMPO_MODIFICACAO = 'A'\n"
-                                        "   AND TIPO_MODIFICACAO = 'S'\n"
-                                        " ORDER BY CODIGO_INSTRUCAO_COBRANCA"));
-    s.ColunaPadrao = 1;
-    s.OperadorPadrao = 2;
+    TDefinicaoPesquisa s = PesquisaFixa(
+        QStringLiteral("D2"), QStringLiteral("InstrucaoCancelamento"), QString(), QString(),
+        QStringLiteral("Instrução Cancelamento"), QStringLiteral("INSTRUCAO_COB_CANCELAMENTO"), QStringLiteral("DESC_CANC_COBRANCA_TITULO"),
+        QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                       " WHERE CAMPO_MODIFICACAO = 'A'\n"
+                       "   AND TIPO_MODIFICACAO = 'S'\n"
+                       " ORDER BY CODIGO_INSTRUCAO_COBRANCA"),
+        1, 2);
     s.NaoFocaAoPesquisar = true;
     s.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (campo.Edit->Text().isEmpty())
@@ -796,18 +780,14 @@ std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
 
     auto baixa = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                     const QString &descricao, const QString &lado, const QString &mensagem) {
-        TDefinicaoPesquisa b;
-        b.Id = id;
-        b.Nome = nome;
-        b.Titulo = titulo;
-        b.ColunaCodigo = coluna;
-        b.ColunaDescricao = descricao;
-        b.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, SUBSTR(DESCRICAO, 1, 60) Descrição\n"
-                                            "  FROM MIRVO_FIN.TIPO_BAIXA\n"
-                                            " WHERE TIPO = 'CD'\n"
-                                            "   AND %1 = 1").arg(lado));
-        b.ColunaPadrao = 1;
-        b.OperadorPadrao = 2;
+        TDefinicaoPesquisa b = PesquisaFixa(
+            id, nome, QString(), QString(),
+            titulo, coluna, descricao,
+            QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, SUBSTR(DESCRICAO, 1, 60) Descrição\n"
+                           "  FROM MIRVO_FIN.TIPO_BAIXA\n"
+                           " WHERE TIPO = 'CD'\n"
+                           "   AND %1 = 1").arg(lado),
+            1, 2);
         b.NaoFocaAoPesquisar = true;
         b.Saida = TTipoSaida::Verifica;
         b.Tabela = QStringLiteral("MIRVO_FIN.TIPO_BAIXA");
@@ -921,18 +901,13 @@ void VerificaCadastroPcp(TCampoPesquisa &campo, TDataSet *reg, const TServicosEd
 TDefinicaoPesquisa Layout(const QString &id, const QString &nome, const QString &nomeEdit, const QString &titulo,
                      const QString &coluna, const QString &descricao, bool somenteHabilitado)
 {
-    TDefinicaoPesquisa s;
-    s.Id = id;
-    s.Nome = nome;
-    s.NomeEdit = nomeEdit;
-    s.Titulo = titulo;
-    s.ColunaCodigo = coluna;
-    s.ColunaDescricao = descricao;
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_LAYOUT_EXP Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_VEN.LAYOUT_EXP\n"
-                                        " WHERE ATIVO = 1"));
-    s.ColunaPadrao = 2;
-    s.OperadorPadrao = 1;
+    TDefinicaoPesquisa s = PesquisaFixa(
+        id, nome, nomeEdit, QString(),
+        titulo, coluna, descricao,
+        QStringLiteral("SELECT ID_LAYOUT_EXP Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_VEN.LAYOUT_EXP\n"
+                       " WHERE ATIVO = 1"),
+        2, 1);
     s.SomenteBotaoHabilitado = somenteHabilitado;
     s.SaidaPropria = VerificaLayout;
     return s;
@@ -1080,19 +1055,14 @@ std::vector<TDefinicaoPesquisa> PesquisasRecepcao()
     v.push_back(almox(QStringLiteral("R6"), QStringLiteral("AlmoxarifadoDevolucao"), QStringLiteral("ALMOXARIFADO_DEVOLUCAO"),
                       QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), false));
 
-    TDefinicaoPesquisa setor;
-    setor.Id = QStringLiteral("R7");
-    setor.Nome = QStringLiteral("CodigoSetor");
-    setor.NomeEdit = QStringLiteral("Edit_CodigoSetor");
-    setor.Titulo = QStringLiteral("Setor Responsável");
-    setor.ColunaCodigo = QStringLiteral("CODIGO_SETOR");
-    setor.ColunaDescricao = QStringLiteral("DESCRICAO_SETOR");
-    setor.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_SETOR Código, DESCRICAO Descrição\n"
-                                            "  FROM MIRVO_PCP.SETOR_INDUSTRIA\n"
-                                            " WHERE ATIVO = 1\n"
-                                            " ORDER BY CODIGO_SETOR"));
-    setor.ColunaPadrao = 2;
-    setor.OperadorPadrao = 3;
+    TDefinicaoPesquisa setor = PesquisaFixa(
+        QStringLiteral("R7"), QStringLiteral("CodigoSetor"), QStringLiteral("Edit_CodigoSetor"), QString(),
+        QStringLiteral("Setor Responsável"), QStringLiteral("CODIGO_SETOR"), QStringLiteral("DESCRICAO_SETOR"),
+        QStringLiteral("SELECT CODIGO_SETOR Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_PCP.SETOR_INDUSTRIA\n"
+                       " WHERE ATIVO = 1\n"
+                       " ORDER BY CODIGO_SETOR"),
+        2, 3);
     setor.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         VerificaCadastroPcp(campo, reg, sv, QStringLiteral("MIRVO_PCP.SETOR_INDUSTRIA"), QStringLiteral("CODIGO_SETOR"),
                             QStringLiteral("ID_SETOR_INDUSTRIA"), QStringLiteral("DESCRICAO_SETOR"),
@@ -1333,18 +1303,14 @@ std::vector<TDefinicaoControle> ControlesIntegracao()
 std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto)
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa d;
-    d.Id = QStringLiteral("I1");
-    d.Nome = QStringLiteral("DespesaPedagio");
-    d.Titulo = QStringLiteral("Despesa Pedágio");
-    d.ColunaCodigo = QStringLiteral("CODIGO_DESPESA_PEDAGIO");
-    d.ColunaDescricao = QStringLiteral("DESCRICAO_DESPESA_PEDAGIO");
-    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FRO.TIPO_DESPESA\n"
-                                        " WHERE TIPO_DESPESA = 'C'\n"
-                                        " ORDER BY CODIGO_DESPESA"));
-    d.ColunaPadrao = 2;
-    d.OperadorPadrao = 2;
+    TDefinicaoPesquisa d = PesquisaFixa(
+        QStringLiteral("I1"), QStringLiteral("DespesaPedagio"), QString(), QString(),
+        QStringLiteral("Despesa Pedágio"), QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"),
+        QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_FRO.TIPO_DESPESA\n"
+                       " WHERE TIPO_DESPESA = 'C'\n"
+                       " ORDER BY CODIGO_DESPESA"),
+        2, 2);
     // A credit expense only; the code stays in every case.
     d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         auto limpa = [&] {
@@ -1381,18 +1347,14 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
     v.push_back(Api(QStringLiteral("I3"), QStringLiteral("ApiPathfind"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_CARGA_PATHFIND")));
     v.push_back(Api(QStringLiteral("I4"), QStringLiteral("ApiTrafegus"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
 
-    TDefinicaoPesquisa t;
-    t.Id = QStringLiteral("I5");
-    t.Nome = QStringLiteral("AutoTextoSafeTrace");
-    t.Titulo = QStringLiteral("Auto Texto");
-    t.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE");
-    t.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE");
-    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
-                                        "  FROM MIRVO.AUTO_TEXTO\n"
-                                        " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
-                                        " ORDER BY ID_AUTO_TEXTO"));
-    t.ColunaPadrao = 2;
-    t.OperadorPadrao = 2;
+    TDefinicaoPesquisa t = PesquisaFixa(
+        QStringLiteral("I5"), QStringLiteral("AutoTextoSafeTrace"), QString(), QString(),
+        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"), QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"),
+        QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                       "  FROM MIRVO.AUTO_TEXTO\n"
+                       " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                       " ORDER BY ID_AUTO_TEXTO"),
+        2, 2);
     t.SomenteBotaoHabilitado = true;
     t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"));
@@ -1437,23 +1399,19 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
 
     auto categoria = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                         const QString &descricao, const QString &mensagem) {
-        TDefinicaoPesquisa c;
-        c.Id = id;
-        c.Nome = nome;
-        c.Titulo = titulo;
-        c.ColunaCodigo = coluna;
-        c.ColunaDescricao = descricao;
-        c.SqlPesquisa = Fixo(QStringLiteral(
-            "SELECT C.DESCRICAO Descrição, C.SEQUENCIAL_CATEGORIA_ENTRADA Código\n"
-            "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-            " WHERE C.ATIVA = 1\n"
-            "   AND (C.UTILIZA_PERMISSAO_USUARIO = 0\n"
-            "        OR (C.UTILIZA_PERMISSAO_USUARIO = 1\n"
-            "            AND EXISTS (SELECT 1 FROM MIRVO_MAT.CATEGORIA_ENTRADA_USUARIO U\n"
-            "                         WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-            "                           AND U.USUARIO = session_user)))"));
-        c.ColunaPadrao = 2;
-        c.OperadorPadrao = 1;
+        TDefinicaoPesquisa c = PesquisaFixa(
+            id, nome, QString(), QString(),
+            titulo, coluna, descricao,
+            QStringLiteral(
+                "SELECT C.DESCRICAO Descrição, C.SEQUENCIAL_CATEGORIA_ENTRADA Código\n"
+                "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+                " WHERE C.ATIVA = 1\n"
+                "   AND (C.UTILIZA_PERMISSAO_USUARIO = 0\n"
+                "        OR (C.UTILIZA_PERMISSAO_USUARIO = 1\n"
+                "            AND EXISTS (SELECT 1 FROM MIRVO_MAT.CATEGORIA_ENTRADA_USUARIO U\n"
+                "                         WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+                "                           AND U.USUARIO = session_user)))"),
+            2, 1);
         c.ColunaResultado = 2;   // the category's number, not its description
         c.Mensagem = mensagem;
         c.EditaAntesDePesquisar = true;
@@ -1472,15 +1430,11 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
                           QStringLiteral("MULTICTE_COMP_CATEGORIA"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
                           QStringLiteral("Categoria CTe Complementar não encontrada, por favor, verifique")));
 
-    TDefinicaoPesquisa conta;
-    conta.Id = QStringLiteral("M4");
-    conta.Nome = QStringLiteral("ContaContabilMultiCte");
-    conta.Titulo = QStringLiteral("Conta Contábil");
-    conta.ColunaCodigo = QStringLiteral("MULTICTE_CONTA_CONTABIL");
-    conta.ColunaDescricao = QStringLiteral("DESCR_CONTA_CONTABIL_MC");
-    conta.SqlPesquisa = Fixo(QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte);
-    conta.ColunaPadrao = 2;
-    conta.OperadorPadrao = 1;
+    TDefinicaoPesquisa conta = PesquisaFixa(
+        QStringLiteral("M4"), QStringLiteral("ContaContabilMultiCte"), QString(), QString(),
+        QStringLiteral("Conta Contábil"), QStringLiteral("MULTICTE_CONTA_CONTABIL"), QStringLiteral("DESCR_CONTA_CONTABIL_MC"),
+        QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte,
+        2, 1);
     conta.ColunaResultado = 2;   // the account's number, not its description
     conta.EditaAntesDePesquisar = true;
     conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
@@ -1720,20 +1674,14 @@ std::vector<TDefinicaoPesquisa> PesquisasCredito()
         Situacao(QStringLiteral("K4"), QStringLiteral("SituacaoPreCadastro"), QStringLiteral("DBEdit83"), QStringLiteral("btn_sitcliprecad"),
                  QStringLiteral("Situação Cliente Pré Cadastrado"), QStringLiteral("COD_SIT_CLI_PRECAD"), QStringLiteral("DESC_SIT_CLI_PRECAD")),
     };
-    TDefinicaoPesquisa t;
-    t.Id = QStringLiteral("K5");
-    t.Nome = QStringLiteral("AutoTextoLembrete");
-    t.NomeEdit = QStringLiteral("edtAutoTextoLembrete");
-    t.NomeBotao = QStringLiteral("btnAutoTextoLembrete");
-    t.Titulo = QStringLiteral("Auto Texto");
-    t.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO");
-    t.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_TITULO");
-    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
-                                        "  FROM MIRVO.AUTO_TEXTO\n"
-                                        " WHERE ID_PROCESSO_NOTIFICACAO = 1\n"
-                                        " ORDER BY ID_AUTO_TEXTO"));
-    t.ColunaPadrao = 2;
-    t.OperadorPadrao = 1;
+    TDefinicaoPesquisa t = PesquisaFixa(
+        QStringLiteral("K5"), QStringLiteral("AutoTextoLembrete"), QStringLiteral("edtAutoTextoLembrete"), QStringLiteral("btnAutoTextoLembrete"),
+        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO"), QStringLiteral("DESC_AUTO_TEXTO_TITULO"),
+        QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                       "  FROM MIRVO.AUTO_TEXTO\n"
+                       " WHERE ID_PROCESSO_NOTIFICACAO = 1\n"
+                       " ORDER BY ID_AUTO_TEXTO"),
+        2, 1);
     t.SomenteBotaoHabilitado = true;
     t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO"));
@@ -1840,20 +1788,14 @@ std::vector<TDefinicaoControle> ControlesIcms()
 std::vector<TDefinicaoPesquisa> PesquisasIcms()
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa f;
-    f.Id = QStringLiteral("X1");
-    f.Nome = QStringLiteral("FornecedorIcms");
-    f.NomeEdit = QStringLiteral("DBEdit12");
-    f.NomeBotao = QStringLiteral("SpeedButton3");
-    f.Titulo = QStringLiteral("Fornecedor");
-    f.ColunaCodigo = QStringLiteral("FORNECEDOR_ICMS");
-    f.ColunaDescricao = QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS");
-    f.SqlPesquisa = Fixo(QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Razão_Social\n"
-                                        "  FROM MIRVO_MAT.FORNECEDOR F\n"
-                                        "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
-                                        " WHERE F.SITUACAO = 'A'"));
-    f.ColunaPadrao = 2;
-    f.OperadorPadrao = 1;
+    TDefinicaoPesquisa f = PesquisaFixa(
+        QStringLiteral("X1"), QStringLiteral("FornecedorIcms"), QStringLiteral("DBEdit12"), QStringLiteral("SpeedButton3"),
+        QStringLiteral("Fornecedor"), QStringLiteral("FORNECEDOR_ICMS"), QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS"),
+        QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Razão_Social\n"
+                       "  FROM MIRVO_MAT.FORNECEDOR F\n"
+                       "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                       " WHERE F.SITUACAO = 'A'"),
+        2, 1);
     // An active supplier of an active entity; an unknown or inactive one is cleared with an
     // error that lets the focus go.
     f.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
@@ -2069,17 +2011,11 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
 
     // A local company, or the title's own company when none is given.
     auto empresaLocal = [&](const QString &id, const QString &edit, const QString &botao, const QString &coluna, const QString &descricao) {
-        TDefinicaoPesquisa d;
-        d.Id = id;
-        d.Nome = edit;
-        d.NomeEdit = edit;
-        d.NomeBotao = botao;
-        d.Titulo = QStringLiteral("Código Empresa Local");
-        d.ColunaCodigo = coluna;
-        d.ColunaDescricao = descricao;
-        d.SqlPesquisa = Fixo(empresas);
-        d.ColunaPadrao = 2;
-        d.OperadorPadrao = 2;
+        TDefinicaoPesquisa d = PesquisaFixa(
+            id, edit, edit, botao,
+            QStringLiteral("Código Empresa Local"), coluna, descricao,
+            empresas,
+            2, 2);
         d.SaidaPropria = [coluna, descricao](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
             TField *codigo = reg->FieldByName(coluna);
             if (codigo->IsNull()) {
@@ -2113,17 +2049,11 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
          "Fornecedor para Importação"},
     };
     for (const auto &f : fornecedoresFrete) {
-        TDefinicaoPesquisa d;
-        d.Id = QString::fromUtf8(f.id);
-        d.Nome = QString::fromUtf8(f.edit);
-        d.NomeEdit = QString::fromUtf8(f.edit);
-        d.NomeBotao = QString::fromUtf8(f.botao);
-        d.Titulo = QString::fromUtf8(f.titulo);
-        d.ColunaCodigo = QString::fromUtf8(f.coluna);
-        d.ColunaDescricao = QString::fromUtf8(f.descricao);
-        d.SqlPesquisa = Fixo(fornecedores);
-        d.ColunaPadrao = 2;
-        d.OperadorPadrao = 2;
+        TDefinicaoPesquisa d = PesquisaFixa(
+            QString::fromUtf8(f.id), QString::fromUtf8(f.edit), QString::fromUtf8(f.edit), QString::fromUtf8(f.botao),
+            QString::fromUtf8(f.titulo), QString::fromUtf8(f.coluna), QString::fromUtf8(f.descricao),
+            fornecedores,
+            2, 2);
         d.Saida = TTipoSaida::DescreveAtiva;
         d.Tabela = QStringLiteral("MIRVO_MAT.FORNECEDOR");
         d.Coluna = QStringLiteral("RAZAO_SOCIAL");
@@ -2162,19 +2092,13 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
                          1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")));
 
     // The agent's name; any agent other than 0 must have an active entity.
-    TDefinicaoPesquisa agente;
-    agente.Id = QStringLiteral("FR15");
-    agente.Nome = QStringLiteral("DBEdit64");
-    agente.NomeEdit = QStringLiteral("DBEdit64");
-    agente.NomeBotao = QStringLiteral("SpeedButton34");
-    agente.Titulo = QStringLiteral("Agente");
-    agente.ColunaCodigo = QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE");
-    agente.ColunaDescricao = QStringLiteral("NOME_AGENTE_RECEBER_FRETE");
-    agente.SqlPesquisa = Fixo(QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
-                                             "  FROM MIRVO_FIN.REPRESENTANTE R\n"
-                                             "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"));
-    agente.ColunaPadrao = 2;
-    agente.OperadorPadrao = 1;
+    TDefinicaoPesquisa agente = PesquisaFixa(
+        QStringLiteral("FR15"), QStringLiteral("DBEdit64"), QStringLiteral("DBEdit64"), QStringLiteral("SpeedButton34"),
+        QStringLiteral("Agente"), QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"), QStringLiteral("NOME_AGENTE_RECEBER_FRETE"),
+        QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
+                       "  FROM MIRVO_FIN.REPRESENTANTE R\n"
+                       "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"),
+        2, 1);
     agente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"));
         if (codigo->IsNull())
@@ -2239,17 +2163,11 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     // Unloading and delivery-fee expenses: credit expenses only; a refused code keeps its text.
     auto despesaCredito = [&](const QString &id, const QString &edit, const QString &botao, const QString &titulo, const QString &coluna,
                               const QString &descricao, const QString &sequencial, const QString &naoCadastrada) {
-        TDefinicaoPesquisa d;
-        d.Id = id;
-        d.Nome = edit;
-        d.NomeEdit = edit;
-        d.NomeBotao = botao;
-        d.Titulo = titulo;
-        d.ColunaCodigo = coluna;
-        d.ColunaDescricao = descricao;
-        d.SqlPesquisa = Fixo(despesasCredito);
-        d.ColunaPadrao = 2;
-        d.OperadorPadrao = 2;
+        TDefinicaoPesquisa d = PesquisaFixa(
+            id, edit, edit, botao,
+            titulo, coluna, descricao,
+            despesasCredito,
+            2, 2);
         d.SaidaPropria = [coluna, descricao, sequencial, naoCadastrada](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
             auto limpa = [&] {
                 TConstrutorAbas::Grava(reg, descricao, QVariant());
@@ -2288,20 +2206,14 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
                                QStringLiteral("Tipo Despesa Taxa Entrega inválido ou não cadastrado.")));
 
     // The e-mail auto text of freight closing: a logistics text only.
-    TDefinicaoPesquisa texto;
-    texto.Id = QStringLiteral("FR25");
-    texto.Nome = QStringLiteral("edtAutoTextoEmail");
-    texto.NomeEdit = QStringLiteral("edtAutoTextoEmail");
-    texto.NomeBotao = QStringLiteral("SpB_AutoTextoEmail");
-    texto.Titulo = QStringLiteral("Auto Texto E-mail");
-    texto.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO_LOGISTICA");
-    texto.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_EMAIL");
-    texto.SqlPesquisa = Fixo(QStringLiteral("SELECT ATXT.ID_AUTO_TEXTO Código, ATXT.NOME Descrição, ATXT.ASSUNTO Assunto\n"
-                                            "  FROM MIRVO.AUTO_TEXTO ATXT\n"
-                                            " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n"
-                                            " ORDER BY ATXT.ID_AUTO_TEXTO"));
-    texto.ColunaPadrao = 2;
-    texto.OperadorPadrao = 1;
+    TDefinicaoPesquisa texto = PesquisaFixa(
+        QStringLiteral("FR25"), QStringLiteral("edtAutoTextoEmail"), QStringLiteral("edtAutoTextoEmail"), QStringLiteral("SpB_AutoTextoEmail"),
+        QStringLiteral("Auto Texto E-mail"), QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"), QStringLiteral("DESC_AUTO_TEXTO_EMAIL"),
+        QStringLiteral("SELECT ATXT.ID_AUTO_TEXTO Código, ATXT.NOME Descrição, ATXT.ASSUNTO Assunto\n"
+                       "  FROM MIRVO.AUTO_TEXTO ATXT\n"
+                       " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n"
+                       " ORDER BY ATXT.ID_AUTO_TEXTO"),
+        2, 1);
     texto.SomenteBotaoHabilitado = true;
     texto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"));
@@ -2326,20 +2238,14 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     v.push_back(texto);
 
     // The CT-e charge instruction: an unknown one is reported and the focus goes back.
-    TDefinicaoPesquisa instrucao;
-    instrucao.Id = QStringLiteral("FR26");
-    instrucao.Nome = QStringLiteral("edtInstCobranca");
-    instrucao.NomeEdit = QStringLiteral("edtInstCobranca");
-    instrucao.NomeBotao = QStringLiteral("btnInstCobranca");
-    instrucao.Titulo = QStringLiteral("Inst. de Cobrança");
-    instrucao.ColunaCodigo = QStringLiteral("CODIGO_INSTRUCAO_COBRANCA");
-    instrucao.ColunaDescricao = QStringLiteral("DESC_INSTRUCAO_COBRANCA");
-    instrucao.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
-                                                "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
-                                                " WHERE TIPO_COMPLEMENTO = 'D' AND CAMPO_MODIFICACAO = 'D' AND ATUALIZA_TITULO = 1\n"
-                                                " ORDER BY CODIGO_INSTRUCAO_COBRANCA DESC"));
-    instrucao.ColunaPadrao = 2;
-    instrucao.OperadorPadrao = 3;
+    TDefinicaoPesquisa instrucao = PesquisaFixa(
+        QStringLiteral("FR26"), QStringLiteral("edtInstCobranca"), QStringLiteral("edtInstCobranca"), QStringLiteral("btnInstCobranca"),
+        QStringLiteral("Inst. de Cobrança"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QStringLiteral("DESC_INSTRUCAO_COBRANCA"),
+        QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                       " WHERE TIPO_COMPLEMENTO = 'D' AND CAMPO_MODIFICACAO = 'D' AND ATUALIZA_TITULO = 1\n"
+                       " ORDER BY CODIGO_INSTRUCAO_COBRANCA DESC"),
+        2, 3);
     instrucao.NaoFocaAoPesquisar = true;
     instrucao.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (campo.Edit->Text().trimmed().isEmpty())
@@ -2358,21 +2264,15 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     v.push_back(instrucao);
 
     // The CT-e emitter: a carrier that issues freight bills, stored by its entity.
-    TDefinicaoPesquisa emitente;
-    emitente.Id = QStringLiteral("FR27");
-    emitente.Nome = QStringLiteral("edtEmitente");
-    emitente.NomeEdit = QStringLiteral("edtEmitente");
-    emitente.NomeBotao = QStringLiteral("btnEmitente");
-    emitente.Titulo = QStringLiteral("Emitente");
-    emitente.ColunaCodigo = QStringLiteral("CODIGO_EMITENTE");
-    emitente.ColunaDescricao = QStringLiteral("RAZAO_EMITENTE");
-    emitente.SqlPesquisa = Fixo(QStringLiteral("SELECT E.CODIGO_ENTIDADE Código, E.NOME \"razão social\", E.CPF_CNPJ CNPJ, E.FANTASIA \"nome fantasia\"\n"
-                                               "  FROM MIRVO_VEN.V_ENTIDADE E\n"
-                                               "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
-                                               " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1\n"
-                                               " ORDER BY E.NOME"));
-    emitente.ColunaPadrao = 2;
-    emitente.OperadorPadrao = 3;
+    TDefinicaoPesquisa emitente = PesquisaFixa(
+        QStringLiteral("FR27"), QStringLiteral("edtEmitente"), QStringLiteral("edtEmitente"), QStringLiteral("btnEmitente"),
+        QStringLiteral("Emitente"), QStringLiteral("CODIGO_EMITENTE"), QStringLiteral("RAZAO_EMITENTE"),
+        QStringLiteral("SELECT E.CODIGO_ENTIDADE Código, E.NOME \"razão social\", E.CPF_CNPJ CNPJ, E.FANTASIA \"nome fantasia\"\n"
+                       "  FROM MIRVO_VEN.V_ENTIDADE E\n"
+                       "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                       " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1\n"
+                       " ORDER BY E.NOME"),
+        2, 3);
     emitente.SomenteBotaoHabilitado = true;
     emitente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_EMITENTE"));
@@ -2483,20 +2383,14 @@ void FechamentoFreteFaturamento(TConstrutorAbas &abas, bool aoMostrar)
 
 TDefinicaoPesquisa PesquisaCfopRetencao()
 {
-    TDefinicaoPesquisa d;
-    d.Id = QStringLiteral("FR28");
-    d.Nome = QStringLiteral("edtCFOPICMSFrete");
-    d.NomeEdit = QStringLiteral("edtCFOPICMSFrete");
-    d.NomeBotao = QStringLiteral("btnCFOPICMSFrete");
-    d.Titulo = QStringLiteral("CFOP");
-    d.ColunaCodigo = QStringLiteral("RETENCAO_ICMS_FRETE_CFOP");
-    d.ColunaDescricao = QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC");
-    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, UPPER(NOME) Descrição\n"
-                                        "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
-                                        " WHERE OPERACAO = 'S'\n"
-                                        " ORDER BY NOME"));
-    d.ColunaPadrao = 2;
-    d.OperadorPadrao = 1;
+    TDefinicaoPesquisa d = PesquisaFixa(
+        QStringLiteral("FR28"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("btnCFOPICMSFrete"),
+        QStringLiteral("CFOP"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC"),
+        QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, UPPER(NOME) Descrição\n"
+                       "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
+                       " WHERE OPERACAO = 'S'\n"
+                       " ORDER BY NOME"),
+        2, 1);
     // An outgoing nature only.
     d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (!(reg->State() == dsEdit || reg->State() == dsInsert))
