@@ -67,6 +67,53 @@ std::function<QString(TDataSet *)> Fixo(const QString &sql)
     return [sql](TDataSet *) { return sql; };
 }
 
+// What every search with a fixed statement is made of; an empty edit or button name keeps the
+// one made from nome.
+TDefinicaoPesquisa PesquisaFixa(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
+                                int coluna, int operador)
+{
+    TDefinicaoPesquisa d;
+    d.Id = id;
+    d.Nome = nome;
+    d.NomeEdit = edit;
+    d.NomeBotao = botao;
+    d.Titulo = titulo;
+    d.ColunaCodigo = codigo;
+    d.ColunaDescricao = descricao;
+    d.SqlPesquisa = Fixo(sql);
+    d.ColunaPadrao = coluna;
+    d.OperadorPadrao = operador;
+    return d;
+}
+
+// A search with a fixed statement whose exit describes the code: tabela.colunaDescricao of the
+// row whose chave is the code, stored the way saida says.
+TDefinicaoPesquisa PesquisaDescrita(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                    const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
+                                    int coluna, int operador, TTipoSaida saida, const QString &tabela,
+                                    const QString &colunaDescricao, const QString &chave)
+{
+    TDefinicaoPesquisa d = PesquisaFixa(id, nome, edit, botao, titulo, codigo, descricao, sql, coluna, operador);
+    d.Saida = saida;
+    d.Tabela = tabela;
+    d.Coluna = colunaDescricao;
+    d.ColunaChave = chave;
+    return d;
+}
+
+// An exit that stores the description (DESCRICAO) and an id column of the row of tabela whose
+// chave is the record's code, the id under the same name in the record.
+std::function<void(TCampoPesquisa &, TDataSet *, const TServicosEditor &)>
+DescreveComId(const QString &codigo, const QString &descricao, const QString &tabela, const QString &chave, const QString &id)
+{
+    return [codigo, descricao, tabela, chave, id](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
+        const QVariant valor = reg->FieldByName(codigo)->Value();
+        TConstrutorAbas::Grava(reg, descricao, sv.BuscaValorCampo(tabela, QStringLiteral("DESCRICAO"), chave, valor, QString()));
+        TConstrutorAbas::Grava(reg, id, sv.BuscaValorCampo(tabela, id, chave, valor, QString()));
+    };
+}
+
 // Headings are plain aliases (folded to lower case): the lookup dialog quotes the columns it
 // searches and sorts in their lower-case form.
 
@@ -195,15 +242,11 @@ std::vector<TDefinicaoPesquisa> PesquisasGerais()
 {
     std::vector<TDefinicaoPesquisa> v;
     {
-        TDefinicaoPesquisa s;
-        s.Id = QStringLiteral("T1");
-        s.Nome = QStringLiteral("Transportadora");
-        s.Titulo = QStringLiteral("Transportadora");
-        s.ColunaCodigo = QStringLiteral("SEQUENCIAL_TRANSPORTADORA");
-        s.ColunaDescricao = QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA");
-        s.SqlPesquisa = Fixo(kSqlTransportadoras);
-        s.ColunaPadrao = 2;
-        s.OperadorPadrao = 1;
+        TDefinicaoPesquisa s = PesquisaFixa(
+            QStringLiteral("T1"), QStringLiteral("Transportadora"), QString(), QString(),
+            QStringLiteral("Transportadora"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"),
+            kSqlTransportadoras,
+            2, 1);
         s.Saida = TTipoSaida::DescreveAtiva;
         s.Tabela = QStringLiteral("MIRVO_VEN.TRANSPORTADORA");
         s.Coluna = QStringLiteral("RAZAO_SOCIAL");
@@ -272,43 +315,27 @@ std::vector<TDefinicaoPesquisa> PesquisasGerais()
         v.push_back(s);
     }
     {
-        TDefinicaoPesquisa s;
-        s.Id = QStringLiteral("C1");
-        s.Nome = QStringLiteral("CategoriaTransferencia");
-        s.NomeEdit = QStringLiteral("DBEdit57");
-        s.Titulo = QStringLiteral("Categoria Saída");
-        s.ColunaCodigo = QStringLiteral("CATEGORIA_TRANSFERENCIA");
-        s.ColunaDescricao = QStringLiteral("DESC_CATEGORIA_TRANSF");
-        s.SqlPesquisa = Fixo(QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_PEDIDO Código, DESCRICAO Categoria\n"
-                                            "  FROM MIRVO_VEN.CATEGORIA_PEDIDO\n"
-                                            " WHERE OPERACAO = 'R'\n"
-                                            "   AND ") + kCategoriaAtiva);
-        s.ColunaPadrao = 2;
-        s.OperadorPadrao = 2;
-        s.Saida = TTipoSaida::DescreveSeCodigo;
-        s.Tabela = QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO");
-        s.Coluna = QStringLiteral("DESCRICAO");
-        s.ColunaChave = QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO");
+        TDefinicaoPesquisa s = PesquisaDescrita(
+            QStringLiteral("C1"), QStringLiteral("CategoriaTransferencia"), QStringLiteral("DBEdit57"), QString(),
+            QStringLiteral("Categoria Saída"), QStringLiteral("CATEGORIA_TRANSFERENCIA"), QStringLiteral("DESC_CATEGORIA_TRANSF"),
+            QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_PEDIDO Código, DESCRICAO Categoria\n"
+                           "  FROM MIRVO_VEN.CATEGORIA_PEDIDO\n"
+                           " WHERE OPERACAO = 'R'\n"
+                           "   AND ") + kCategoriaAtiva,
+            2, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
+            QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
         s.Condicao = kCategoriaAtiva;
         v.push_back(s);
     }
-    {
-        TDefinicaoPesquisa s;
-        s.Id = QStringLiteral("C2");
-        s.Nome = QStringLiteral("CategoriaEntrada");
-        s.Titulo = QStringLiteral("Categoria Entrada");
-        s.ColunaCodigo = QStringLiteral("CATEGORIA_ENTRADA");
-        s.ColunaDescricao = QStringLiteral("DESCRICAO_CATEGORIA_ENTRADA");
-        s.SqlPesquisa = Fixo(QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_ENTRADA Código, DESCRICAO Descrição\n"
-                                            "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA\n"
-                                            " WHERE ATIVA = 1\n"
-                                            " ORDER BY DESCRICAO"));
-        s.Saida = TTipoSaida::Descreve;
-        s.Tabela = QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA");
-        s.Coluna = QStringLiteral("DESCRICAO");
-        s.ColunaChave = QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA");
-        v.push_back(s);
-    }
+    v.push_back(PesquisaDescrita(QStringLiteral("C2"), QStringLiteral("CategoriaEntrada"), QString(), QString(),
+                                 QStringLiteral("Categoria Entrada"), QStringLiteral("CATEGORIA_ENTRADA"),
+                                 QStringLiteral("DESCRICAO_CATEGORIA_ENTRADA"),
+                                 QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_ENTRADA Código, DESCRICAO Descrição\n"
+                                                "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA\n"
+                                                " WHERE ATIVA = 1\n"
+                                                " ORDER BY DESCRICAO"),
+                                 2, 1, TTipoSaida::Descreve, QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"),
+                                 QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
     return v;
 }
 
@@ -464,51 +491,30 @@ std::vector<TDefinicaoControle> ControlesPedido()
 std::vector<TDefinicaoPesquisa> PesquisasPedido()
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa s;
-    s.Id = QStringLiteral("L1");
-    s.Nome = QStringLiteral("EspecieCobrancaPadrao");
-    s.Titulo = QStringLiteral("Espécie Cobrança Padrão");
-    s.ColunaCodigo = QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO");
-    s.ColunaDescricao = QStringLiteral("DESC_ESPECIE_COBRANCA_PADRAO");
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_ESPECIE_COBRANCA Espécie_Cobrança, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FIN.ESPECIE_COBRANCA"));
-    s.ColunaPadrao = 1;
-    s.OperadorPadrao = 2;
-    s.Saida = TTipoSaida::DescreveSeCodigo;
-    s.Tabela = QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA");
-    s.Coluna = QStringLiteral("DESCRICAO");
-    s.ColunaChave = QStringLiteral("ID_ESPECIE_COBRANCA");
-    v.push_back(s);
-
-    s = TDefinicaoPesquisa();
-    s.Id = QStringLiteral("L2");
-    s.Nome = QStringLiteral("IndiceTaxaCusto");
-    s.Titulo = QStringLiteral("Índice Taxa Financeira");
-    s.ColunaCodigo = QStringLiteral("CODIGO_INDICE_TAXA_CUSTO");
-    s.ColunaDescricao = QStringLiteral("DESCRICAO_INDICE_TAXA_CUSTO");
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FIN.INDICE"));
-    s.ColunaPadrao = 1;
-    s.OperadorPadrao = 2;
-    s.Saida = TTipoSaida::DescreveSeCodigo;
-    s.Tabela = QStringLiteral("MIRVO_FIN.INDICE");
-    s.Coluna = QStringLiteral("DESCRICAO");
-    s.ColunaChave = QStringLiteral("CODIGO_INDICE");
-    v.push_back(s);
+    v.push_back(PesquisaDescrita(QStringLiteral("L1"), QStringLiteral("EspecieCobrancaPadrao"), QString(), QString(),
+                                 QStringLiteral("Espécie Cobrança Padrão"), QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO"),
+                                 QStringLiteral("DESC_ESPECIE_COBRANCA_PADRAO"),
+                                 QStringLiteral("SELECT ID_ESPECIE_COBRANCA Espécie_Cobrança, DESCRICAO Descrição\n"
+                                                "  FROM MIRVO_FIN.ESPECIE_COBRANCA"),
+                                 1, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA"),
+                                 QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_COBRANCA")));
+    v.push_back(PesquisaDescrita(QStringLiteral("L2"), QStringLiteral("IndiceTaxaCusto"), QString(), QString(),
+                                 QStringLiteral("Índice Taxa Financeira"), QStringLiteral("CODIGO_INDICE_TAXA_CUSTO"),
+                                 QStringLiteral("DESCRICAO_INDICE_TAXA_CUSTO"),
+                                 QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição\n"
+                                                "  FROM MIRVO_FIN.INDICE"),
+                                 1, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.INDICE"),
+                                 QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_INDICE")));
 
     auto api = [](const QString &id, const QString &nome, const QString &titulo, const QString &codigo,
                   const QString &descricao, const QString &mensagem) {
-        TDefinicaoPesquisa a;
-        a.Id = id;
-        a.Nome = nome;
-        a.Titulo = titulo;
-        a.ColunaCodigo = codigo;
-        a.ColunaDescricao = descricao;
-        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
-                                            "  FROM MIRVO_MAT.INTEGRACAO_API\n"
-                                            " ORDER BY NOME"));
-        a.ColunaPadrao = 1;
-        a.OperadorPadrao = 2;
+        TDefinicaoPesquisa a = PesquisaFixa(
+            id, nome, QString(), QString(),
+            titulo, codigo, descricao,
+            QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
+                           "  FROM MIRVO_MAT.INTEGRACAO_API\n"
+                           " ORDER BY NOME"),
+            1, 2);
         a.Saida = TTipoSaida::Verifica;
         a.Tabela = QStringLiteral("MIRVO_MAT.INTEGRACAO_API");
         a.Coluna = QStringLiteral("NOME");
@@ -519,18 +525,14 @@ std::vector<TDefinicaoPesquisa> PesquisasPedido()
         return a;
     };
     auto texto = [](const QString &id, const QString &nome, const QString &codigo, const QString &descricao) {
-        TDefinicaoPesquisa a;
-        a.Id = id;
-        a.Nome = nome;
-        a.Titulo = QStringLiteral("Auto Texto E-mail");
-        a.ColunaCodigo = codigo;
-        a.ColunaDescricao = descricao;
-        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Nome\n"
-                                            "  FROM MIRVO.AUTO_TEXTO\n"
-                                            " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
-                                            " ORDER BY NOME"));
-        a.ColunaPadrao = 1;
-        a.OperadorPadrao = 2;
+        TDefinicaoPesquisa a = PesquisaFixa(
+            id, nome, QString(), QString(),
+            QStringLiteral("Auto Texto E-mail"), codigo, descricao,
+            QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Nome\n"
+                           "  FROM MIRVO.AUTO_TEXTO\n"
+                           " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                           " ORDER BY NOME"),
+            1, 2);
         a.Saida = TTipoSaida::Verifica;
         a.Tabela = QStringLiteral("MIRVO.AUTO_TEXTO");
         a.Coluna = QStringLiteral("NOME");
@@ -637,39 +639,26 @@ std::vector<TDefinicaoControle> ControlesDevolucao()
 std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa s;
-    s.Id = QStringLiteral("D1");
-    s.Nome = QStringLiteral("BaixaDevolucao");
-    s.NomeEdit = QStringLiteral("DBEdit23");
-    s.Titulo = QStringLiteral("Tipo Baixa");
-    s.ColunaCodigo = QStringLiteral("CODIGO_BAIXA_DEVOLUCAO");
-    s.ColunaDescricao = QStringLiteral("DESCRICAO_BAIXA_DEVOLUCAO");
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FIN.TIPO_BAIXA\n"
-                                        " WHERE TIPO = 'N'\n"
-                                        " ORDER BY DESCRICAO"));
-    s.ColunaPadrao = 2;
-    s.OperadorPadrao = 1;
-    s.Saida = TTipoSaida::Descreve;
-    s.Tabela = QStringLiteral("MIRVO_FIN.TIPO_BAIXA");
-    s.Coluna = QStringLiteral("DESCRICAO");
-    s.ColunaChave = QStringLiteral("CODIGO_TIPO_BAIXA");
-    v.push_back(s);
+    v.push_back(PesquisaDescrita(QStringLiteral("D1"), QStringLiteral("BaixaDevolucao"), QStringLiteral("DBEdit23"), QString(),
+                                 QStringLiteral("Tipo Baixa"), QStringLiteral("CODIGO_BAIXA_DEVOLUCAO"),
+                                 QStringLiteral("DESCRICAO_BAIXA_DEVOLUCAO"),
+                                 QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, DESCRICAO Descrição\n"
+                                                "  FROM MIRVO_FIN.TIPO_BAIXA\n"
+                                                " WHERE TIPO = 'N'\n"
+                                                " ORDER BY DESCRICAO"),
+                                 2, 1, TTipoSaida::Descreve, QStringLiteral("MIRVO_FIN.TIPO_BAIXA"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("CODIGO_TIPO_BAIXA")));
 
     // The abatement instruction: must be an abatement and must not reverse the commission.
-    s = TDefinicaoPesquisa();
-    s.Id = QStringLiteral("D2");
-    s.Nome = QStringLiteral("InstrucaoCancelamento");
-    s.Titulo = QStringLiteral("Instrução Cancelamento");
-    s.ColunaCodigo = QStringLiteral("INSTRUCAO_COB_CANCELAMENTO");
-    s.ColunaDescricao = QStringLiteral("DESC_CANC_COBRANCA_TITULO");
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
-                                        " WHERE CAMPO_MODIFICACAO = 'A'\n"
-                                        "   AND TIPO_MODIFICACAO = 'S'\n"
-                                        " ORDER BY CODIGO_INSTRUCAO_COBRANCA"));
-    s.ColunaPadrao = 1;
-    s.OperadorPadrao = 2;
+    TDefinicaoPesquisa s = PesquisaFixa(
+        QStringLiteral("D2"), QStringLiteral("InstrucaoCancelamento"), QString(), QString(),
+        QStringLiteral("Instrução Cancelamento"), QStringLiteral("INSTRUCAO_COB_CANCELAMENTO"), QStringLiteral("DESC_CANC_COBRANCA_TITULO"),
+        QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                       " WHERE CAMPO_MODIFICACAO = 'A'\n"
+                       "   AND TIPO_MODIFICACAO = 'S'\n"
+                       " ORDER BY CODIGO_INSTRUCAO_COBRANCA"),
+        1, 2);
     s.NaoFocaAoPesquisar = true;
     s.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (campo.Edit->Text().isEmpty())
@@ -791,18 +780,14 @@ std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
 
     auto baixa = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                     const QString &descricao, const QString &lado, const QString &mensagem) {
-        TDefinicaoPesquisa b;
-        b.Id = id;
-        b.Nome = nome;
-        b.Titulo = titulo;
-        b.ColunaCodigo = coluna;
-        b.ColunaDescricao = descricao;
-        b.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, SUBSTR(DESCRICAO, 1, 60) Descrição\n"
-                                            "  FROM MIRVO_FIN.TIPO_BAIXA\n"
-                                            " WHERE TIPO = 'CD'\n"
-                                            "   AND %1 = 1").arg(lado));
-        b.ColunaPadrao = 1;
-        b.OperadorPadrao = 2;
+        TDefinicaoPesquisa b = PesquisaFixa(
+            id, nome, QString(), QString(),
+            titulo, coluna, descricao,
+            QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, SUBSTR(DESCRICAO, 1, 60) Descrição\n"
+                           "  FROM MIRVO_FIN.TIPO_BAIXA\n"
+                           " WHERE TIPO = 'CD'\n"
+                           "   AND %1 = 1").arg(lado),
+            1, 2);
         b.NaoFocaAoPesquisar = true;
         b.Saida = TTipoSaida::Verifica;
         b.Tabela = QStringLiteral("MIRVO_FIN.TIPO_BAIXA");
@@ -916,18 +901,13 @@ void VerificaCadastroPcp(TCampoPesquisa &campo, TDataSet *reg, const TServicosEd
 TDefinicaoPesquisa Layout(const QString &id, const QString &nome, const QString &nomeEdit, const QString &titulo,
                      const QString &coluna, const QString &descricao, bool somenteHabilitado)
 {
-    TDefinicaoPesquisa s;
-    s.Id = id;
-    s.Nome = nome;
-    s.NomeEdit = nomeEdit;
-    s.Titulo = titulo;
-    s.ColunaCodigo = coluna;
-    s.ColunaDescricao = descricao;
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_LAYOUT_EXP Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_VEN.LAYOUT_EXP\n"
-                                        " WHERE ATIVO = 1"));
-    s.ColunaPadrao = 2;
-    s.OperadorPadrao = 1;
+    TDefinicaoPesquisa s = PesquisaFixa(
+        id, nome, nomeEdit, QString(),
+        titulo, coluna, descricao,
+        QStringLiteral("SELECT ID_LAYOUT_EXP Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_VEN.LAYOUT_EXP\n"
+                       " WHERE ATIVO = 1"),
+        2, 1);
     s.SomenteBotaoHabilitado = somenteHabilitado;
     s.SaidaPropria = VerificaLayout;
     return s;
@@ -1075,19 +1055,14 @@ std::vector<TDefinicaoPesquisa> PesquisasRecepcao()
     v.push_back(almox(QStringLiteral("R6"), QStringLiteral("AlmoxarifadoDevolucao"), QStringLiteral("ALMOXARIFADO_DEVOLUCAO"),
                       QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), false));
 
-    TDefinicaoPesquisa setor;
-    setor.Id = QStringLiteral("R7");
-    setor.Nome = QStringLiteral("CodigoSetor");
-    setor.NomeEdit = QStringLiteral("Edit_CodigoSetor");
-    setor.Titulo = QStringLiteral("Setor Responsável");
-    setor.ColunaCodigo = QStringLiteral("CODIGO_SETOR");
-    setor.ColunaDescricao = QStringLiteral("DESCRICAO_SETOR");
-    setor.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_SETOR Código, DESCRICAO Descrição\n"
-                                            "  FROM MIRVO_PCP.SETOR_INDUSTRIA\n"
-                                            " WHERE ATIVO = 1\n"
-                                            " ORDER BY CODIGO_SETOR"));
-    setor.ColunaPadrao = 2;
-    setor.OperadorPadrao = 3;
+    TDefinicaoPesquisa setor = PesquisaFixa(
+        QStringLiteral("R7"), QStringLiteral("CodigoSetor"), QStringLiteral("Edit_CodigoSetor"), QString(),
+        QStringLiteral("Setor Responsável"), QStringLiteral("CODIGO_SETOR"), QStringLiteral("DESCRICAO_SETOR"),
+        QStringLiteral("SELECT CODIGO_SETOR Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_PCP.SETOR_INDUSTRIA\n"
+                       " WHERE ATIVO = 1\n"
+                       " ORDER BY CODIGO_SETOR"),
+        2, 3);
     setor.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         VerificaCadastroPcp(campo, reg, sv, QStringLiteral("MIRVO_PCP.SETOR_INDUSTRIA"), QStringLiteral("CODIGO_SETOR"),
                             QStringLiteral("ID_SETOR_INDUSTRIA"), QStringLiteral("DESCRICAO_SETOR"),
@@ -1175,22 +1150,12 @@ const QString kContasMultiCte = QStringLiteral(
 TDefinicaoPesquisa Api(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                   const QString &descricao)
 {
-    TDefinicaoPesquisa a;
-    a.Id = id;
-    a.Nome = nome;
-    a.Titulo = titulo;
-    a.ColunaCodigo = coluna;
-    a.ColunaDescricao = descricao;
-    a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Nome\n"
-                                        "  FROM MIRVO_MAT.INTEGRACAO_API\n"
-                                        " ORDER BY NOME"));
-    a.ColunaPadrao = 2;
-    a.OperadorPadrao = 1;
-    a.Saida = TTipoSaida::DescreveSeCodigo;
-    a.Tabela = QStringLiteral("MIRVO_MAT.INTEGRACAO_API");
-    a.Coluna = QStringLiteral("NOME");
-    a.ColunaChave = QStringLiteral("ID_INTEGRACAO_API");
-    return a;
+    return PesquisaDescrita(id, nome, QString(), QString(), titulo, coluna, descricao,
+                            QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Nome\n"
+                                           "  FROM MIRVO_MAT.INTEGRACAO_API\n"
+                                           " ORDER BY NOME"),
+                            2, 1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_MAT.INTEGRACAO_API"), QStringLiteral("NOME"),
+                            QStringLiteral("ID_INTEGRACAO_API"));
 }
 
 // Multi CTe lookups check only while the record is being edited; an empty edit empties the
@@ -1338,18 +1303,14 @@ std::vector<TDefinicaoControle> ControlesIntegracao()
 std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto)
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa d;
-    d.Id = QStringLiteral("I1");
-    d.Nome = QStringLiteral("DespesaPedagio");
-    d.Titulo = QStringLiteral("Despesa Pedágio");
-    d.ColunaCodigo = QStringLiteral("CODIGO_DESPESA_PEDAGIO");
-    d.ColunaDescricao = QStringLiteral("DESCRICAO_DESPESA_PEDAGIO");
-    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FRO.TIPO_DESPESA\n"
-                                        " WHERE TIPO_DESPESA = 'C'\n"
-                                        " ORDER BY CODIGO_DESPESA"));
-    d.ColunaPadrao = 2;
-    d.OperadorPadrao = 2;
+    TDefinicaoPesquisa d = PesquisaFixa(
+        QStringLiteral("I1"), QStringLiteral("DespesaPedagio"), QString(), QString(),
+        QStringLiteral("Despesa Pedágio"), QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"),
+        QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_FRO.TIPO_DESPESA\n"
+                       " WHERE TIPO_DESPESA = 'C'\n"
+                       " ORDER BY CODIGO_DESPESA"),
+        2, 2);
     // A credit expense only; the code stays in every case.
     d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         auto limpa = [&] {
@@ -1386,18 +1347,14 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
     v.push_back(Api(QStringLiteral("I3"), QStringLiteral("ApiPathfind"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_CARGA_PATHFIND")));
     v.push_back(Api(QStringLiteral("I4"), QStringLiteral("ApiTrafegus"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
 
-    TDefinicaoPesquisa t;
-    t.Id = QStringLiteral("I5");
-    t.Nome = QStringLiteral("AutoTextoSafeTrace");
-    t.Titulo = QStringLiteral("Auto Texto");
-    t.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE");
-    t.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE");
-    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
-                                        "  FROM MIRVO.AUTO_TEXTO\n"
-                                        " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
-                                        " ORDER BY ID_AUTO_TEXTO"));
-    t.ColunaPadrao = 2;
-    t.OperadorPadrao = 2;
+    TDefinicaoPesquisa t = PesquisaFixa(
+        QStringLiteral("I5"), QStringLiteral("AutoTextoSafeTrace"), QString(), QString(),
+        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"), QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"),
+        QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                       "  FROM MIRVO.AUTO_TEXTO\n"
+                       " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                       " ORDER BY ID_AUTO_TEXTO"),
+        2, 2);
     t.SomenteBotaoHabilitado = true;
     t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"));
@@ -1442,23 +1399,19 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
 
     auto categoria = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                         const QString &descricao, const QString &mensagem) {
-        TDefinicaoPesquisa c;
-        c.Id = id;
-        c.Nome = nome;
-        c.Titulo = titulo;
-        c.ColunaCodigo = coluna;
-        c.ColunaDescricao = descricao;
-        c.SqlPesquisa = Fixo(QStringLiteral(
-            "SELECT C.DESCRICAO Descrição, C.SEQUENCIAL_CATEGORIA_ENTRADA Código\n"
-            "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-            " WHERE C.ATIVA = 1\n"
-            "   AND (C.UTILIZA_PERMISSAO_USUARIO = 0\n"
-            "        OR (C.UTILIZA_PERMISSAO_USUARIO = 1\n"
-            "            AND EXISTS (SELECT 1 FROM MIRVO_MAT.CATEGORIA_ENTRADA_USUARIO U\n"
-            "                         WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-            "                           AND U.USUARIO = session_user)))"));
-        c.ColunaPadrao = 2;
-        c.OperadorPadrao = 1;
+        TDefinicaoPesquisa c = PesquisaFixa(
+            id, nome, QString(), QString(),
+            titulo, coluna, descricao,
+            QStringLiteral(
+                "SELECT C.DESCRICAO Descrição, C.SEQUENCIAL_CATEGORIA_ENTRADA Código\n"
+                "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+                " WHERE C.ATIVA = 1\n"
+                "   AND (C.UTILIZA_PERMISSAO_USUARIO = 0\n"
+                "        OR (C.UTILIZA_PERMISSAO_USUARIO = 1\n"
+                "            AND EXISTS (SELECT 1 FROM MIRVO_MAT.CATEGORIA_ENTRADA_USUARIO U\n"
+                "                         WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+                "                           AND U.USUARIO = session_user)))"),
+            2, 1);
         c.ColunaResultado = 2;   // the category's number, not its description
         c.Mensagem = mensagem;
         c.EditaAntesDePesquisar = true;
@@ -1477,15 +1430,11 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
                           QStringLiteral("MULTICTE_COMP_CATEGORIA"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
                           QStringLiteral("Categoria CTe Complementar não encontrada, por favor, verifique")));
 
-    TDefinicaoPesquisa conta;
-    conta.Id = QStringLiteral("M4");
-    conta.Nome = QStringLiteral("ContaContabilMultiCte");
-    conta.Titulo = QStringLiteral("Conta Contábil");
-    conta.ColunaCodigo = QStringLiteral("MULTICTE_CONTA_CONTABIL");
-    conta.ColunaDescricao = QStringLiteral("DESCR_CONTA_CONTABIL_MC");
-    conta.SqlPesquisa = Fixo(QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte);
-    conta.ColunaPadrao = 2;
-    conta.OperadorPadrao = 1;
+    TDefinicaoPesquisa conta = PesquisaFixa(
+        QStringLiteral("M4"), QStringLiteral("ContaContabilMultiCte"), QString(), QString(),
+        QStringLiteral("Conta Contábil"), QStringLiteral("MULTICTE_CONTA_CONTABIL"), QStringLiteral("DESCR_CONTA_CONTABIL_MC"),
+        QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte,
+        2, 1);
     conta.ColunaResultado = 2;   // the account's number, not its description
     conta.EditaAntesDePesquisar = true;
     conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
@@ -1628,23 +1577,11 @@ TDefinicaoControle Botao(const QString &pagina, const QString &nome, const QStri
 TDefinicaoPesquisa Situacao(const QString &id, const QString &nome, const QString &edit, const QString &botao,
                        const QString &titulo, const QString &coluna, const QString &descricao)
 {
-    TDefinicaoPesquisa s;
-    s.Id = id;
-    s.Nome = nome;
-    s.NomeEdit = edit;
-    s.NomeBotao = botao;
-    s.Titulo = titulo;
-    s.ColunaCodigo = coluna;
-    s.ColunaDescricao = descricao;
-    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_SITUACAO Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FIN.SITUACAO_CLIENTE"));
-    s.ColunaPadrao = 2;
-    s.OperadorPadrao = 1;
-    s.Saida = TTipoSaida::Descreve;
-    s.Tabela = QStringLiteral("MIRVO_FIN.SITUACAO_CLIENTE");
-    s.Coluna = QStringLiteral("DESCRICAO");
-    s.ColunaChave = QStringLiteral("CODIGO_SITUACAO");
-    return s;
+    return PesquisaDescrita(id, nome, edit, botao, titulo, coluna, descricao,
+                            QStringLiteral("SELECT CODIGO_SITUACAO Código, DESCRICAO Descrição\n"
+                                           "  FROM MIRVO_FIN.SITUACAO_CLIENTE"),
+                            2, 1, TTipoSaida::Descreve, QStringLiteral("MIRVO_FIN.SITUACAO_CLIENTE"), QStringLiteral("DESCRICAO"),
+                            QStringLiteral("CODIGO_SITUACAO"));
 }
 
 }  // namespace
@@ -1737,20 +1674,14 @@ std::vector<TDefinicaoPesquisa> PesquisasCredito()
         Situacao(QStringLiteral("K4"), QStringLiteral("SituacaoPreCadastro"), QStringLiteral("DBEdit83"), QStringLiteral("btn_sitcliprecad"),
                  QStringLiteral("Situação Cliente Pré Cadastrado"), QStringLiteral("COD_SIT_CLI_PRECAD"), QStringLiteral("DESC_SIT_CLI_PRECAD")),
     };
-    TDefinicaoPesquisa t;
-    t.Id = QStringLiteral("K5");
-    t.Nome = QStringLiteral("AutoTextoLembrete");
-    t.NomeEdit = QStringLiteral("edtAutoTextoLembrete");
-    t.NomeBotao = QStringLiteral("btnAutoTextoLembrete");
-    t.Titulo = QStringLiteral("Auto Texto");
-    t.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO");
-    t.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_TITULO");
-    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
-                                        "  FROM MIRVO.AUTO_TEXTO\n"
-                                        " WHERE ID_PROCESSO_NOTIFICACAO = 1\n"
-                                        " ORDER BY ID_AUTO_TEXTO"));
-    t.ColunaPadrao = 2;
-    t.OperadorPadrao = 1;
+    TDefinicaoPesquisa t = PesquisaFixa(
+        QStringLiteral("K5"), QStringLiteral("AutoTextoLembrete"), QStringLiteral("edtAutoTextoLembrete"), QStringLiteral("btnAutoTextoLembrete"),
+        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO"), QStringLiteral("DESC_AUTO_TEXTO_TITULO"),
+        QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                       "  FROM MIRVO.AUTO_TEXTO\n"
+                       " WHERE ID_PROCESSO_NOTIFICACAO = 1\n"
+                       " ORDER BY ID_AUTO_TEXTO"),
+        2, 1);
     t.SomenteBotaoHabilitado = true;
     t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO"));
@@ -1857,20 +1788,14 @@ std::vector<TDefinicaoControle> ControlesIcms()
 std::vector<TDefinicaoPesquisa> PesquisasIcms()
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa f;
-    f.Id = QStringLiteral("X1");
-    f.Nome = QStringLiteral("FornecedorIcms");
-    f.NomeEdit = QStringLiteral("DBEdit12");
-    f.NomeBotao = QStringLiteral("SpeedButton3");
-    f.Titulo = QStringLiteral("Fornecedor");
-    f.ColunaCodigo = QStringLiteral("FORNECEDOR_ICMS");
-    f.ColunaDescricao = QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS");
-    f.SqlPesquisa = Fixo(QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Razão_Social\n"
-                                        "  FROM MIRVO_MAT.FORNECEDOR F\n"
-                                        "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
-                                        " WHERE F.SITUACAO = 'A'"));
-    f.ColunaPadrao = 2;
-    f.OperadorPadrao = 1;
+    TDefinicaoPesquisa f = PesquisaFixa(
+        QStringLiteral("X1"), QStringLiteral("FornecedorIcms"), QStringLiteral("DBEdit12"), QStringLiteral("SpeedButton3"),
+        QStringLiteral("Fornecedor"), QStringLiteral("FORNECEDOR_ICMS"), QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS"),
+        QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Razão_Social\n"
+                       "  FROM MIRVO_MAT.FORNECEDOR F\n"
+                       "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                       " WHERE F.SITUACAO = 'A'"),
+        2, 1);
     // An active supplier of an active entity; an unknown or inactive one is cleared with an
     // error that lets the focus go.
     f.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
@@ -1893,53 +1818,32 @@ std::vector<TDefinicaoPesquisa> PesquisasIcms()
     };
     v.push_back(f);
 
-    auto describe = [](const QString &id, const QString &nome, const QString &edit, const QString &botao, const QString &titulo,
-                       const QString &coluna, const QString &descricao, const QString &sql, int col, int op,
-                       const QString &tabela, const QString &colunaDesc, const QString &chave) {
-        TDefinicaoPesquisa d;
-        d.Id = id;
-        d.Nome = nome;
-        d.NomeEdit = edit;
-        d.NomeBotao = botao;
-        d.Titulo = titulo;
-        d.ColunaCodigo = coluna;
-        d.ColunaDescricao = descricao;
-        d.SqlPesquisa = Fixo(sql);
-        d.ColunaPadrao = col;
-        d.OperadorPadrao = op;
-        d.Saida = TTipoSaida::DescreveSeCodigo;
-        d.Tabela = tabela;
-        d.Coluna = colunaDesc;
-        d.ColunaChave = chave;
-        return d;
-    };
-    TDefinicaoPesquisa empenho = describe(QStringLiteral("X2"), QStringLiteral("EmpenhoIcms"), QStringLiteral("DBEdit14"), QStringLiteral("SpeedButton4"),
+    TDefinicaoPesquisa empenho = PesquisaDescrita(QStringLiteral("X2"), QStringLiteral("EmpenhoIcms"), QStringLiteral("DBEdit14"), QStringLiteral("SpeedButton4"),
                                      QStringLiteral("Empenho"), QStringLiteral("EMPENHO_ICMS"), QStringLiteral("DESCRICAO_EMPENHO_ICMS"),
                                      QStringLiteral("SELECT CODIGO_EMPENHO Código, DESCRICAO Descrição\n"
                                                     "  FROM MIRVO_GER.EMPENHO\n"
                                                     " WHERE ATIVO = 1\n"
                                                     "   AND TIPO_EMPENHO_FINANCEIRO = 1"),
-                                     2, 2, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO"));
+                                     2, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO"));
     v.push_back(empenho);
-    v.push_back(describe(QStringLiteral("X3"), QStringLiteral("ObjetoCustoIcms"), QStringLiteral("edObjetoCustoIcms"), QStringLiteral("btObjetoCustoIcms"),
+    v.push_back(PesquisaDescrita(QStringLiteral("X3"), QStringLiteral("ObjetoCustoIcms"), QStringLiteral("edObjetoCustoIcms"), QStringLiteral("btObjetoCustoIcms"),
                          QStringLiteral("Objeto de Custo"), QStringLiteral("OBJETO_CUSTO_ICMS"), QStringLiteral("DESCRICAO_OBJETO_ICMS"),
                          QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO Código, O.DESCRICAO Objeto_de_Custo\n"
                                         "  FROM MIRVO_GER.OBJETO_CUSTO O\n"
                                         " WHERE O.ATIVO = 1"),
-                         2, 2, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
+                         2, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
     const QString especies = QStringLiteral("SELECT CODIGO_ESPECIE Espécie_Titulo, DESCRICAO Descrição\n"
                                             "  FROM MIRVO_FIN.ESPECIE_TITULO");
-    v.push_back(describe(QStringLiteral("X4"), QStringLiteral("EspecieIcms"), QStringLiteral("DBEdit17"), QStringLiteral("SpeedButton7"),
+    v.push_back(PesquisaDescrita(QStringLiteral("X4"), QStringLiteral("EspecieIcms"), QStringLiteral("DBEdit17"), QStringLiteral("SpeedButton7"),
                          QStringLiteral("Espécie Titulo"), QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DESCRICAO_ESPECIE_ICMS"),
-                         especies, 1, 2, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
-    TDefinicaoPesquisa empresa = describe(QStringLiteral("X5"), QStringLiteral("EmpresaLocal"), QStringLiteral("DBEdit88"), QStringLiteral("b_empresaLocal"),
+                         especies, 1, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
+    TDefinicaoPesquisa empresa = PesquisaDescrita(QStringLiteral("X5"), QStringLiteral("EmpresaLocal"), QStringLiteral("DBEdit88"), QStringLiteral("b_empresaLocal"),
                                      QStringLiteral("Empresa Local"), QStringLiteral("EMPRESA_LOCAL_ICMSST_ANT"), QStringLiteral("EMPRESA_ICMS_ANT"),
                                      QStringLiteral("SELECT CODIGO_EMPRESA Código_Empresa, RAZAO_SOCIAL Razão_Social\n"
                                                     "  FROM MIRVO_FIS.EMPRESA\n"
                                                     " WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM MIRVO.EMPRESAS_PERMITIDAS\n"
                                                     "                           WHERE USERNAME = session_user)"),
-                                     1, 2, QStringLiteral("MIRVO_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"));
-    empresa.Saida = TTipoSaida::Descreve;
+                                     1, 2, TTipoSaida::Descreve, QStringLiteral("MIRVO_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"));
     v.push_back(empresa);
     // The ST account: described by its number; a deactivated or non-financial one is refused.
     TDefinicaoPesquisa conta;
@@ -1986,16 +1890,16 @@ std::vector<TDefinicaoPesquisa> PesquisasIcms()
             TConstrutorAbas::Recusa(campo, QStringLiteral("Conta não permitida para Financeiro!!"));
     };
     v.push_back(conta);
-    v.push_back(describe(QStringLiteral("X7"), QStringLiteral("ObjetoCustoIcmsSt"), QStringLiteral("DBEdit86"), QStringLiteral("b_objeto_custo"),
+    v.push_back(PesquisaDescrita(QStringLiteral("X7"), QStringLiteral("ObjetoCustoIcmsSt"), QStringLiteral("DBEdit86"), QStringLiteral("b_objeto_custo"),
                          QStringLiteral("Objeto de Custo"), QStringLiteral("OBJETO_CUSTO_ICMSST_ANT"), QStringLiteral("NOME_OBJETO_CST_ANT"),
                          QStringLiteral("SELECT DESCRICAO Descrição, CODIGO_OBJETO_CUSTO Código\n"
                                         "  FROM MIRVO_GER.OBJETO_CUSTO\n"
                                         " WHERE ATIVO = 1"),
-                         2, 1, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
+                         2, 1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
     v.back().ColunaResultado = 2;   // the cost object's code, not its description
-    v.push_back(describe(QStringLiteral("X8"), QStringLiteral("EspecieIcmsSt"), QStringLiteral("DBEdit87"), QStringLiteral("b_especie_ant"),
+    v.push_back(PesquisaDescrita(QStringLiteral("X8"), QStringLiteral("EspecieIcmsSt"), QStringLiteral("DBEdit87"), QStringLiteral("b_especie_ant"),
                          QStringLiteral("Espécie Título"), QStringLiteral("CODIGO_ESPECIE_ANT"), QStringLiteral("DESCRICAO_ESPECIE_ANT"),
-                         especies, 1, 2, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
+                         especies, 1, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_ESPECIE")));
     return v;
 }
 
@@ -2083,27 +1987,6 @@ std::vector<TDefinicaoRegra> RegrasFrete()
 std::vector<TDefinicaoPesquisa> PesquisasFrete()
 {
     std::vector<TDefinicaoPesquisa> v;
-    // A description filled by the code, nothing done while the code is empty.
-    auto descreve = [](const QString &id, const QString &nome, const QString &edit, const QString &botao, const QString &titulo,
-                       const QString &coluna, const QString &descricao, const QString &sql, int op, const QString &tabela,
-                       const QString &colunaDesc, const QString &chave) {
-        TDefinicaoPesquisa d;
-        d.Id = id;
-        d.Nome = nome;
-        d.NomeEdit = edit;
-        d.NomeBotao = botao;
-        d.Titulo = titulo;
-        d.ColunaCodigo = coluna;
-        d.ColunaDescricao = descricao;
-        d.SqlPesquisa = Fixo(sql);
-        d.ColunaPadrao = 2;
-        d.OperadorPadrao = op;
-        d.Saida = TTipoSaida::DescreveSeCodigo;
-        d.Tabela = tabela;
-        d.Coluna = colunaDesc;
-        d.ColunaChave = chave;
-        return d;
-    };
     const QString empenhos = QStringLiteral("SELECT CODIGO_EMPENHO Código, DESCRICAO Descrição\n"
                                             "  FROM MIRVO_GER.EMPENHO\n"
                                             " WHERE ATIVO = 1 AND TIPO_EMPENHO_FINANCEIRO = 1");
@@ -2122,23 +2005,17 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
                                                    " WHERE TIPO_DESPESA = 'C'\n"
                                                    " ORDER BY CODIGO_DESPESA");
 
-    v.push_back(descreve(QStringLiteral("FR1"), QStringLiteral("EmpenhoFrete"), QStringLiteral("DBEdit31"), QStringLiteral("SpeedButton17"),
+    v.push_back(PesquisaDescrita(QStringLiteral("FR1"), QStringLiteral("EmpenhoFrete"), QStringLiteral("DBEdit31"), QStringLiteral("SpeedButton17"),
                          QStringLiteral("Empenho/ Conta Contábil"), QStringLiteral("EMPENHO_FRETE"), QStringLiteral("DESC_EMPENHO_FRETE"),
-                         empenhos, 2, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
+                         empenhos, 2, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
 
     // A local company, or the title's own company when none is given.
     auto empresaLocal = [&](const QString &id, const QString &edit, const QString &botao, const QString &coluna, const QString &descricao) {
-        TDefinicaoPesquisa d;
-        d.Id = id;
-        d.Nome = edit;
-        d.NomeEdit = edit;
-        d.NomeBotao = botao;
-        d.Titulo = QStringLiteral("Código Empresa Local");
-        d.ColunaCodigo = coluna;
-        d.ColunaDescricao = descricao;
-        d.SqlPesquisa = Fixo(empresas);
-        d.ColunaPadrao = 2;
-        d.OperadorPadrao = 2;
+        TDefinicaoPesquisa d = PesquisaFixa(
+            id, edit, edit, botao,
+            QStringLiteral("Código Empresa Local"), coluna, descricao,
+            empresas,
+            2, 2);
         d.SaidaPropria = [coluna, descricao](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
             TField *codigo = reg->FieldByName(coluna);
             if (codigo->IsNull()) {
@@ -2153,13 +2030,13 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     v.push_back(empresaLocal(QStringLiteral("FR2"), QStringLiteral("DBEdit35"), QStringLiteral("SpeedButton20"),
                              QStringLiteral("CODIGO_EMPRESA_LOCAL"), QStringLiteral("EMPRESA_LOCAL")));
 
-    v.push_back(descreve(QStringLiteral("FR3"), QStringLiteral("CategoriaFreteVenda"), QStringLiteral("DBEdit29"), QStringLiteral("SpeedButton15"),
+    v.push_back(PesquisaDescrita(QStringLiteral("FR3"), QStringLiteral("CategoriaFreteVenda"), QStringLiteral("DBEdit29"), QStringLiteral("SpeedButton15"),
                          QStringLiteral("Categoria Venda"), QStringLiteral("CATEGORIA_FRETE_VENDA"), QStringLiteral("DESC_CATEGORIA_FRETE_VENDA"),
-                         categoriasEntrada, 2, QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"),
+                         categoriasEntrada, 2, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"),
                          QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
-    v.push_back(descreve(QStringLiteral("FR4"), QStringLiteral("CategoriaFreteTransf"), QStringLiteral("DBEdit30"), QStringLiteral("SpeedButton16"),
+    v.push_back(PesquisaDescrita(QStringLiteral("FR4"), QStringLiteral("CategoriaFreteTransf"), QStringLiteral("DBEdit30"), QStringLiteral("SpeedButton16"),
                          QStringLiteral("Categoria Transferência"), QStringLiteral("CATEGORIA_FRETE_TRANSFERENCIA"),
-                         QStringLiteral("DESC_CATEGORIA_FRETE_TRANSF"), categoriasEntrada, 2, QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"),
+                         QStringLiteral("DESC_CATEGORIA_FRETE_TRANSF"), categoriasEntrada, 2, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_MAT.CATEGORIA_NOTA_ENTRADA"),
                          QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
 
     // Suppliers: the name, then the supplier's entity must be active.
@@ -2172,17 +2049,11 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
          "Fornecedor para Importação"},
     };
     for (const auto &f : fornecedoresFrete) {
-        TDefinicaoPesquisa d;
-        d.Id = QString::fromUtf8(f.id);
-        d.Nome = QString::fromUtf8(f.edit);
-        d.NomeEdit = QString::fromUtf8(f.edit);
-        d.NomeBotao = QString::fromUtf8(f.botao);
-        d.Titulo = QString::fromUtf8(f.titulo);
-        d.ColunaCodigo = QString::fromUtf8(f.coluna);
-        d.ColunaDescricao = QString::fromUtf8(f.descricao);
-        d.SqlPesquisa = Fixo(fornecedores);
-        d.ColunaPadrao = 2;
-        d.OperadorPadrao = 2;
+        TDefinicaoPesquisa d = PesquisaFixa(
+            QString::fromUtf8(f.id), QString::fromUtf8(f.edit), QString::fromUtf8(f.edit), QString::fromUtf8(f.botao),
+            QString::fromUtf8(f.titulo), QString::fromUtf8(f.coluna), QString::fromUtf8(f.descricao),
+            fornecedores,
+            2, 2);
         d.Saida = TTipoSaida::DescreveAtiva;
         d.Tabela = QStringLiteral("MIRVO_MAT.FORNECEDOR");
         d.Coluna = QStringLiteral("RAZAO_SOCIAL");
@@ -2194,46 +2065,40 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
 
     v.push_back(empresaLocal(QStringLiteral("FR8"), QStringLiteral("DBEdit71"), QStringLiteral("SpeedButton36"),
                              QStringLiteral("CODIGO_EMPRESA_LOCAL_RECEBER"), QStringLiteral("EMPRESA_LOCAL_RECEBER")));
-    v.push_back(descreve(QStringLiteral("FR9"), QStringLiteral("IndiceTituloFrete"), QStringLiteral("DBEdit59"), QStringLiteral("SpeedButton29"),
+    v.push_back(PesquisaDescrita(QStringLiteral("FR9"), QStringLiteral("IndiceTituloFrete"), QStringLiteral("DBEdit59"), QStringLiteral("SpeedButton29"),
                          QStringLiteral("Moeda"), QStringLiteral("CODIGO_INDICE_TITULO_FRETE"), QStringLiteral("DESC_INDICE_TITULO_FRETE"),
-                         QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição FROM MIRVO_FIN.INDICE"), 1,
+                         QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição FROM MIRVO_FIN.INDICE"), 2, 1, TTipoSaida::DescreveSeCodigo,
                          QStringLiteral("MIRVO_FIN.INDICE"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_INDICE")));
-    v.push_back(descreve(QStringLiteral("FR10"), QStringLiteral("EmpenhoReceberDe"), QStringLiteral("DBEdit60"), QStringLiteral("SpeedButton30"),
+    v.push_back(PesquisaDescrita(QStringLiteral("FR10"), QStringLiteral("EmpenhoReceberDe"), QStringLiteral("DBEdit60"), QStringLiteral("SpeedButton30"),
                          QStringLiteral("Empenho Dentro do Estado"), QStringLiteral("EMPENHO_RECEBER_DE_FRETE"), QStringLiteral("DESC_EMPENHO_REC_DE_FRETE"),
-                         empenhos, 1, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
-    v.push_back(descreve(QStringLiteral("FR11"), QStringLiteral("EmpenhoReceberFe"), QStringLiteral("DBEdit61"), QStringLiteral("SpeedButton31"),
+                         empenhos, 2, 1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
+    v.push_back(PesquisaDescrita(QStringLiteral("FR11"), QStringLiteral("EmpenhoReceberFe"), QStringLiteral("DBEdit61"), QStringLiteral("SpeedButton31"),
                          QStringLiteral("Empenho Fora do Estado"), QStringLiteral("EMPENHO_RECEBER_FE_FRETE"), QStringLiteral("DESC_EMPENHO_REC_FE_FRETE"),
-                         empenhos, 1, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
-    v.push_back(descreve(QStringLiteral("FR12"), QStringLiteral("ObjetoCustoReceberFrete"), QStringLiteral("DBEdit62"), QStringLiteral("SpeedButton32"),
+                         empenhos, 2, 1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO")));
+    v.push_back(PesquisaDescrita(QStringLiteral("FR12"), QStringLiteral("ObjetoCustoReceberFrete"), QStringLiteral("DBEdit62"), QStringLiteral("SpeedButton32"),
                          QStringLiteral("Objeto de Custo"), QStringLiteral("OBJETO_CUSTO_RECEBER_FRETE"), QStringLiteral("DESC_OBJETO_CUSTO_REC_FRETE"),
                          QStringLiteral("SELECT CODIGO_OBJETO_CUSTO Código, DESCRICAO Descrição\n"
                                         "  FROM MIRVO_GER.OBJETO_CUSTO\n"
-                                        " WHERE ATIVO = 1"),
-                         1, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
-    v.push_back(descreve(QStringLiteral("FR13"), QStringLiteral("EspecieCobrancaFrete"), QStringLiteral("DBEdit63"), QStringLiteral("SpeedButton33"),
+                                        " WHERE ATIVO = 1"), 2,
+                         1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO")));
+    v.push_back(PesquisaDescrita(QStringLiteral("FR13"), QStringLiteral("EspecieCobrancaFrete"), QStringLiteral("DBEdit63"), QStringLiteral("SpeedButton33"),
                          QStringLiteral("Espécie Cobrança"), QStringLiteral("ESPECIE_COBRANCA_FRETE"), QStringLiteral("DESC_ESPECIE_COBRANCA_FRETE"),
-                         QStringLiteral("SELECT ID_ESPECIE_COBRANCA Código, DESCRICAO Descrição FROM MIRVO_FIN.ESPECIE_COBRANCA"), 1,
+                         QStringLiteral("SELECT ID_ESPECIE_COBRANCA Código, DESCRICAO Descrição FROM MIRVO_FIN.ESPECIE_COBRANCA"), 2, 1, TTipoSaida::DescreveSeCodigo,
                          QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_COBRANCA")));
-    v.push_back(descreve(QStringLiteral("FR14"), QStringLiteral("EspecieTituloFrete"), QStringLiteral("DBEdit89"), QStringLiteral("SpeedButton38"),
+    v.push_back(PesquisaDescrita(QStringLiteral("FR14"), QStringLiteral("EspecieTituloFrete"), QStringLiteral("DBEdit89"), QStringLiteral("SpeedButton38"),
                          QStringLiteral("Espécie Título"), QStringLiteral("SEQUENCIAL_ESPECIE_TIT_FRETE"), QStringLiteral("DESC_ESPECIE_COB_TIT_FRETE"),
                          QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO Código, DESCRICAO Descrição, CODIGO_ESPECIE Espécie\n"
-                                        "  FROM MIRVO_FIN.ESPECIE_TITULO"),
-                         1, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")));
+                                        "  FROM MIRVO_FIN.ESPECIE_TITULO"), 2,
+                         1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")));
 
     // The agent's name; any agent other than 0 must have an active entity.
-    TDefinicaoPesquisa agente;
-    agente.Id = QStringLiteral("FR15");
-    agente.Nome = QStringLiteral("DBEdit64");
-    agente.NomeEdit = QStringLiteral("DBEdit64");
-    agente.NomeBotao = QStringLiteral("SpeedButton34");
-    agente.Titulo = QStringLiteral("Agente");
-    agente.ColunaCodigo = QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE");
-    agente.ColunaDescricao = QStringLiteral("NOME_AGENTE_RECEBER_FRETE");
-    agente.SqlPesquisa = Fixo(QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
-                                             "  FROM MIRVO_FIN.REPRESENTANTE R\n"
-                                             "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"));
-    agente.ColunaPadrao = 2;
-    agente.OperadorPadrao = 1;
+    TDefinicaoPesquisa agente = PesquisaFixa(
+        QStringLiteral("FR15"), QStringLiteral("DBEdit64"), QStringLiteral("DBEdit64"), QStringLiteral("SpeedButton34"),
+        QStringLiteral("Agente"), QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"), QStringLiteral("NOME_AGENTE_RECEBER_FRETE"),
+        QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
+                       "  FROM MIRVO_FIN.REPRESENTANTE R\n"
+                       "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"),
+        2, 1);
     agente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"));
         if (codigo->IsNull())
@@ -2251,13 +2116,13 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     };
     v.push_back(agente);
 
-    TDefinicaoPesquisa saida = descreve(QStringLiteral("FR16"), QStringLiteral("CategoriaFreteSaida"), QStringLiteral("DBEdit58"),
+    TDefinicaoPesquisa saida = PesquisaDescrita(QStringLiteral("FR16"), QStringLiteral("CategoriaFreteSaida"), QStringLiteral("DBEdit58"),
                                         QStringLiteral("SpeedButton28"), QStringLiteral("Categoria Saída"), QStringLiteral("CATEGORIA_FRETE_SAIDA"),
                                         QStringLiteral("DESC_CATEGORIA_FRETE_SAIDA"),
                                         QStringLiteral("SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO Código, C.DESCRICAO Categoria\n"
                                                        "  FROM MIRVO_VEN.CATEGORIA_PEDIDO C\n"
-                                                       " WHERE C.ATIVA = 1"),
-                                        2, QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
+                                                       " WHERE C.ATIVA = 1"), 2,
+                                        2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
                                         QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
     saida.Condicao = QStringLiteral("ATIVA = 1");
     v.push_back(saida);
@@ -2271,69 +2136,38 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
         {"FR20", "DBEdit25", "SpeedButton14", "Fora do Estado", "CFOP_NOTA_FRETE_FE", "DESC_NATUREZA_FE_N"},
     };
     for (const auto &c : cfops)
-        v.push_back(descreve(QString::fromUtf8(c.id), QString::fromUtf8(c.edit), QString::fromUtf8(c.edit), QString::fromUtf8(c.botao),
-                             QString::fromUtf8(c.titulo), QString::fromUtf8(c.coluna), QString::fromUtf8(c.descricao), naturezas, 1,
+        v.push_back(PesquisaDescrita(QString::fromUtf8(c.id), QString::fromUtf8(c.edit), QString::fromUtf8(c.edit), QString::fromUtf8(c.botao),
+                             QString::fromUtf8(c.titulo), QString::fromUtf8(c.coluna), QString::fromUtf8(c.descricao), naturezas, 2, 1, TTipoSaida::DescreveSeCodigo,
                              QStringLiteral("MIRVO_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_NATUREZA_OPERACAO")));
 
     // The travel category is stored by its id; the code shown is the category's own code.
-    TDefinicaoPesquisa viagem;
-    viagem.Id = QStringLiteral("FR21");
-    viagem.Nome = QStringLiteral("DBEdit36");
-    viagem.NomeEdit = QStringLiteral("DBEdit36");
-    viagem.NomeBotao = QStringLiteral("SpeedButton21");
-    viagem.Titulo = QStringLiteral("Categoria Viagem");
-    viagem.ColunaCodigo = QStringLiteral("CODIGO_CATEGORIA_VIAGEM");
-    viagem.ColunaDescricao = QStringLiteral("DESC_CATEGORIA_VIAGEM");
-    viagem.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO Código, DESCRICAO Categoria FROM MIRVO_FRO.CATEGORIA_VIAGEM"));
-    viagem.ColunaPadrao = 2;
-    viagem.OperadorPadrao = 2;
-    viagem.SaidaPropria = [](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
-        const QVariant codigo = reg->FieldByName(QStringLiteral("CODIGO_CATEGORIA_VIAGEM"))->Value();
-        const QString tabela = QStringLiteral("MIRVO_FRO.CATEGORIA_VIAGEM");
-        TConstrutorAbas::Grava(reg, QStringLiteral("DESC_CATEGORIA_VIAGEM"),
-                               sv.BuscaValorCampo(tabela, QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO"), codigo, QString()));
-        TConstrutorAbas::Grava(reg, QStringLiteral("ID_CATEGORIA_VIAGEM"),
-                               sv.BuscaValorCampo(tabela, QStringLiteral("ID_CATEGORIA_VIAGEM"), QStringLiteral("CODIGO"), codigo, QString()));
-    };
+    TDefinicaoPesquisa viagem = PesquisaFixa(QStringLiteral("FR21"), QStringLiteral("DBEdit36"), QStringLiteral("DBEdit36"),
+                                             QStringLiteral("SpeedButton21"), QStringLiteral("Categoria Viagem"),
+                                             QStringLiteral("CODIGO_CATEGORIA_VIAGEM"), QStringLiteral("DESC_CATEGORIA_VIAGEM"),
+                                             QStringLiteral("SELECT CODIGO Código, DESCRICAO Categoria FROM MIRVO_FRO.CATEGORIA_VIAGEM"), 2, 2);
+    viagem.SaidaPropria = DescreveComId(QStringLiteral("CODIGO_CATEGORIA_VIAGEM"), QStringLiteral("DESC_CATEGORIA_VIAGEM"),
+                                        QStringLiteral("MIRVO_FRO.CATEGORIA_VIAGEM"), QStringLiteral("CODIGO"),
+                                        QStringLiteral("ID_CATEGORIA_VIAGEM"));
     v.push_back(viagem);
 
     // The monitoring expense: its description and its sequential, any kind of expense.
-    TDefinicaoPesquisa monitoramento;
-    monitoramento.Id = QStringLiteral("FR22");
-    monitoramento.Nome = QStringLiteral("DBEdit75");
-    monitoramento.NomeEdit = QStringLiteral("DBEdit75");
-    monitoramento.NomeBotao = QStringLiteral("B_TIPO_DESPESA");
-    monitoramento.Titulo = QStringLiteral("Despesa  Monitoramento");
-    monitoramento.ColunaCodigo = QStringLiteral("CODIGO_DESPESA");
-    monitoramento.ColunaDescricao = QStringLiteral("DESCRICAO_DESPESA");
-    monitoramento.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição FROM MIRVO_FRO.TIPO_DESPESA"));
-    monitoramento.ColunaPadrao = 2;
-    monitoramento.OperadorPadrao = 2;
-    monitoramento.SaidaPropria = [](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
-        const QVariant codigo = reg->FieldByName(QStringLiteral("CODIGO_DESPESA"))->Value();
-        const QString tabela = QStringLiteral("MIRVO_FRO.TIPO_DESPESA");
-        TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_DESPESA"),
-                               sv.BuscaValorCampo(tabela, QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_DESPESA"), codigo, QString()));
-        TConstrutorAbas::Grava(reg, QStringLiteral("SEQUENCIAL_TIPO_DESPESA"),
-                               sv.BuscaValorCampo(tabela, QStringLiteral("SEQUENCIAL_TIPO_DESPESA"), QStringLiteral("CODIGO_DESPESA"), codigo,
-                                                  QString()));
-    };
+    TDefinicaoPesquisa monitoramento =
+        PesquisaFixa(QStringLiteral("FR22"), QStringLiteral("DBEdit75"), QStringLiteral("DBEdit75"), QStringLiteral("B_TIPO_DESPESA"),
+                     QStringLiteral("Despesa  Monitoramento"), QStringLiteral("CODIGO_DESPESA"), QStringLiteral("DESCRICAO_DESPESA"),
+                     QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição FROM MIRVO_FRO.TIPO_DESPESA"), 2, 2);
+    monitoramento.SaidaPropria = DescreveComId(QStringLiteral("CODIGO_DESPESA"), QStringLiteral("DESCRICAO_DESPESA"),
+                                               QStringLiteral("MIRVO_FRO.TIPO_DESPESA"), QStringLiteral("CODIGO_DESPESA"),
+                                               QStringLiteral("SEQUENCIAL_TIPO_DESPESA"));
     v.push_back(monitoramento);
 
     // Unloading and delivery-fee expenses: credit expenses only; a refused code keeps its text.
     auto despesaCredito = [&](const QString &id, const QString &edit, const QString &botao, const QString &titulo, const QString &coluna,
                               const QString &descricao, const QString &sequencial, const QString &naoCadastrada) {
-        TDefinicaoPesquisa d;
-        d.Id = id;
-        d.Nome = edit;
-        d.NomeEdit = edit;
-        d.NomeBotao = botao;
-        d.Titulo = titulo;
-        d.ColunaCodigo = coluna;
-        d.ColunaDescricao = descricao;
-        d.SqlPesquisa = Fixo(despesasCredito);
-        d.ColunaPadrao = 2;
-        d.OperadorPadrao = 2;
+        TDefinicaoPesquisa d = PesquisaFixa(
+            id, edit, edit, botao,
+            titulo, coluna, descricao,
+            despesasCredito,
+            2, 2);
         d.SaidaPropria = [coluna, descricao, sequencial, naoCadastrada](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
             auto limpa = [&] {
                 TConstrutorAbas::Grava(reg, descricao, QVariant());
@@ -2372,20 +2206,14 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
                                QStringLiteral("Tipo Despesa Taxa Entrega inválido ou não cadastrado.")));
 
     // The e-mail auto text of freight closing: a logistics text only.
-    TDefinicaoPesquisa texto;
-    texto.Id = QStringLiteral("FR25");
-    texto.Nome = QStringLiteral("edtAutoTextoEmail");
-    texto.NomeEdit = QStringLiteral("edtAutoTextoEmail");
-    texto.NomeBotao = QStringLiteral("SpB_AutoTextoEmail");
-    texto.Titulo = QStringLiteral("Auto Texto E-mail");
-    texto.ColunaCodigo = QStringLiteral("ID_AUTO_TEXTO_LOGISTICA");
-    texto.ColunaDescricao = QStringLiteral("DESC_AUTO_TEXTO_EMAIL");
-    texto.SqlPesquisa = Fixo(QStringLiteral("SELECT ATXT.ID_AUTO_TEXTO Código, ATXT.NOME Descrição, ATXT.ASSUNTO Assunto\n"
-                                            "  FROM MIRVO.AUTO_TEXTO ATXT\n"
-                                            " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n"
-                                            " ORDER BY ATXT.ID_AUTO_TEXTO"));
-    texto.ColunaPadrao = 2;
-    texto.OperadorPadrao = 1;
+    TDefinicaoPesquisa texto = PesquisaFixa(
+        QStringLiteral("FR25"), QStringLiteral("edtAutoTextoEmail"), QStringLiteral("edtAutoTextoEmail"), QStringLiteral("SpB_AutoTextoEmail"),
+        QStringLiteral("Auto Texto E-mail"), QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"), QStringLiteral("DESC_AUTO_TEXTO_EMAIL"),
+        QStringLiteral("SELECT ATXT.ID_AUTO_TEXTO Código, ATXT.NOME Descrição, ATXT.ASSUNTO Assunto\n"
+                       "  FROM MIRVO.AUTO_TEXTO ATXT\n"
+                       " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n"
+                       " ORDER BY ATXT.ID_AUTO_TEXTO"),
+        2, 1);
     texto.SomenteBotaoHabilitado = true;
     texto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"));
@@ -2410,20 +2238,14 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     v.push_back(texto);
 
     // The CT-e charge instruction: an unknown one is reported and the focus goes back.
-    TDefinicaoPesquisa instrucao;
-    instrucao.Id = QStringLiteral("FR26");
-    instrucao.Nome = QStringLiteral("edtInstCobranca");
-    instrucao.NomeEdit = QStringLiteral("edtInstCobranca");
-    instrucao.NomeBotao = QStringLiteral("btnInstCobranca");
-    instrucao.Titulo = QStringLiteral("Inst. de Cobrança");
-    instrucao.ColunaCodigo = QStringLiteral("CODIGO_INSTRUCAO_COBRANCA");
-    instrucao.ColunaDescricao = QStringLiteral("DESC_INSTRUCAO_COBRANCA");
-    instrucao.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
-                                                "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
-                                                " WHERE TIPO_COMPLEMENTO = 'D' AND CAMPO_MODIFICACAO = 'D' AND ATUALIZA_TITULO = 1\n"
-                                                " ORDER BY CODIGO_INSTRUCAO_COBRANCA DESC"));
-    instrucao.ColunaPadrao = 2;
-    instrucao.OperadorPadrao = 3;
+    TDefinicaoPesquisa instrucao = PesquisaFixa(
+        QStringLiteral("FR26"), QStringLiteral("edtInstCobranca"), QStringLiteral("edtInstCobranca"), QStringLiteral("btnInstCobranca"),
+        QStringLiteral("Inst. de Cobrança"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QStringLiteral("DESC_INSTRUCAO_COBRANCA"),
+        QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                       " WHERE TIPO_COMPLEMENTO = 'D' AND CAMPO_MODIFICACAO = 'D' AND ATUALIZA_TITULO = 1\n"
+                       " ORDER BY CODIGO_INSTRUCAO_COBRANCA DESC"),
+        2, 3);
     instrucao.NaoFocaAoPesquisar = true;
     instrucao.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (campo.Edit->Text().trimmed().isEmpty())
@@ -2442,21 +2264,15 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     v.push_back(instrucao);
 
     // The CT-e emitter: a carrier that issues freight bills, stored by its entity.
-    TDefinicaoPesquisa emitente;
-    emitente.Id = QStringLiteral("FR27");
-    emitente.Nome = QStringLiteral("edtEmitente");
-    emitente.NomeEdit = QStringLiteral("edtEmitente");
-    emitente.NomeBotao = QStringLiteral("btnEmitente");
-    emitente.Titulo = QStringLiteral("Emitente");
-    emitente.ColunaCodigo = QStringLiteral("CODIGO_EMITENTE");
-    emitente.ColunaDescricao = QStringLiteral("RAZAO_EMITENTE");
-    emitente.SqlPesquisa = Fixo(QStringLiteral("SELECT E.CODIGO_ENTIDADE Código, E.NOME \"razão social\", E.CPF_CNPJ CNPJ, E.FANTASIA \"nome fantasia\"\n"
-                                               "  FROM MIRVO_VEN.V_ENTIDADE E\n"
-                                               "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
-                                               " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1\n"
-                                               " ORDER BY E.NOME"));
-    emitente.ColunaPadrao = 2;
-    emitente.OperadorPadrao = 3;
+    TDefinicaoPesquisa emitente = PesquisaFixa(
+        QStringLiteral("FR27"), QStringLiteral("edtEmitente"), QStringLiteral("edtEmitente"), QStringLiteral("btnEmitente"),
+        QStringLiteral("Emitente"), QStringLiteral("CODIGO_EMITENTE"), QStringLiteral("RAZAO_EMITENTE"),
+        QStringLiteral("SELECT E.CODIGO_ENTIDADE Código, E.NOME \"razão social\", E.CPF_CNPJ CNPJ, E.FANTASIA \"nome fantasia\"\n"
+                       "  FROM MIRVO_VEN.V_ENTIDADE E\n"
+                       "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                       " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1\n"
+                       " ORDER BY E.NOME"),
+        2, 3);
     emitente.SomenteBotaoHabilitado = true;
     emitente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_EMITENTE"));
@@ -2567,20 +2383,14 @@ void FechamentoFreteFaturamento(TConstrutorAbas &abas, bool aoMostrar)
 
 TDefinicaoPesquisa PesquisaCfopRetencao()
 {
-    TDefinicaoPesquisa d;
-    d.Id = QStringLiteral("FR28");
-    d.Nome = QStringLiteral("edtCFOPICMSFrete");
-    d.NomeEdit = QStringLiteral("edtCFOPICMSFrete");
-    d.NomeBotao = QStringLiteral("btnCFOPICMSFrete");
-    d.Titulo = QStringLiteral("CFOP");
-    d.ColunaCodigo = QStringLiteral("RETENCAO_ICMS_FRETE_CFOP");
-    d.ColunaDescricao = QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC");
-    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, UPPER(NOME) Descrição\n"
-                                        "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
-                                        " WHERE OPERACAO = 'S'\n"
-                                        " ORDER BY NOME"));
-    d.ColunaPadrao = 2;
-    d.OperadorPadrao = 1;
+    TDefinicaoPesquisa d = PesquisaFixa(
+        QStringLiteral("FR28"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("btnCFOPICMSFrete"),
+        QStringLiteral("CFOP"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC"),
+        QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, UPPER(NOME) Descrição\n"
+                       "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
+                       " WHERE OPERACAO = 'S'\n"
+                       " ORDER BY NOME"),
+        2, 1);
     // An outgoing nature only.
     d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (!(reg->State() == dsEdit || reg->State() == dsInsert))

@@ -7,6 +7,7 @@
 #include <FireDAC.h>
 #include <U_AbasParametros.h>
 #include <U_Global_Library.h>
+#include <U_ParametrosVenda.h>
 #include <U_ParametrosVendaDetalhe.h>
 #include <U_PesquisaGlobalXE.h>
 
@@ -34,15 +35,11 @@ protected:
         Global_Library->Conecta(QByteArray::fromStdString(texto));
         F_PesquisaGlobalXE = new TF_PesquisaGlobalXE(nullptr);
         F_PesquisaGlobalXE->SetConnection(ConexaoModulo());
-        // The row as the list reads it: the table's columns and the display columns.
+        // The row as the list reads it (its own statement, so the display columns hold the
+        // descriptions a user sees); company 1 comes first.
         MainTable = new TFDQuery(nullptr);
         MainTable->SetConnection(ConexaoModulo());
-        QStringList sql{QStringLiteral("SELECT P.*")};
-        for (const QString &c : abas::ColunasDescricao())
-            sql << (c == QLatin1String("NUMERO_TABELA") ? QStringLiteral(", NULL::numeric %1").arg(c)
-                                                        : QStringLiteral(", NULL::varchar %1").arg(c));
-        sql << QStringLiteral("FROM MIRVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = 1");
-        MainTable->SetSQL(sql);
+        MainTable->SetSQL(SqlParametrosVenda());
         MainTable->SetCachedUpdates(true);
         MainTable->SetUpdateTableName(QStringLiteral("MIRVO_VEN.PARAMETROS"));
         MainTable->SetKeyFields(QStringLiteral("CODIGO_EMPRESA"));
