@@ -2,8 +2,7 @@
 // 300-line order spread over 50 stores (880010: rows made, stores copied, 300 rows x 56 columns
 // read and captioned), confirming the store chooser with 10 changes (one transaction), and
 // restoring 20 checked cuts (one block). Round trips are reported per run; the tests pin them.
-#include "support/erp_bench.h"
-#include "support/erp_test_order_list.h"
+#include "support/erp_bench_order_editor.h"
 
 #include <DistribuicaoRede.h>
 #include <ItensPedido.h>
@@ -19,50 +18,17 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
-#include <memory>
-#include <stdexcept>
-#include <string>
+#include <functional>
 
 namespace {
 
-struct Env {
-    PGconn *conn = nullptr;
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
-    TF_DigitacaoPedido *lista = nullptr;
-};
+using Env = erpbench::OrderListBench;
 
-Env &env()
-{
-    static Env &e = *[] {
-        auto *p = new Env;
-        Env &x = *p;
-        x.conn = erpbench::connectBenchDatabase();
-        x.ui = std::make_unique<ui::testing::Environment>();
-        x.database = erptest::adoptDataBase(x.conn);
-        RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
-        x.lista = erptest::abreListaPedidos(*x.ui, x.conn, 1, erptest::Periodo::EsteMes);
-        for (int pedido : {880010, 880001})
-            if (!x.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido))
-                throw std::runtime_error("order " + std::to_string(pedido)
-                                         + " is not in this month's list (rebuild the benchmark database)");
-        return p;
-    }();
-    return e;
-}
+Env &env() { return erpbench::orderListBench({880010, 880001}); }
 
 void NoEditor(int pedido, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &body)
 {
-    Env &e = env();
-    e.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
-    e.ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &ed) {
-        body(ed);
-        ed.MainTable->Cancel();
-        ed.MainTable->Edit();
-        ui::testing::Click(ed.B_Sair);
-    });
-    ui::testing::Click(e.lista->B_Altera);
+    erpbench::inOrderEditor(env(), pedido, body);
 }
 
 void AbaDistribuicao(benchmark::State &state)

@@ -3,8 +3,7 @@
 // the order's weight, first-row enabling), and saving one changed line without dialogs (checks,
 // write, commit, reopen). Goals: the item part under 100 ms, a line's save under 50 ms. Round
 // trips are reported per run.
-#include "support/erp_bench.h"
-#include "support/erp_test_order_list.h"
+#include "support/erp_bench_order_editor.h"
 
 #include <ItensPedido.h>
 #include <RotinasBanco.h>
@@ -17,50 +16,18 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
-#include <memory>
-#include <stdexcept>
-#include <string>
+#include <functional>
 
 namespace {
 
-struct Env {
-    PGconn *conn = nullptr;
-    std::unique_ptr<ui::testing::Environment> ui;
-    std::unique_ptr<TDatabase> database;
-    TF_DigitacaoPedido *lista = nullptr;
-};
+using Env = erpbench::OrderListBench;
 
-// Left alive to the end of the process: the screens must not outlive the Qt application.
-Env &env()
-{
-    static Env &e = *[] {
-        auto *p = new Env;
-        Env &x = *p;
-        x.conn = erpbench::connectBenchDatabase();
-        x.ui = std::make_unique<ui::testing::Environment>();
-        x.database = erptest::adoptDataBase(x.conn);
-        RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
-        x.lista = erptest::abreListaPedidos(*x.ui, x.conn, 1, erptest::Periodo::EsteMes);
-        if (!x.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), 880001))
-            throw std::runtime_error("order 880001 is not in this month's list (rebuild the benchmark database)");
-        return p;
-    }();
-    return e;
-}
+Env &env() { return erpbench::orderListBench({880001}); }
 
 // Runs body inside the open header editor of order 880001.
 void NoEditor(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &body)
 {
-    Env &e = env();
-    e.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), 880001);
-    e.ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &ed) {
-        body(ed);
-        ed.MainTable->Cancel();
-        ed.MainTable->Edit();
-        ui::testing::Click(ed.B_Sair);
-    });
-    ui::testing::Click(e.lista->B_Altera);
+    erpbench::inOrderEditor(env(), 880001, body);
 }
 
 void AbreEditor(benchmark::State &state)

@@ -27,15 +27,6 @@ double Numero(const QVariant &v)
     return ok ? d : 0.0;
 }
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
-               int w = 120)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 // A number as the user reads it in a label (thousands separators, the local decimal separator).
 double NumeroDoRotulo(QString t)
 {
@@ -55,6 +46,25 @@ const QString SqlNotaDevolucao = QStringLiteral(
     "                      AND E.CODIGO_MATERIAL = P.CODIGO_MATERIAL))\n");
 
 }   // namespace
+
+TLabel *TF_DigitacaoPedidoDetalheProduto::Rotulo(TComponent *owner, TWinControl *parent, const char *nome,
+                                                 const QString &texto, int x, int y, int w)
+{
+    TLabel *l = Cria<TLabel>(owner, parent, nome);
+    l->SetCaption(texto);
+    l->SetBounds(x, y, w, 18);
+    return l;
+}
+
+TDBText *TF_DigitacaoPedidoDetalheProduto::TextoDB(TComponent *owner, TWinControl *parent, const char *nome,
+                                                   TDataSource *fonte, const char *campo, int x, int y, int w)
+{
+    TDBText *t = Cria<TDBText>(owner, parent, nome);
+    t->SetDataSource(fonte);
+    t->SetDataField(QString::fromLatin1(campo));
+    t->SetBounds(x, y, w, 18);
+    return t;
+}
 
 TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *AOwner) : TF_DetailGrid5(AOwner)
 {
@@ -85,11 +95,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         return e;
     };
     auto texto = [this](TWinControl *pai, const char *nome, const char *coluna, int x, int y, int w) {
-        TDBText *t = Cria<TDBText>(this, pai, nome);
-        t->SetDataSource(DS_Item);
-        t->SetDataField(QString::fromLatin1(coluna));
-        t->SetBounds(x, y, w, 18);
-        return t;
+        return TextoDB(this, pai, nome, DS_Item, coluna, x, y, w);
     };
     TWinControl *g = TabSheet1;
     Rotulo(this, g, "Label1", QStringLiteral("Produto"), 8, 10, 90);
@@ -172,16 +178,9 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);
     Rotulo(this, gbEstoqueVirtual, "lblQuantidadeEstoque", QStringLiteral("Quantidade"), 8, 46, 70);
-    auto estoque = [this](const char *nome, const char *campoEstoque, int x, int y, int w) {
-        TDBText *t = Cria<TDBText>(this, gbEstoqueVirtual, nome);
-        t->SetDataSource(DS_Estoque_venda);
-        t->SetDataField(QString::fromLatin1(campoEstoque));
-        t->SetBounds(x, y, w, 18);
-        return t;
-    };
-    DISPONIVEL_CAIXA = estoque("DISPONIVEL_CAIXA", "DISPONIVEL_CAIXA", 80, 22, 90);
-    DISPONIVEL_PESO = estoque("DISPONIVEL_PESO", "DISPONIVEL_PESO", 80, 46, 70);
-    UNIDADE_MEDIDA = estoque("UNIDADE_MEDIDA", "UNIDADE_MEDIDA", 152, 46, 30);
+    DISPONIVEL_CAIXA = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_CAIXA", DS_Estoque_venda, "DISPONIVEL_CAIXA", 80, 22, 90);
+    DISPONIVEL_PESO = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_PESO", DS_Estoque_venda, "DISPONIVEL_PESO", 80, 46, 70);
+    UNIDADE_MEDIDA = TextoDB(this, gbEstoqueVirtual, "UNIDADE_MEDIDA", DS_Estoque_venda, "UNIDADE_MEDIDA", 152, 46, 30);
     btnAtualizaEstoque = Cria<TSpeedButton>(this, gbEstoqueVirtual, "btnAtualizaEstoque");
     btnAtualizaEstoque->SetCaption(QStringLiteral("Atualizar"));
     btnAtualizaEstoque->SetHint(QStringLiteral("Atualizar Situação do Cliente"));

@@ -40,19 +40,10 @@ void TF_DigitacaoPedidoDetalheProduto::CriaEstoqueCota()
     };
     DS_Disponibilidade = new TDataSource(this);
     DS_Disponibilidade->SetDataSet(Q_Disponibilidade);
-    auto rotulo = [this](const char *nome, const char *texto, int y) {
-        TLabel *l = Cria<TLabel>(this, gbEstoqueDisponibilidade, nome);
-        l->SetCaption(QString::fromUtf8(texto));
-        l->SetBounds(8, y, 70, 18);
-    };
-    rotulo("lblVolumesCota", "Volumes", 22);
-    rotulo("lblQuantidadeCota", "Quantidade", 46);
+    Rotulo(this, gbEstoqueDisponibilidade, "lblVolumesCota", QStringLiteral("Volumes"), 8, 22, 70);
+    Rotulo(this, gbEstoqueDisponibilidade, "lblQuantidadeCota", QStringLiteral("Quantidade"), 8, 46, 70);
     auto texto = [this](const char *nome, const char *campo, int x, int y, int w) {
-        TDBText *t = Cria<TDBText>(this, gbEstoqueDisponibilidade, nome);
-        t->SetDataSource(DS_Disponibilidade);
-        t->SetDataField(QString::fromLatin1(campo));
-        t->SetBounds(x, y, w, 18);
-        return t;
+        return TextoDB(this, gbEstoqueDisponibilidade, nome, DS_Disponibilidade, campo, x, y, w);
     };
     DISPONIVEL_COTA = texto("DISPONIVEL_COTA", "DISPONIVEL", 80, 22, 90);
     DISPONIVEL_PESO_COTA = texto("DISPONIVEL_PESO_COTA", "DISPONIVEL_PESO", 80, 46, 70);

@@ -315,6 +315,30 @@ void TExportacaoItem::SalvaItem()
     }
 }
 
+// The rows' dialog may have written or failed half-way: the grid is read again either way.
+void TExportacaoItem::ExecutaEReabre(const std::function<void()> &acao)
+{
+    try {
+        acao();
+    } catch (...) {
+        ReabreExportacao();
+        throw;
+    }
+    ReabreExportacao();
+}
+
+// Saving the item reopens the rows, so the selected row is found again by its key.
+void TExportacaoItem::ExecutaNaLinhaSelecionada(const std::function<void()> &acao)
+{
+    if (!Panel5expindireta->Enabled() || !F_DigitacaoPedidoDetalheProdutoExportacao || !Q_ItemPedidoExportacao->Active()
+        || Q_ItemPedidoExportacao->IsEmpty())
+        return;
+    const QVariant chave = Q_ItemPedidoExportacao->FieldByName(QStringLiteral("ID_ITEM_PEDIDO_EXPORTACAO"))->Value();
+    SalvaItem();
+    Q_ItemPedidoExportacao->Locate(QStringLiteral("ID_ITEM_PEDIDO_EXPORTACAO"), chave);
+    ExecutaEReabre(acao);
+}
+
 void TExportacaoItem::btnincluiNEEXPClick()
 {
     if (!Panel5expindireta->Enabled() || !F_DigitacaoPedidoDetalheProdutoExportacao)
@@ -322,47 +346,19 @@ void TExportacaoItem::btnincluiNEEXPClick()
     SalvaItem();
     if (!Q_ItemPedidoExportacao->Active())
         ReabreExportacao();
-    try {
-        F_DigitacaoPedidoDetalheProdutoExportacao->NovoRegistro(Q_ItemPedidoExportacao);
-    } catch (...) {
-        ReabreExportacao();
-        throw;
-    }
-    ReabreExportacao();
+    ExecutaEReabre([this] { F_DigitacaoPedidoDetalheProdutoExportacao->NovoRegistro(Q_ItemPedidoExportacao); });
 }
 
 void TExportacaoItem::btnAlteraItemExpClick()
 {
-    if (!Panel5expindireta->Enabled() || !F_DigitacaoPedidoDetalheProdutoExportacao || !Q_ItemPedidoExportacao->Active()
-        || Q_ItemPedidoExportacao->IsEmpty())
-        return;
-    const QVariant chave = Q_ItemPedidoExportacao->FieldByName(QStringLiteral("ID_ITEM_PEDIDO_EXPORTACAO"))->Value();
-    SalvaItem();
-    Q_ItemPedidoExportacao->Locate(QStringLiteral("ID_ITEM_PEDIDO_EXPORTACAO"), chave);
-    try {
-        F_DigitacaoPedidoDetalheProdutoExportacao->AlteraRegistro(Q_ItemPedidoExportacao);
-    } catch (...) {
-        ReabreExportacao();
-        throw;
-    }
-    ReabreExportacao();
+    ExecutaNaLinhaSelecionada(
+        [this] { F_DigitacaoPedidoDetalheProdutoExportacao->AlteraRegistro(Q_ItemPedidoExportacao); });
 }
 
 void TExportacaoItem::btnexcluiItemExpClick()
 {
-    if (!Panel5expindireta->Enabled() || !F_DigitacaoPedidoDetalheProdutoExportacao || !Q_ItemPedidoExportacao->Active()
-        || Q_ItemPedidoExportacao->IsEmpty())
-        return;
-    const QVariant chave = Q_ItemPedidoExportacao->FieldByName(QStringLiteral("ID_ITEM_PEDIDO_EXPORTACAO"))->Value();
-    SalvaItem();
-    Q_ItemPedidoExportacao->Locate(QStringLiteral("ID_ITEM_PEDIDO_EXPORTACAO"), chave);
-    try {
-        F_DigitacaoPedidoDetalheProdutoExportacao->ExcluiRegistro(Q_ItemPedidoExportacao, true, mrNone);
-    } catch (...) {
-        ReabreExportacao();
-        throw;
-    }
-    ReabreExportacao();
+    ExecutaNaLinhaSelecionada(
+        [this] { F_DigitacaoPedidoDetalheProdutoExportacao->ExcluiRegistro(Q_ItemPedidoExportacao, true, mrNone); });
 }
 
 void TF_DigitacaoPedidoDetalheProduto::validaQuantidadeExpIndireta()

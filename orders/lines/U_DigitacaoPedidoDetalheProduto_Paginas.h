@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class TF_DigitacaoPedidoDetalheProduto;
 
 class TCriteriosExpedicao : public QObject {
@@ -173,6 +175,11 @@ public:
 
 private:
     void SalvaItem();
+    // Runs a rows' dialog action, then reopens the rows, also when it failed.
+    void ExecutaEReabre(const std::function<void()> &acao);
+    // Runs the action on the selected row after saving the item; nothing when the page is locked
+    // or there is no row.
+    void ExecutaNaLinhaSelecionada(const std::function<void()> &acao);
     double PesoMedioDoBanco();
 };
 

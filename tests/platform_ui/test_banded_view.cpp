@@ -1,8 +1,7 @@
 // The banded table view: bands with set widths, the walk of the rows the view shows under its
 // sorting and filters, per-column validation on leaving a cell and a check column's change
 // event that may take the tick back.
-#include "support/erp_test_db.h"
-#include "support/erp_test_module_db.h"
+#include "form_fixture.h"
 
 #include <core/core.h>
 #include <db/db.h>
@@ -15,27 +14,19 @@ using namespace ui::testing;
 
 namespace {
 
-class BandedViewTest : public erptest::DbTest {
+class BandedViewTest : public FormOverQueryTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ResetFormatSettings();
+        FormOverQueryTest::SetUp();
         superExec(
             "create table public.t_loja (id numeric(4) primary key, produto varchar(20), qtde numeric(12,3),"
             " loja_1 numeric(12,3), loja_2 numeric(12,3), marca numeric(1));"
             " grant all on public.t_loja to public;"
             " insert into public.t_loja values (1, 'PICANHA', 10, 4, 6, 0), (2, 'ALCATRA', 20, 5, NULL, 0),"
             " (3, 'FIGADO', 10, NULL, NULL, 0), (4, 'ALCATRA', 5, 1, 1, 0), (5, 'LOMBO', 8, 2, 2, 0)");
-        database = erptest::adoptDataBase(conn);
-        ui = std::make_unique<Environment>();
-        form = TComponent::Create<TForm>(&ui->app());
-        form->SetCaption(QStringLiteral("Distribuição"));
-        form->resize(900, 300);
-        query = new TQuery(form);
-        query->SetDatabaseName(QStringLiteral("Data_Base"));
-        query->SetSQLText(QStringLiteral("select id, produto, qtde, loja_1, loja_2, marca from t_loja order by id"));
-        auto *upd = new TUpdateSQL(form);
+        auto *upd = CriaFormComConsulta(QStringLiteral("Distribuição"), 900, 300,
+                                        QStringLiteral("select id, produto, qtde, loja_1, loja_2, marca from t_loja order by id"));
         upd->SetModifySQL({"update t_loja set loja_1 = :LOJA_1, loja_2 = :LOJA_2, marca = :MARCA where id = :OLD_ID"});
         query->SetUpdateObject(upd);
         source = new TDataSource(form);
@@ -66,17 +57,6 @@ protected:
         form->Show();
         Idle();
     }
-    void TearDown() override
-    {
-        form->Free();
-        ui.reset();
-        database.reset();
-        DbTest::TearDown();
-    }
-    std::unique_ptr<TDatabase> database;
-    std::unique_ptr<Environment> ui;
-    TForm *form = nullptr;
-    TQuery *query = nullptr;
     TDataSource *source = nullptr;
     TcxGrid *grid = nullptr;
     TcxGridDBBandedTableView *view = nullptr;

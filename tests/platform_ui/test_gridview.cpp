@@ -1,7 +1,6 @@
 // The grid view's own shaping: bands, sorting, filters, groups, detail rows, cell editing and
 // the kept state, on real datasets of the test database.
-#include "support/erp_test_db.h"
-#include "support/erp_test_module_db.h"
+#include "form_fixture.h"
 
 #include <core/core.h>
 #include <db/db.h>
@@ -25,12 +24,11 @@ QString OutputDir()
     return QString::fromStdString(erptest::outputDir());
 }
 
-class GridViewTest : public erptest::DbTest {
+class GridViewTest : public FormOverQueryTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ResetFormatSettings();
+        FormOverQueryTest::SetUp();
         superExec(
             "create table public.t_produto (codigo numeric(6) primary key, familia varchar(20),"
             " linha varchar(20), descricao varchar(40), peso numeric(12,3), valor numeric(12,2),"
@@ -47,16 +45,9 @@ protected:
             " (6, 'AVES', 'CORTES', 'PEITO', 8, 60.00, '1');"
             " insert into public.t_item values (11, 1, 'ALCATRA', 2), (12, 1, 'LOMBO', 1),"
             " (12, 2, 'PEITO', 3), (12, 3, 'FIGADO', 4), (12, 4, 'PICANHA', 5), (12, 5, 'LINGUICA', 6)");
-        database = erptest::adoptDataBase(conn);
-        ui = std::make_unique<Environment>();
-        form = TComponent::Create<TForm>(&ui->app());
-        form->SetCaption(QStringLiteral("Produtos"));
-        form->resize(700, 360);
-        query = new TQuery(form);
-        query->SetDatabaseName(QStringLiteral("Data_Base"));
-        query->SetSQLText(QStringLiteral(
-            "select codigo, familia, linha, descricao, peso, valor, ativo from t_produto order by codigo"));
-        auto *upd = new TUpdateSQL(form);
+        auto *upd = CriaFormComConsulta(
+            QStringLiteral("Produtos"), 700, 360,
+            QStringLiteral("select codigo, familia, linha, descricao, peso, valor, ativo from t_produto order by codigo"));
         upd->SetModifySQL({"update t_produto set descricao = :DESCRICAO, peso = :PESO, valor = :VALOR,",
                            " ativo = :ATIVO where codigo = :OLD_CODIGO"});
         upd->SetInsertSQL({"insert into t_produto (codigo, familia, linha, descricao, peso, valor, ativo)",
@@ -80,13 +71,6 @@ protected:
         query->Open();
         form->Show();
     }
-    void TearDown() override
-    {
-        form->Free();
-        ui.reset();
-        database.reset();
-        DbTest::TearDown();
-    }
 
     std::vector<int> Codes(const std::vector<QVariant> &keys)
     {
@@ -96,10 +80,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TDatabase> database;
-    std::unique_ptr<Environment> ui;
-    TForm *form = nullptr;
-    TQuery *query = nullptr;
     TDataSource *source = nullptr;
     TcxGrid *grid = nullptr;
     TcxGridDBTableView *view = nullptr;

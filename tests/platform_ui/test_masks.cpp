@@ -1,6 +1,5 @@
 // Masked edits: what the user types, what the box shows and what is stored.
-#include "support/erp_test_db.h"
-#include "support/erp_test_module_db.h"
+#include "form_fixture.h"
 
 #include <core/core.h>
 #include <db/db.h>
@@ -81,24 +80,17 @@ TEST(MaskEdit, NullableDateEditReadsNullWhenEmptied)
     f->Free();
 }
 
-class MaskedDbEdit : public erptest::DbTest {
+class MaskedDbEdit : public FormOverQueryTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ResetFormatSettings();
+        FormOverQueryTest::SetUp();
         superExec("create table public.t_cliente (id numeric(10) primary key, cgc varchar(20),"
                   " entrega date, hora varchar(5));"
                   " grant all on public.t_cliente to public;"
                   " insert into public.t_cliente values (1, '12345678000195', date '2026-12-17', '08:30')");
-        database = erptest::adoptDataBase(conn);
-        ui = std::make_unique<Environment>();
-        form = TComponent::Create<TForm>(&ui->app());
-        form->resize(400, 200);
-        query = new TQuery(form);
-        query->SetDatabaseName(QStringLiteral("Data_Base"));
-        query->SetSQLText(QStringLiteral("select id, cgc, entrega, hora from t_cliente"));
-        auto *upd = new TUpdateSQL(form);
+        auto *upd = CriaFormComConsulta(QString(), 400, 200,
+                                        QStringLiteral("select id, cgc, entrega, hora from t_cliente"));
         upd->SetModifySQL({"update t_cliente set cgc = :CGC, entrega = :ENTREGA, hora = :HORA where id = :OLD_ID"});
         query->SetCachedUpdates(true);
         query->SetUpdateObject(upd);
@@ -120,18 +112,7 @@ protected:
         query->FieldByName("CGC")->SetEditMask(QStringLiteral("99.999.999/9999-99;0;_"));
         form->Show();
     }
-    void TearDown() override
-    {
-        form->Free();
-        ui.reset();
-        database.reset();
-        DbTest::TearDown();
-    }
 
-    std::unique_ptr<TDatabase> database;
-    std::unique_ptr<Environment> ui;
-    TForm *form = nullptr;
-    TQuery *query = nullptr;
     TDBEdit *cgc = nullptr, *hora = nullptr;
     TDBDateEdit *entrega = nullptr;
 };

@@ -1,7 +1,6 @@
 // The vertical property grid over one record of the test database: category and child rows,
 // the editors writing to the record, row states, validation and the Qt side of the editors.
-#include "support/erp_test_db.h"
-#include "support/erp_test_module_db.h"
+#include "form_fixture.h"
 
 #include <core/core.h>
 #include <db/db.h>
@@ -19,12 +18,11 @@ using namespace ui::testing;
 
 namespace {
 
-class VerticalGridTest : public erptest::DbTest {
+class VerticalGridTest : public FormOverQueryTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ResetFormatSettings();
+        FormOverQueryTest::SetUp();
         superExec(
             "create table public.t_param (empresa numeric(3) primary key, distribuicao varchar(1),"
             " canhoto numeric(1), dias numeric(5), inicio timestamp(0), hora timestamp(0),"
@@ -35,15 +33,8 @@ protected:
             " insert into public.t_carga values ('01', 'CARGA GERAL'), ('02', 'CARGA FRIGORIFICADA');"
             " insert into public.t_param values (1, 'D', 0, 15, '2024-03-01', '1899-12-30 07:30',"
             " 12.5, 2, '02', 'TERMO PADRAO', 7, 'livre')");
-        database = erptest::adoptDataBase(conn);
-        ui = std::make_unique<Environment>();
-        form = TComponent::Create<TForm>(&ui->app());
-        form->SetCaption(QStringLiteral("Parâmetros"));
-        form->resize(760, 560);
-        query = new TQuery(form);
-        query->SetDatabaseName(QStringLiteral("Data_Base"));
-        query->SetSQLText(QStringLiteral("select * from t_param where empresa = 1"));
-        auto *upd = new TUpdateSQL(form);
+        auto *upd = CriaFormComConsulta(QStringLiteral("Parâmetros"), 760, 560,
+                                        QStringLiteral("select * from t_param where empresa = 1"));
         upd->SetModifySQL({"update t_param set distribuicao = :DISTRIBUICAO, canhoto = :CANHOTO, dias = :DIAS,",
                            " inicio = :INICIO, hora = :HORA, pauta = :PAUTA, casas = :CASAS, carga = :CARGA,",
                            " termo = :TERMO, id_termo = :ID_TERMO, observacao = :OBSERVACAO",
@@ -93,21 +84,11 @@ protected:
         form->Show();
         Idle();
     }
-    void TearDown() override
-    {
-        form->Free();
-        ui.reset();
-        database.reset();
-        DbTest::TearDown();
-    }
 
     bool RowRectEmpty(TVerticalGridRow *row) { return grid->RowRect(row).isEmpty(); }
     TField *F(const char *name) { return query->FieldByName(QString::fromLatin1(name)); }
 
-    std::unique_ptr<TDatabase> database;
-    std::unique_ptr<Environment> ui;
-    TForm *form = nullptr;
-    TQuery *query = nullptr, *cargas = nullptr;
+    TQuery *cargas = nullptr;
     TDataSource *source = nullptr, *cargasSource = nullptr;
     TcxDBVerticalGrid *grid = nullptr;
     TVerticalGridRow *fat, *distribuicao, *canhoto, *dias, *inicio, *hora, *pauta, *casas, *termo;
