@@ -190,9 +190,8 @@ std::vector<TDefinicaoPesquisa> PesquisasFaturamentoPaginas(std::function<int()>
                                  QStringLiteral("Tipo Movimentação"), QStringLiteral("TIPO_MOVIMENTACAO_IMPORTACAO"),
                                  QStringLiteral("DESCRICAO_TIPO_MOV_IMPORTACAO"),
                                  QStringLiteral("SELECT CODIGO_TIPO_MOVIMENTACAO Código, DESCRICAO Descrição, OPERACAO Operação\n"
-                                                "  FROM MIRVO_MAT.TIPO_MOVIMENTACAO\n WHERE OPERACAO = 'S'"),
-                                 2, 1, TTipoSaida::Descreve, QStringLiteral("MIRVO_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("DESCRICAO"),
-                                 QStringLiteral("CODIGO_TIPO_MOVIMENTACAO")));
+                                                "  FROM MIRVO_MAT.TIPO_MOVIMENTACAO\n WHERE OPERACAO = 'S'"), 2, 1, TTipoSaida::Descreve,
+                                 QStringLiteral("MIRVO_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_TIPO_MOVIMENTACAO")));
     return v;
 }
 

@@ -202,11 +202,10 @@ std::vector<TDefinicaoPesquisa> PesquisasGerais()
 {
     std::vector<TDefinicaoPesquisa> v;
     {
-        TDefinicaoPesquisa s = PesquisaFixa(
-            QStringLiteral("T1"), QStringLiteral("Transportadora"), QString(), QString(),
-            QStringLiteral("Transportadora"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"),
-            kSqlTransportadoras,
-            2, 1);
+        TDefinicaoPesquisa s = PesquisaBase(QStringLiteral("T1"), QStringLiteral("Transportadora"), QString(), QString(),
+                                            QStringLiteral("Transportadora"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"),
+                                            QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"), 2, 1);
+        s.SqlPesquisa = Fixo(kSqlTransportadoras);
         s.Saida = TTipoSaida::DescreveAtiva;
         s.Tabela = QStringLiteral("MIRVO_VEN.TRANSPORTADORA");
         s.Coluna = QStringLiteral("RAZAO_SOCIAL");
@@ -454,27 +453,23 @@ std::vector<TDefinicaoPesquisa> PesquisasPedido()
     v.push_back(PesquisaDescrita(QStringLiteral("L1"), QStringLiteral("EspecieCobrancaPadrao"), QString(), QString(),
                                  QStringLiteral("Espécie Cobrança Padrão"), QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO"),
                                  QStringLiteral("DESC_ESPECIE_COBRANCA_PADRAO"),
-                                 QStringLiteral("SELECT ID_ESPECIE_COBRANCA Espécie_Cobrança, DESCRICAO Descrição\n"
-                                                "  FROM MIRVO_FIN.ESPECIE_COBRANCA"),
-                                 1, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA"),
-                                 QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_COBRANCA")));
+                                 QStringLiteral("SELECT ID_ESPECIE_COBRANCA Espécie_Cobrança, DESCRICAO Descrição\n  FROM MIRVO_FIN.ESPECIE_COBRANCA"),
+                                 1, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("ID_ESPECIE_COBRANCA")));
+    // Described by the index's own description, nothing done while no index is given.
     v.push_back(PesquisaDescrita(QStringLiteral("L2"), QStringLiteral("IndiceTaxaCusto"), QString(), QString(),
                                  QStringLiteral("Índice Taxa Financeira"), QStringLiteral("CODIGO_INDICE_TAXA_CUSTO"),
                                  QStringLiteral("DESCRICAO_INDICE_TAXA_CUSTO"),
-                                 QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição\n"
-                                                "  FROM MIRVO_FIN.INDICE"),
-                                 1, 2, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.INDICE"),
-                                 QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_INDICE")));
+                                 QStringLiteral("SELECT CODIGO_INDICE Código, DESCRICAO Descrição\n  FROM MIRVO_FIN.INDICE"), 1, 2,
+                                 TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.INDICE"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("CODIGO_INDICE")));
 
     auto api = [](const QString &id, const QString &nome, const QString &titulo, const QString &codigo,
                   const QString &descricao, const QString &mensagem) {
-        TDefinicaoPesquisa a = PesquisaFixa(
-            id, nome, QString(), QString(),
-            titulo, codigo, descricao,
-            QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
-                           "  FROM MIRVO_MAT.INTEGRACAO_API\n"
-                           " ORDER BY NOME"),
-            1, 2);
+        TDefinicaoPesquisa a = PesquisaBase(id, nome, QString(), QString(), titulo, codigo, descricao, 1, 2);
+        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_INTEGRACAO_API Código, NOME Descrição\n"
+                                            "  FROM MIRVO_MAT.INTEGRACAO_API\n"
+                                            " ORDER BY NOME"));
         a.Saida = TTipoSaida::Verifica;
         a.Tabela = QStringLiteral("MIRVO_MAT.INTEGRACAO_API");
         a.Coluna = QStringLiteral("NOME");
@@ -485,14 +480,11 @@ std::vector<TDefinicaoPesquisa> PesquisasPedido()
         return a;
     };
     auto texto = [](const QString &id, const QString &nome, const QString &codigo, const QString &descricao) {
-        TDefinicaoPesquisa a = PesquisaFixa(
-            id, nome, QString(), QString(),
-            QStringLiteral("Auto Texto E-mail"), codigo, descricao,
-            QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Nome\n"
-                           "  FROM MIRVO.AUTO_TEXTO\n"
-                           " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
-                           " ORDER BY NOME"),
-            1, 2);
+        TDefinicaoPesquisa a = PesquisaBase(id, nome, QString(), QString(), QStringLiteral("Auto Texto E-mail"), codigo, descricao, 1, 2);
+        a.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Nome\n"
+                                            "  FROM MIRVO.AUTO_TEXTO\n"
+                                            " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                                            " ORDER BY NOME"));
         a.Saida = TTipoSaida::Verifica;
         a.Tabela = QStringLiteral("MIRVO.AUTO_TEXTO");
         a.Coluna = QStringLiteral("NOME");
@@ -610,15 +602,14 @@ std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
                                  QStringLiteral("CODIGO_TIPO_BAIXA")));
 
     // The abatement instruction: must be an abatement and must not reverse the commission.
-    TDefinicaoPesquisa s = PesquisaFixa(
-        QStringLiteral("D2"), QStringLiteral("InstrucaoCancelamento"), QString(), QString(),
-        QStringLiteral("Instrução Cancelamento"), QStringLiteral("INSTRUCAO_COB_CANCELAMENTO"), QStringLiteral("DESC_CANC_COBRANCA_TITULO"),
-        QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
-                       "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
-                       " WHERE CAMPO_MODIFICACAO = 'A'\n"
-                       "   AND TIPO_MODIFICACAO = 'S'\n"
-                       " ORDER BY CODIGO_INSTRUCAO_COBRANCA"),
-        1, 2);
+    TDefinicaoPesquisa s = PesquisaBase(QStringLiteral("D2"), QStringLiteral("InstrucaoCancelamento"), QString(), QString(),
+                                        QStringLiteral("Instrução Cancelamento"), QStringLiteral("INSTRUCAO_COB_CANCELAMENTO"),
+                                        QStringLiteral("DESC_CANC_COBRANCA_TITULO"), 1, 2);
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                                        " WHERE CAMPO_MODIFICACAO = 'A'\n"
+                                        "   AND TIPO_MODIFICACAO = 'S'\n"
+                                        " ORDER BY CODIGO_INSTRUCAO_COBRANCA"));
     s.NaoFocaAoPesquisar = true;
     s.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (campo.Edit->Text().isEmpty())
@@ -740,14 +731,11 @@ std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
 
     auto baixa = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                     const QString &descricao, const QString &lado, const QString &mensagem) {
-        TDefinicaoPesquisa b = PesquisaFixa(
-            id, nome, QString(), QString(),
-            titulo, coluna, descricao,
-            QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, SUBSTR(DESCRICAO, 1, 60) Descrição\n"
-                           "  FROM MIRVO_FIN.TIPO_BAIXA\n"
-                           " WHERE TIPO = 'CD'\n"
-                           "   AND %1 = 1").arg(lado),
-            1, 2);
+        TDefinicaoPesquisa b = PesquisaBase(id, nome, QString(), QString(), titulo, coluna, descricao, 1, 2);
+        b.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, SUBSTR(DESCRICAO, 1, 60) Descrição\n"
+                                            "  FROM MIRVO_FIN.TIPO_BAIXA\n"
+                                            " WHERE TIPO = 'CD'\n"
+                                            "   AND %1 = 1").arg(lado));
         b.NaoFocaAoPesquisar = true;
         b.Saida = TTipoSaida::Verifica;
         b.Tabela = QStringLiteral("MIRVO_FIN.TIPO_BAIXA");
@@ -861,13 +849,10 @@ void VerificaCadastroPcp(TCampoPesquisa &campo, TDataSet *reg, const TServicosEd
 TDefinicaoPesquisa Layout(const QString &id, const QString &nome, const QString &nomeEdit, const QString &titulo,
                      const QString &coluna, const QString &descricao, bool somenteHabilitado)
 {
-    TDefinicaoPesquisa s = PesquisaFixa(
-        id, nome, nomeEdit, QString(),
-        titulo, coluna, descricao,
-        QStringLiteral("SELECT ID_LAYOUT_EXP Código, DESCRICAO Descrição\n"
-                       "  FROM MIRVO_VEN.LAYOUT_EXP\n"
-                       " WHERE ATIVO = 1"),
-        2, 1);
+    TDefinicaoPesquisa s = PesquisaBase(id, nome, nomeEdit, QString(), titulo, coluna, descricao, 2, 1);
+    s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_LAYOUT_EXP Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_VEN.LAYOUT_EXP\n"
+                                        " WHERE ATIVO = 1"));
     s.SomenteBotaoHabilitado = somenteHabilitado;
     s.SaidaPropria = VerificaLayout;
     return s;
@@ -1015,14 +1000,13 @@ std::vector<TDefinicaoPesquisa> PesquisasRecepcao()
     v.push_back(almox(QStringLiteral("R6"), QStringLiteral("AlmoxarifadoDevolucao"), QStringLiteral("ALMOXARIFADO_DEVOLUCAO"),
                       QStringLiteral("NOME_ALMOXARIFADO_DEVOLUCAO"), false));
 
-    TDefinicaoPesquisa setor = PesquisaFixa(
-        QStringLiteral("R7"), QStringLiteral("CodigoSetor"), QStringLiteral("Edit_CodigoSetor"), QString(),
-        QStringLiteral("Setor Responsável"), QStringLiteral("CODIGO_SETOR"), QStringLiteral("DESCRICAO_SETOR"),
-        QStringLiteral("SELECT CODIGO_SETOR Código, DESCRICAO Descrição\n"
-                       "  FROM MIRVO_PCP.SETOR_INDUSTRIA\n"
-                       " WHERE ATIVO = 1\n"
-                       " ORDER BY CODIGO_SETOR"),
-        2, 3);
+    TDefinicaoPesquisa setor = PesquisaBase(QStringLiteral("R7"), QStringLiteral("CodigoSetor"), QStringLiteral("Edit_CodigoSetor"),
+                                            QString(), QStringLiteral("Setor Responsável"), QStringLiteral("CODIGO_SETOR"),
+                                            QStringLiteral("DESCRICAO_SETOR"), 2, 3);
+    setor.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_SETOR Código, DESCRICAO Descrição\n"
+                                            "  FROM MIRVO_PCP.SETOR_INDUSTRIA\n"
+                                            " WHERE ATIVO = 1\n"
+                                            " ORDER BY CODIGO_SETOR"));
     setor.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         VerificaCadastroPcp(campo, reg, sv, QStringLiteral("MIRVO_PCP.SETOR_INDUSTRIA"), QStringLiteral("CODIGO_SETOR"),
                             QStringLiteral("ID_SETOR_INDUSTRIA"), QStringLiteral("DESCRICAO_SETOR"),
@@ -1263,14 +1247,13 @@ std::vector<TDefinicaoControle> ControlesIntegracao()
 std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto)
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa d = PesquisaFixa(
-        QStringLiteral("I1"), QStringLiteral("DespesaPedagio"), QString(), QString(),
-        QStringLiteral("Despesa Pedágio"), QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"),
-        QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
-                       "  FROM MIRVO_FRO.TIPO_DESPESA\n"
-                       " WHERE TIPO_DESPESA = 'C'\n"
-                       " ORDER BY CODIGO_DESPESA"),
-        2, 2);
+    TDefinicaoPesquisa d = PesquisaBase(QStringLiteral("I1"), QStringLiteral("DespesaPedagio"), QString(), QString(),
+                                        QStringLiteral("Despesa Pedágio"), QStringLiteral("CODIGO_DESPESA_PEDAGIO"),
+                                        QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), 2, 2);
+    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FRO.TIPO_DESPESA\n"
+                                        " WHERE TIPO_DESPESA = 'C'\n"
+                                        " ORDER BY CODIGO_DESPESA"));
     // A credit expense only; the code stays in every case.
     d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         auto limpa = [&] {
@@ -1307,14 +1290,13 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
     v.push_back(Api(QStringLiteral("I3"), QStringLiteral("ApiPathfind"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_PATHFIND"), QStringLiteral("DSC_API_CARGA_PATHFIND")));
     v.push_back(Api(QStringLiteral("I4"), QStringLiteral("ApiTrafegus"), QStringLiteral("API Integração"), QStringLiteral("ID_API_CARGA_TRAFEGUS"), QStringLiteral("DSC_API_CARGA_TRAFEGUS")));
 
-    TDefinicaoPesquisa t = PesquisaFixa(
-        QStringLiteral("I5"), QStringLiteral("AutoTextoSafeTrace"), QString(), QString(),
-        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"), QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"),
-        QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
-                       "  FROM MIRVO.AUTO_TEXTO\n"
-                       " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
-                       " ORDER BY ID_AUTO_TEXTO"),
-        2, 2);
+    TDefinicaoPesquisa t = PesquisaBase(QStringLiteral("I5"), QStringLiteral("AutoTextoSafeTrace"), QString(), QString(),
+                                        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"),
+                                        QStringLiteral("DESC_AUTO_TEXTO_SAFE_TRACE"), 2, 2);
+    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                                        "  FROM MIRVO.AUTO_TEXTO\n"
+                                        " WHERE ID_PROCESSO_NOTIFICACAO = 7\n"
+                                        " ORDER BY ID_AUTO_TEXTO"));
     t.SomenteBotaoHabilitado = true;
     t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_SAFE_TRACE"));
@@ -1359,19 +1341,16 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
 
     auto categoria = [](const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                         const QString &descricao, const QString &mensagem) {
-        TDefinicaoPesquisa c = PesquisaFixa(
-            id, nome, QString(), QString(),
-            titulo, coluna, descricao,
-            QStringLiteral(
-                "SELECT C.DESCRICAO Descrição, C.SEQUENCIAL_CATEGORIA_ENTRADA Código\n"
-                "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-                " WHERE C.ATIVA = 1\n"
-                "   AND (C.UTILIZA_PERMISSAO_USUARIO = 0\n"
-                "        OR (C.UTILIZA_PERMISSAO_USUARIO = 1\n"
-                "            AND EXISTS (SELECT 1 FROM MIRVO_MAT.CATEGORIA_ENTRADA_USUARIO U\n"
-                "                         WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-                "                           AND U.USUARIO = session_user)))"),
-            2, 1);
+        TDefinicaoPesquisa c = PesquisaBase(id, nome, QString(), QString(), titulo, coluna, descricao, 2, 1);
+        c.SqlPesquisa = Fixo(QStringLiteral(
+            "SELECT C.DESCRICAO Descrição, C.SEQUENCIAL_CATEGORIA_ENTRADA Código\n"
+            "  FROM MIRVO_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+            " WHERE C.ATIVA = 1\n"
+            "   AND (C.UTILIZA_PERMISSAO_USUARIO = 0\n"
+            "        OR (C.UTILIZA_PERMISSAO_USUARIO = 1\n"
+            "            AND EXISTS (SELECT 1 FROM MIRVO_MAT.CATEGORIA_ENTRADA_USUARIO U\n"
+            "                         WHERE U.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+            "                           AND U.USUARIO = session_user)))"));
         c.ColunaResultado = 2;   // the category's number, not its description
         c.Mensagem = mensagem;
         c.EditaAntesDePesquisar = true;
@@ -1390,11 +1369,10 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
                           QStringLiteral("MULTICTE_COMP_CATEGORIA"), QStringLiteral("DESCR_CATEGORIA_CTE_COMPL"),
                           QStringLiteral("Categoria CTe Complementar não encontrada, por favor, verifique")));
 
-    TDefinicaoPesquisa conta = PesquisaFixa(
-        QStringLiteral("M4"), QStringLiteral("ContaContabilMultiCte"), QString(), QString(),
-        QStringLiteral("Conta Contábil"), QStringLiteral("MULTICTE_CONTA_CONTABIL"), QStringLiteral("DESCR_CONTA_CONTABIL_MC"),
-        QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte,
-        2, 1);
+    TDefinicaoPesquisa conta = PesquisaBase(QStringLiteral("M4"), QStringLiteral("ContaContabilMultiCte"), QString(), QString(),
+                                            QStringLiteral("Conta Contábil"), QStringLiteral("MULTICTE_CONTA_CONTABIL"),
+                                            QStringLiteral("DESCR_CONTA_CONTABIL_MC"), 2, 1);
+    conta.SqlPesquisa = Fixo(QStringLiteral("SELECT C.DESCRICAO Descrição, C.CONTA Conta\n") + kContasMultiCte);
     conta.ColunaResultado = 2;   // the account's number, not its description
     conta.EditaAntesDePesquisar = true;
     conta.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &) {
@@ -1634,14 +1612,13 @@ std::vector<TDefinicaoPesquisa> PesquisasCredito()
         Situacao(QStringLiteral("K4"), QStringLiteral("SituacaoPreCadastro"), QStringLiteral("DBEdit83"), QStringLiteral("btn_sitcliprecad"),
                  QStringLiteral("Situação Cliente Pré Cadastrado"), QStringLiteral("COD_SIT_CLI_PRECAD"), QStringLiteral("DESC_SIT_CLI_PRECAD")),
     };
-    TDefinicaoPesquisa t = PesquisaFixa(
-        QStringLiteral("K5"), QStringLiteral("AutoTextoLembrete"), QStringLiteral("edtAutoTextoLembrete"), QStringLiteral("btnAutoTextoLembrete"),
-        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO"), QStringLiteral("DESC_AUTO_TEXTO_TITULO"),
-        QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
-                       "  FROM MIRVO.AUTO_TEXTO\n"
-                       " WHERE ID_PROCESSO_NOTIFICACAO = 1\n"
-                       " ORDER BY ID_AUTO_TEXTO"),
-        2, 1);
+    TDefinicaoPesquisa t = PesquisaBase(QStringLiteral("K5"), QStringLiteral("AutoTextoLembrete"), QStringLiteral("edtAutoTextoLembrete"),
+                                        QStringLiteral("btnAutoTextoLembrete"), QStringLiteral("Auto Texto"),
+                                        QStringLiteral("ID_AUTO_TEXTO"), QStringLiteral("DESC_AUTO_TEXTO_TITULO"), 2, 1);
+    t.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_AUTO_TEXTO Código, NOME Descrição, ASSUNTO Assunto\n"
+                                        "  FROM MIRVO.AUTO_TEXTO\n"
+                                        " WHERE ID_PROCESSO_NOTIFICACAO = 1\n"
+                                        " ORDER BY ID_AUTO_TEXTO"));
     t.SomenteBotaoHabilitado = true;
     t.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO"));
@@ -1748,14 +1725,13 @@ std::vector<TDefinicaoControle> ControlesIcms()
 std::vector<TDefinicaoPesquisa> PesquisasIcms()
 {
     std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa f = PesquisaFixa(
-        QStringLiteral("X1"), QStringLiteral("FornecedorIcms"), QStringLiteral("DBEdit12"), QStringLiteral("SpeedButton3"),
-        QStringLiteral("Fornecedor"), QStringLiteral("FORNECEDOR_ICMS"), QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS"),
-        QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Razão_Social\n"
-                       "  FROM MIRVO_MAT.FORNECEDOR F\n"
-                       "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
-                       " WHERE F.SITUACAO = 'A'"),
-        2, 1);
+    TDefinicaoPesquisa f = PesquisaBase(QStringLiteral("X1"), QStringLiteral("FornecedorIcms"), QStringLiteral("DBEdit12"),
+                                        QStringLiteral("SpeedButton3"), QStringLiteral("Fornecedor"), QStringLiteral("FORNECEDOR_ICMS"),
+                                        QStringLiteral("RAZAO_SOCIAL_FORNECEDOR_ICMS"), 2, 1);
+    f.SqlPesquisa = Fixo(QStringLiteral("SELECT F.CODIGO_FORNECEDOR Código, F.RAZAO_SOCIAL Razão_Social\n"
+                                        "  FROM MIRVO_MAT.FORNECEDOR F\n"
+                                        "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                                        " WHERE F.SITUACAO = 'A'"));
     // An active supplier of an active entity; an unknown or inactive one is cleared with an
     // error that lets the focus go.
     f.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
@@ -1971,11 +1947,8 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
 
     // A local company, or the title's own company when none is given.
     auto empresaLocal = [&](const QString &id, const QString &edit, const QString &botao, const QString &coluna, const QString &descricao) {
-        TDefinicaoPesquisa d = PesquisaFixa(
-            id, edit, edit, botao,
-            QStringLiteral("Código Empresa Local"), coluna, descricao,
-            empresas,
-            2, 2);
+        TDefinicaoPesquisa d = PesquisaBase(id, edit, edit, botao, QStringLiteral("Código Empresa Local"), coluna, descricao, 2, 2);
+        d.SqlPesquisa = Fixo(empresas);
         d.SaidaPropria = [coluna, descricao](TCampoPesquisa &, TDataSet *reg, const TServicosEditor &sv) {
             TField *codigo = reg->FieldByName(coluna);
             if (codigo->IsNull()) {
@@ -2009,11 +1982,10 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
          "Fornecedor para Importação"},
     };
     for (const auto &f : fornecedoresFrete) {
-        TDefinicaoPesquisa d = PesquisaFixa(
-            QString::fromUtf8(f.id), QString::fromUtf8(f.edit), QString::fromUtf8(f.edit), QString::fromUtf8(f.botao),
-            QString::fromUtf8(f.titulo), QString::fromUtf8(f.coluna), QString::fromUtf8(f.descricao),
-            fornecedores,
-            2, 2);
+        TDefinicaoPesquisa d = PesquisaBase(QString::fromUtf8(f.id), QString::fromUtf8(f.edit), QString::fromUtf8(f.edit),
+                                            QString::fromUtf8(f.botao), QString::fromUtf8(f.titulo), QString::fromUtf8(f.coluna),
+                                            QString::fromUtf8(f.descricao), 2, 2);
+        d.SqlPesquisa = Fixo(fornecedores);
         d.Saida = TTipoSaida::DescreveAtiva;
         d.Tabela = QStringLiteral("MIRVO_MAT.FORNECEDOR");
         d.Coluna = QStringLiteral("RAZAO_SOCIAL");
@@ -2052,13 +2024,13 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
                          1, TTipoSaida::DescreveSeCodigo, QStringLiteral("MIRVO_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")));
 
     // The agent's name; any agent other than 0 must have an active entity.
-    TDefinicaoPesquisa agente = PesquisaFixa(
-        QStringLiteral("FR15"), QStringLiteral("DBEdit64"), QStringLiteral("DBEdit64"), QStringLiteral("SpeedButton34"),
-        QStringLiteral("Agente"), QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"), QStringLiteral("NOME_AGENTE_RECEBER_FRETE"),
-        QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
-                       "  FROM MIRVO_FIN.REPRESENTANTE R\n"
-                       "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"),
-        2, 1);
+    TDefinicaoPesquisa agente = PesquisaBase(QStringLiteral("FR15"), QStringLiteral("DBEdit64"), QStringLiteral("DBEdit64"),
+                                             QStringLiteral("SpeedButton34"), QStringLiteral("Agente"),
+                                             QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"), QStringLiteral("NOME_AGENTE_RECEBER_FRETE"), 2,
+                                             1);
+    agente.SqlPesquisa = Fixo(QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
+                                             "  FROM MIRVO_FIN.REPRESENTANTE R\n"
+                                             "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"));
     agente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"));
         if (codigo->IsNull())
@@ -2123,11 +2095,8 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     // Unloading and delivery-fee expenses: credit expenses only; a refused code keeps its text.
     auto despesaCredito = [&](const QString &id, const QString &edit, const QString &botao, const QString &titulo, const QString &coluna,
                               const QString &descricao, const QString &sequencial, const QString &naoCadastrada) {
-        TDefinicaoPesquisa d = PesquisaFixa(
-            id, edit, edit, botao,
-            titulo, coluna, descricao,
-            despesasCredito,
-            2, 2);
+        TDefinicaoPesquisa d = PesquisaBase(id, edit, edit, botao, titulo, coluna, descricao, 2, 2);
+        d.SqlPesquisa = Fixo(despesasCredito);
         d.SaidaPropria = [coluna, descricao, sequencial, naoCadastrada](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
             auto limpa = [&] {
                 TConstrutorAbas::Grava(reg, descricao, QVariant());
@@ -2166,14 +2135,14 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
                                QStringLiteral("Tipo Despesa Taxa Entrega inválido ou não cadastrado.")));
 
     // The e-mail auto text of freight closing: a logistics text only.
-    TDefinicaoPesquisa texto = PesquisaFixa(
-        QStringLiteral("FR25"), QStringLiteral("edtAutoTextoEmail"), QStringLiteral("edtAutoTextoEmail"), QStringLiteral("SpB_AutoTextoEmail"),
-        QStringLiteral("Auto Texto E-mail"), QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"), QStringLiteral("DESC_AUTO_TEXTO_EMAIL"),
-        QStringLiteral("SELECT ATXT.ID_AUTO_TEXTO Código, ATXT.NOME Descrição, ATXT.ASSUNTO Assunto\n"
-                       "  FROM MIRVO.AUTO_TEXTO ATXT\n"
-                       " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n"
-                       " ORDER BY ATXT.ID_AUTO_TEXTO"),
-        2, 1);
+    TDefinicaoPesquisa texto = PesquisaBase(QStringLiteral("FR25"), QStringLiteral("edtAutoTextoEmail"),
+                                            QStringLiteral("edtAutoTextoEmail"), QStringLiteral("SpB_AutoTextoEmail"),
+                                            QStringLiteral("Auto Texto E-mail"), QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"),
+                                            QStringLiteral("DESC_AUTO_TEXTO_EMAIL"), 2, 1);
+    texto.SqlPesquisa = Fixo(QStringLiteral("SELECT ATXT.ID_AUTO_TEXTO Código, ATXT.NOME Descrição, ATXT.ASSUNTO Assunto\n"
+                                            "  FROM MIRVO.AUTO_TEXTO ATXT\n"
+                                            " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n"
+                                            " ORDER BY ATXT.ID_AUTO_TEXTO"));
     texto.SomenteBotaoHabilitado = true;
     texto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_LOGISTICA"));
@@ -2198,14 +2167,14 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     v.push_back(texto);
 
     // The CT-e charge instruction: an unknown one is reported and the focus goes back.
-    TDefinicaoPesquisa instrucao = PesquisaFixa(
-        QStringLiteral("FR26"), QStringLiteral("edtInstCobranca"), QStringLiteral("edtInstCobranca"), QStringLiteral("btnInstCobranca"),
-        QStringLiteral("Inst. de Cobrança"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QStringLiteral("DESC_INSTRUCAO_COBRANCA"),
-        QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
-                       "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
-                       " WHERE TIPO_COMPLEMENTO = 'D' AND CAMPO_MODIFICACAO = 'D' AND ATUALIZA_TITULO = 1\n"
-                       " ORDER BY CODIGO_INSTRUCAO_COBRANCA DESC"),
-        2, 3);
+    TDefinicaoPesquisa instrucao = PesquisaBase(QStringLiteral("FR26"), QStringLiteral("edtInstCobranca"),
+                                                QStringLiteral("edtInstCobranca"), QStringLiteral("btnInstCobranca"),
+                                                QStringLiteral("Inst. de Cobrança"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"),
+                                                QStringLiteral("DESC_INSTRUCAO_COBRANCA"), 2, 3);
+    instrucao.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                                                "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                                                " WHERE TIPO_COMPLEMENTO = 'D' AND CAMPO_MODIFICACAO = 'D' AND ATUALIZA_TITULO = 1\n"
+                                                " ORDER BY CODIGO_INSTRUCAO_COBRANCA DESC"));
     instrucao.NaoFocaAoPesquisar = true;
     instrucao.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (campo.Edit->Text().trimmed().isEmpty())
@@ -2224,15 +2193,14 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     v.push_back(instrucao);
 
     // The CT-e emitter: a carrier that issues freight bills, stored by its entity.
-    TDefinicaoPesquisa emitente = PesquisaFixa(
-        QStringLiteral("FR27"), QStringLiteral("edtEmitente"), QStringLiteral("edtEmitente"), QStringLiteral("btnEmitente"),
-        QStringLiteral("Emitente"), QStringLiteral("CODIGO_EMITENTE"), QStringLiteral("RAZAO_EMITENTE"),
-        QStringLiteral("SELECT E.CODIGO_ENTIDADE Código, E.NOME \"razão social\", E.CPF_CNPJ CNPJ, E.FANTASIA \"nome fantasia\"\n"
-                       "  FROM MIRVO_VEN.V_ENTIDADE E\n"
-                       "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
-                       " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1\n"
-                       " ORDER BY E.NOME"),
-        2, 3);
+    TDefinicaoPesquisa emitente = PesquisaBase(QStringLiteral("FR27"), QStringLiteral("edtEmitente"), QStringLiteral("edtEmitente"),
+                                               QStringLiteral("btnEmitente"), QStringLiteral("Emitente"), QStringLiteral("CODIGO_EMITENTE"),
+                                               QStringLiteral("RAZAO_EMITENTE"), 2, 3);
+    emitente.SqlPesquisa = Fixo(QStringLiteral("SELECT E.CODIGO_ENTIDADE Código, E.NOME \"razão social\", E.CPF_CNPJ CNPJ, E.FANTASIA \"nome fantasia\"\n"
+                                               "  FROM MIRVO_VEN.V_ENTIDADE E\n"
+                                               "  JOIN MIRVO_VEN.TRANSPORTADORA TR ON TR.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                                               " WHERE TR.GERAR_CONHECIMENTO_TRANSPORTE = 1\n"
+                                               " ORDER BY E.NOME"));
     emitente.SomenteBotaoHabilitado = true;
     emitente.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_EMITENTE"));
@@ -2343,14 +2311,13 @@ void FechamentoFreteFaturamento(TConstrutorAbas &abas, bool aoMostrar)
 
 TDefinicaoPesquisa PesquisaCfopRetencao()
 {
-    TDefinicaoPesquisa d = PesquisaFixa(
-        QStringLiteral("FR28"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("btnCFOPICMSFrete"),
-        QStringLiteral("CFOP"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC"),
-        QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, UPPER(NOME) Descrição\n"
-                       "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
-                       " WHERE OPERACAO = 'S'\n"
-                       " ORDER BY NOME"),
-        2, 1);
+    TDefinicaoPesquisa d = PesquisaBase(QStringLiteral("FR28"), QStringLiteral("edtCFOPICMSFrete"), QStringLiteral("edtCFOPICMSFrete"),
+                                        QStringLiteral("btnCFOPICMSFrete"), QStringLiteral("CFOP"),
+                                        QStringLiteral("RETENCAO_ICMS_FRETE_CFOP"), QStringLiteral("RETENCAO_ICMS_FRETE_CFOP_DESC"), 2, 1);
+    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO Código, UPPER(NOME) Descrição\n"
+                                        "  FROM MIRVO_MAT.NATUREZA_OPERACAO\n"
+                                        " WHERE OPERACAO = 'S'\n"
+                                        " ORDER BY NOME"));
     // An outgoing nature only.
     d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         if (!(reg->State() == dsEdit || reg->State() == dsInsert))
