@@ -155,6 +155,51 @@ TDataSet *TConstrutorAbas::Registro() const
     return fonte_ ? fonte_->DataSet() : nullptr;
 }
 
+// ---- search descriptors -------------------------------------------------------------------------
+
+std::function<QString(TDataSet *)> Fixo(const QString &sql)
+{
+    return [sql](TDataSet *) { return sql; };
+}
+
+TDefinicaoPesquisa PesquisaBase(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                const QString &titulo, const QString &codigo, const QString &descricao, int coluna, int operador)
+{
+    TDefinicaoPesquisa d;
+    d.Id = id;
+    d.Nome = nome;
+    d.NomeEdit = edit;
+    d.NomeBotao = botao;
+    d.Titulo = titulo;
+    d.ColunaCodigo = codigo;
+    d.ColunaDescricao = descricao;
+    d.ColunaPadrao = coluna;
+    d.OperadorPadrao = operador;
+    return d;
+}
+
+TDefinicaoPesquisa PesquisaFixa(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
+                                int coluna, int operador)
+{
+    TDefinicaoPesquisa d = PesquisaBase(id, nome, edit, botao, titulo, codigo, descricao, coluna, operador);
+    d.SqlPesquisa = Fixo(sql);
+    return d;
+}
+
+TDefinicaoPesquisa PesquisaDescrita(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                    const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
+                                    int coluna, int operador, TTipoSaida saida, const QString &tabela,
+                                    const QString &colunaDescricao, const QString &chave)
+{
+    TDefinicaoPesquisa d = PesquisaFixa(id, nome, edit, botao, titulo, codigo, descricao, sql, coluna, operador);
+    d.Saida = saida;
+    d.Tabela = tabela;
+    d.Coluna = colunaDescricao;
+    d.ColunaChave = chave;
+    return d;
+}
+
 // ---- pages and placement ------------------------------------------------------------------------
 
 TPageControl *TConstrutorAbas::PaginasDe(const QString &caminho)

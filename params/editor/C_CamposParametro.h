@@ -92,6 +92,25 @@ struct TDefinicaoPesquisa {
     std::function<void(struct TCampoPesquisa &campo, TDataSet *registro, const TServicosEditor &servicos)> SaidaPropria;
 };
 
+// A search statement that does not depend on the record.
+std::function<QString(TDataSet *registro)> Fixo(const QString &sql);
+
+// What every search is made of; an empty edit or button name keeps the one made from nome.
+TDefinicaoPesquisa PesquisaBase(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                const QString &titulo, const QString &codigo, const QString &descricao, int coluna, int operador);
+
+// The same with a statement that never changes.
+TDefinicaoPesquisa PesquisaFixa(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
+                                int coluna, int operador);
+
+// A search with a fixed statement whose exit describes the code: tabela.colunaDescricao of the
+// row whose chave is the code, stored the way saida says.
+TDefinicaoPesquisa PesquisaDescrita(const QString &id, const QString &nome, const QString &edit, const QString &botao,
+                                    const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
+                                    int coluna, int operador, TTipoSaida saida, const QString &tabela,
+                                    const QString &colunaDescricao, const QString &chave);
+
 // ---- controls -----------------------------------------------------------------------------------
 
 enum class TTipoControle {

@@ -19,27 +19,6 @@ QString EmpresaDe(TDataSet *reg)
     return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'f', 0);
 }
 
-std::function<QString(TDataSet *)> Fixo(const QString &sql)
-{
-    return [sql](TDataSet *) { return sql; };
-}
-
-TDefinicaoPesquisa Pesquisa(const QString &id, const QString &edit, const QString &botao, const QString &titulo, const QString &codigo,
-                            const QString &descricao, int coluna, int operador)
-{
-    TDefinicaoPesquisa s;
-    s.Id = id;
-    s.Nome = edit;
-    s.NomeEdit = edit;
-    s.NomeBotao = botao;
-    s.Titulo = titulo;
-    s.ColunaCodigo = codigo;
-    s.ColunaDescricao = descricao;
-    s.ColunaPadrao = coluna;
-    s.OperadorPadrao = operador;
-    return s;
-}
-
 // Entry movement types that leave the average cost alone: the only ones a cancellation may
 // put stock back with.
 const QString kCondicaoEstorno = QStringLiteral(
@@ -85,38 +64,35 @@ std::vector<TDefinicaoPesquisa> PesquisasFaturamentoPaginas(std::function<int()>
 {
     std::vector<TDefinicaoPesquisa> v;
 
-    TDefinicaoPesquisa baixa = Pesquisa(QStringLiteral("FP1"), QStringLiteral("DBEdit37"), QStringLiteral("SpeedButton22"),
-                                        QStringLiteral("Tipo Baixa"), QStringLiteral("CODIGO_BAIXA_CANCELAMENTO_NOTA"),
-                                        QStringLiteral("DESC_BAIXA_CANCELAMENTO_NOTA"), 2, 2);
-    baixa.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, DESCRICAO Descrição\n"
-                                            "  FROM MIRVO_FIN.TIPO_BAIXA\n WHERE TIPO = 'N'\n ORDER BY DESCRICAO"));
     // No check of its own: the description only follows the code.
-    baixa.Saida = TTipoSaida::Descreve;
-    baixa.Tabela = QStringLiteral("MIRVO_FIN.TIPO_BAIXA");
-    baixa.Coluna = QStringLiteral("DESCRICAO");
-    baixa.ColunaChave = QStringLiteral("CODIGO_TIPO_BAIXA");
-    v.push_back(baixa);
+    v.push_back(PesquisaDescrita(QStringLiteral("FP1"), QStringLiteral("DBEdit37"), QStringLiteral("DBEdit37"), QStringLiteral("SpeedButton22"),
+                                 QStringLiteral("Tipo Baixa"), QStringLiteral("CODIGO_BAIXA_CANCELAMENTO_NOTA"),
+                                 QStringLiteral("DESC_BAIXA_CANCELAMENTO_NOTA"),
+                                 QStringLiteral("SELECT CODIGO_TIPO_BAIXA Código, DESCRICAO Descrição\n"
+                                                "  FROM MIRVO_FIN.TIPO_BAIXA\n WHERE TIPO = 'N'\n ORDER BY DESCRICAO"),
+                                 2, 2, TTipoSaida::Descreve, QStringLiteral("MIRVO_FIN.TIPO_BAIXA"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("CODIGO_TIPO_BAIXA")));
 
-    TDefinicaoPesquisa instrucao = Pesquisa(QStringLiteral("FP2"), QStringLiteral("DBEdit48"), QStringLiteral("SpeedButton25"),
-                                            QStringLiteral("Instrução"), QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO"),
-                                            QStringLiteral("DESC_INSTRUCAO_CANCELAMENTO"), 2, 2);
-    instrucao.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
-                                                "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
-                                                " WHERE GERA_REMESSA = 1 AND TIPO_COMPLEMENTO = 'C'"));
-    instrucao.Saida = TTipoSaida::Descreve;
-    instrucao.Tabela = QStringLiteral("MIRVO_FIN.INSTRUCAO_COBRANCA");
-    instrucao.Coluna = QStringLiteral("DESCRICAO");
-    instrucao.ColunaChave = QStringLiteral("CODIGO_INSTRUCAO_COBRANCA");
+    TDefinicaoPesquisa instrucao = PesquisaDescrita(
+        QStringLiteral("FP2"), QStringLiteral("DBEdit48"), QStringLiteral("DBEdit48"), QStringLiteral("SpeedButton25"),
+        QStringLiteral("Instrução"), QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO"), QStringLiteral("DESC_INSTRUCAO_CANCELAMENTO"),
+        QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA Código, DESCRICAO Descrição\n"
+                       "  FROM MIRVO_FIN.INSTRUCAO_COBRANCA\n"
+                       " WHERE GERA_REMESSA = 1 AND TIPO_COMPLEMENTO = 'C'"),
+        2, 2, TTipoSaida::Descreve, QStringLiteral("MIRVO_FIN.INSTRUCAO_COBRANCA"), QStringLiteral("DESCRICAO"),
+        QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"));
     instrucao.Condicao = QStringLiteral("GERA_REMESSA = 1 AND TIPO_COMPLEMENTO = 'C'");
     v.push_back(instrucao);
 
-    TDefinicaoPesquisa estorno = Pesquisa(QStringLiteral("FP3"), QStringLiteral("dbeTipoMovEstoqueEstorno"),
-                                          QStringLiteral("btnPesquisaTipoMovEstoqueEstorno"), QStringLiteral("Tipo Mov. Estoque Estorno"),
-                                          QStringLiteral("TIPO_MOV_ESTOQUE_CANCELAMENTO"), QStringLiteral("DESC_MOV_CANCELAMENTO_ESTORNO"), 2, 2);
-    estorno.SqlPesquisa = Fixo(QStringLiteral("SELECT T.CODIGO_TIPO_MOVIMENTACAO Código, T.DESCRICAO Descrição\n"
-                                              "  FROM MIRVO_MAT.TIPO_MOVIMENTACAO T\n"
-                                              "  JOIN MIRVO_MAT.ESPECIE E ON E.CODIGO_ESPECIE = T.CODIGO_ESPECIE\n"
-                                              " WHERE T.OPERACAO = 'E' AND E.INCIDE_VALOR_CUSTO = 0 AND E.SOBREPOR_VALOR_CUSTO = 0"));
+    TDefinicaoPesquisa estorno = PesquisaFixa(
+        QStringLiteral("FP3"), QStringLiteral("dbeTipoMovEstoqueEstorno"), QStringLiteral("dbeTipoMovEstoqueEstorno"),
+        QStringLiteral("btnPesquisaTipoMovEstoqueEstorno"), QStringLiteral("Tipo Mov. Estoque Estorno"),
+        QStringLiteral("TIPO_MOV_ESTOQUE_CANCELAMENTO"), QStringLiteral("DESC_MOV_CANCELAMENTO_ESTORNO"),
+        QStringLiteral("SELECT T.CODIGO_TIPO_MOVIMENTACAO Código, T.DESCRICAO Descrição\n"
+                       "  FROM MIRVO_MAT.TIPO_MOVIMENTACAO T\n"
+                       "  JOIN MIRVO_MAT.ESPECIE E ON E.CODIGO_ESPECIE = T.CODIGO_ESPECIE\n"
+                       " WHERE T.OPERACAO = 'E' AND E.INCIDE_VALOR_CUSTO = 0 AND E.SOBREPOR_VALOR_CUSTO = 0"),
+        2, 2);
     estorno.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("TIPO_MOV_ESTOQUE_CANCELAMENTO"));
         if (codigo->IsNull())
@@ -134,9 +110,9 @@ std::vector<TDefinicaoPesquisa> PesquisasFaturamentoPaginas(std::function<int()>
     };
     v.push_back(estorno);
 
-    TDefinicaoPesquisa destino = Pesquisa(QStringLiteral("FP4"), QStringLiteral("edtDestinoRecep"), QStringLiteral("btnDestino"),
-                                          QStringLiteral("Destino Recepção"), QStringLiteral("CODIGO_DESTINO"),
-                                          QStringLiteral("DESC_DESTINO_RECEP"), 2, 3);
+    TDefinicaoPesquisa destino = PesquisaBase(QStringLiteral("FP4"), QStringLiteral("edtDestinoRecep"), QStringLiteral("edtDestinoRecep"),
+                                              QStringLiteral("btnDestino"), QStringLiteral("Destino Recepção"),
+                                              QStringLiteral("CODIGO_DESTINO"), QStringLiteral("DESC_DESTINO_RECEP"), 2, 3);
     destino.NaoFocaAoPesquisar = true;
     destino.SqlPesquisa = [permiteCamara](TDataSet *) {
         return QStringLiteral("SELECT CODIGO_DESTINO Código, DESCRICAO Descrição, ID_DESTINO_RECEPCAO_PRODUTO Id\n"
@@ -169,14 +145,15 @@ std::vector<TDefinicaoPesquisa> PesquisasFaturamentoPaginas(std::function<int()>
     };
     v.push_back(destino);
 
-    TDefinicaoPesquisa texto = Pesquisa(QStringLiteral("FP5"), QStringLiteral("dbedtAutoTexto"), QStringLiteral("spbPesquisarAutoTexto"),
-                                        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO_EXPED_FAT_EMAIL"),
-                                        QStringLiteral("DESC_AUTO_TXT_EXPED_FAT_EMAIL"), 2, 1);
-    texto.SqlPesquisa = Fixo(QStringLiteral("SELECT A.ID_AUTO_TEXTO Código, A.NOME Nome, A.ASSUNTO Assunto, A.MENSAGEM Mensagem,\n"
-                                            "       A.ID_PROCESSO_NOTIFICACAO \"id processo notificação\", P.DESCRICAO Descrição\n"
-                                            "  FROM MIRVO.AUTO_TEXTO A\n"
-                                            "  LEFT JOIN MIRVO.PROCESSO_NOTIFICACAO P ON P.ID_PROCESSO_NOTIFICACAO = A.ID_PROCESSO_NOTIFICACAO\n"
-                                            " WHERE A.ID_PROCESSO_NOTIFICACAO = 7"));
+    TDefinicaoPesquisa texto = PesquisaFixa(
+        QStringLiteral("FP5"), QStringLiteral("dbedtAutoTexto"), QStringLiteral("dbedtAutoTexto"), QStringLiteral("spbPesquisarAutoTexto"),
+        QStringLiteral("Auto Texto"), QStringLiteral("ID_AUTO_TEXTO_EXPED_FAT_EMAIL"), QStringLiteral("DESC_AUTO_TXT_EXPED_FAT_EMAIL"),
+        QStringLiteral("SELECT A.ID_AUTO_TEXTO Código, A.NOME Nome, A.ASSUNTO Assunto, A.MENSAGEM Mensagem,\n"
+                       "       A.ID_PROCESSO_NOTIFICACAO \"id processo notificação\", P.DESCRICAO Descrição\n"
+                       "  FROM MIRVO.AUTO_TEXTO A\n"
+                       "  LEFT JOIN MIRVO.PROCESSO_NOTIFICACAO P ON P.ID_PROCESSO_NOTIFICACAO = A.ID_PROCESSO_NOTIFICACAO\n"
+                       " WHERE A.ID_PROCESSO_NOTIFICACAO = 7"),
+        2, 1);
     texto.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         TField *codigo = reg->FieldByName(QStringLiteral("ID_AUTO_TEXTO_EXPED_FAT_EMAIL"));
         if (codigo->IsNull()) {
@@ -192,9 +169,9 @@ std::vector<TDefinicaoPesquisa> PesquisasFaturamentoPaginas(std::function<int()>
     };
     v.push_back(texto);
 
-    TDefinicaoPesquisa almox = Pesquisa(QStringLiteral("FP6"), QStringLiteral("DBEdit93"), QStringLiteral("SpeedButton42"),
-                                        QStringLiteral("Almoxarifado"), QStringLiteral("ALMOXARIFADO_ESTOQUE_NOTA"),
-                                        QStringLiteral("NOME_ALMOXARIFADO_ESTOQUE_NOTA"), 2, 1);
+    TDefinicaoPesquisa almox = PesquisaBase(QStringLiteral("FP6"), QStringLiteral("DBEdit93"), QStringLiteral("DBEdit93"),
+                                            QStringLiteral("SpeedButton42"), QStringLiteral("Almoxarifado"),
+                                            QStringLiteral("ALMOXARIFADO_ESTOQUE_NOTA"), QStringLiteral("NOME_ALMOXARIFADO_ESTOQUE_NOTA"), 2, 1);
     almox.SqlPesquisa = [](TDataSet *reg) {
         return QStringLiteral("SELECT CODIGO_ALMOXARIFADO Código, NOME Almoxarifado\n"
                               "  FROM MIRVO_MAT.V_ALMOXARIFADO\n WHERE CODIGO_EMPRESA = %1")
@@ -209,16 +186,13 @@ std::vector<TDefinicaoPesquisa> PesquisasFaturamentoPaginas(std::function<int()>
     almox.LimpaCodigo = true;
     v.push_back(almox);
 
-    TDefinicaoPesquisa mov = Pesquisa(QStringLiteral("FP7"), QStringLiteral("DBEdit94"), QStringLiteral("SpeedButton43"),
-                                      QStringLiteral("Tipo Movimentação"), QStringLiteral("TIPO_MOVIMENTACAO_IMPORTACAO"),
-                                      QStringLiteral("DESCRICAO_TIPO_MOV_IMPORTACAO"), 2, 1);
-    mov.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_TIPO_MOVIMENTACAO Código, DESCRICAO Descrição, OPERACAO Operação\n"
-                                          "  FROM MIRVO_MAT.TIPO_MOVIMENTACAO\n WHERE OPERACAO = 'S'"));
-    mov.Saida = TTipoSaida::Descreve;
-    mov.Tabela = QStringLiteral("MIRVO_MAT.TIPO_MOVIMENTACAO");
-    mov.Coluna = QStringLiteral("DESCRICAO");
-    mov.ColunaChave = QStringLiteral("CODIGO_TIPO_MOVIMENTACAO");
-    v.push_back(mov);
+    v.push_back(PesquisaDescrita(QStringLiteral("FP7"), QStringLiteral("DBEdit94"), QStringLiteral("DBEdit94"), QStringLiteral("SpeedButton43"),
+                                 QStringLiteral("Tipo Movimentação"), QStringLiteral("TIPO_MOVIMENTACAO_IMPORTACAO"),
+                                 QStringLiteral("DESCRICAO_TIPO_MOV_IMPORTACAO"),
+                                 QStringLiteral("SELECT CODIGO_TIPO_MOVIMENTACAO Código, DESCRICAO Descrição, OPERACAO Operação\n"
+                                                "  FROM MIRVO_MAT.TIPO_MOVIMENTACAO\n WHERE OPERACAO = 'S'"),
+                                 2, 1, TTipoSaida::Descreve, QStringLiteral("MIRVO_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("CODIGO_TIPO_MOVIMENTACAO")));
     return v;
 }
 

@@ -72,17 +72,8 @@ void Descreve(TCampoPesquisa &campo, const QString &texto)
 TDefinicaoPesquisa Fundeinfra(const QString &id, const QString &nome, const QString &edit, const QString &botao, const QString &titulo,
                               const QString &coluna, int resultado, const QString &sql)
 {
-    TDefinicaoPesquisa s;
-    s.Id = id;
-    s.Nome = nome;
-    s.NomeEdit = edit;
-    s.NomeBotao = botao;
-    s.Titulo = titulo;
-    s.ColunaCodigo = coluna;
+    TDefinicaoPesquisa s = PesquisaFixa(id, nome, edit, botao, titulo, coluna, QString(), sql, 2, 1);
     s.ColunaResultado = resultado;
-    s.ColunaPadrao = 2;
-    s.OperadorPadrao = 1;
-    s.SqlPesquisa = [sql](TDataSet *) { return sql; };
     return s;
 }
 

@@ -320,20 +320,7 @@ void SaidaTipoAtendimento(TCampoPesquisa &campo, TDataSet *reg, const TServicosE
 TDefinicaoPesquisa Base(const QString &id, const QString &nome, const QString &titulo, const QString &coluna,
                    const QString &descricao)
 {
-    TDefinicaoPesquisa s;
-    s.Id = id;
-    s.Nome = nome;
-    s.Titulo = titulo;
-    s.ColunaCodigo = coluna;
-    s.ColunaDescricao = descricao;
-    s.ColunaPadrao = 2;
-    s.OperadorPadrao = 3;
-    return s;
-}
-
-std::function<QString(TDataSet *)> Fixo(const QString &sql)
-{
-    return [sql](TDataSet *) { return sql; };
+    return PesquisaBase(id, nome, QString(), QString(), titulo, coluna, descricao, 2, 3);
 }
 
 }  // namespace

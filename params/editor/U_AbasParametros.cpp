@@ -62,46 +62,6 @@ QString Empresa(TDataSet *reg)
     return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'f', 0);
 }
 
-std::function<QString(TDataSet *)> Fixo(const QString &sql)
-{
-    return [sql](TDataSet *) { return sql; };
-}
-
-// What every search with a fixed statement is made of; an empty edit or button name keeps the
-// one made from nome.
-TDefinicaoPesquisa PesquisaFixa(const QString &id, const QString &nome, const QString &edit, const QString &botao,
-                                const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
-                                int coluna, int operador)
-{
-    TDefinicaoPesquisa d;
-    d.Id = id;
-    d.Nome = nome;
-    d.NomeEdit = edit;
-    d.NomeBotao = botao;
-    d.Titulo = titulo;
-    d.ColunaCodigo = codigo;
-    d.ColunaDescricao = descricao;
-    d.SqlPesquisa = Fixo(sql);
-    d.ColunaPadrao = coluna;
-    d.OperadorPadrao = operador;
-    return d;
-}
-
-// A search with a fixed statement whose exit describes the code: tabela.colunaDescricao of the
-// row whose chave is the code, stored the way saida says.
-TDefinicaoPesquisa PesquisaDescrita(const QString &id, const QString &nome, const QString &edit, const QString &botao,
-                                    const QString &titulo, const QString &codigo, const QString &descricao, const QString &sql,
-                                    int coluna, int operador, TTipoSaida saida, const QString &tabela,
-                                    const QString &colunaDescricao, const QString &chave)
-{
-    TDefinicaoPesquisa d = PesquisaFixa(id, nome, edit, botao, titulo, codigo, descricao, sql, coluna, operador);
-    d.Saida = saida;
-    d.Tabela = tabela;
-    d.Coluna = colunaDescricao;
-    d.ColunaChave = chave;
-    return d;
-}
-
 // An exit that stores the description (DESCRICAO) and an id column of the row of tabela whose
 // chave is the record's code, the id under the same name in the record.
 std::function<void(TCampoPesquisa &, TDataSet *, const TServicosEditor &)>
