@@ -146,6 +146,13 @@ int CodigoUsuarioBanco()
     return q->Fields(0)->AsInteger();
 }
 
+double NumeroOuZero(const QVariant &valor)
+{
+    bool ok = false;
+    const double d = valor.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
 QVariant EmpresaAtual()
 {
     auto q = NovaConsulta(

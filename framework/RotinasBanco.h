@@ -61,6 +61,9 @@ QString UsuarioBanco();
 int CodigoUsuarioBanco();
 // The session's current company (MIRVO.PKG_MIRVO.GET_EMPRESA): an integer, null when none is set.
 QVariant EmpresaAtual();
+
+// A value read from a dataset or a parameter as a number; null or not a number gives 0.
+double NumeroOuZero(const QVariant &valor);
 // The server's clock (SYSDATE).
 QDateTime DataHoraServidor();
 // The host's "*BDE*" rows of MIRVO.MIRVO_SESSION, ordered by N_VALUE, as "NAME=VALUE" lines

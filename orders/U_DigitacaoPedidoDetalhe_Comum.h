@@ -15,13 +15,8 @@ namespace detalhe_pedido {
 // the given statement, neither bound nor opened): the same function, not a copy.
 inline constexpr auto &Consulta = static_cast<std::unique_ptr<TQuery> (&)(const QString &)>(NovaConsulta);
 
-// A value as a number; null or not a number gives 0.
-inline double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
+// A value as a number; null or not a number gives 0 (the framework's).
+inline constexpr auto &Numero = NumeroOuZero;
 
 // A lookup's values, bound by name: nothing typed or stored reaches the statement's text.
 inline TParams ValoresPesquisa(std::initializer_list<std::pair<const char *, QVariant>> valores)

@@ -2,6 +2,7 @@
 #include "CortesProdutos.h"
 #include "U_DigitacaoPedidoDetalhesRedeLojas.h"
 
+#include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/core.h>
 #include <ui/dialogs.h>
@@ -31,13 +32,6 @@ QString N(int n)
 long long Milesimos(double v)
 {
     return std::llround(v * 1000.0);
-}
-
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
 }
 
 // The slots in use in the order: per slot the store of its first row that names one.
@@ -338,7 +332,7 @@ double TDistribuicaoRede::calculaTotalDistribuido(const QVariant &valor, int k) 
         return 0;
     double novo = 0;
     if (!VarIsNull(valor) && !(valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty()))
-        novo = valor.typeId() == QMetaType::QString ? StrToFloat(valor.toString().trimmed()) : Numero(valor);
+        novo = valor.typeId() == QMetaType::QString ? StrToFloat(valor.toString().trimmed()) : NumeroOuZero(valor);
     long long total = 0;
     for (int i = 1; i <= MaximoLojas; ++i)
         total += i == k ? Milesimos(novo) : Milesimos(q->FieldByName(QStringLiteral("QUANTIDADE_") + N(i))->AsFloat());

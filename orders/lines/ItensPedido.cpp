@@ -15,13 +15,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // Detaches a button's click handler for the length of an operation, so that a second click
 // cannot start a second editor; the handler is back on every way out.
 class HandlerSolto {
@@ -136,7 +129,7 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
         TField *chave = E.Q_Item_Pedido->FindField(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"));
         if (!chave)
             return;
-        const auto it = PrecosMinimos.constFind(qint64(Numero(E.Q_Item_Pedido->ValueAt(row, chave))));
+        const auto it = PrecosMinimos.constFind(qint64(NumeroOuZero(E.Q_Item_Pedido->ValueAt(row, chave))));
         texto = FormatFloat(QStringLiteral("###,##0.0000"), it == PrecosMinimos.constEnd() ? 0.0 : *it);
     };
     E.cxGridItens->OnGetCellStyle = [this](TObject *, int row, TColumn *, TCellStyle &estilo) {
@@ -148,15 +141,15 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
         estilo.FontColor = clBlack;
         if (valor("ROTULO").toString() == QLatin1String("CANCELADO"))
             estilo.FontColor = clRed;
-        else if (Numero(valor("QUANTIDADE")) == 0 && Numero(valor("QUANTIDADE_CORTE")) > 0)
+        else if (NumeroOuZero(valor("QUANTIDADE")) == 0 && NumeroOuZero(valor("QUANTIDADE_CORTE")) > 0)
             estilo.FontColor = clGreen;
         if (row == E.cxGridItens->FocusedRow()) {
             estilo.FontColor = clWhite;
             estilo.Color = RGBColor(10, 36, 106);
         }
         if (E.vPERMITE_LIBERAR_PRECO_VENDA && d->State() != dsInsert && d->State() != dsEdit) {
-            const auto it = PrecosMinimos.constFind(qint64(Numero(valor("SEQUENCIAL_ITEM_PEDIDO"))));
-            if (it != PrecosMinimos.constEnd() && Numero(valor("VALOR_UNITARIO")) < *it) {
+            const auto it = PrecosMinimos.constFind(qint64(NumeroOuZero(valor("SEQUENCIAL_ITEM_PEDIDO"))));
+            if (it != PrecosMinimos.constEnd() && NumeroOuZero(valor("VALOR_UNITARIO")) < *it) {
                 estilo.FontColor = clRed;
                 pnlMensagemGrid->Show();
             }
@@ -190,7 +183,7 @@ void TItensPedido::Q_Item_PedidoAfterScroll()
     TQuery *q = E.Q_Item_Pedido;
     auto grade = [this](bool h) { HabilitaControles(E.cxGridItens, h); };
     auto painel = [this] { HabilitaControles(E.B_Adiciona->Parent(), true); };
-    const bool comLotes = q->Active() && !q->IsEmpty() && Numero(Item("EXPEDIDO")->Value()) > 0;
+    const bool comLotes = q->Active() && !q->IsEmpty() && NumeroOuZero(Item("EXPEDIDO")->Value()) > 0;
     if (Cab("FECHADO")->AsInteger() == 1 || !Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
         E.B_Adiciona->SetEnabled(false);
         E.B_Exclui->SetEnabled(false);
@@ -205,7 +198,7 @@ void TItensPedido::Q_Item_PedidoAfterScroll()
     const bool refaturado = Cab("PEDIDO_REFATURADO")->AsInteger() == 1;
     if (ValorConfiguracao(QStringLiteral("FORMA_FATURAMENTO")).toString() == QLatin1String("R")) {
         const bool aberto = Cab("NUMERO_LACRE")->IsNull()
-                            || (Numero(Cab("MODO_EMBARQUE")->Value()) > 0
+                            || (NumeroOuZero(Cab("MODO_EMBARQUE")->Value()) > 0
                                 && Cab("SITUACAO_PED")->AsString() != QLatin1String("Faturado") && !refaturado);
         if (aberto) {
             E.B_Adiciona->SetEnabled(true);
@@ -403,7 +396,7 @@ void TItensPedido::HabilitaQtdeNegociadaMixProduto()
     E.gbQtdeNegociadaMixProduto->SetVisible(visivel);
     const bool fechado = Cab("FECHADO")->AsInteger() == 1;
     if (visivel) {
-        E.QuantidadePrevista_OK = Numero(Cab("QUANTIDADE_PREVISTA")->Value()) > 0;
+        E.QuantidadePrevista_OK = NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()) > 0;
         E.btnCalcular->SetEnabled(!fechado && E.Q_Item_Pedido->Active() && !E.Q_Item_Pedido->IsEmpty());
         E.edtQuantidadePrevista->SetReadOnly(fechado);
         E.edtQuantidadePrevista->SetColor(fechado ? clBtnFace : clWindow);

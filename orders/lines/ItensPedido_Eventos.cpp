@@ -13,15 +13,6 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-}   // namespace
-
 void TItensPedido::ReabreItens()
 {
     TQuery *q = E.Q_Item_Pedido;
@@ -105,10 +96,10 @@ void TItensPedido::Q_Item_PedidoBeforeOpen()
     // A company that lets a line's commission be changed writes it on every change.
     TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
     TField *comissao = par && par->Active() ? par->FindField(QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) : nullptr;
-    UpdQ_Item_Pedido->SetModifySQL(QStringList{comissao && Numero(comissao->Value()) != 0
+    UpdQ_Item_Pedido->SetModifySQL(QStringList{comissao && NumeroOuZero(comissao->Value()) != 0
                                                    ? itens_pedido::SqlAlteraItemComissao
                                                    : itens_pedido::SqlAlteraItem});
-    if (Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860)
+    if (NumeroOuZero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860)
         E.Q_Item_Pedido->ParamByName(QStringLiteral("V_INDICE_DOLAR"))->SetValue(CodigoIndiceDolar);
     else
         CodigoIndiceDolar = 0;
@@ -130,15 +121,15 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
     for (const char *c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
         formato(c, "###,###0.000");
     formato("QUANTIDADE_ITEM", "###,##0.#");
-    const bool estrangeira = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
-                             && Numero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == CodigoIndiceDolar;
+    const bool estrangeira = NumeroOuZero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
+                             && NumeroOuZero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == CodigoIndiceDolar;
     formato("VALOR_TOTAL", estrangeira ? "###,###0.000" : "#,###,###,##0.00");
     formato("VALOR_TOTAL_GERAL_PEDIDO", estrangeira ? "###,##0.000" : "###,##0.00");
 
     if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto && E.MainTable
         && E.MainTable->Active()) {
-        const double total = q->IsEmpty() ? 0 : Numero(Item("TOTAL_QUANTIDADE_ITEM")->Value());
-        double restante = Numero(Cab("QUANTIDADE_PREVISTA")->Value()) - std::nearbyint(total);
+        const double total = q->IsEmpty() ? 0 : NumeroOuZero(Item("TOTAL_QUANTIDADE_ITEM")->Value());
+        double restante = NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()) - std::nearbyint(total);
         if (restante < 0)
             restante = 0;
         if (TField *f = E.MainTable->FindField(QStringLiteral("RESTANTE_MIX_PRODUTO"))) {
@@ -153,14 +144,14 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
 void TItensPedido::Q_Item_PedidoBeforeInsert()
 {
     // The order's total stays on show beside the new line.
-    totalGeralAntesInsercao_ = E.Q_Item_Pedido->IsEmpty() ? 0 : Numero(Item("VALOR_TOTAL_GERAL_PEDIDO")->Value());
+    totalGeralAntesInsercao_ = E.Q_Item_Pedido->IsEmpty() ? 0 : NumeroOuZero(Item("VALOR_TOTAL_GERAL_PEDIDO")->Value());
     if (Cab("SITUACAO_SINTEGRA")->AsString() == QLatin1String("B")) {
         MessageDlg(QStringLiteral("Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz"), mtError,
                    mbOK);
         throw EAbort();
     }
     if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto
-        && Numero(Cab("QUANTIDADE_PREVISTA")->Value()) <= 0) {
+        && NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()) <= 0) {
         MessageDlg(QStringLiteral("Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade "
                                   "Negociada por Pedido (Mix de Produtos) e não foi informado a Quantidade Prevista!"),
                    mtError, mbOK);
@@ -216,7 +207,7 @@ void TItensPedido::Q_Item_PedidoAfterPost()
         if (q->UpdatesPending())
             q->ApplyUpdates();
         // The distribution row of a line of a distributed order, with the order's stores.
-        if (Numero(Cab("DISTRIBUICAO_REDE")->Value()) == 1) {
+        if (NumeroOuZero(Cab("DISTRIBUICAO_REDE")->Value()) == 1) {
             auto d = NovaConsulta(QStringLiteral(R"SQL(DO $$
 BEGIN
   UPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE SET SEQUENCIAL_ITEM_PEDIDO = SEQUENCIAL_ITEM_PEDIDO
@@ -256,8 +247,8 @@ END $$)SQL"));
     if (corte && corte->AsInteger() == 1 && Item("MODO_EMBARQUE")->AsString() == QLatin1String("L") && ItemEditor) {
         double disponivel = ItemEditor->EstoqueDisponivel(TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()));
         if (modifica_item)
-            disponivel += Numero(Item("QUANTIDADE")->OldValue());
-        if (Numero(Item("QUANTIDADE")->Value()) > disponivel)
+            disponivel += NumeroOuZero(Item("QUANTIDADE")->OldValue());
+        if (NumeroOuZero(Item("QUANTIDADE")->Value()) > disponivel)
             MessageDlg(QStringLiteral("Estoque disponível insuficiente, a quantidade remanescente será incluída no "
                                       "corte de pedidos!"),
                        mtInformation, mbOK);
@@ -267,10 +258,10 @@ END $$)SQL"));
 
 void TItensPedido::Q_Item_PedidoBeforeDelete()
 {
-    E.old_sequencial_produto = Numero(Item("SEQUENCIAL_PRODUTO")->Value());
+    E.old_sequencial_produto = NumeroOuZero(Item("SEQUENCIAL_PRODUTO")->Value());
     if (E.MainTable->State() == dsBrowse)
         E.MainTable->Edit();
-    Cab("VALOR_TOTAL")->SetValue(Numero(Cab("VALOR_TOTAL")->Value()) - Numero(Item("VALOR_TOTAL")->Value()));
+    Cab("VALOR_TOTAL")->SetValue(NumeroOuZero(Cab("VALOR_TOTAL")->Value()) - NumeroOuZero(Item("VALOR_TOTAL")->Value()));
     // Plain statements of the delete's transaction: a failing delete leaves them in place.
     auto q = NovaConsulta(QStringLiteral(
         "DELETE FROM MIRVO_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"));

@@ -42,13 +42,6 @@ UPDATE MIRVO_VEN.ITEM_PEDIDO I
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // Whole units, a half to the even neighbour.
 double Inteiro(double v) { return std::nearbyint(v); }
 
@@ -93,7 +86,7 @@ double TItensPedido::QuantidadePedida() const
     TQuery *q = E.Q_Item_Pedido;
     if (!q->Active() || q->IsEmpty())
         return 0;
-    return Numero(q->FieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM"))->Value());
+    return NumeroOuZero(q->FieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM"))->Value());
 }
 
 void TItensPedido::edtQuantidadePrevistaExit()
@@ -102,7 +95,7 @@ void TItensPedido::edtQuantidadePrevistaExit()
         return;
     if (E.MainTable->State() == dsBrowse)
         E.MainTable->Edit();
-    const double prevista = Numero(Cab("QUANTIDADE_PREVISTA")->Value());
+    const double prevista = NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value());
     double restante = prevista - Inteiro(QuantidadePedida());
     if (restante < 0)
         restante = 0;
@@ -127,7 +120,7 @@ void TItensPedido::btnCalcularClick()
         throw EAbort();
     }
     const double pedida = QuantidadePedida();
-    if (Numero(Cab("RESTANTE_MIX_PRODUTO")->Value()) > 0) {
+    if (NumeroOuZero(Cab("RESTANTE_MIX_PRODUTO")->Value()) > 0) {
         if (MessageDlg(QStringLiteral("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a "
                                       "quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será "
                                       "calculado com base na nova quantidade prevista)."),

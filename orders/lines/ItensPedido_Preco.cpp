@@ -14,13 +14,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 double R4(double v) { return TF_DigitacaoPedidoDetalhe::Arredonda(4, v); }
 double T4(double v) { return TF_DigitacaoPedidoDetalhe::TruncaDecimais(4, v); }
 
@@ -60,7 +53,7 @@ void TItensPedido::ConsultaPrecoTabela(double tabela, double produto, double emp
     p("ID_CAMPANHA_FIFO", campanha);
     p("DATA", data.isNull() ? QVariant() : QVariant(data.toDateTime()));
     q->Open();
-    auto f = [q](const char *nome) { return Numero(q->FieldByName(QString::fromLatin1(nome))->Value()); };
+    auto f = [q](const char *nome) { return NumeroOuZero(q->FieldByName(QString::fromLatin1(nome))->Value()); };
     Preco = TPrecoTabela{};
     if (q->IsEmpty())
         return;
@@ -91,12 +84,12 @@ double TItensPedido::ChecagensPrecoGravacao(double tabela)
         if (ed && ed->Visible() && ed->DBEdit3->CanFocus())
             ed->DBEdit3->SetFocus();
     };
-    const double vu = Numero(Item("VALOR_UNITARIO")->Value());
-    const bool semFifo = Numero(Item("ID_CAMPANHA_FIFO")->Value()) == 0;
+    const double vu = NumeroOuZero(Item("VALOR_UNITARIO")->Value());
+    const bool semFifo = NumeroOuZero(Item("ID_CAMPANHA_FIFO")->Value()) == 0;
 
     // FIFO floor: the campaign's price; the line must be typed again.
     double fifo = 0;
-    if (Numero(Item("CODIGO_PRODUTO")->Value()) > 0 && !semFifo) {
+    if (NumeroOuZero(Item("CODIGO_PRODUTO")->Value()) > 0 && !semFifo) {
         fifo = Preco.PrecoFifo;
         if (fifo > 0 && R4(fifo) > R4(vu)) {
             MessageDlg(Format(QStringLiteral("Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo "
@@ -112,7 +105,7 @@ double TItensPedido::ChecagensPrecoGravacao(double tabela)
 
     TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
     TField *abaixo = par && par->Active() ? par->FindField(QStringLiteral("ITEM_PEDIDO_ABAIXO_TABELA")) : nullptr;
-    if (abaixo && Numero(abaixo->Value()) != 0) {
+    if (abaixo && NumeroOuZero(abaixo->Value()) != 0) {
         Item("VALOR_UNITARIO_TABELA")->SetValue(Preco.PrecoMinimoTabela);
     } else if (Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() == 1) {
         const double v = R4(T4(vu));
@@ -196,7 +189,7 @@ void TItensPedido::ValidaPrecoMaximoItem(double valorUnitario, double precoTabel
     if (valorUnitario == 0)
         return;
     const double vu = R4(valorUnitario), pm = R4(precoMaximo), pl = R4(precoLiberado);
-    const bool fifo = Numero(Item("ID_CAMPANHA_FIFO")->Value()) != 0;
+    const bool fifo = NumeroOuZero(Item("ID_CAMPANHA_FIFO")->Value()) != 0;
     if (pm >= vu || fifo)
         return;
     const double limite = pl > 0 ? pl : pm;
@@ -237,20 +230,20 @@ bool TItensPedido::PrecoMinimoVisivel() const
 // One statement for every line, only while the order is open and the values can be seen.
 void TItensPedido::AtualizaPrecoMinimoItens()
 {
-    if (!E.MainTable || !E.MainTable->Active() || Numero(Cab("FECHADO")->Value()) > 0)
+    if (!E.MainTable || !E.MainTable->Active() || NumeroOuZero(Cab("FECHADO")->Value()) > 0)
         return;
-    if (TField *v = E.MainTable->FindField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")); v && Numero(v->Value()) > 0)
+    if (TField *v = E.MainTable->FindField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")); v && NumeroOuZero(v->Value()) > 0)
         pnlMensagemGrid->Hide();
     PrecosMinimos.clear();
     if (!PrecoMinimoVisivel() || !E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty())
         return;
     double prevista = 0;
     if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto)
-        prevista = std::max(Numero(Cab("QUANTIDADE_PREVISTA")->Value()), Numero(Item("TOTAL_QUANTIDADE_ITEM")->Value()));
+        prevista = std::max(NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()), NumeroOuZero(Item("TOTAL_QUANTIDADE_ITEM")->Value()));
     auto q = NovaConsulta(itens_pedido::SqlPrecoMinimoItens);
     ParametrosPrecoCabecalho(q.get(), Cab("CODIGO_EMPRESA")->Value(), prevista);
     q->Open();
     for (q->First(); !q->Eof(); q->Next())
-        PrecosMinimos.insert(qint64(Numero(q->Fields(0)->Value())), Numero(q->Fields(1)->Value()));
+        PrecosMinimos.insert(qint64(NumeroOuZero(q->Fields(0)->Value())), NumeroOuZero(q->Fields(1)->Value()));
     E.cxGridItens->DataChanged();
 }

@@ -16,13 +16,6 @@ using namespace regras;
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 double NumeroTexto(QString t)
 {
     t = t.trimmed();
@@ -41,7 +34,7 @@ double Uma(const QString &sql, const std::initializer_list<std::pair<const char 
     for (const auto &[nome, valor] : params)
         q->ParamByName(QString::fromLatin1(nome))->SetValue(valor);
     q->Open();
-    return q->IsEmpty() ? 0.0 : Numero(q->Fields(0)->Value());
+    return q->IsEmpty() ? 0.0 : NumeroOuZero(q->Fields(0)->Value());
 }
 
 }   // namespace
@@ -67,10 +60,10 @@ TListaRegras TItensPedido::RegrasGravacao()
 
     return TListaRegras{
         {"TabelaPrecoDaLinha", [=, this]() -> TResultadoRegra {
-             const double cabecalho = Numero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
+             const double cabecalho = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
              TField *t = Item("SEQUENCIAL_TABELA_PRECO");
-             G.tabela = t->IsNull() ? cabecalho : Numero(t->Value());
-             if (!t->IsNull() && Numero(t->Value()) == cabecalho)
+             G.tabela = t->IsNull() ? cabecalho : NumeroOuZero(t->Value());
+             if (!t->IsNull() && NumeroOuZero(t->Value()) == cabecalho)
                  t->Clear();
              // A line on a table of its own is checked against that table.
              if (ed && !t->IsNull())
@@ -92,13 +85,13 @@ TListaRegras TItensPedido::RegrasGravacao()
          }},
         {"LimiteItensPedido", [=, this]() -> TResultadoRegra {
              if (E.limite_itens_pedido > 0 && G.inserindo
-                 && E.limite_itens_pedido <= E.QuantidadeItensPedido(Numero(Cab("SEQUENCIAL_PEDIDO")->Value())))
+                 && E.limite_itens_pedido <= E.QuantidadeItensPedido(NumeroOuZero(Cab("SEQUENCIAL_PEDIDO")->Value())))
                  return Aviso(QStringLiteral("Quantidade de itens maior que a quantidade permitida."), foca());
              return Passa();
          }},
         {"ProdutoAnterior", [=, this]() -> TResultadoRegra {
              if (E.old_sequencial_produto == 0)
-                 E.old_sequencial_produto = Numero(Item("SEQUENCIAL_PRODUTO")->Value());
+                 E.old_sequencial_produto = NumeroOuZero(Item("SEQUENCIAL_PRODUTO")->Value());
              return Passa();
          }},
         {"FormaExpedicaoDeItemExpedido", [=, this]() -> TResultadoRegra {
@@ -114,7 +107,7 @@ TListaRegras TItensPedido::RegrasGravacao()
              return Passa();
          }},
         {"QuantidadeInformada", [=, this]() -> TResultadoRegra {
-             const double qtd = Numero(Item("QUANTIDADE")->Value());
+             const double qtd = NumeroOuZero(Item("QUANTIDADE")->Value());
              if (qtd <= 0)
                  return Aviso(QStringLiteral("Valor inválido para o campo quantidade.\rValor informado: ")
                                   + FloatToStrF(qtd, ffGeneral, 15, 0),
@@ -136,11 +129,11 @@ TListaRegras TItensPedido::RegrasGravacao()
          }},
         {"UnidadesEPesoDaGrade", [=, this]() -> TResultadoRegra {
              if (TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Unidade()) {
-                 G.qi = Numero(Item("QUANTIDADE")->Value());
+                 G.qi = NumeroOuZero(Item("QUANTIDADE")->Value());
                  G.pi = ed ? ed->MediaPeso : 0;
              } else {
                  G.qi = ed ? ed->MediaQuantidade : 0;
-                 G.pi = Numero(Item("QUANTIDADE")->Value());
+                 G.pi = NumeroOuZero(Item("QUANTIDADE")->Value());
              }
              return Passa();
          }},
@@ -153,14 +146,14 @@ TListaRegras TItensPedido::RegrasGravacao()
              p->Open();
              if (!p->IsEmpty())
                  Item("SEQUENCIAL_PRODUTO")->SetValue(p->Fields(0)->Value());
-             if (Numero(p->Fields(1)->Value()) <= 0 && p->Fields(2)->AsString() != QLatin1String("S"))
+             if (NumeroOuZero(p->Fields(1)->Value()) <= 0 && p->Fields(2)->AsString() != QLatin1String("S"))
                  return Aviso(QStringLiteral("Produto sem Peso Líquido Cadastrado!"), foca());
              return Passa();
          }},
         {"QuantidadeDePreco", [=, this]() -> TResultadoRegra {
-             const double qtd = Numero(Item("QUANTIDADE")->Value());
+             const double qtd = NumeroOuZero(Item("QUANTIDADE")->Value());
              if (mix) {
-                 G.quantidadeFator = std::max(qtd, Numero(Cab("QUANTIDADE_PREVISTA")->Value()));
+                 G.quantidadeFator = std::max(qtd, NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()));
              } else if (G.inserindo || Mudou(Item("QUANTIDADE"))) {
                  const QString u = Item("TIPO_UNIDADE_MEDIDA")->AsString();
                  const double base = (u == QLatin1String("KG") || u == QLatin1String("P")) && ed
@@ -173,21 +166,21 @@ TListaRegras TItensPedido::RegrasGravacao()
                                           {"sequencial_produto", Item("SEQUENCIAL_PRODUTO")->Value()},
                                           {"quantidade", base}});
              } else {
-                 G.quantidadeFator = Numero(Item("QUANTIDADE_ITEM_FATOR")->Value());
+                 G.quantidadeFator = NumeroOuZero(Item("QUANTIDADE_ITEM_FATOR")->Value());
              }
              return Passa();
          }},
         {"ConsultaPreco", [=, this]() -> TResultadoRegra {
              const double empresa = lista && lista->Q_Empresa->Active()
-                                        ? Numero(lista->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
-                                        : Numero(Cab("CODIGO_EMPRESA")->Value());
-             ConsultaPrecoTabela(G.tabela, Numero(Item("SEQUENCIAL_PRODUTO")->Value()), empresa,
-                                 Numero(Cab("CODIGO_CLIENTE")->Value()),
-                                 Numero(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()), E.sequencial_linha,
-                                 Numero(Cab("SEQUENCIAL_REGIAO_VENDA")->Value()),
-                                 Numero(Cab("CODIGO_REPRESENTANTE")->Value()), Numero(Cab("ID_ESPECIE_COBRANCA")->Value()),
-                                 Numero(Cab("ID_SECAO_COMERCIAL")->Value()), 0, G.quantidadeFator,
-                                 Numero(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()), Numero(Item("ID_CAMPANHA_FIFO")->Value()),
+                                        ? NumeroOuZero(lista->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
+                                        : NumeroOuZero(Cab("CODIGO_EMPRESA")->Value());
+             ConsultaPrecoTabela(G.tabela, NumeroOuZero(Item("SEQUENCIAL_PRODUTO")->Value()), empresa,
+                                 NumeroOuZero(Cab("CODIGO_CLIENTE")->Value()),
+                                 NumeroOuZero(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()), E.sequencial_linha,
+                                 NumeroOuZero(Cab("SEQUENCIAL_REGIAO_VENDA")->Value()),
+                                 NumeroOuZero(Cab("CODIGO_REPRESENTANTE")->Value()), NumeroOuZero(Cab("ID_ESPECIE_COBRANCA")->Value()),
+                                 NumeroOuZero(Cab("ID_SECAO_COMERCIAL")->Value()), 0, G.quantidadeFator,
+                                 NumeroOuZero(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()), NumeroOuZero(Item("ID_CAMPANHA_FIFO")->Value()),
                                  Cab("DATA_EMISSAO")->Value());
              return Passa();
          }},
@@ -201,8 +194,8 @@ TListaRegras TItensPedido::RegrasGravacao()
              return Passa();
          }},
         {"ValorAcrescido", [=, this]() -> TResultadoRegra {
-             const double d = G.inserindo ? Numero(Item("VALOR_TOTAL")->Value())
-                                          : Numero(Item("VALOR_TOTAL")->Value()) - Numero(Item("VALOR_TOTAL")->OldValue());
+             const double d = G.inserindo ? NumeroOuZero(Item("VALOR_TOTAL")->Value())
+                                          : NumeroOuZero(Item("VALOR_TOTAL")->Value()) - NumeroOuZero(Item("VALOR_TOTAL")->OldValue());
              G.diferenca = TF_DigitacaoPedidoDetalhe::Arredonda(2, d);
              return Passa();
          }},
@@ -234,7 +227,7 @@ TListaRegras TItensPedido::RegrasGravacao()
         {"TotalDoCabecalho", [=, this]() -> TResultadoRegra {
              if (E.MainTable->State() == dsBrowse)
                  E.MainTable->Edit();
-             G.totalCabecalhoAntes = Numero(Cab("VALOR_TOTAL")->Value());
+             G.totalCabecalhoAntes = NumeroOuZero(Cab("VALOR_TOTAL")->Value());
              Cab("VALOR_TOTAL")->SetValue(G.totalCabecalhoAntes + G.diferenca);
              G.totalSomado = true;
              return Passa();
@@ -256,14 +249,14 @@ TListaRegras TItensPedido::RegrasGravacao()
                  " GROUP BY I.EXPEDIDO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE_PESO"));
              x->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(Item("SEQUENCIAL_ITEM_PEDIDO")->Value());
              x->Open();
-             const bool lotes = !x->IsEmpty() && Numero(x->FieldByName(QStringLiteral("TEM_ITEM_LOTE"))->Value()) > 0;
+             const bool lotes = !x->IsEmpty() && NumeroOuZero(x->FieldByName(QStringLiteral("TEM_ITEM_LOTE"))->Value()) > 0;
              Item("QUANTIDADE_EXPEDIDO")->SetValue(lotes ? x->FieldByName(QStringLiteral("QUANTIDADE_EXPEDIDO"))->Value() : 0);
              Item("QUANTIDADE_PESO")->SetValue(lotes ? x->FieldByName(QStringLiteral("QUANTIDADE_PESO"))->Value() : 0);
              Item("EXPEDIDO_ITEM")->SetValue(lotes ? x->FieldByName(QStringLiteral("EXPEDIDO"))->Value() : 0);
              return Passa();
          }},
         {"QuantidadeAumentada", [=, this]() -> TResultadoRegra {
-             if (ed && Numero(Item("QUANTIDADE")->Value()) > ed->Quantidade)
+             if (ed && NumeroOuZero(Item("QUANTIDADE")->Value()) > ed->Quantidade)
                  Item("EXPEDIDO_ITEM")->SetValue(0);
              return Passa();
          }},
@@ -273,14 +266,14 @@ TListaRegras TItensPedido::RegrasGravacao()
              const QString modo = Item("MODO_EMBARQUE")->AsString();
              if (modo == QLatin1String("B"))
                  Item("EXPEDIDO_ITEM")->SetValue(1);
-             else if (modo == QLatin1String("L") && Numero(Item("QUANTIDADE_EXPEDIDO")->Value()) == 0
-                      && Numero(Item("QUANTIDADE_PESO")->Value()) == 0)
+             else if (modo == QLatin1String("L") && NumeroOuZero(Item("QUANTIDADE_EXPEDIDO")->Value()) == 0
+                      && NumeroOuZero(Item("QUANTIDADE_PESO")->Value()) == 0)
                  Item("EXPEDIDO_ITEM")->SetValue(0);
              return Passa();
          }},
         {"ValorUnitarioFinal", [=, this]() -> TResultadoRegra {
-             const double vu = Numero(Item("VALOR_UNITARIO")->Value());
-             if (vu < G.precoFifo && Numero(Item("ID_CAMPANHA_FIFO")->Value()) > 0)
+             const double vu = NumeroOuZero(Item("VALOR_UNITARIO")->Value());
+             if (vu < G.precoFifo && NumeroOuZero(Item("ID_CAMPANHA_FIFO")->Value()) > 0)
                  Item("VALOR_UNITARIO")->SetValue(G.precoFifo);
              else
                  Item("VALOR_UNITARIO")->SetValue(Uma(QStringLiteral("SELECT TRUNC(CAST(:valor AS numeric), 4) valor"),
@@ -288,7 +281,7 @@ TListaRegras TItensPedido::RegrasGravacao()
              return Passa();
          }},
         {"ValorUnitarioInformado", [=, this]() -> TResultadoRegra {
-             if (Numero(Item("VALOR_UNITARIO")->Value()) == 0)
+             if (NumeroOuZero(Item("VALOR_UNITARIO")->Value()) == 0)
                  return Erro(QStringLiteral("O item está com o valor unitário zerado. Verifique!"),
                              [ed] {
                                  if (ed && ed->Visible() && ed->DBEdit3->CanFocus())
@@ -338,7 +331,7 @@ TListaRegras TItensPedido::RegrasGravacao()
              return Passa();
          }},
         {"PermissaoComissao", [=, this]() -> TResultadoRegra {
-             if (!G.inserindo && ed && !ed->ValidaPermissaoUsuario(Numero(Item("COMISSAO")->Value())))
+             if (!G.inserindo && ed && !ed->ValidaPermissaoUsuario(NumeroOuZero(Item("COMISSAO")->Value())))
                  return Silenciosa();
              return Passa();
          }},
@@ -365,7 +358,7 @@ TListaRegras TItensPedido::RegrasGravacao()
                      " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
                  x->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(pedido);
                  x->Open();
-                 if (Numero(x->Fields(0)->Value()) != 0 && Numero(x->Fields(1)->Value()) == 1)
+                 if (NumeroOuZero(x->Fields(0)->Value()) != 0 && NumeroOuZero(x->Fields(1)->Value()) == 1)
                      return Erro(QStringLiteral("Alteração não permitida! O Pedido já foi agrupado pelo programa de "
                                                 "Agrupamento de Pedidos!"));
              } else if (Uma(QStringLiteral("SELECT 1 FROM MIRVO_VEN.DISTRIBUICAO_PEDIDO WHERE SEQUENCIAL_PEDIDO = "
@@ -401,7 +394,7 @@ TListaRegras TItensPedido::RegrasGravacao()
         {"PedidoCompraCliente", [=, this]() -> TResultadoRegra {
              if (E.vExigeInfPedidoCompraXML != 1)
                  return Passa();
-             if (Numero(Item("CODIGO_ITEM_PEDIDO_CLIENTE")->Value()) <= 0)
+             if (NumeroOuZero(Item("CODIGO_ITEM_PEDIDO_CLIENTE")->Value()) <= 0)
                  return Aviso(QStringLiteral("ATENÇÃO! É obrigatório informar o Item Pedido Cliente. Por favor verifique!"),
                               focaControle(ed ? ed->edtItemPedidoCliente : nullptr));
              if (Item("CODIGO_PRODUTO_CLIENTE")->AsString().trimmed().isEmpty())
@@ -411,7 +404,7 @@ TListaRegras TItensPedido::RegrasGravacao()
          }},
         {"QuantidadeAuxiliar", [=, this]() -> TResultadoRegra {
              if (E.vExigeInfQtdeAuxiliar == 1 && Item("MODO_EMBARQUE")->AsString() == QLatin1String("B")
-                 && Numero(Item("QUANTIDADE_AUXILIAR")->Value()) <= 0)
+                 && NumeroOuZero(Item("QUANTIDADE_AUXILIAR")->Value()) <= 0)
                  return Aviso(QStringLiteral("ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!"),
                               focaControle(ed ? ed->DBEdit10 : nullptr));
              return Passa();

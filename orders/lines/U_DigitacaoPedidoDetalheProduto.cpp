@@ -20,13 +20,6 @@ TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto = nullptr;
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // A number as the user reads it in a label (thousands separators, the local decimal separator).
 double NumeroDoRotulo(QString t)
 {
@@ -258,7 +251,7 @@ double TF_DigitacaoPedidoDetalheProduto::LidoDoBanco(const QString &sql)
     auto q = NovaConsulta(sql);
     q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(Item("SEQUENCIAL_ITEM_PEDIDO")->Value());
     q->Open();
-    return q->IsEmpty() ? 0.0 : Numero(q->Fields(0)->Value());
+    return q->IsEmpty() ? 0.0 : NumeroOuZero(q->Fields(0)->Value());
 }
 
 // ---- show --------------------------------------------------------------------------------------
@@ -271,9 +264,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     TF_DigitacaoPedido *lista = F_DigitacaoPedido;
     const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
 
-    vSequencialTabelaPreco = Numero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
+    vSequencialTabelaPreco = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
     Old_produto = Item("CODIGO_PRODUTO")->AsString();
-    cab.old_sequencial_produto = Numero(Item("SEQUENCIAL_PRODUTO")->Value());
+    cab.old_sequencial_produto = NumeroOuZero(Item("SEQUENCIAL_PRODUTO")->Value());
     sequencial_produto = cab.old_sequencial_produto;
     PageControl1->SetActivePage(TabSheet1);
     AlteraPreco = PermiteAlterarPreco(vSequencialTabelaPreco);
@@ -284,7 +277,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
         else if (u->AsString() == QLatin1String("KG"))
             u->SetValue(QStringLiteral("P"));
     }
-    Quantidade = Numero(Item("QUANTIDADE")->Value());
+    Quantidade = NumeroOuZero(Item("QUANTIDADE")->Value());
     CalculaMedias();
 
     // Locks by the order's state.
@@ -309,7 +302,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
                 c->SetEnabled(false);
             B_Produto->SetEnabled(false);
             pnlRefaturamento->SetVisible(!TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()).Unidade());
-            const bool trava = Numero(Item("TRAVA_QTDE_ITEM_REFATURADO")->Value()) == 1;
+            const bool trava = NumeroOuZero(Item("TRAVA_QTDE_ITEM_REFATURADO")->Value()) == 1;
             DBEdit2->SetEnabled(!trava);
             edtQtdeExpedido->SetEnabled(!trava);
         } else {
@@ -339,7 +332,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     Q_Estoque_venda->Close();
     Q_Disponibilidade->Close();
     if (Alterando()) {
-        Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
+        Estoque_Vendas(NumeroOuZero(Item("CODIGO_PRODUTO")->Value()));
         Disponibilidade();
         Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
     }
@@ -361,7 +354,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     B_Sair->SetEnabled(true);
     if (cab.pnlNotaDevolucao->Visible())
         AdrockDBRadioGroup2->SetEnabled(false);
-    if (Numero(Item("ID_CAMPANHA_FIFO")->Value()) > 0) {
+    if (NumeroOuZero(Item("ID_CAMPANHA_FIFO")->Value()) > 0) {
         DBEdit3->SetEnabled(false);
         if (Cab("FECHADO")->AsInteger() == 1)
             DBEdit2->SetEnabled(false);
@@ -383,7 +376,7 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao()
     if (!Inserindo())
         return;
     TField *bloqueia = Cabecalho().MainTable->FindField(QStringLiteral("BLOQUEIA_FORMA_EXPEDICAO"));
-    AdrockDBRadioGroup2->SetEnabled(!bloqueia || Numero(bloqueia->Value()) == 0);
+    AdrockDBRadioGroup2->SetEnabled(!bloqueia || NumeroOuZero(bloqueia->Value()) == 0);
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela)
@@ -394,7 +387,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela)
         " WHERE T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"));
     q->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(tabela);
     q->Open();
-    return q->IsEmpty() || Numero(q->Fields(0)->Value()) == 1;
+    return q->IsEmpty() || NumeroOuZero(q->Fields(0)->Value()) == 1;
 }
 
 // ---- product -------------------------------------------------------------------------------
@@ -493,7 +486,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         }
         auto campo = [&t](const char *nome) { return t->FieldByName(QString::fromLatin1(nome))->Value(); };
         const bool outroProduto = New_produto != Old_produto;
-        if (Inserindo() && outroProduto && Numero(NotaDevolucao()) <= 0) {
+        if (Inserindo() && outroProduto && NumeroOuZero(NotaDevolucao()) <= 0) {
             // The product's own unit and shipping mode; service material and the simplified
             // process always ship by hand.
             const bool servico = campo("TIPO_MATERIAL").toString() == QLatin1String("S");
@@ -554,11 +547,11 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             throw EAbort();
         }
         // The discount edit opens for lines whose representative line grants a discount.
-        const bool desconto = Numero(l->FieldByName(QStringLiteral("DESCONTO"))->Value()) != 0;
+        const bool desconto = NumeroOuZero(l->FieldByName(QStringLiteral("DESCONTO"))->Value()) != 0;
         DBEdit5->SetEnabled(desconto);
         DBEdit5->SetColor(desconto ? clWindow : clSilver);
-        cab.sequencial_linha = int(Numero(campo("SEQUENCIAL_LINHA")));
-        sequencial_produto = Numero(campo("SEQUENCIAL_PRODUTO"));
+        cab.sequencial_linha = int(NumeroOuZero(campo("SEQUENCIAL_LINHA")));
+        sequencial_produto = NumeroOuZero(campo("SEQUENCIAL_PRODUTO"));
         Item("SEQUENCIAL_PRODUTO")->SetValue(sequencial_produto);
         Disponibilidade();
         Item("SEQUENCIAL_LINHA")->SetValue(campo("SEQUENCIAL_LINHA"));
@@ -576,7 +569,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
     }
     ComissaoPadrao();
     if (!Codigo_Produto->Text().trimmed().isEmpty()) {
-        Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
+        Estoque_Vendas(NumeroOuZero(Item("CODIGO_PRODUTO")->Value()));
         CodigoProdutoClienteAnterior();
     }
     Campanha->MostraPainel();
@@ -607,13 +600,13 @@ void TF_DigitacaoPedidoDetalheProduto::QuantidadeEnter(TObject *)
         Codigo_Produto->SetFocus();
         return;
     }
-    Old_quantidade = Numero(Item("QUANTIDADE")->Value());
+    Old_quantidade = NumeroOuZero(Item("QUANTIDADE")->Value());
 }
 
 void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject *)
 {
     VerificaExpedicao();
-    New_quantidade = Numero(Item("QUANTIDADE")->Value());
+    New_quantidade = NumeroOuZero(Item("QUANTIDADE")->Value());
     if (!(Inserindo() || Alterando()) || New_quantidade == Old_quantidade)
         return;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
@@ -626,7 +619,7 @@ void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject *)
     } else if (Item("VALOR_UNITARIO")->IsNull() && !livre) {
         Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
     }
-    if (Numero(Item("ID_CAMPANHA_FIFO")->Value()) != 0)
+    if (NumeroOuZero(Item("ID_CAMPANHA_FIFO")->Value()) != 0)
         Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
     Valor_Total();
 }
@@ -639,7 +632,7 @@ void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao()
                                  " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO")
                 : QStringLiteral("SELECT sum(coalesce(QUANTIDADE_PESO, 0)) FROM MIRVO_VEN.ITEM_PEDIDO"
                                  " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"));
-    if (expedido > 0 && Numero(Item("QUANTIDADE")->Value()) < expedido)
+    if (expedido > 0 && NumeroOuZero(Item("QUANTIDADE")->Value()) < expedido)
         throw Exception(QStringLiteral("Este Item está Expedido. Somente quantidades maiores do que a expedida (")
                         + FormatFloat(QStringLiteral("###,###,##0.000"), expedido) + QStringLiteral(") serão aceitas."));
 }
@@ -658,11 +651,11 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
     e->Open();
     double pesoExpedido = 0, qtdExpedida = 0;
     if (!e->IsEmpty() && !e->Fields(0)->IsNull()) {
-        pesoExpedido = Numero(e->Fields(0)->Value());
-        qtdExpedida = Numero(e->Fields(1)->Value());
+        pesoExpedido = NumeroOuZero(e->Fields(0)->Value());
+        qtdExpedida = NumeroOuZero(e->Fields(1)->Value());
         xPeso = MediaPeso = pesoExpedido;
     }
-    if (Numero(Item("EXPEDIDO_ITEM")->Value()) == 1 && pesoExpedido != 0 && qtdExpedida != 0) {
+    if (NumeroOuZero(Item("EXPEDIDO_ITEM")->Value()) == 1 && pesoExpedido != 0 && qtdExpedida != 0) {
         if (unidade) {
             lbDescMedia->SetCaption(QStringLiteral("Peso Médio :"));
             if (kg) {
@@ -682,15 +675,15 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
     // else the product's net weight.
     TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
     TField *fReservado = par && par->Active() ? par->FindField(QStringLiteral("UTILIZA_ESTOQUE_RESERVADO")) : nullptr;
-    const bool reservado = fReservado && Numero(fReservado->Value()) == 1;
+    const bool reservado = fReservado && NumeroOuZero(fReservado->Value()) == 1;
     auto pesoLiquido = [this]() -> QVariant {
         auto p = NovaConsulta(QStringLiteral(
             "SELECT PESO_LIQUIDO FROM MIRVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"));
         p->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->SetValue(Item("SEQUENCIAL_PRODUTO")->Value());
         p->Open();
-        return p->IsEmpty() ? QVariant() : QVariant(Numero(p->Fields(0)->Value()));
+        return p->IsEmpty() ? QVariant() : QVariant(NumeroOuZero(p->Fields(0)->Value()));
     };
-    const double qtd = Numero(Item("QUANTIDADE")->Value());
+    const double qtd = NumeroOuZero(Item("QUANTIDADE")->Value());
     QVariant peso;
     if (reservado) {
         auto m = NovaConsulta(QStringLiteral(
@@ -701,7 +694,7 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
         m->ParamByName(QStringLiteral("CODIGO_ALMOXARIFADO"))->SetValue(Codigo_Almoxarifado);
         m->Open();
         if (!m->IsEmpty())
-            peso = Numero(m->Fields(0)->Value());
+            peso = NumeroOuZero(m->Fields(0)->Value());
     } else {
         peso = pesoLiquido();
     }
@@ -745,22 +738,22 @@ double TF_DigitacaoPedidoDetalheProduto::ConsultaPrecoItem()
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
     TItensPedido &itens = Itens();
     const bool mix = F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
-    const double qtd = Numero(Item("QUANTIDADE")->Value());
+    const double qtd = NumeroOuZero(Item("QUANTIDADE")->Value());
     double peso = 0, prevista = 0;
     if (mix) {
-        prevista = std::max(Numero(Item("TOTAL_QUANTIDADE_ITEM")->Value()), Numero(Cab("QUANTIDADE_PREVISTA")->Value()));
+        prevista = std::max(NumeroOuZero(Item("TOTAL_QUANTIDADE_ITEM")->Value()), NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()));
     } else {
         peso = Item("TIPO_UNIDADE_MEDIDA")->AsString() == QLatin1String("P") ? qtd : qtd * fator;
     }
     TQuery *emp = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Empresa : nullptr;
-    const double empresa = emp && emp->Active() ? Numero(emp->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
-                                                : Numero(Cab("CODIGO_EMPRESA")->Value());
-    itens.ConsultaPrecoTabela(vSequencialTabelaPreco, sequencial_produto, empresa, Numero(Cab("CODIGO_CLIENTE")->Value()),
-                              Numero(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()), cab.sequencial_linha,
-                              Numero(Cab("SEQUENCIAL_REGIAO_VENDA")->Value()), Numero(Cab("CODIGO_REPRESENTANTE")->Value()),
-                              Numero(Cab("ID_ESPECIE_COBRANCA")->Value()), Numero(Cab("ID_SECAO_COMERCIAL")->Value()), peso,
-                              prevista, Numero(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()),
-                              Numero(Item("ID_CAMPANHA_FIFO")->Value()), Cab("DATA_EMISSAO")->Value());
+    const double empresa = emp && emp->Active() ? NumeroOuZero(emp->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
+                                                : NumeroOuZero(Cab("CODIGO_EMPRESA")->Value());
+    itens.ConsultaPrecoTabela(vSequencialTabelaPreco, sequencial_produto, empresa, NumeroOuZero(Cab("CODIGO_CLIENTE")->Value()),
+                              NumeroOuZero(Cab("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()), cab.sequencial_linha,
+                              NumeroOuZero(Cab("SEQUENCIAL_REGIAO_VENDA")->Value()), NumeroOuZero(Cab("CODIGO_REPRESENTANTE")->Value()),
+                              NumeroOuZero(Cab("ID_ESPECIE_COBRANCA")->Value()), NumeroOuZero(Cab("ID_SECAO_COMERCIAL")->Value()), peso,
+                              prevista, NumeroOuZero(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()),
+                              NumeroOuZero(Item("ID_CAMPANHA_FIFO")->Value()), Cab("DATA_EMISSAO")->Value());
     const TPrecoTabela &p = itens.Preco;
     auto r4 = [](double v) { return TF_DigitacaoPedidoDetalhe::Arredonda(4, v); };
     v_preco_tabela = r4(p.PrecoMinimo) > 0 ? r4(p.PrecoMinimo) : r4(p.PrecoTabela);
@@ -789,9 +782,9 @@ double TF_DigitacaoPedidoDetalheProduto::ConsultaPrecoItem()
 void TF_DigitacaoPedidoDetalheProduto::Valor_Total()
 {
     CalculaMedias();
-    const long double vu = Numero(Item("VALOR_UNITARIO")->Value());
-    const long double q = Numero(Item("QUANTIDADE")->Value());
-    const long double d = Numero(Item("DESCONTO")->Value());
+    const long double vu = NumeroOuZero(Item("VALOR_UNITARIO")->Value());
+    const long double q = NumeroOuZero(Item("QUANTIDADE")->Value());
+    const long double d = NumeroOuZero(Item("DESCONTO")->Value());
     long double bruto = vu * q;
     const TUnidadeItem u = TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString());
     if (u.Unidade() && Item("CODIGO_UNIDADE_MEDIDA")->AsString() == QLatin1String("KG"))
@@ -799,9 +792,9 @@ void TF_DigitacaoPedidoDetalheProduto::Valor_Total()
     const long double total = bruto - d / 100 * bruto;
     if (MainTable->State() != dsInsert && MainTable->State() != dsEdit)
         MainTable->Edit();
-    const bool semArredondar = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
+    const bool semArredondar = NumeroOuZero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
                                && !ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1")).isNull()
-                               && Numero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == 0;
+                               && NumeroOuZero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == 0;
     // Halves to even, as the money rounding of the totals does.
     Item("VALOR_TOTAL")->SetValue(semArredondar ? double(total) : double(std::nearbyint(total * 100) / 100));
 }
@@ -811,8 +804,8 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject *)
     if (!MainTable || !(Inserindo() || Alterando()))
         return;
     Valor_Total();
-    if (DBEdit5->Visible() || DBEdit1->Visible() || Numero(Item("VALOR_UNITARIO")->Value()) <= 0
-        || Numero(Item("QUANTIDADE")->Value()) <= 0)
+    if (DBEdit5->Visible() || DBEdit1->Visible() || NumeroOuZero(Item("VALOR_UNITARIO")->Value()) <= 0
+        || NumeroOuZero(Item("QUANTIDADE")->Value()) <= 0)
         return;
     if (!Codigo_Produto->Enabled())
         Codigo_Produto->SetEnabled(B_Produto->Enabled());
@@ -834,9 +827,9 @@ bool TF_DigitacaoPedidoDetalheProduto::ValidaPermissaoUsuario(double valor)
     auto q = NovaConsulta(QStringLiteral(
         "SELECT PERMITE_VISUALIZAR_COMISSAO, MODO_ALTERACAO_COMISSAO FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"));
     q->Open();
-    if (q->IsEmpty() || Numero(q->Fields(0)->Value()) != 1)
+    if (q->IsEmpty() || NumeroOuZero(q->Fields(0)->Value()) != 1)
         return true;
-    const int modo = int(Numero(q->Fields(1)->Value()));
+    const int modo = int(NumeroOuZero(q->Fields(1)->Value()));
     if (modo == 0 && valor < OldComissao) {
         MessageDlg(QStringLiteral("Usuário não possui permissão para reduzir o percentual de comissão!"), mtInformation,
                    mbOK);
@@ -861,7 +854,7 @@ double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(TUnidadeItem unidade)
 {
     if (!Q_Estoque_venda->Active() || Q_Estoque_venda->IsEmpty())
         return 0;
-    return Numero(Q_Estoque_venda->FieldByName(unidade.Unidade() ? QStringLiteral("DISPONIVEL_CAIXA")
+    return NumeroOuZero(Q_Estoque_venda->FieldByName(unidade.Unidade() ? QStringLiteral("DISPONIVEL_CAIXA")
                                                                   : QStringLiteral("DISPONIVEL_PESO"))
                       ->Value());
 }
@@ -872,7 +865,7 @@ void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double codigoProduto)
 {
     if (!gbEstoqueVirtual->Visible())
         return;
-    const bool comercial = Numero(ValorConfiguracao(QStringLiteral("VERSAO_ESTOQUE_COMERCIAL"))) == 2;
+    const bool comercial = NumeroOuZero(ValorConfiguracao(QStringLiteral("VERSAO_ESTOQUE_COMERCIAL"))) == 2;
     Q_Estoque_venda->Close();
     Q_Estoque_venda->SetSQLText(
         QStringLiteral("/*PRG# 271*/ SELECT S.%1 DISPONIVEL_CAIXA, S.%2 DISPONIVEL_PESO,\n"
@@ -953,7 +946,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject *Sender)
     } catch (...) {
         Gravou = false;
         if (!Item("CODIGO_PRODUTO")->IsNull())
-            Estoque_Vendas(Numero(Item("CODIGO_PRODUTO")->Value()));
+            Estoque_Vendas(NumeroOuZero(Item("CODIGO_PRODUTO")->Value()));
         throw;
     }
 }

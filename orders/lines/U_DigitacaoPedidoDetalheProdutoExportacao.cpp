@@ -12,13 +12,6 @@ TF_DigitacaoPedidoDetalheProdutoExportacao *F_DigitacaoPedidoDetalheProdutoExpor
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // Inbound invoices of a material with an item of an export nature (1501, 2501) and what is left
 // of it: bought, less what issued outbound invoices exported, less what lines of orders that are
 // not cancelled already reference.
@@ -138,9 +131,9 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::btnNEClick()
     TF_DigitacaoPedidoDetalheProduto &item = Exportacao.F;
     TParams p;
     p.CreateParam(ftFloat, QStringLiteral("CODIGO_PRODUTO"))
-        ->SetValue(Numero(item.MainTable->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->Value()));
+        ->SetValue(NumeroOuZero(item.MainTable->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->Value()));
     p.CreateParam(ftFloat, QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
-        ->SetValue(Numero(item.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value()));
+        ->SetValue(NumeroOuZero(item.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value()));
     const QVariant escolha = F_PesquisaGlobal5->Open(SqlPesquisaNotas, p, 1, 2, 1, pgSingle, QString());
     if (escolha.isNull())
         return;
@@ -158,7 +151,7 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaExit()
     if (nota->IsNull())
         return;
     auto q = NovaConsulta(SqlNotaEntrada);
-    q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->SetValue(Numero(nota->Value()));
+    q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->SetValue(NumeroOuZero(nota->Value()));
     q->Open();
     if (q->IsEmpty()) {
         MessageDlg(QStringLiteral("Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste "

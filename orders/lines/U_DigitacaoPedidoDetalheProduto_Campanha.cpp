@@ -12,13 +12,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 QDateTime Dia(const QVariant &v)
 {
     return v.isNull() ? QDateTime() : QDateTime(v.toDateTime().date(), QTime(0, 0));
@@ -102,7 +95,7 @@ TCampanhaItem::TCampanhaItem(TF_DigitacaoPedidoDetalheProduto &editor) : QObject
 void TCampanhaItem::Mostra()
 {
     TField *c = F.MainTable->FieldByName(QStringLiteral("ID_CAMPANHA_FIFO"));
-    if (Numero(c->Value()) > 0) {
+    if (NumeroOuZero(c->Value()) > 0) {
         edtI_CamanhaFIFO->SetEnabled(false);
         B_Campanha->SetEnabled(false);
         PnlItemPedidoCampanhaFIFO->Show();
@@ -188,7 +181,7 @@ void TCampanhaItem::edtI_CamanhaFIFOExit()
     F.FValorDescontoFIFO = 0;
     TField *campanha = F.MainTable->FieldByName(QStringLiteral("ID_CAMPANHA_FIFO"));
     TField *descricao = F.MainTable->FieldByName(QStringLiteral("DESCRICAO_CAMPANHA"));
-    const double id = Numero(campanha->Value());
+    const double id = NumeroOuZero(campanha->Value());
     if (id != 0) {
         auto q = NovaConsulta(QStringLiteral(
             "SELECT DESCRICAO FROM MIRVO_VEN.CAMPANHA_FIFO WHERE ID_CAMPANHA_FIFO = :ID_CAMPANHA_FIFO"));

@@ -15,13 +15,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 const QString SqlCriterios = QStringLiteral(R"SQL(/*PRG# 271*/
 SELECT ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, CRITERIO, DATA_INICIAL, DATA_FINAL, NUMERO_LOTE,
        QUANTIDADE, USUARIO_CRIACAO, coalesce(AUTOMATICO, 0) AUTOMATICO
@@ -275,7 +268,7 @@ void TCriteriosExpedicao::btnDestinoAbateClick()
 void TCriteriosExpedicao::DBCheckBox2Click()
 {
     TQuery *i = F.MainTable;
-    if (!i || !i->Active() || Numero(i->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) != 0)
+    if (!i || !i->Active() || NumeroOuZero(i->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) != 0)
         return;
     const bool desativa = DBCheckBox2->Checked();
     DBEdit9->SetEnabled(!desativa);
@@ -297,7 +290,7 @@ void TCriteriosExpedicao::DBEdit9Exit()
     if (!i->FieldByName(QStringLiteral("ID_ORDEM_VENDA"))->IsNull()) {
         auto q = NovaConsulta(QStringLiteral(
             "SELECT DESCRICAO FROM MIRVO_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA"));
-        q->ParamByName(QStringLiteral("ID_ORDEM_VENDA"))->SetValue(Numero(i->FieldByName(QStringLiteral("ID_ORDEM_VENDA"))->Value()));
+        q->ParamByName(QStringLiteral("ID_ORDEM_VENDA"))->SetValue(NumeroOuZero(i->FieldByName(QStringLiteral("ID_ORDEM_VENDA"))->Value()));
         q->Open();
         if (!q->IsEmpty())
             descricao = q->Fields(0)->Value();
@@ -334,16 +327,16 @@ void TCriteriosExpedicao::Mostra()
     auto u = NovaConsulta(QStringLiteral(
         "SELECT VISUALIZA_CRITERIO_EXPEDICAO FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"));
     u->Open();
-    TabSheet2->SetTabVisible(!u->IsEmpty() && Numero(u->Fields(0)->Value()) == 1);
+    TabSheet2->SetTabVisible(!u->IsEmpty() && NumeroOuZero(u->Fields(0)->Value()) == 1);
     ReabreCriterios();
     situacao_alteracao = 0;
     criterio = 0;
     auto pd = NovaConsulta(QStringLiteral(
         "SELECT PERMITE_DESATIVAR_VALIDACAO FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"));
     pd->Open();
-    pnlDesativarValidacaoOrdemVenda->SetVisible(!pd->IsEmpty() && Numero(pd->Fields(0)->Value()) == 1);
+    pnlDesativarValidacaoOrdemVenda->SetVisible(!pd->IsEmpty() && NumeroOuZero(pd->Fields(0)->Value()) == 1);
     // A shipped line keeps its criteria, flags and sales order.
-    if (Numero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) > 0) {
+    if (NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) > 0) {
         for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, b_OrdemVenda, btnDestinoAbate})
             b->SetEnabled(false);
         DBCheckBox1->SetEnabled(false);
@@ -401,7 +394,7 @@ double TCriteriosExpedicao::QuantidadePedidoUnidades()
     q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
         ->SetValue(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
     q->Open();
-    return q->IsEmpty() ? 0.0 : Numero(q->Fields(0)->Value());
+    return q->IsEmpty() ? 0.0 : NumeroOuZero(q->Fields(0)->Value());
 }
 
 // The line is stored before a criterion refers to it.
@@ -418,7 +411,7 @@ void TCriteriosExpedicao::B_AdicionaClick()
 {
     if (!B_Adiciona->Enabled())
         return;
-    if (Numero(F.MainTable->FieldByName(QStringLiteral("ID_CAMPANHA_FIFO"))->Value()) != 0) {
+    if (NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("ID_CAMPANHA_FIFO"))->Value()) != 0) {
         MessageDlg(QStringLiteral("Para a campanha FIFO o critério de Expedição será incluido automaticamente!"),
                    mtWarning, mbYes);
         throw EAbort();
@@ -440,7 +433,7 @@ void TCriteriosExpedicao::B_AlteraClick()
 {
     if (!B_Altera->Enabled() || !Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty())
         return;
-    if (Numero(Q_CriterioExpedicao->FieldByName(QStringLiteral("AUTOMATICO"))->Value()) == 1) {
+    if (NumeroOuZero(Q_CriterioExpedicao->FieldByName(QStringLiteral("AUTOMATICO"))->Value()) == 1) {
         MessageDlg(QStringLiteral("Critério de Expedição incluido automaticamente, não será possível Alterar !"),
                    mtWarning, mbYes);
         throw EAbort();
@@ -451,7 +444,7 @@ void TCriteriosExpedicao::B_AlteraClick()
         SalvaItem();
         // The item's save may have reopened nothing of ours, but find the row again to be sure.
         Q_CriterioExpedicao->Locate(QStringLiteral("ID_CRITERIO_EXPEDICAO"), chave);
-        peso_anterior = int(std::nearbyint(Numero(Q_CriterioExpedicao->FieldByName(QStringLiteral("QUANTIDADE"))->Value())));
+        peso_anterior = int(std::nearbyint(NumeroOuZero(Q_CriterioExpedicao->FieldByName(QStringLiteral("QUANTIDADE"))->Value())));
         situacao_alteracao = 1;
         quantidade_pedido = QuantidadePedidoUnidades();
         d.d->AlteraRegistro(Q_CriterioExpedicao);
@@ -468,7 +461,7 @@ void TCriteriosExpedicao::B_ExcluiClick()
 {
     if (!B_Exclui->Enabled() || !Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty())
         return;
-    if (Numero(Q_CriterioExpedicao->FieldByName(QStringLiteral("AUTOMATICO"))->Value()) == 1) {
+    if (NumeroOuZero(Q_CriterioExpedicao->FieldByName(QStringLiteral("AUTOMATICO"))->Value()) == 1) {
         MessageDlg(QStringLiteral("Critério de Expedição incluido automaticamente, não será possível Excluir !"),
                    mtWarning, mbYes);
         throw EAbort();
@@ -509,7 +502,7 @@ void TCriteriosExpedicao::AntesDeGravar()
         s->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
             ->SetValue(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
         s->Open();
-        double total = Numero(s->Fields(0)->Value()) + Numero(campo("QUANTIDADE")->Value());
+        double total = NumeroOuZero(s->Fields(0)->Value()) + NumeroOuZero(campo("QUANTIDADE")->Value());
         if (situacao_alteracao == 1)
             total -= peso_anterior;
         if (total > quantidade_pedido) {

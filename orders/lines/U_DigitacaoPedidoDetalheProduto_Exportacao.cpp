@@ -13,13 +13,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 const QString SqlExportacao = QStringLiteral(R"SQL(/*PRG# 271*/
 SELECT E.ID_ITEM_PEDIDO_EXPORTACAO, E.SEQUENCIAL_ITEM_PEDIDO, E.SEQUENCIAL_NOTA_ENTRADA, E.CODIGO_MATERIAL,
        E.QUANTIDADE_EXPORTADA, E.NUMERO_RE, NE.NOTA_ENTRADA, NE.ESPECIE, NE.SERIE, NE.DATA_ENTRADA,
@@ -102,7 +95,7 @@ TExportacaoItem::TExportacaoItem(TF_DigitacaoPedidoDetalheProduto &editor) : QOb
                 d->DBEditRE->SetFocus();
             throw EAbort();
         }
-        if (Numero(q->FieldByName(QStringLiteral("QUANTIDADE_EXPORTADA"))->Value()) <= 0) {
+        if (NumeroOuZero(q->FieldByName(QStringLiteral("QUANTIDADE_EXPORTADA"))->Value()) <= 0) {
             MessageDlg(QStringLiteral("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!"),
                        mtError, mbOK);
             if (d && d->DBEditqtd->CanFocus())
@@ -218,10 +211,10 @@ void TExportacaoItem::ConfiguraAbaExportacao()
     TQuery *i = F.MainTable;
     const bool quilos = F.dbRgTipoUnidadeMedida->ItemIndex() == 1;
     lblpesoexpr->SetCaption(quilos ? QStringLiteral("Quilos") : QStringLiteral("Unidade"));
-    lblQuantExpt->SetCaption(quilos ? FormatFloat(QStringLiteral("#,##0.000"), Numero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value()))
-                                    : FloatToStr(Numero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value())
-                                                 * Numero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value())));
-    if (Numero(q->Fields(1)->Value()) == 1) {
+    lblQuantExpt->SetCaption(quilos ? FormatFloat(QStringLiteral("#,##0.000"), NumeroOuZero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value()))
+                                    : FloatToStr(NumeroOuZero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value())
+                                                 * NumeroOuZero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value())));
+    if (NumeroOuZero(q->Fields(1)->Value()) == 1) {
         GroupBoxExp->Show();
         ReabreExportacao();
         // Indirect export leaves the floor no choice: shipped by hand.
@@ -237,12 +230,12 @@ double TExportacaoItem::PesoMedioDoBanco()
     q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
         ->SetValue(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
     q->Open();
-    return q->IsEmpty() ? 0.0 : Numero(q->Fields(0)->Value());
+    return q->IsEmpty() ? 0.0 : NumeroOuZero(q->Fields(0)->Value());
 }
 
 double TExportacaoItem::PesoMedio()
 {
-    const double peso = Numero(F.MainTable->FieldByName(QStringLiteral("PESO_MEDIO"))->Value());
+    const double peso = NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("PESO_MEDIO"))->Value());
     return peso == 0 ? PesoMedioDoBanco() : peso;
 }
 
@@ -253,10 +246,10 @@ void TExportacaoItem::MudouPagina()
     TQuery *i = F.MainTable;
     if (F.dbRgTipoUnidadeMedida->ItemIndex() == 1) {
         lblpesoexpr->SetCaption(QStringLiteral("Quilos"));
-        lblQuantExpt->SetCaption(FormatFloat(QStringLiteral("#,##0.000"), Numero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value())));
+        lblQuantExpt->SetCaption(FormatFloat(QStringLiteral("#,##0.000"), NumeroOuZero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value())));
         return;
     }
-    double peso = Numero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value());
+    double peso = NumeroOuZero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value());
     const QString tipo = i->FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA"))->AsString();
     if ((tipo == QLatin1String("UN") || tipo == QLatin1String("U")) && peso == 0) {
         // The stock's average weight is the stored line's: store it first.
@@ -268,7 +261,7 @@ void TExportacaoItem::MudouPagina()
         peso = PesoMedioDoBanco();
     }
     lblpesoexpr->SetCaption(QStringLiteral("Unidade"));
-    lblQuantExpt->SetCaption(FloatToStr(Numero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value()) * peso));
+    lblQuantExpt->SetCaption(FloatToStr(NumeroOuZero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value()) * peso));
 }
 
 bool TExportacaoItem::ExportacaoIndiretaVisivel() const
@@ -280,19 +273,19 @@ void TExportacaoItem::validaQuantidadeExpIndireta()
 {
     if (!ExportacaoIndiretaVisivel() || !F.MainTable || !F.MainTable->Active())
         return;
-    if (Numero(F.Cabecalho().MainTable->FieldByName(QStringLiteral("FECHADO"))->Value()) != 0)
+    if (NumeroOuZero(F.Cabecalho().MainTable->FieldByName(QStringLiteral("FECHADO"))->Value()) != 0)
         return;
     TQuery *i = F.MainTable;
     const bool quilos = F.dbRgTipoUnidadeMedida->ItemIndex() == 1;
-    double peso = Numero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value());
+    double peso = NumeroOuZero(i->FieldByName(QStringLiteral("PESO_MEDIO"))->Value());
     if (!quilos && peso == 0)
         peso = PesoMedioDoBanco();
-    const double quantidade = quilos ? Numero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value())
-                                     : Numero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value()) * peso;
+    const double quantidade = quilos ? NumeroOuZero(i->FieldByName(QStringLiteral("QUANTIDADE"))->Value())
+                                     : NumeroOuZero(i->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->Value()) * peso;
     auto q = NovaConsulta(SqlExportado);
     q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(i->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value());
     q->Open();
-    const double exportado = Numero(q->Fields(0)->Value());
+    const double exportado = NumeroOuZero(q->Fields(0)->Value());
     // Compared to the thousandth, as the rows are summed.
     const double diferenca = std::round((exportado - quantidade) * 1000) / 1000;
     if (diferenca == 0)

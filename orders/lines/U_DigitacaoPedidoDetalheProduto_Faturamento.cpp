@@ -11,13 +11,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // The conversion units of the billing product's material, or of the line's product's when the
 // line has no billing product.
 const QString SqlUnidadesConversao = QStringLiteral(R"SQL(/*PRG# 271*/
@@ -111,7 +104,7 @@ void TCriterioFaturamento::ProdutoFaturamentoExit()
     if (!codigo->IsNull()) {
         auto q = NovaConsulta(QStringLiteral(
             "SELECT DESCRICAO, SEQUENCIAL_PRODUTO FROM MIRVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO"));
-        q->ParamByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(Numero(codigo->Value()));
+        q->ParamByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(NumeroOuZero(codigo->Value()));
         q->Open();
         if (!q->IsEmpty()) {
             nome = q->Fields(0)->Value();
@@ -136,8 +129,8 @@ void TCriterioFaturamento::UnidadeFaturamentoExit()
     auto q = NovaConsulta(QStringLiteral("SELECT X.* FROM (") + SqlUnidadesConversao
                           + QStringLiteral(") X WHERE X.\"Código\" = :UNIDADE"));
     const QVariant faturamento = i->FieldByName(QStringLiteral("CODIGO_PRODUTO_FATURAMENTO"))->Value();
-    q->ParamByName(QStringLiteral("CODIGO_PRODUTO_FATURAMENTO"))->SetValue(faturamento.isNull() ? QVariant() : QVariant(Numero(faturamento)));
-    q->ParamByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(Numero(i->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->Value()));
+    q->ParamByName(QStringLiteral("CODIGO_PRODUTO_FATURAMENTO"))->SetValue(faturamento.isNull() ? QVariant() : QVariant(NumeroOuZero(faturamento)));
+    q->ParamByName(QStringLiteral("CODIGO_PRODUTO"))->SetValue(NumeroOuZero(i->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->Value()));
     q->ParamByName(QStringLiteral("UNIDADE"))->SetValue(unidade);
     q->Open();
     if (q->IsEmpty()) {
@@ -156,8 +149,8 @@ void TCriterioFaturamento::CalculaValorFaturamento()
     TQuery *i = F.MainTable;
     if (!i || (i->State() != dsInsert && i->State() != dsEdit))
         return;
-    const double q = Numero(i->FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO"))->Value());
-    const double v = Numero(i->FieldByName(QStringLiteral("VALOR_UNITARIO_FATURAMENTO"))->Value());
+    const double q = NumeroOuZero(i->FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO"))->Value());
+    const double v = NumeroOuZero(i->FieldByName(QStringLiteral("VALOR_UNITARIO_FATURAMENTO"))->Value());
     i->FieldByName(QStringLiteral("VALOR_TOTAL_FATURAMENTO"))->SetValue(q * v);
 }
 
@@ -188,9 +181,9 @@ void TCriterioFaturamento::btnUnidadeClick()
     TParams p;
     const QVariant faturamento = F.MainTable->FieldByName(QStringLiteral("CODIGO_PRODUTO_FATURAMENTO"))->Value();
     p.CreateParam(ftFloat, QStringLiteral("CODIGO_PRODUTO_FATURAMENTO"))
-        ->SetValue(faturamento.isNull() ? QVariant() : QVariant(Numero(faturamento)));
+        ->SetValue(faturamento.isNull() ? QVariant() : QVariant(NumeroOuZero(faturamento)));
     p.CreateParam(ftFloat, QStringLiteral("CODIGO_PRODUTO"))
-        ->SetValue(Numero(F.MainTable->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->Value()));
+        ->SetValue(NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->Value()));
     const QVariant escolha = F_PesquisaGlobal5->Open(SqlUnidadesConversao, p, 2, 2, 1, pgSingle, QString());
     if (escolha.isNull())
         return;

@@ -8,17 +8,6 @@
 #include <core/exceptions.h>
 #include <ui/dialogs.h>
 
-namespace {
-
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
-}   // namespace
-
 QVariant TF_DigitacaoPedidoDetalheProduto::NotaDevolucao() const
 {
     TField *f = Cabecalho().MainTable->FindField(QStringLiteral("NOTA_DEVOLUCAO"));
@@ -44,11 +33,11 @@ TF_DigitacaoPedidoDetalheProduto::TComissaoPedido TF_DigitacaoPedidoDetalheProdu
     TComissaoPedido c;
     if (q->IsEmpty())
         return c;
-    c.utilizaComissaoPedido = Numero(q->FieldByName(QStringLiteral("UTILIZA_COMISSAO_PEDIDO"))->Value());
+    c.utilizaComissaoPedido = NumeroOuZero(q->FieldByName(QStringLiteral("UTILIZA_COMISSAO_PEDIDO"))->Value());
     c.temTipo = !q->FieldByName(QStringLiteral("ID_TIPO_COMISSAO"))->IsNull();
     c.composicao = q->FieldByName(QStringLiteral("COMPOSICAO"))->AsString();
-    c.visivel = Numero(q->FieldByName(QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO"))->Value()) == 1
-                && Numero(q->FieldByName(QStringLiteral("PERMITE_VISUALIZAR_COMISSAO"))->Value()) == 1;
+    c.visivel = NumeroOuZero(q->FieldByName(QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO"))->Value()) == 1
+                && NumeroOuZero(q->FieldByName(QStringLiteral("PERMITE_VISUALIZAR_COMISSAO"))->Value()) == 1;
     return c;
 }
 
@@ -88,7 +77,7 @@ void TF_DigitacaoPedidoDetalheProduto::ComissaoPadrao()
         MainTable->Edit();
     if (Inserindo() || Item("COMISSAO")->IsNull())
         Item("COMISSAO")->SetValue(comissao);
-    OldComissao = Numero(comissao);
+    OldComissao = NumeroOuZero(comissao);
     MostraComissao();
 }
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // One row per reservation and product of the pallet's lots, with that product's quantity there.
 const QString SqlReservaPallet = QStringLiteral(R"SQL(/*PRG# 271*/
 SELECT R.ID_ITEM_RESERVA_PALLET, R.SEQUENCIAL_ITEM_PEDIDO, R.ID_PALLET, R.DATA_RESERVA, R.USUARIO_RESERVA,
@@ -151,9 +144,9 @@ void TReservasItem::Abre(TQuery *q)
 
 double TReservasItem::Faltam() const
 {
-    const double quantidade = std::nearbyint(Numero(F.MainTable->FieldByName(QStringLiteral("QUANTIDADE"))->Value()));
+    const double quantidade = std::nearbyint(NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("QUANTIDADE"))->Value()));
     const double reservado = Q_Reserva->Active() && !Q_Reserva->IsEmpty()
-                                 ? std::nearbyint(Numero(Q_Reserva->Fields(0)->Value()))
+                                 ? std::nearbyint(NumeroOuZero(Q_Reserva->Fields(0)->Value()))
                                  : 0.0;
     return quantidade - reservado;
 }
@@ -166,7 +159,7 @@ void TReservasItem::AtualizaDadosReserva()
     const double faltam = Faltam();
     lblFaltamValor->SetCaption(faltam < 1 ? QStringLiteral("0") : DoisDigitos(faltam));
     lblTotalDoITemValor->SetCaption(
-        DoisDigitos(std::nearbyint(Numero(F.MainTable->FieldByName(QStringLiteral("QUANTIDADE"))->Value()))));
+        DoisDigitos(std::nearbyint(NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("QUANTIDADE"))->Value()))));
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva()
@@ -182,7 +175,7 @@ void TReservasItem::btnReservaPalletClick()
         TF_DigitacaoPedidoDetalheReservaPallet *d;
         ~Solta() { d->Free(); }
     } solta{d};
-    d->Pesquisa(Numero(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->Value()));
+    d->Pesquisa(NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->Value()));
     d->ShowModal();
 }
 
@@ -193,7 +186,7 @@ void TReservasItem::btnReservaCaixaClick()
         TF_DigitacaoPedidoDetalheReservaCaixa *d;
         ~Solta() { d->Free(); }
     } solta{d};
-    d->Pesquisa(Numero(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->Value()));
+    d->Pesquisa(NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->Value()));
     d->ShowModal();
 }
 

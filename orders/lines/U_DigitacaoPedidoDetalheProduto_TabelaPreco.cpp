@@ -12,13 +12,6 @@
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // The order's payment condition is allowed on a table of that number: by the table's conditions
 // ("CA"), by its item prices ("CO"), or always ("UN").
 const QString SqlCondicaoDaTabela = QStringLiteral(R"SQL(/*PRG# 271*/
@@ -89,8 +82,8 @@ TTabelaPrecoItem::~TTabelaPrecoItem() { DS_TabelaPreco->SetDataSet(nullptr); }
 
 double TTabelaPrecoItem::TabelaEscolhida() const
 {
-    const double t = Numero(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->Value());
-    return t > 0 ? t : Numero(F.Cabecalho().MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->Value());
+    const double t = NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->Value());
+    return t > 0 ? t : NumeroOuZero(F.Cabecalho().MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->Value());
 }
 
 void TTabelaPrecoItem::Mostra()
@@ -102,7 +95,7 @@ void TTabelaPrecoItem::Mostra()
         return;
     TF_DigitacaoPedidoDetalhe &cab = F.Cabecalho();
     TDataSet *h = cab.MainTable;
-    const bool porTipo = Numero(h->FieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->Value()) == 1;
+    const bool porTipo = NumeroOuZero(h->FieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->Value()) == 1;
     QString sql = QStringLiteral("SELECT TMP.* FROM (") + cab.alimentaSqlTabelaPreco(QStringLiteral("P"))
                   + QStringLiteral(") TMP WHERE coalesce(TMP.VARIACAO_UNIDADE_VENDIDA, 0) = "
                                    "coalesce(CAST(:VARIACAO_UNIDADE_VENDIDA AS numeric), 0)");
@@ -179,7 +172,7 @@ bool TTabelaPrecoItem::validaTabelaPrecoItem()
     if (F_DigitacaoPedido && F_DigitacaoPedido->Q_Parametros->Active())
         if (TField *f = F_DigitacaoPedido->Q_Parametros->FindField(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")))
             descentralizada = f->Value();
-    dono->ParamByName(QStringLiteral("DESCENTRALIZADA"))->SetValue(Numero(descentralizada));
+    dono->ParamByName(QStringLiteral("DESCENTRALIZADA"))->SetValue(NumeroOuZero(descentralizada));
     dono->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(h->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
     dono->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(h->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
     dono->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))

@@ -15,13 +15,6 @@ TF_DigitacaoPedidoDetalheReservaCaixa *F_DigitacaoPedidoDetalheReservaCaixa = nu
 
 namespace {
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // The boxes (entry lots) of a product that may still be reserved: the product is a principal one,
 // its incubation time has passed, the box is neither shipped nor cancelled, its pallet is closed
 // or in stock ('C', 'I') in a room open to sale that is not the separation room of the
@@ -230,7 +223,7 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject *)
         for (Q_Selecao->First(); !Q_Selecao->Eof() && restante > 0; Q_Selecao->Next()) {
             if (Q_Selecao->FieldByName(QStringLiteral("SELECIONADO"))->AsString() != QLatin1String("1"))
                 continue;
-            const double qtd = Numero(Q_Selecao->FieldByName(QStringLiteral("QUANTIDADE"))->Value());
+            const double qtd = NumeroOuZero(Q_Selecao->FieldByName(QStringLiteral("QUANTIDADE"))->Value());
             auto ins = NovaConsulta(SqlReservaPallet);
             ins->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->SetValue(item);
             ins->ParamByName(QStringLiteral("ID_PALLET"))->SetValue(Q_Selecao->FieldByName(QStringLiteral("ID_PALLET"))->Value());

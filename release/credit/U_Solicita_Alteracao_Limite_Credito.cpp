@@ -63,13 +63,6 @@ TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const Q
     return l;
 }
 
-double Numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0;
-}
-
 }   // namespace
 
 // ---- the list -----------------------------------------------------------------------------------
@@ -189,7 +182,7 @@ void TF_Solicita_Alteracao_Limite_Credito::FormShow(TObject *Sender)
     TF_EntryGrid5::FormShow(Sender);
     ReabreComFiltro();
     Q_ValidaUsuario->Close();
-    Q_ValidaUsuario->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Numero(EmpresaAtual()));
+    Q_ValidaUsuario->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(NumeroOuZero(EmpresaAtual()));
     Q_ValidaUsuario->ParamByName(QStringLiteral("USUARIO"))->SetValue(UsuarioBanco());
     Q_ValidaUsuario->Open();
     ValidaPermissaoSolicitacao();
@@ -199,10 +192,10 @@ void TF_Solicita_Alteracao_Limite_Credito::ValidaPermissaoSolicitacao()
 {
     const bool semLinha = Q_ValidaUsuario->IsEmpty();
     QString erro;
-    if (semLinha || Numero(Q_ValidaUsuario->FieldByName(QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO"))->Value()) == 0)
+    if (semLinha || NumeroOuZero(Q_ValidaUsuario->FieldByName(QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO"))->Value()) == 0)
         erro = QStringLiteral("Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle "
                               "de Análise de Crédito\" estiver marcado. Por favor, verifique!");
-    else if (Numero(Q_ValidaUsuario->FieldByName(QStringLiteral("SOLICITAR_CREDITO"))->Value()) == 0)
+    else if (NumeroOuZero(Q_ValidaUsuario->FieldByName(QStringLiteral("SOLICITAR_CREDITO"))->Value()) == 0)
         erro = QStringLiteral("Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, "
                               "verifique em Parâmetros de Vendas, abas Crédito e Cobrança, Análise de Crédito.");
     if (erro.isEmpty())
@@ -219,7 +212,7 @@ void TF_Solicita_Alteracao_Limite_Credito::ValidaPermissaoSolicitacao()
 void TF_Solicita_Alteracao_Limite_Credito::ReabreComFiltro()
 {
     MainTable->Close();
-    MainTable->ParamByName(QStringLiteral("codigo_cliente"))->SetValue(Numero(edtCliente->Text().trimmed()));
+    MainTable->ParamByName(QStringLiteral("codigo_cliente"))->SetValue(NumeroOuZero(edtCliente->Text().trimmed()));
     MainTable->ParamByName(QStringLiteral("DATA_INICIO"))->SetValue(QDateTime(edtDataInicial->Date(), QTime(0, 0)));
     MainTable->ParamByName(QStringLiteral("DATA_FINAL"))->SetValue(QDateTime(edtDataFinal->Date(), QTime(0, 0)));
     MainTable->Open();
@@ -287,7 +280,7 @@ void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert(TDataSet *)
 
 void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(TObject *)
 {
-    const double codigo = Numero(edtCliente->Text().trimmed());
+    const double codigo = NumeroOuZero(edtCliente->Text().trimmed());
     if (codigo == 0) {
         lblCliente->SetCaption(QStringLiteral("< Todos >"));
         return;
@@ -309,7 +302,7 @@ void TF_Solicita_Alteracao_Limite_Credito::B_ClienteSolicitaLimiteClick(TObject 
     const QVariant codigo = F_PesquisaGlobal5->Open(SqlPesquisaClientes, 1, 2, 3, pgWordSearch, QString());
     if (codigo.isNull())
         return;
-    edtCliente->SetText(QString::number(Numero(codigo), 'f', 0));
+    edtCliente->SetText(QString::number(NumeroOuZero(codigo), 'f', 0));
     edtClienteExit(edtCliente);
 }
 
@@ -332,7 +325,7 @@ void RegistraSolicitacaoLimiteCredito()
     TCreditoCliente::SolicitaAlteracaoLimiteCredito = [](TComponent *, const QString &origem, const QVariant &cliente) {
         auto *lista = TComponent::Create<TF_Solicita_Alteracao_Limite_Credito>(Application);
         try {
-            F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(Numero(cliente), origem);
+            F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(NumeroOuZero(cliente), origem);
         } catch (...) {
             lista->Free();
             throw;

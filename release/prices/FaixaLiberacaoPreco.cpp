@@ -18,15 +18,6 @@ const QString MsgAgenteInativo = QStringLiteral(
 const QString MsgCondicaoTabela = QStringLiteral(
     "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
 
-double Numero(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0;
-}
-
 QString NumeroSql(const QVariant &v)
 {
     if (v.isNull() || v.toString().trimmed().isEmpty())

@@ -2,6 +2,8 @@
 // price a release is measured against, and the payment-condition test of a table.
 #pragma once
 
+#include <RotinasBanco.h>
+
 #include <QString>
 #include <QVariant>
 
@@ -85,7 +87,8 @@ extern const QString MsgAgenteInativo;
 extern const QString MsgCondicaoTabela;
 // A number for a statement text: plain digits with a dot, "NULL" when missing.
 QString NumeroSql(const QVariant &v);
-double Numero(const QVariant &v);
+// A value as a number; null or not a number gives 0 (the framework's).
+inline constexpr auto &Numero = NumeroOuZero;
 // The condition lookup: description ("Descrição") and code ("Código") of the conditions of the
 // client's situation that fit the table; the client and the table are the parameters CLIENTE and
 // TABELA, bound by the caller.
