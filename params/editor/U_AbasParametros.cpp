@@ -636,18 +636,13 @@ std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
     };
     v.push_back(s);
 
-    s = TDefinicaoPesquisa();
-    s.Id = QStringLiteral("D3");
-    s.Nome = QStringLiteral("OcorrenciaPagarCancelamento");
-    s.Titulo = QStringLiteral("Ocorrência Titulo Pagar");
-    s.ColunaCodigo = QStringLiteral("OCORRENCIA_PAGAR_CANCELAMENTO");
-    s.ColunaDescricao = QStringLiteral("DESC_OCORRENCIA_CANCELAMENTO");
+    s = PesquisaBase(QStringLiteral("D3"), QStringLiteral("OcorrenciaPagarCancelamento"), QString(), QString(),
+                     QStringLiteral("Ocorrência Titulo Pagar"), QStringLiteral("OCORRENCIA_PAGAR_CANCELAMENTO"),
+                     QStringLiteral("DESC_OCORRENCIA_CANCELAMENTO"), 1, 2);
     s.SqlPesquisa = Fixo(QStringLiteral("SELECT ID_OCORRENCIA_PAGAR Código, DESCRICAO Descrição\n"
                                         "  FROM MIRVO_FIN.OCORRENCIA_PAGAR\n"
                                         " WHERE CAMPO_MODIFICACAO = 'A'\n"
                                         " ORDER BY ID_OCORRENCIA_PAGAR"));
-    s.ColunaPadrao = 1;
-    s.OperadorPadrao = 2;
     s.NaoFocaAoPesquisar = true;
     s.Saida = TTipoSaida::Verifica;
     s.VazioNadaFaz = true;
@@ -660,18 +655,13 @@ std::vector<TDefinicaoPesquisa> PesquisasDevolucao()
     s.LimpaCodigo = true;
     v.push_back(s);
 
-    s = TDefinicaoPesquisa();
-    s.Id = QStringLiteral("D4");
-    s.Nome = QStringLiteral("EspecieCreditoComissao");
-    s.Titulo = QStringLiteral("Espécie Crédito Comissão");
-    s.ColunaCodigo = QStringLiteral("CODIGO_ESPECIE_CREDITO");
-    s.ColunaDescricao = QStringLiteral("DESC_ESPECIE_CANCEL");
+    s = PesquisaBase(QStringLiteral("D4"), QStringLiteral("EspecieCreditoComissao"), QString(), QString(),
+                     QStringLiteral("Espécie Crédito Comissão"), QStringLiteral("CODIGO_ESPECIE_CREDITO"),
+                     QStringLiteral("DESC_ESPECIE_CANCEL"), 1, 2);
     s.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_ESPECIE Código, NOME Descrição\n"
                                         "  FROM MIRVO_FIN.ESPECIE_COMISSAO\n"
                                         " WHERE OPERACAO = 'C'\n"
                                         " ORDER BY CODIGO_ESPECIE"));
-    s.ColunaPadrao = 1;
-    s.OperadorPadrao = 2;
     s.NaoFocaAoPesquisar = true;
     s.Saida = TTipoSaida::Verifica;
     s.VazioNadaFaz = true;
@@ -2026,8 +2016,8 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
     // The agent's name; any agent other than 0 must have an active entity.
     TDefinicaoPesquisa agente = PesquisaBase(QStringLiteral("FR15"), QStringLiteral("DBEdit64"), QStringLiteral("DBEdit64"),
                                              QStringLiteral("SpeedButton34"), QStringLiteral("Agente"),
-                                             QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"), QStringLiteral("NOME_AGENTE_RECEBER_FRETE"), 2,
-                                             1);
+                                             QStringLiteral("CODIGO_AGENTE_RECEBER_FRETE"),
+                                             QStringLiteral("NOME_AGENTE_RECEBER_FRETE"), 2, 1);
     agente.SqlPesquisa = Fixo(QStringLiteral("SELECT R.CODIGO_REPRESENTANTE Código, R.RAZAO_SOCIAL Descrição\n"
                                              "  FROM MIRVO_FIN.REPRESENTANTE R\n"
                                              "  JOIN MIRVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"));
