@@ -30,6 +30,19 @@ std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql)
     return q;
 }
 
+std::unique_ptr<TQuery> AbreConsulta(const QString &sql, ValoresConsulta valores, bool executa)
+{
+    auto q = NovaConsulta(sql);
+    for (const auto &[nome, valor] : valores)
+        if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))
+            p->SetValue(valor);
+    if (executa)
+        q->ExecSQL();
+    else
+        q->Open();
+    return q;
+}
+
 std::unique_ptr<TQuery> NovaConsulta(const QString &sql)
 {
     auto q = std::make_unique<TQuery>();

@@ -19,7 +19,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class TCustomDBGrid;
 class TParams;
@@ -42,6 +44,12 @@ inline const QString NomeBancoDados = QStringLiteral("Data_Base");
 // modules starts here.
 std::unique_ptr<TQuery> NovaConsulta(const QString &sql = QString());
 std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql);
+
+// Values to bind by name on a one-off statement.
+using ValoresConsulta = std::initializer_list<std::pair<const char *, QVariant>>;
+// A statement on the module database with its values bound (a value the statement does not name,
+// a condition left out, is not bound), opened, or executed when `executa`.
+std::unique_ptr<TQuery> AbreConsulta(const QString &sql, ValoresConsulta valores, bool executa = false);
 
 // True for "NAME" or "SCHEMA.NAME" made of letters, digits, '_' and '$', not starting with a
 // digit or '$'.

@@ -16,22 +16,13 @@
 
 namespace pedido {
 
-using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
+using Parametros = ValoresConsulta;
 
-// The statement (marked as an order header statement) with its parameters bound, opened or
+// The statement, marked as an order header statement, with its parameters bound, opened or
 // executed.
 inline std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
 {
-    auto q = NovaConsulta(MarcadorPedido + QLatin1Char('\n') + sql);
-    // A value the statement does not name (a condition left out) is not bound.
-    for (const auto &[nome, valor] : params)
-        if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))
-            p->SetValue(valor);
-    if (executa)
-        q->ExecSQL();
-    else
-        q->Open();
-    return q;
+    return AbreConsulta(MarcadorPedido + QLatin1Char('\n') + sql, params, executa);
 }
 
 inline bool Existe(const QString &sql, Parametros params)

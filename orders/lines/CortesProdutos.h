@@ -13,20 +13,12 @@ class TF_DigitacaoPedidoDetalhe;
 
 namespace cortes {
 
-using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
+using Parametros = ValoresConsulta;
 
 // The statement (it carries its own marker) with its parameters bound, opened or executed.
 inline std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
 {
-    auto q = NovaConsulta(sql);
-    for (const auto &[nome, valor] : params)
-        if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))
-            p->SetValue(valor);
-    if (executa)
-        q->ExecSQL();
-    else
-        q->Open();
-    return q;
+    return AbreConsulta(sql, params, executa);
 }
 
 }  // namespace cortes

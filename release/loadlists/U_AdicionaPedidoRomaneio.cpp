@@ -30,19 +30,11 @@ TF_AdicionaPedidoRomaneio *F_AdicionaPedidoRomaneio = nullptr;
 
 namespace {
 
-using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
+using Parametros = ValoresConsulta;
 
 std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
 {
-    auto q = NovaConsulta(sql);
-    for (const auto &[nome, valor] : params)
-        if (TParam *p = q->Params().FindParam(QString::fromLatin1(nome)))
-            p->SetValue(valor);
-    if (executa)
-        q->ExecSQL();
-    else
-        q->Open();
-    return q;
+    return AbreConsulta(sql, params, executa);
 }
 
 [[noreturn]] void Recusa(const QString &texto, TMsgDlgType tipo)
