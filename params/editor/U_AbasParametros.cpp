@@ -1234,23 +1234,20 @@ std::vector<TDefinicaoControle> ControlesIntegracao()
     };
 }
 
-std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto)
+namespace {
+
+// The exit of a credit-expense code: an emptied edit is no expense (description and key cleared);
+// an unknown code or one that is not a credit expense is refused with its text kept; otherwise the
+// expense's description and key are written.
+std::function<void(TCampoPesquisa &, TDataSet *, const TServicosEditor &)>
+SaidaDespesaCredito(const QString &coluna, const QString &descricao, const QString &sequencial, const QString &naoCadastrada)
 {
-    std::vector<TDefinicaoPesquisa> v;
-    TDefinicaoPesquisa d = PesquisaBase(QStringLiteral("I1"), QStringLiteral("DespesaPedagio"), QString(), QString(),
-                                        QStringLiteral("Despesa Pedágio"), QStringLiteral("CODIGO_DESPESA_PEDAGIO"),
-                                        QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), 2, 2);
-    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
-                                        "  FROM MIRVO_FRO.TIPO_DESPESA\n"
-                                        " WHERE TIPO_DESPESA = 'C'\n"
-                                        " ORDER BY CODIGO_DESPESA"));
-    // A credit expense only; the code stays in every case.
-    d.SaidaPropria = [](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
+    return [coluna, descricao, sequencial, naoCadastrada](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
         auto limpa = [&] {
-            TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), QVariant());
-            TConstrutorAbas::Grava(reg, QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), QVariant());
+            TConstrutorAbas::Grava(reg, descricao, QVariant());
+            TConstrutorAbas::Grava(reg, sequencial, QVariant());
         };
-        TField *codigo = reg->FieldByName(QStringLiteral("CODIGO_DESPESA_PEDAGIO"));
+        TField *codigo = reg->FieldByName(coluna);
         // An edit the user emptied counts as no expense.
         if (codigo->IsNull() || codigo->AsString().trimmed().isEmpty()) {
             limpa();
@@ -1263,15 +1260,32 @@ std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto
         q.Open();
         if (q.IsEmpty()) {
             limpa();
-            TConstrutorAbas::Recusa(campo, QStringLiteral("Tipo Despesa inválido ou não cadastrado."));
+            TConstrutorAbas::Recusa(campo, naoCadastrada);
         }
         if (q.FieldByName(QStringLiteral("TIPO_DESPESA"))->AsString() != QLatin1String("C")) {
             limpa();
             TConstrutorAbas::Recusa(campo, QStringLiteral("Tipo Despesa inválido. Só é permitido informar um Tipo Despesa de Crédito."));
         }
-        TConstrutorAbas::Grava(reg, QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), q.FieldByName(QStringLiteral("DESCRICAO"))->Value());
-        TConstrutorAbas::Grava(reg, QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), q.FieldByName(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"))->Value());
+        TConstrutorAbas::Grava(reg, descricao, q.FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        TConstrutorAbas::Grava(reg, sequencial, q.FieldByName(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"))->Value());
     };
+}
+
+}  // namespace
+
+std::vector<TDefinicaoPesquisa> PesquisasIntegracao(TContextoFundeinfra contexto)
+{
+    std::vector<TDefinicaoPesquisa> v;
+    TDefinicaoPesquisa d = PesquisaBase(QStringLiteral("I1"), QStringLiteral("DespesaPedagio"), QString(), QString(),
+                                        QStringLiteral("Despesa Pedágio"), QStringLiteral("CODIGO_DESPESA_PEDAGIO"),
+                                        QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"), 2, 2);
+    d.SqlPesquisa = Fixo(QStringLiteral("SELECT CODIGO_DESPESA Código, DESCRICAO Descrição\n"
+                                        "  FROM MIRVO_FRO.TIPO_DESPESA\n"
+                                        " WHERE TIPO_DESPESA = 'C'\n"
+                                        " ORDER BY CODIGO_DESPESA"));
+    // A credit expense only; the code stays in every case.
+    d.SaidaPropria = SaidaDespesaCredito(QStringLiteral("CODIGO_DESPESA_PEDAGIO"), QStringLiteral("DESCRICAO_DESPESA_PEDAGIO"),
+                                         QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"), QStringLiteral("Tipo Despesa inválido ou não cadastrado."));
     v.push_back(d);
     v.push_back(Api(QStringLiteral("I2"), QStringLiteral("ApiRavex"), QStringLiteral("ID API"), QStringLiteral("ID_API_RAVEX"), QStringLiteral("DSC_API_RAVEX")));
     // "Ravex 2.0" edits the same API as the routing page, with the same description.
@@ -2087,33 +2101,7 @@ std::vector<TDefinicaoPesquisa> PesquisasFrete()
                               const QString &descricao, const QString &sequencial, const QString &naoCadastrada) {
         TDefinicaoPesquisa d = PesquisaBase(id, edit, edit, botao, titulo, coluna, descricao, 2, 2);
         d.SqlPesquisa = Fixo(despesasCredito);
-        d.SaidaPropria = [coluna, descricao, sequencial, naoCadastrada](TCampoPesquisa &campo, TDataSet *reg, const TServicosEditor &sv) {
-            auto limpa = [&] {
-                TConstrutorAbas::Grava(reg, descricao, QVariant());
-                TConstrutorAbas::Grava(reg, sequencial, QVariant());
-            };
-            TField *codigo = reg->FieldByName(coluna);
-            // An edit the user emptied counts as no expense.
-            if (codigo->IsNull() || codigo->AsString().trimmed().isEmpty()) {
-                limpa();
-                return;
-            }
-            TQuery q;
-            q.SetDatabase(sv.Conexao);
-            q.SetSQL({QStringLiteral("SELECT SEQUENCIAL_TIPO_DESPESA, DESCRICAO, TIPO_DESPESA FROM MIRVO_FRO.TIPO_DESPESA WHERE CODIGO_DESPESA = :CODIGO")});
-            q.ParamByName(QStringLiteral("CODIGO"))->SetValue(codigo->AsString());
-            q.Open();
-            if (q.IsEmpty()) {
-                limpa();
-                TConstrutorAbas::Recusa(campo, naoCadastrada);
-            }
-            if (q.FieldByName(QStringLiteral("TIPO_DESPESA"))->AsString() != QLatin1String("C")) {
-                limpa();
-                TConstrutorAbas::Recusa(campo, QStringLiteral("Tipo Despesa inválido. Só é permitido informar um Tipo Despesa de Crédito."));
-            }
-            TConstrutorAbas::Grava(reg, descricao, q.FieldByName(QStringLiteral("DESCRICAO"))->Value());
-            TConstrutorAbas::Grava(reg, sequencial, q.FieldByName(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"))->Value());
-        };
+        d.SaidaPropria = SaidaDespesaCredito(coluna, descricao, sequencial, naoCadastrada);
         return d;
     };
     v.push_back(despesaCredito(QStringLiteral("FR23"), QStringLiteral("edtDespesaDescarga"), QStringLiteral("btnDespesaDescarga"),
