@@ -265,6 +265,18 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
 
     vSequencialTabelaPreco = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
+    // Stock and reserved weights are asked for the company's default warehouse, when it is one
+    // of the company's.
+    {
+        auto a = NovaConsulta(QStringLiteral(
+            "/*PRG# 271*/ SELECT A.CODIGO_ALMOXARIFADO FROM MIRVO_VEN.PARAMETROS P\n"
+            "  JOIN MIRVO_MAT.V_ALMOXARIFADO A\n"
+            "    ON A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO AND A.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+            " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA LIMIT 1"));
+        a->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Cab("CODIGO_EMPRESA")->Value());
+        a->Open();
+        Codigo_Almoxarifado = a->IsEmpty() ? 0.0 : NumeroOuZero(a->Fields(0)->Value());
+    }
     Old_produto = Item("CODIGO_PRODUTO")->AsString();
     cab.old_sequencial_produto = NumeroOuZero(Item("SEQUENCIAL_PRODUTO")->Value());
     sequencial_produto = cab.old_sequencial_produto;

@@ -480,6 +480,31 @@ TEST_F(ItemEditor, StockBoxAndTheCutNote)
     });
 }
 
+// The stock is asked for the company's default warehouse, when that warehouse is the company's.
+TEST_F(ItemEditor, StockIsAskedForTheCompanysDefaultWarehouse)
+{
+    exec("INSERT INTO mirvo_mat.almoxarifado (id_almoxarifado, codigo_almoxarifado, codigo_empresa) VALUES"
+         " (1, 31, 1), (2, 32, 2)");
+    struct Caso {
+        const char *padrao;
+        double esperado;
+    };
+    for (const Caso &c : {Caso{"31", 31}, Caso{"32", 0}, Caso{"NULL", 0}, Caso{"99", 0}}) {
+        exec(std::string("UPDATE mirvo_ven.parametros SET almoxarifado_padrao = ") + c.padrao);
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                EXPECT_DOUBLE_EQ(i.Codigo_Almoxarifado, c.esperado) << c.padrao;
+                Type(i.Codigo_Produto, "1007");
+                Focus(i.DBEdit2);
+                EXPECT_EQ(i.Q_Estoque_venda->ParamByName("CODIGO_ALMOXARIFADO")->AsFloat(), c.esperado) << c.padrao;
+                ui->messages.Answer(mrNo, "Deseja gravar");
+                Click(i.B_Sair);
+            });
+            sai(e);
+        });
+    }
+}
+
 TEST_F(ItemEditor, QuotaBoxForCategoriesWithQuotas)
 {
     // Product 7's quota: the order's region (7) share on the newest day up to the emission date.
