@@ -349,7 +349,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
         Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
     }
 
-    // Changing a line never changes its product, unit or shipping mode.
+    // Changing a line never changes its product or unit; its shipping mode is opened again at
+    // the end of the show for users who may choose it (a line with shipped lots refuses a change
+    // of mode when it is saved).
     for (TWinControl *c : std::initializer_list<TWinControl *>{AdrockDBRadioGroup2, dbRgTipoUnidadeMedida, Codigo_Produto})
         c->SetEnabled(Inserindo() && (c != AdrockDBRadioGroup2 || !simplificado));
     B_Produto->SetEnabled(Inserindo());
@@ -385,10 +387,25 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao()
         AdrockDBRadioGroup2->SetEnabled(false);
         return;
     }
-    if (!Inserindo())
-        return;
+    AdrockDBRadioGroup2->SetEnabled(PermiteEscolherFormaExpedicao());
+}
+
+// A company that locks the shipping mode lets only its listed users choose it; otherwise the
+// order's own lock decides.
+bool TF_DigitacaoPedidoDetalheProduto::PermiteEscolherFormaExpedicao()
+{
+    auto q = NovaConsulta(QStringLiteral(
+        "/*PRG# 271*/ SELECT coalesce((SELECT max(BLOQUEIA_FORMA_EXPEDICAO) FROM MIRVO_VEN.PARAMETROS\n"
+        "                               WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA), 0) BLOQUEIA,\n"
+        "       CASE WHEN EXISTS (SELECT 1 FROM MIRVO_VEN.USUARIO_FORMA_EXPEDICAO U\n"
+        "                          WHERE U.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "                            AND upper(U.USUARIO) = upper(session_user)) THEN 1 ELSE 0 END LIBERADO"));
+    q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Cab("CODIGO_EMPRESA")->Value());
+    q->Open();
+    if (NumeroOuZero(q->Fields(0)->Value()) == 1)
+        return NumeroOuZero(q->Fields(1)->Value()) == 1;
     TField *bloqueia = Cabecalho().MainTable->FindField(QStringLiteral("BLOQUEIA_FORMA_EXPEDICAO"));
-    AdrockDBRadioGroup2->SetEnabled(!bloqueia || NumeroOuZero(bloqueia->Value()) == 0);
+    return !bloqueia || NumeroOuZero(bloqueia->Value()) == 0;
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela)
