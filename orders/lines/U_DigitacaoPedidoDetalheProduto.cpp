@@ -833,8 +833,9 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject *)
     if (!MainTable || !(Inserindo() || Alterando()))
         return;
     Valor_Total();
+    // An export line still has its export page to fill in: no save from the price.
     if (DBEdit5->Visible() || DBEdit1->Visible() || NumeroOuZero(Item("VALOR_UNITARIO")->Value()) <= 0
-        || NumeroOuZero(Item("QUANTIDADE")->Value()) <= 0)
+        || NumeroOuZero(Item("QUANTIDADE")->Value()) <= 0 || (Exportacao && Exportacao->TabSheetExport->TabVisible()))
         return;
     if (!Codigo_Produto->Enabled())
         Codigo_Produto->SetEnabled(B_Produto->Enabled());
