@@ -281,4 +281,49 @@ TEST_F(Planilha, EntradaRapidaPeloComissaoEMenu)
     });
 }
 
+// A table of type "UN" takes no condition: the condition edit and its lookup button are both
+// locked, so no condition can reach the releases through the lookup either; another table
+// unlocks them again.
+TEST_F(Planilha, TabelaUnidadeTravaACondicaoESuaPesquisa)
+{
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        ASSERT_EQ(s.v_sequencial_tabela_preco, 51);
+        EXPECT_TRUE(s.NumEdit4->Enabled());
+        EXPECT_TRUE(s.SpeedButton4->Enabled());
+        s.NumEdit3->SetText(QStringLiteral("5"));   // table 50, type "UN"
+        s.NumEdit3Exit(s.NumEdit3);
+        ASSERT_EQ(s.v_sequencial_tabela_preco, 50);
+        EXPECT_EQ(s.v_sequencial_condicao_pagamento, 0);
+        EXPECT_EQ(s.NumEdit4->Text(), "");
+        EXPECT_FALSE(s.NumEdit4->Enabled());
+        EXPECT_FALSE(s.SpeedButton4->Enabled());
+        s.NumEdit3->SetText(QStringLiteral("6"));
+        s.NumEdit3Exit(s.NumEdit3);
+        EXPECT_TRUE(s.NumEdit4->Enabled());
+        EXPECT_TRUE(s.SpeedButton4->Enabled());
+        EXPECT_EQ(s.v_sequencial_condicao_pagamento, 30);
+    });
+}
+
+// The customer's chain stops where one of its exits stops: an inactive representative leaves
+// the table and condition as they were (the customer's own table is not taken in its place).
+TEST_F(Planilha, AgenteInativoParaACadeiaDoCliente)
+{
+    exec("update mirvo_ven.entidade set ativa = 'N' where id_entidade = 20;"
+         "update mirvo_fin.cliente set sequencial_tabela_preco = 51 where codigo_cliente = 100");
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        ui->messages.Clear();
+        escolheCliente(s);
+        EXPECT_EQ(s.v_codigo_cliente, 100);
+        EXPECT_EQ(s.v_codigo_representante, 0);
+        EXPECT_EQ(ultimaMensagem().toStdString(),
+                  "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+        EXPECT_EQ(ui->messages.Count(), 1);
+        EXPECT_EQ(s.v_sequencial_tabela_preco, 0);
+        EXPECT_EQ(s.NumEdit3->Text(), "");
+        EXPECT_FALSE(s.cxGrid3->Enabled());
+    });
+}
+
 }   // namespace
