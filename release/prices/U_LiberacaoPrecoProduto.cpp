@@ -724,16 +724,17 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet *)
         Abort();
     const double liberado = Numero(f("PRECO_LIBERADO")->Value());
     if (liberado == 0) {
-        // Nothing is written for a row without a released price.
         f("COMISSAO")->SetValue(0);
         f("ALTERA_COMISSAO")->SetValue(0);
-        return;
     }
     if (v_sequencial_condicao_pagamento != 0
         && !VerificaCondicaoTabela(v_codigo_cliente, v_sequencial_tabela_preco, v_sequencial_condicao_pagamento)) {
         MessageDlg(liberacao::MsgCondicaoTabela, mtWarning, mbOK);
         Abort();
     }
+    // Nothing is written for a row without a released price, and it is no discount to check.
+    if (liberado == 0)
+        return;
     const TDecisaoFaixa d = VerificaFaixaLiberacaoPreco(Numero(f("PRECO_ANTERIOR")->Value()), liberado, Q_PermissaoUsuario);
     if (d.Recusada())
         Abort();
