@@ -252,6 +252,41 @@ TEST_F(ItensGrade, ColoursMinimumPriceAndMixBox)
     });
 }
 
+// Minimum prices are display values of an open order: once the order is closed and its lines read
+// again, the column shows what the query delivers and no row is painted below the minimum.
+TEST_F(ItensGrade, AClosedOrderShowsNoMinimumPrices)
+{
+    item(1, 4, 12);
+    item(2, 4, 12);
+    exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela) VALUES (50, 7, 13, 13, 13)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TItensPedido *itens = TItensPedido::De(e);
+        e.vPERMITE_LIBERAR_PRECO_VENDA = true;
+        TColumn *minimo = e.cxGridItensDBTableView1->ColumnByFieldName("PRECO_MINIMO")->Column();
+        auto cor = [&](int row) {
+            TCellStyle s;
+            e.cxGridItens->OnGetCellStyle(e.cxGridItens, row, minimo, s);
+            return s.FontColor;
+        };
+        itens->ReabreItens();
+        e.Q_Item_Pedido->First();
+        EXPECT_EQ(minimo->DisplayText(1), "13,0000");
+        EXPECT_EQ(cor(1), clRed);
+
+        if (e.MainTable->State() == dsBrowse)
+            e.MainTable->Edit();
+        e.MainTable->FieldByName("FECHADO")->SetValue(1);
+        itens->ReabreItens();
+        e.Q_Item_Pedido->First();
+        EXPECT_EQ(minimo->DisplayText(1), "0,0000");
+        EXPECT_EQ(cor(1), clBlack);
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
 TEST_F(ItensGrade, NewLineOfADistributedOrderGetsTheOrdersStores)
 {
     const std::string a = item(1, 10, 10);

@@ -219,6 +219,7 @@ TEST_F(ItensRegras, PriceChecks)
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
         EXPECT_EQ(salva(e, linha(1, 11)), "");
         EXPECT_EQ(salva(e, linha(1, 13)), "O valor máximo permitido é de R$ 12,0000");
+        EXPECT_FALSE(e.necessitaAprovacao);
         EXPECT_EQ(naLinha("valor_unitario_tabela::float || '/' || valor_unitario_minimo::float",
                           scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido")),
                   "9/5");
@@ -227,6 +228,7 @@ TEST_F(ItensRegras, PriceChecks)
              "UPDATE mirvo.config_mirvo SET calculo_faturamento = 'METODO_O'");
         EXPECT_EQ(salva(e, linha(1, 13)), "");
         EXPECT_EQ(ultimaMensagem(), "O valor máximo permitido é de R$ 12,0000. O Pedido será enviado para Aprovação!");
+        EXPECT_TRUE(e.necessitaAprovacao) << "the header editor knows the order needs approval";
 
         // A FIFO line: below the campaign price it is refused and must be typed again; the
         // table floors do not apply to it.
