@@ -230,6 +230,9 @@ TEST_F(ItensGrade, ColoursMinimumPriceAndMixBox)
         g->UserLeaveGrid();
         EXPECT_EQ(g->ShownHint(), "");
 
+        EXPECT_EQ(e.btnLiberarPrecoVenda->Hint(), "Liberar Preço de Venda");
+        EXPECT_EQ(e.btnListaCortesProdutos->Hint(), "Lista de Cortes de Produtos");
+        EXPECT_EQ(e.btnCortarProdutoPedido->Hint(), "Cortar Produto do Pedido");
         // The mix box and the close button's caption.
         F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = true;
         itens->HabilitaQtdeNegociadaMixProduto();
