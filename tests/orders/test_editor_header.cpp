@@ -733,6 +733,8 @@ TEST_F(EditorHeader, SaveAndNewStartsTheNextOrder)
         Type(e.DBEdit4, "100");
         Focus(e.DBEdit3);
         primeiro = f(e, "SEQUENCIAL_PEDIDO");
+        ASSERT_FALSE(e.Q_LocalEntrega->IsEmpty());
+        EXPECT_EQ(e.Q_LocalEntrega->FieldByName("CEP_CLIENTE")->AsString(), "Cep: 01001000");
         ui->messages.Answer(mrNo, "Fechar o pedido?");
         Click(e.B_Novo);
         EXPECT_FALSE(e.GravandoPedido);
@@ -740,6 +742,8 @@ TEST_F(EditorHeader, SaveAndNewStartsTheNextOrder)
         EXPECT_NE(f(e, "SEQUENCIAL_PEDIDO"), primeiro);
         EXPECT_EQ(f(e, "CODIGO_CLIENTE"), "");
         EXPECT_FALSE(e.Cliente_OK) << "the marks start over";
+        EXPECT_TRUE(!e.Q_LocalEntrega->Active() || e.Q_LocalEntrega->IsEmpty())
+            << "the address box no longer shows the previous order's customer";
         EXPECT_TRUE(e.DBEdit4->Enabled());
         EXPECT_EQ(e.ActiveControl(), e.DBEdit1);
         sai(e);
