@@ -578,6 +578,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             }
             Visualiza_Descontos();
             Cliente_OK = true;
+            // The customer's address and delivery places.
+            AbreLocalEntrega(check_outro->Checked() ? 1 : 0);
             // Region.
             if (!(regiao != 0 && vcodClienteAntigo == vcodClienteNovo))
                 PreencheRegiaoCliente(true);
@@ -590,8 +592,6 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             } else {
                 Panel_Secao->Show();
             }
-            // The customer's address and delivery places.
-            AbreLocalEntrega(check_outro->Checked() ? 1 : 0);
             // Payment condition and kind.
             CondicaoPagamentoPadrao();
             if (EmEdicao())

@@ -177,19 +177,20 @@ TEST_F(EditorHeader, CustomerChecks)
         const char *modo;
         const char *cliente;
         const char *mensagem;
-        bool limpa;   // the customer field emptied
+        bool limpa;      // the customer field emptied
+        bool endereco;   // the address box shows the new customer (its data were taken before the refusal)
     };
     const Caso casos[] = {
-        {"deleted link, by team", "E", "101", "Este Cliente não é deste Representante!", false},
+        {"deleted link, by team", "E", "101", "Este Cliente não é deste Representante!", false, false},
         {"deleted link, by region", "R", "101",
-         "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!", true},
+         "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!", true, false},
         {"no region", "E", "102",
          " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma "
-         "região \r na tela de seleção de pedidos.", false},
+         "região \r na tela de seleção de pedidos.", false, true},
         {"entity without CEP", "E", "104",
-         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!", false},
+         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!", false, true},
         {"inactive", "E", "103",
-         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", false},
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", false, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -204,6 +205,7 @@ TEST_F(EditorHeader, CustomerChecks)
             EXPECT_EQ(ultimaMensagem(), c.mensagem);
             EXPECT_EQ(e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull(), c.limpa);
             EXPECT_EQ(e.MainTable->State(), dsInsert);
+            EXPECT_EQ(e.Q_LocalEntrega->Active() && !e.Q_LocalEntrega->IsEmpty(), c.endereco);
             // The refused customer keeps the editor from closing until it is fixed.
             e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(QVariant());
             sai(e);
