@@ -398,6 +398,9 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     grd_Pedido->OnGetCellStyle = [this](TObject *, int row, TColumn *, TCellStyle &style) {
         EstiloCelulaPedido(row, style);
     };
+    // The focused row is drawn white on dark blue by the cell style, also while another control
+    // has the focus.
+    grd_Pedido->SetShowsInactiveCurrentRow(false);
     grd_Pedido->OnFocusedRowChanged = [this](TObject *s, int, int) { view_PedidoFocusedRecordChanged(s); };
     grd_Pedido->OnDblClick = [this](TObject *s) { view_PedidoCellDblClick(s); };
 
