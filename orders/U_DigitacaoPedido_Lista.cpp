@@ -762,15 +762,15 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet *DataSet)
     AbreItens();
 }
 
-void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
+int TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
 {
     LimpaClausulaIn(2);
     if (!MainTable->Active() || MainTable->IsEmpty())
-        return;
+        return 0;
     MainTable->DisableControls();
     const int linha = MainTable->RecNo();
+    QList<double> pedidos;
     try {
-        QList<double> pedidos;
         pedidos.reserve(MainTable->RecordCount());
         for (MainTable->First(); !MainTable->Eof(); MainTable->Next()) {
             const QVariant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
@@ -788,6 +788,7 @@ void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
     }
     MainTable->SetRecNo(linha);
     MainTable->EnableControls();
+    return int(pedidos.size());
 }
 
 // A new list drops the items read for the former one; "Expandir" stays in force and reads them
@@ -945,13 +946,15 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
         MessageDlg(QStringLiteral("Atenção! Usuário sem permissão para gerar romaneio! Verifique!"), mtWarning, mbOK);
         return;
     }
+    int gravados = 0;
     {
         LinhasDaGrade linhas(grd_Pedido);
-        GravaPedidosListados(false);
+        gravados = GravaPedidosListados(false);
     }
     if (MainTable->Active())
         MainTable->First();
-    const bool algum = MainTable->Active() && !MainTable->IsEmpty();
+    // Without a row written the screen keeps its own choice of orders.
+    const bool algum = gravados > 0;
     if (!Q_Parametros->Active())
         AbreParametros();
     const bool ordem = Q_Parametros->FieldByName(QStringLiteral("UTILIZA_ORDEM_CARREGAMENTO"))->AsInteger() != 0;

@@ -361,6 +361,21 @@ TEST_F(ListGrid, LoadListStart)
     EXPECT_EQ(lista->MainTable->RecordCount(), 4) << "refreshed afterwards";
     EXPECT_FALSE(lista->ChamadaTelaDetalhe);
 
+    // A column filter that leaves the grid without rows writes no order: the screen's queries
+    // then keep their own choice of orders instead of finding none.
+    lista->view_Pedido->ColumnByFieldName("SITUACAO_PED")->Column()->SetFilterValues({"Reprovado"});
+    ASSERT_TRUE(lista->grd_Pedido->ShownRows().empty());
+    lista->B_Carregamento->SetEnabled(true);
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        sqlRegiao = regiao->SQLText();
+        listados = chave2();
+        f.SetModalResult(mrOk);
+    });
+    lista->B_Carregamento->Click();
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    EXPECT_EQ(listados, "");
+    EXPECT_EQ(sqlRegiao.indexOf("CLAUSULA_IN"), -1) << sqlRegiao.toStdString();
+
     lista->B_Carregamento->SetEnabled(false);
     criada = false;
     lista->B_CarregamentoClick(lista->B_Carregamento);
