@@ -265,6 +265,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
 
     vSequencialTabelaPreco = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
+    // The line's own table, where lines may have one: the price rules below are that table's.
+    TabelaPreco->Mostra();
     // Stock and reserved weights are asked for the company's default warehouse, when it is one
     // of the company's.
     {
