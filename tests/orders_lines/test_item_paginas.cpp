@@ -97,7 +97,8 @@ TEST_F(ItemCampanha, PanelShowsOnlyForAProductWithACampaignInForce)
         Type(i.Codigo_Produto, "1007");
         Focus(i.DBEdit2);
         EXPECT_FALSE(i.Campanha->PnlItemPedidoCampanhaFIFO->Visible());
-        EXPECT_EQ(i.MainTable->FieldByName("ID_CAMPANHA_FIFO")->AsFloat(), 0);
+        // Cleared, not 0: no campaign is stored as none.
+        EXPECT_TRUE(i.MainTable->FieldByName("ID_CAMPANHA_FIFO")->IsNull());
     });
 }
 
