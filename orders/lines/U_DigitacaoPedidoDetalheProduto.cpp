@@ -446,7 +446,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject *)
         "   AND I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO\n"
         "   AND (CAST(:TIPO_PRECO AS varchar) IS DISTINCT FROM 'CO'\n"
         "        OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO)\n")
-        + SqlNotaDevolucao + QStringLiteral(" GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO");
+        + SqlNotaDevolucao + QStringLiteral(" GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO\n"
+                                          " ORDER BY substr(P.DESCRICAO, 1, 70)");
     TQuery *q = F_PesquisaGlobal5->Query;
     q->Close();
     q->SetSQLText(sql);

@@ -301,8 +301,9 @@ TEST_F(ItemEditor, ProductLookupBindsTheOrdersNumbers)
                 EXPECT_TRUE(texto.contains(":CODIGO_REPRESENTANTE")) << texto.toStdString();
                 EXPECT_FALSE(texto.contains("= 200")) << "no pasted representative";
                 EXPECT_FALSE(texto.contains("= 50")) << "no pasted table";
-                // The agent's line 3 on table 5: 1007 and 1008, not 1009 (line 4).
+                // The agent's line 3 on table 5: 1007 and 1008, not 1009 (line 4), by description.
                 EXPECT_EQ(pg.Query->RecordCount(), 2);
+                EXPECT_EQ(pg.Query->FieldByName("Descrição")->AsString(), "ALCATRA CX");
                 ASSERT_TRUE(pg.Query->Locate("Código", 1007));
                 Click(pg.B_OK);
             });
