@@ -592,6 +592,9 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             // A price negotiated by the line's quantity is always the table's.
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if (Inserindo()) {
+            // The auxiliary quantity is reported in the product's unit.
+            if (cab.vExigeInfQtdeAuxiliar == 1)
+                Item("CODIGO_UNIDADE_MEDIDA")->SetValue(campo("UNIDADE"));
             if (!AlteraPreco || descontoAcrescer)
                 Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if ((Item("VALOR_UNITARIO")->IsNull() && (!AlteraPreco || descontoAcrescer))

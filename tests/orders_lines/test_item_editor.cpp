@@ -349,6 +349,28 @@ TEST_F(ItemEditor, ReturnOrderTakesOnlyMaterialsOfItsInboundInvoice)
     F_PesquisaGlobal5->Free();
 }
 
+// A return order takes no product defaults, but a line that must report its auxiliary quantity
+// still takes the product's unit code.
+TEST_F(ItemEditor, ReturnOrderLineTakesTheUnitCodeWhenTheAuxiliaryQuantityIsAsked)
+{
+    exec("INSERT INTO mirvo_mat.item_entrada (sequencial_nota_entrada, codigo_material) VALUES (555, 70);"
+         "UPDATE mirvo_ven.pedido SET nota_devolucao = 555 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (int auxiliar : {0, 1}) {
+            e.vExigeInfQtdeAuxiliar = auxiliar;
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                Type(i.Codigo_Produto, "1007");
+                Focus(i.DBEdit2);
+                EXPECT_EQ(i.MainTable->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString(), auxiliar ? "KG" : "")
+                    << auxiliar;
+                i.MainTable->Cancel();
+                Click(i.B_Sair);
+            });
+        }
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, ProductFillsCommissionDiscountCustomerCodeAndDestination)
 {
     // Commissions: the table's 3,5 for 1007, none for 1008; the agent's type is not "Repasse".
