@@ -1062,4 +1062,12 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject *Sender, TCloseAction &
     if (MainTable && MainTable->Active())
         if (TField *q = MainTable->FindField(QStringLiteral("QUANTIDADE")))
             q->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
+    // Back in the order, the header's first field that can take the focus has it.
+    TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    for (TWinControl *c : std::initializer_list<TWinControl *>{cab.DBEdit1, cab.dbEquipeVenda, cab.Panel_AgenteCliente,
+                                                                cab.PageControl1})
+        if (c && c->CanFocus()) {
+            c->SetFocus();
+            break;
+        }
 }

@@ -96,6 +96,25 @@ TEST_F(ItemEditor, SaveLeaveAndKeys)
     });
 }
 
+// Back from the item editor the header editor's first header field that can take the focus has it.
+TEST_F(ItemEditor, ClosingTheEditorGivesTheFocusBackToTheHeader)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (bool representante : {true, false}) {
+            e.DBEdit1->SetEnabled(representante);
+            Focus(e.cxGridItens);
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) { Click(i.B_Sair); });
+            TWinControl *esperado = representante ? e.DBEdit1
+                                    : e.dbEquipeVenda->CanFocus() ? e.dbEquipeVenda
+                                                                  : static_cast<TWinControl *>(e.Panel_AgenteCliente);
+            EXPECT_EQ(e.FocusedControl(), esperado)
+                << representante << " " << (e.FocusedControl() ? e.FocusedControl()->Name().toStdString() : "-");
+        }
+        e.DBEdit1->SetEnabled(true);
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, FailingSaveAndNewStaysOnTheLine)
 {
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
