@@ -464,7 +464,7 @@ void TF_DigitacaoPedidoDetalhe::FocoPrimeiroCampoPendente()
         {Secao_OK, DBEdit9},            {Categoria_OK, DBEdit3},
         {TabelaPreco_OK, DBEdit5},      {CondicaoPagamento_OK, DBEdit6},
         {EspeciePagamento_OK, DBEdit11}, {NotaDevolucao_Ok, DBNotaDevolucao},
-        {DataEntrega_OK, AdrockDBDateTimeEdit1}, {QuantidadePrevista_OK, nullptr},
+        {DataEntrega_OK, AdrockDBDateTimeEdit1}, {QuantidadePrevista_OK, edtQuantidadePrevista},
     };
     for (const auto &[ok, campo] : marcas) {
         if (!ok) {
