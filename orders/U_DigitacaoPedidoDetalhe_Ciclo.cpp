@@ -344,11 +344,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     // has no customer yet, so the box empties instead of keeping the previous order's address.
     AbreLocalEntrega(f("SEQUENCIAL_LOCAL_ENTREGA")->IsNull() ? 0 : 1);
 
-    // The re-delivery history of an order that went out again.
-    TbS_HistoricoReentrega->SetTabVisible(false);
-    if (f("REENTREGA")->AsInteger() == 1)
-        AbreHistoricoReentrega();
-
     // Store distribution.
     {
         const bool rede = f("DISTRIBUICAO_REDE")->AsInteger() == 1;
@@ -403,6 +398,16 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     pnlSituacaoPagamento->SetVisible(f("TIPO_ESPECIE_COBRANCA")->AsString() == QLatin1String("CT"));
     AjustaPainelCredito();
     vValidarCotaEstoqueComercial = f("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
+
+    // The re-delivery history of an order that went out again. Such an order is closed and shown
+    // disabled; its history stays browsable.
+    TbS_Local->PageControl()->SetActivePage(TbS_Local);
+    TbS_HistoricoReentrega->SetTabVisible(false);
+    if (f("REENTREGA")->AsInteger() == 1) {
+        AbreHistoricoReentrega();
+        if (TbS_HistoricoReentrega->TabVisible())
+            cxGridHistoricoReentrega->SetEnabled(true);
+    }
 }
 
 // Customer and representative of a stored order are fixed; on a new order a representative
