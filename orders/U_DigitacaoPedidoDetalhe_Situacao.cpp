@@ -118,9 +118,8 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                                                 && !Q_Cliente->FieldByName(QStringLiteral("CGC_MATRIZ"))->IsNull());
             else
                 ckbDistribuicaoRede->SetEnabled(true);
-            const bool secao = Inserindo();
-            DBEdit9->SetEnabled(secao);
-            DBEdit9->SetColor(secao ? clWindow : clMenu);
+            // The commercial section is chosen once, when the order is typed.
+            EstadoCampo(DBEdit9, b_secao, Inserindo());
             HabilitaCondicaoPagamento();
             EstadoCampo(DBEdit5, B_TabelaPreco, !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty());
         } else {
@@ -148,6 +147,10 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                 B_Grava->SetEnabled(true);
                 exibeMensagem = true;
             }
+            // The item buttons follow the current line again after the whole editor was turned
+            // off: a closed order's lines can still be opened.
+            if (ServicosEditorPedido.Q_Item_PedidoAfterScroll)
+                ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
         }
         // Payment kind.
         if (!f("ID_ESPECIE_COBRANCA")->IsNull() && f("FECHADO")->AsInteger() == 0) {

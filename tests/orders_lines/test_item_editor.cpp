@@ -33,12 +33,14 @@ TEST_F(ItemEditor, ClosedOrderLocksTheLineAndNewLinesKeepTheirFields)
     item(1, 10, 10);
     exec("UPDATE mirvo_ven.pedido SET fechado = 1 WHERE sequencial_pedido = " + p);
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
-        // The item rule leaves only Change on (the header's control state may turn it off
-        // after it; the rule is what is checked here).
-        TItensPedido::De(e)->Q_Item_PedidoAfterScroll();
+        // As the editor opens: the header's control state turns the whole editor off, then the
+        // item rule leaves only Change on, so the closed order's lines can still be opened.
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
         EXPECT_FALSE(e.B_Adiciona->Enabled());
         EXPECT_FALSE(e.B_Exclui->Enabled());
         EXPECT_TRUE(e.B_Altera->Enabled());
+        EXPECT_FALSE(e.btnListaCortesProdutos->Enabled());
+        EXPECT_FALSE(e.btnCortarProdutoPedido->Enabled());
         alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
             for (TWinControl *c : std::initializer_list<TWinControl *>{i.Codigo_Produto, i.dbRgTipoUnidadeMedida,
                                                                         i.AdrockDBRadioGroup2, i.DBEdit2, i.DBEdit3})
