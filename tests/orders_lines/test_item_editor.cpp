@@ -478,6 +478,23 @@ TEST_F(ItemEditor, StockBoxAndTheCutNote)
                                                         "será incluída no corte de pedidos!"});
         });
         EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1) << "the note cuts nothing";
+        // A changed line counts its own former quantity as available: 30 kg + the 40 it had.
+        struct Caso {
+            const char *quantidade;
+            bool nota;
+        } casos[] = {{"80", true}, {"100", false}};
+        for (const Caso &c : casos) {
+            alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                Type(i.DBEdit2, c.quantidade);
+                ui->messages.Clear();
+                Click(i.B_Grava);
+                EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+                EXPECT_EQ(ui->messages.Texts().contains("Estoque disponível insuficiente, a quantidade remanescente "
+                                                        "será incluída no corte de pedidos!"),
+                          c.nota)
+                    << c.quantidade << ": " << ui->messages.Texts().join("|").toStdString();
+            });
+        }
         sai(e);
     });
 }
