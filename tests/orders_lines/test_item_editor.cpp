@@ -545,6 +545,40 @@ TEST_F(ItemEditor, QuotaBoxForCategoriesWithQuotas)
     });
 }
 
+TEST_F(ItemEditor, ItemsPopUpKeysAddAndDeleteLines)
+{
+    item(1, 10, 10);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.B_Adiciona->Hint(), "Inclui Itens Pedido");
+        EXPECT_EQ(e.B_Altera->Hint(), "Altera Itens Pedido");
+        EXPECT_EQ(e.B_Exclui->Hint(), "Exclui Itens Pedido");
+        SelectPage(e.PageControl1, e.Tab_Produto);
+        // Ins on the items grid adds a line (not the header's save-and-new).
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_EQ(i.MainTable->State(), dsInsert);
+            Click(i.B_Sair);
+            EXPECT_TRUE(i.ModalClosed());
+        });
+        PressKey(e.cxGridItens, VK_INSERT);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(e.MainTable->State(), dsEdit);
+        // Ctrl+Enter ("&Modifica") does nothing.
+        ui->messages.Clear();
+        PressKey(e.cxGridItens, VK_RETURN, ssCtrl);
+        EXPECT_EQ(ui->messages.Count(), 0);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+        // Ctrl+Del deletes the current line, asking first.
+        ui->messages.Answer(mrNo, "Deseja excluir registro?");
+        PressKey(e.cxGridItens, VK_DELETE, ssCtrl);
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1);
+        ui->messages.Answer(mrYes, "Deseja excluir registro?");
+        PressKey(e.cxGridItens, VK_DELETE, ssCtrl);
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 0);
+        sai(e);
+    });
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "0");
+}
+
 TEST_F(ItemEditor, ItemButtonsFollowTheOrderAndTheLine)
 {
     const std::string k = item(1, 10, 10);
