@@ -345,9 +345,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     MostraColunasVariacao(f("VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0);
     AtualizaPrecoMinimoItens();
 
-    // The delivery place: another of the customer's places when the order names one.
-    if (!f("CODIGO_CLIENTE")->IsNull())
-        AbreLocalEntrega(f("SEQUENCIAL_LOCAL_ENTREGA")->IsNull() ? 0 : 1);
+    // The delivery place: another of the customer's places when the order names one. A new header
+    // has no customer yet, so the box empties instead of keeping the previous order's address.
+    AbreLocalEntrega(f("SEQUENCIAL_LOCAL_ENTREGA")->IsNull() ? 0 : 1);
 
     // The re-delivery history of an order that went out again.
     TbS_HistoricoReentrega->SetTabVisible(false);

@@ -207,6 +207,7 @@ void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao()
         const int variacao = q->FieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->AsInteger();
         F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = tipo == QLatin1String("P") && variacao == 1;
         F_DigitacaoPedido->vQtdeNegociadaPorItem = tipo == QLatin1String("I") && variacao == 1;
+        MostraColunasVariacao(q->FieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->AsFloat() > 0);
     };
     const bool descentralizada =
         Numero(F_DigitacaoPedido->Q_Parametros->FieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"))->Value()) == 1;
@@ -577,6 +578,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             }
             Visualiza_Descontos();
             Cliente_OK = true;
+            // The customer's address and delivery places.
+            AbreLocalEntrega(check_outro->Checked() ? 1 : 0);
             // Region.
             if (!(regiao != 0 && vcodClienteAntigo == vcodClienteNovo))
                 PreencheRegiaoCliente(true);
@@ -589,8 +592,6 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             } else {
                 Panel_Secao->Show();
             }
-            // The customer's address and delivery places.
-            AbreLocalEntrega(check_outro->Checked() ? 1 : 0);
             // Payment condition and kind.
             CondicaoPagamentoPadrao();
             if (EmEdicao())
@@ -605,6 +606,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
             if (Inserindo())
                 FocoPrimeiroCampoPendente();
         }
+        // The proposed table may negotiate a product mix.
+        HabilitaQtdeNegociadaMixProduto();
     }
     // 8.
     Visualiza_Descontos();

@@ -15,6 +15,7 @@
 #include <core/formatting.h>
 #include <db/field.h>
 #include <ui/application.h>
+#include <ui/dbvgrid.h>
 #include <ui/dialogs.h>
 #include <ui/stdctrls.h>
 
@@ -133,11 +134,15 @@ public:
                 aba->PageControl()->SetActivePage(aba);
         Foca(nome);
     }
-    void MostraAbaFaturamentoEFoca(const QString &grade)
+    // The billing tab, then its grid focused on the row of the column.
+    void MostraAbaFaturamentoEFoca(const QString &grade, const QString &coluna)
     {
         if (auto *paginas = dynamic_cast<TPageControl *>(Componente(QStringLiteral("PageControl1"))))
             paginas->SetActivePageIndex(3);
-        Foca(grade);
+        if (auto *g = dynamic_cast<TcxDBVerticalGrid *>(Componente(grade)); g && g->RowByFieldName(coluna))
+            g->FocusRow(g->RowByFieldName(coluna));
+        else
+            Foca(grade);
     }
 
     // ---- lookups ----------------------------------------------------------------------------
@@ -625,14 +630,15 @@ TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::LayoutsAtivos()
     const Layout layouts[] = {
         {QStringLiteral("ID_LAYOUT_TESTEIRA_RECEPCAO"), QStringLiteral("Layout Testeira"), QStringLiteral("Recepção de Produtos"), QStringLiteral("dbLayoutTesteira")},
         {QStringLiteral("ID_LAYOUT_TENDAL_RECEPCAO"), QStringLiteral("Layout Tendal"), QStringLiteral("Recepção de Produtos"), QStringLiteral("dbLayoutTendal")},
-        {QStringLiteral("LAYOUT_ETQ_CLIENTE_EXPEDICAO"), QStringLiteral("Layout Etiqueta"), QStringLiteral("Expedição"), QStringLiteral("cxDBVerticalGrid1")},
+        // The client-label layout's row of the "Expedição" property rows.
+        {QStringLiteral("LAYOUT_ETQ_CLIENTE_EXPEDICAO"), QStringLiteral("Layout Etiqueta"), QStringLiteral("Expedição"), QStringLiteral("vgLayoutEtqCliente")},
     };
     for (const Layout &l : layouts) {
         if (N(l.coluna) == 0 || LayoutExpAtivo(N(l.coluna)) != 0)
             continue;
         if (TemFoco(l.controle))
             return Silenciosa();
-        const QString texto = l.controle == QLatin1String("cxDBVerticalGrid1") ? S(l.coluna) : TextoControle(l.controle);
+        const QString texto = l.coluna == QLatin1String("LAYOUT_ETQ_CLIENTE_EXPEDICAO") ? S(l.coluna) : TextoControle(l.controle);
         const QString controle = l.controle;
         return Aviso(QStringLiteral("O \"%1\" (%2) da aba \"%3\" encontra-se inativo! Por favor, verifique! ")
                          .arg(l.rotulo, texto, l.aba),
@@ -807,7 +813,10 @@ TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::DiasDaCotaDeFaturamento()
 {
     if (N(QStringLiteral("COTA_FATURAMENTO_ATE")) == 1 && (Vazio(QStringLiteral("COTA_QUANTIDADE_DIAS")) || N(QStringLiteral("COTA_QUANTIDADE_DIAS")) <= 0)) {
         return Aviso(QStringLiteral("ATENÇÃO! A Quantidade de Dias de Limitar Cota de Faturamento deverá ser maior que zero. Por favor verifique."),
-                     [this] { MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento")); });
+                     [this] {
+                         MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento"),
+                                                   QStringLiteral("COTA_QUANTIDADE_DIAS"));
+                     });
     }
     return Passa();
 }
@@ -816,7 +825,10 @@ TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::HorarioDeSaidaSoNoMetodoM()
 {
     if (N(QStringLiteral("HORA_SAIDA_FATURAMENTO")) == 1 && !t->Fn_CalculoFaturamentoMetodoM()) {
         return Aviso(QStringLiteral("Informar manualmente o horário de saída é permitido somente quando o método de faturamente for \"M\""),
-                     [this] { MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento")); });
+                     [this] {
+                         MostraAbaFaturamentoEFoca(QStringLiteral("DBVerticalGrid_Faturamento"),
+                                                   QStringLiteral("HORA_SAIDA_FATURAMENTO"));
+                     });
     }
     return Passa();
 }

@@ -156,7 +156,9 @@ QString SqlConsulta()
         "       Q.CAIXA_VENDA,\n"
         "       Q.PESO_VENDA_EXIBIDO,\n"
         "       Q.QUANTIDADE - CASE WHEN Q.SEGMENTO = 'P' THEN Q.QUANTIDADE_VENDA + Q.RESERVADO ELSE Q.VENDIDO END,\n"
-        "       coalesce(Q.COTA_PESO - Q.PESO_VENDA_EXIBIDO, 0),\n"
+        // The weight balance takes today's sold weight as it is: outside "P" a product with no
+        // order today has none, so its balance shows 0.
+        "       coalesce(Q.COTA_PESO - CASE WHEN Q.SEGMENTO = 'P' THEN Q.PESO_VENDA ELSE Q.PESO_ITEM END, 0),\n"
         "       CASE WHEN coalesce(Q.PESO_TOTAL, 0) = 0 THEN 0 ELSE round(Q.VALOR_TOTAL / Q.PESO_TOTAL, 6) END\n"
         "  FROM (SELECT C.*,\n"
         "               CASE WHEN C.SEGMENTO = 'P' THEN C.PESO\n"

@@ -13,8 +13,9 @@ TF_ConsultaPedidosDetalheCliente::TF_ConsultaPedidosDetalheCliente(TComponent *A
     Q_Cliente = new TQuery(this);
     Q_Cliente->setObjectName(QStringLiteral("Q_Cliente"));
     Q_Cliente->SetDatabaseName(NomeBancoDados);
+    // concat, not ||: a customer without a number keeps the street.
     Q_Cliente->SetSQLText(QStringLiteral(
-        "SELECT /*PRG #7662*/ C.CONTATO, C.E_MAIL, C.FONE, C.FAX, C.ENDERECO || ' ' || C.NUMERO ENDERECO,\n"
+        "SELECT /*PRG #7662*/ C.CONTATO, C.E_MAIL, C.FONE, C.FAX, concat(C.ENDERECO, ' ', C.NUMERO) ENDERECO,\n"
         "       C.BAIRRO, C.CIDADE, C.CEP, C.UF\n"
         "  FROM MIRVO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :codigo_cliente"));
     DS_Cliente = new TDataSource(this);

@@ -75,6 +75,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent *AOwne
                              QStringLiteral("Confirmar o Cancelamento"));
     B_Sair->SetParent(nullptr);
     B_Sair->SetParent(ToolBar1);
+    B_Sair->SetHint(QStringLiteral("Fechar tela"));
 
     Label1 = new TLabel(this, this);
     Label1->SetName(QStringLiteral("Label1"));

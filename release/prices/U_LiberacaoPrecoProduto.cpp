@@ -545,7 +545,8 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject *)
         return;
     }
     NumEdit1->SetValue(q->Fields(0)->AsFloat());
-    NumEdit1Exit(NumEdit1);
+    if (!SaiRepresentante())
+        return;
     auto t = NovaConsulta(QStringLiteral(
         "SELECT /*PRG #6575*/ T.Numero_Tabela, T.Descricao\n"
         "  FROM MIRVO_VEN.TABELA_PRECO T, MIRVO_VEN.TABELA_PRECO_REPRESENTANTE TP\n"
@@ -560,7 +561,9 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject *)
     NumEdit3Exit(NumEdit3);
 }
 
-void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject *)
+void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject *) { SaiRepresentante(); }
+
+bool TF_LiberacaoPrecoProduto::SaiRepresentante()
 {
     const QVariant id = BuscaValorCampo(QStringLiteral("MIRVO_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
                                         QStringLiteral("CODIGO_ENTIDADE"), NumEdit1->Value());
@@ -572,11 +575,12 @@ void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject *)
         if (Numero(id) != 0 && EntidadeAtiva(Numero(id)) == 0) {
             MessageDlg(liberacao::MsgAgenteInativo, mtError, mbOK);
             v_codigo_representante = 0;
-            return;
+            return false;
         }
     }
     Label2->SetCaption(BuscaValorCampo(QStringLiteral("MIRVO_VEN.ENTIDADE"), QStringLiteral("FANTASIA"),
                                        QStringLiteral("ID_ENTIDADE"), Numero(id)).toString());
+    return true;
 }
 
 void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject *)
@@ -595,8 +599,10 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject *)
         v_sequencial_tabela_preco = q->Fields(0)->AsFloat();
         Label6->SetCaption(q->Fields(1)->AsString());
         v_variacao_unidade_vendida = q->Fields(3)->AsFloat();
+        // A "UN" table takes no condition: its edit and lookup are locked together.
         if (q->Fields(2)->AsString() != QLatin1String("UN")) {
             NumEdit4->SetEnabled(true);
+            SpeedButton4->SetEnabled(true);
             auto c = NovaConsulta(QStringLiteral(
                 "SELECT /*PRG #6575*/ P.CODIGO_CONDICAO_PAGAMENTO\n"
                 "  FROM MIRVO_FIN.CLIENTE C, MIRVO_FIN.CONDICAO_SITUACAO S, MIRVO_VEN.CONDICAO_PAGAMENTO P\n"
@@ -610,6 +616,7 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject *)
         } else {
             NumEdit4->Clear();
             NumEdit4->SetEnabled(false);
+            SpeedButton4->SetEnabled(false);
             v_sequencial_condicao_pagamento = 0;
             Label9->SetCaption(QString());
         }
@@ -717,16 +724,17 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet *)
         Abort();
     const double liberado = Numero(f("PRECO_LIBERADO")->Value());
     if (liberado == 0) {
-        // Nothing is written for a row without a released price.
         f("COMISSAO")->SetValue(0);
         f("ALTERA_COMISSAO")->SetValue(0);
-        return;
     }
     if (v_sequencial_condicao_pagamento != 0
         && !VerificaCondicaoTabela(v_codigo_cliente, v_sequencial_tabela_preco, v_sequencial_condicao_pagamento)) {
         MessageDlg(liberacao::MsgCondicaoTabela, mtWarning, mbOK);
         Abort();
     }
+    // Nothing is written for a row without a released price, and it is no discount to check.
+    if (liberado == 0)
+        return;
     const TDecisaoFaixa d = VerificaFaixaLiberacaoPreco(Numero(f("PRECO_ANTERIOR")->Value()), liberado, Q_PermissaoUsuario);
     if (d.Recusada())
         Abort();

@@ -68,6 +68,9 @@ public:
     bool ChavesCompletas() const;
 
 private:
+    // The representative exit; false when it stopped (an inactive agent), which ends the
+    // customer's chain there.
+    bool SaiRepresentante();
     void PostaLinha();
     void Carrega();
     bool PeriodoValido();

@@ -107,6 +107,47 @@ TEST_F(EditorComercial, PriceTableExitSetsDescriptionIndexAndColumnsByCountry)
     }
 }
 
+// The table the customer's exit proposes shapes the items tab as a typed table does: the variation
+// columns and the negotiated-mix box follow it.
+TEST_F(EditorComercial, CustomerExitsProposedTableShowsItsColumnsAndTheMixBox)
+{
+    exec("insert into mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa,"
+         "   tipo_preco, tipo_qtde_negociada, variacao_unidade_vendida) values (51, 15, 'MIX', 1, 'UN', 'P', 1)");
+    struct Caso {
+        const char *nome;
+        const char *dados;
+    };
+    const Caso casos[] = {
+        {"the customer's own table", "insert into mirvo_fin.cliente_tabela_preco values (100, 51, 1)"},
+        {"the agent's only table",
+         "delete from mirvo_fin.cliente_tabela_preco;"
+         " insert into mirvo_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante)"
+         "   values (51, 200)"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(c.dados);
+        int mix = 0;
+        novo([&](TF_DigitacaoPedidoDetalhe &e) {
+            EXPECT_FALSE(colunaVisivel(e, "UNIDADES_VENDIDAS"));
+            EXPECT_FALSE(e.gbQtdeNegociadaMixProduto->Visible());
+            ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = [&](TF_DigitacaoPedidoDetalhe &) { ++mix; };
+            Type(e.DBEdit1, "200");
+            Type(e.DBEdit4, "100");
+            Focus(e.DBEdit3);
+            EXPECT_EQ(f(e, "NUMERO_TABELA"), "15");
+            EXPECT_TRUE(e.TabelaPreco_OK);
+            EXPECT_TRUE(colunaVisivel(e, "UNIDADES_VENDIDAS"));
+            EXPECT_TRUE(colunaVisivel(e, "PRECO_MINIMO"));
+            EXPECT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
+            EXPECT_TRUE(e.gbQtdeNegociadaMixProduto->Visible()) << "the mix box follows the proposed table";
+            EXPECT_GE(mix, 1) << "the item part refreshes its mix box after the customer's defaults";
+            ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = nullptr;
+            sai(e);
+        });
+    }
+}
+
 TEST_F(EditorComercial, ShowReadsTheCurrencyIndexAndTheReservedNumberOfAnOrderAbroad)
 {
     exec("update mirvo_ven.tabela_preco set codigo_indice = 9, variacao_unidade_vendida = 1 where numero_tabela = 5;"

@@ -179,19 +179,20 @@ TEST_F(EditorHeader, CustomerChecks)
         const char *modo;
         const char *cliente;
         const char *mensagem;
-        bool limpa;   // the customer field emptied
+        bool limpa;      // the customer field emptied
+        bool endereco;   // the address box shows the new customer (its data were taken before the refusal)
     };
     const Caso casos[] = {
-        {"deleted link, by team", "E", "101", "Este Cliente não é deste Representante!", false},
+        {"deleted link, by team", "E", "101", "Este Cliente não é deste Representante!", false, false},
         {"deleted link, by region", "R", "101",
-         "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!", true},
+         "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!", true, false},
         {"no region", "E", "102",
          " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma "
-         "região \r na tela de seleção de pedidos.", false},
+         "região \r na tela de seleção de pedidos.", false, true},
         {"entity without CEP", "E", "104",
-         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!", false},
+         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!", false, true},
         {"inactive", "E", "103",
-         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", false},
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", false, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -206,6 +207,7 @@ TEST_F(EditorHeader, CustomerChecks)
             EXPECT_EQ(ultimaMensagem(), c.mensagem);
             EXPECT_EQ(e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull(), c.limpa);
             EXPECT_EQ(e.MainTable->State(), dsInsert);
+            EXPECT_EQ(e.Q_LocalEntrega->Active() && !e.Q_LocalEntrega->IsEmpty(), c.endereco);
             // The refused customer keeps the editor from closing until it is fixed.
             e.MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(QVariant());
             sai(e);
@@ -737,6 +739,8 @@ TEST_F(EditorHeader, SaveAndNewStartsTheNextOrder)
         Type(e.DBEdit4, "100");
         Focus(e.DBEdit3);
         primeiro = f(e, "SEQUENCIAL_PEDIDO");
+        ASSERT_FALSE(e.Q_LocalEntrega->IsEmpty());
+        EXPECT_EQ(e.Q_LocalEntrega->FieldByName("CEP_CLIENTE")->AsString(), "Cep: 01001000");
         ui->messages.Answer(mrNo, "Fechar o pedido?");
         Click(e.B_Novo);
         EXPECT_FALSE(e.GravandoPedido);
@@ -744,6 +748,8 @@ TEST_F(EditorHeader, SaveAndNewStartsTheNextOrder)
         EXPECT_NE(f(e, "SEQUENCIAL_PEDIDO"), primeiro);
         EXPECT_EQ(f(e, "CODIGO_CLIENTE"), "");
         EXPECT_FALSE(e.Cliente_OK) << "the marks start over";
+        EXPECT_TRUE(!e.Q_LocalEntrega->Active() || e.Q_LocalEntrega->IsEmpty())
+            << "the address box no longer shows the previous order's customer";
         EXPECT_TRUE(e.DBEdit4->Enabled());
         EXPECT_EQ(e.ActiveControl(), e.DBEdit1);
         sai(e);

@@ -166,6 +166,8 @@ TEST_F(CancelarPedido, ReasonAndOrdersWithoutCardUndo)
 {
     cancela(1, [&](TF_DigitacaoPedidoCancelamento &d) {
         EXPECT_EQ(d.Caption(), "Motivo Cancelamento Pedido");
+        EXPECT_EQ(d.btnConfirmar->Hint(), "Confirmar o Cancelamento");
+        EXPECT_EQ(d.B_Sair->Hint(), "Fechar tela");
         EXPECT_EQ(d.cmbMotivo->KeyValue().toInt(), 0);
         EXPECT_EQ(d.cmbMotivo->Items()->Count(), 3) << "the blank entry and reasons 2 and 3";
         EXPECT_EQ(d.cmbMotivo->Items()->Strings(1), "CLIENTE DESISTIU");

@@ -284,3 +284,28 @@ TEST_F(RelatoriosTest, StatusPrintedIsTheListsStatus)
     });
     EXPECT_EQ(daLista, (QStringList{"Aprovado", "Incompleto", "Cancelado", "Pendente", "Faturado"}));
 }
+
+TEST_F(RelatoriosTest, PriceTableTextWithAndWithoutAnIndex)
+{
+    // Order 1 on a table without an index, order 2 on one with an index, order 3 on none.
+    exec("insert into mirvo_fin.indice (codigo_indice, descricao) values (3, 'DOLAR');"
+         " insert into mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa,"
+         "   tipo_preco, codigo_indice) values (51, 6, 'TABELA SEIS', 1, 'UN', 3);"
+         " update mirvo_ven.pedido set sequencial_tabela_preco = 50 where sequencial_pedido = 1;"
+         " update mirvo_ven.pedido set sequencial_tabela_preco = 51 where sequencial_pedido = 2");
+    struct Caso {
+        int pais;
+        QStringList textos;
+    };
+    // Where the index is named, a table without one still prints its number and description.
+    const Caso casos[] = {
+        {1058, {"5 - TABELA CINCO", "6 - TABELA SEIS", ""}},
+        {5860, {"5 - TABELA CINCO - ", "6 - TABELA SEIS - DOLAR", ""}},
+    };
+    for (const Caso &c : casos) {
+        exec("update mirvo.config_mirvo set codigo_pais_empresa = " + std::to_string(c.pais));
+        imprime([&](TF_DigitacaoPedidoParametroRelatorio &d) {
+            EXPECT_EQ(textosDe(visualiza(d), "dbDESCRICAO_TABELA_PRECO"), c.textos) << c.pais;
+        });
+    }
+}

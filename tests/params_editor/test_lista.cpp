@@ -112,4 +112,58 @@ TEST_F(Lista, TheBlockObservationIsSavedInTheRowsTransaction)
     EXPECT_EQ(valor("deduzir_ped_carteira_cota_dia") + "|" + valor("observacao"), "1|BLOQUEADO PARA ANALISE");
 }
 
+// A refused save brings the user to what must change: the billing quota days and the manual
+// exit hour to their rows of the billing grid, an inactive client-label layout to its row of
+// "Expedição".
+TEST_F(Lista, RefusalsShowTheControlToChange)
+{
+    exec("INSERT INTO mirvo_ven.layout_exp (id_layout_exp, ativo, descricao) VALUES (77, 0, 'ETIQUETA VELHA')");
+    struct Caso {
+        const char *ajuste;
+        const char *mensagem;
+        const char *aba;
+        const char *linhaGrade;   // the billing grid's focused row, or none
+        const char *controle;     // the focused control, or none
+    } casos[] = {
+        {"cota_faturamento_ate = 1, cota_quantidade_dias = 0", "Quantidade de Dias de Limitar Cota de Faturamento",
+         "Faturamento", "COTA_QUANTIDADE_DIAS", nullptr},
+        {"hora_saida_faturamento = 1", "método de faturamente for \"M\"", "Faturamento", "HORA_SAIDA_FATURAMENTO", nullptr},
+        {"imprime_etq_cliente_expedicao = 'P', layout_etq_cliente_expedicao = 77",
+         "O \"Layout Etiqueta\" (77) da aba \"Expedição\" encontra-se inativo! Por favor, verifique! ", "Expedição",
+         nullptr, "vgLayoutEtqCliente"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        exec("UPDATE mirvo_ven.parametros SET codigo_baixa_cancelamento_nota = 1, codigo_instrucao_cancelamento = 30,"
+             " cota_faturamento_ate = 0, hora_saida_faturamento = 0, imprime_etq_cliente_expedicao = 'N',"
+             " layout_etq_cliente_expedicao = NULL WHERE codigo_empresa = 1");
+        exec(std::string("UPDATE mirvo_ven.parametros SET ") + c.ajuste + " WHERE codigo_empresa = 1");
+        lista->btnLocaliza->Click();
+        ASSERT_TRUE(lista->MainTable->Locate("CODIGO_EMPRESA", 1));
+        ui->modals.Expect<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe &f) {
+            SelectPage(f.PageControl1, f.Aba("Estoque"));
+            Click(f.Controle<TDBCheckBox>("cbDeduzirPedCarteira"));
+            const int antes = ui->messages.Count();
+            Click(f.B_Grava);
+            EXPECT_FALSE(f.ModalClosed());
+            ASSERT_EQ(ui->messages.Count(), antes + 1);
+            EXPECT_TRUE(ui->messages.Last().Text.contains(QString::fromUtf8(c.mensagem)))
+                << ui->messages.Last().Text.toStdString();
+            EXPECT_EQ(f.PageControl1->ActivePage(), f.Aba(QString::fromUtf8(c.aba)));
+            if (c.linhaGrade) {
+                TcxDBVerticalGrid *g = f.Faturamento().DBVerticalGrid_Faturamento;
+                EXPECT_EQ(g->FocusedRow(), g->RowByFieldName(QString::fromLatin1(c.linhaGrade)));
+                EXPECT_EQ(f.ActiveControl(), g);
+            }
+            if (c.controle) {
+                EXPECT_EQ(f.ActiveControl(), f.FindComponent(QString::fromLatin1(c.controle)));
+            }
+            ui->messages.Answer(mrNo, "Dados alterados");
+            Click(f.B_Sair);
+        });
+        Click(lista->btnAltera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    }
+}
+
 }  // namespace

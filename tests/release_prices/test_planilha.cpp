@@ -281,4 +281,87 @@ TEST_F(Planilha, EntradaRapidaPeloComissaoEMenu)
     });
 }
 
+// A table of type "UN" takes no condition: the condition edit and its lookup button are both
+// locked, so no condition can reach the releases through the lookup either; another table
+// unlocks them again.
+TEST_F(Planilha, TabelaUnidadeTravaACondicaoESuaPesquisa)
+{
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        ASSERT_EQ(s.v_sequencial_tabela_preco, 51);
+        EXPECT_TRUE(s.NumEdit4->Enabled());
+        EXPECT_TRUE(s.SpeedButton4->Enabled());
+        s.NumEdit3->SetText(QStringLiteral("5"));   // table 50, type "UN"
+        s.NumEdit3Exit(s.NumEdit3);
+        ASSERT_EQ(s.v_sequencial_tabela_preco, 50);
+        EXPECT_EQ(s.v_sequencial_condicao_pagamento, 0);
+        EXPECT_EQ(s.NumEdit4->Text(), "");
+        EXPECT_FALSE(s.NumEdit4->Enabled());
+        EXPECT_FALSE(s.SpeedButton4->Enabled());
+        s.NumEdit3->SetText(QStringLiteral("6"));
+        s.NumEdit3Exit(s.NumEdit3);
+        EXPECT_TRUE(s.NumEdit4->Enabled());
+        EXPECT_TRUE(s.SpeedButton4->Enabled());
+        EXPECT_EQ(s.v_sequencial_condicao_pagamento, 30);
+    });
+}
+
+// The customer's chain stops where one of its exits stops: an inactive representative leaves
+// the table and condition as they were (the customer's own table is not taken in its place).
+TEST_F(Planilha, AgenteInativoParaACadeiaDoCliente)
+{
+    exec("update mirvo_ven.entidade set ativa = 'N' where id_entidade = 20;"
+         "update mirvo_fin.cliente set sequencial_tabela_preco = 51 where codigo_cliente = 100");
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        ui->messages.Clear();
+        escolheCliente(s);
+        EXPECT_EQ(s.v_codigo_cliente, 100);
+        EXPECT_EQ(s.v_codigo_representante, 0);
+        EXPECT_EQ(ultimaMensagem().toStdString(),
+                  "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+        EXPECT_EQ(ui->messages.Count(), 1);
+        EXPECT_EQ(s.v_sequencial_tabela_preco, 0);
+        EXPECT_EQ(s.NumEdit3->Text(), "");
+        EXPECT_FALSE(s.cxGrid3->Enabled());
+    });
+}
+
+// A row with a released price of 0 writes nothing, but its condition is still tested against the
+// sheet's table: a condition left over from another table refuses the post.
+TEST_F(Planilha, LinhaDePrecoZeroAindaTestaACondicao)
+{
+    exec(R"SQL(
+      INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa,
+          tipo_preco, variacao_unidade_vendida, cancelado) VALUES (53, 8, 'TABELA DO CLIENTE', 1, 'CA', 0, 0);
+      UPDATE mirvo_fin.cliente SET sequencial_tabela_preco = 53 WHERE codigo_cliente = 100;
+    )SQL");
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        ASSERT_EQ(s.v_sequencial_condicao_pagamento, 30);
+        // An unknown table number falls back to the customer's own table; the condition stays.
+        s.NumEdit3->SetText(QStringLiteral("99"));
+        s.NumEdit3Exit(s.NumEdit3);
+        ASSERT_EQ(s.v_sequencial_tabela_preco, 53);
+        ASSERT_EQ(s.v_sequencial_condicao_pagamento, 30);
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 7));
+        s.Q_Produtos->Edit();
+        f(s, "PRECO_LIBERADO")->SetValue(0);
+        ui->messages.Clear();
+        EXPECT_THROW(s.Q_Produtos->Post(), EAbort);
+        EXPECT_EQ(ultimaMensagem().toStdString(),
+                  "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
+        EXPECT_EQ(s.Q_Produtos->State(), dsEdit);
+        // Back on a table that takes the condition, the row posts and still writes nothing.
+        s.NumEdit3->SetText(QStringLiteral("6"));
+        s.NumEdit3Exit(s.NumEdit3);
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 7));
+        s.Q_Produtos->Edit();
+        f(s, "PRECO_LIBERADO")->SetValue(0);
+        ui->messages.Clear();
+        s.Q_Produtos->Post();
+        EXPECT_EQ(ui->messages.Count(), 0);
+        EXPECT_EQ(liberacoes(), "0");
+    });
+}
+
 }   // namespace

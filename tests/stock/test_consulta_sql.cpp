@@ -92,6 +92,26 @@ TEST_F(EstoqueSql, QuotaBaseListsOnlyQuotaRowsWithTheFifoReserve)
     EXPECT_TRUE(consulta("C").isEmpty()) << "validation by day: nothing for today";
 }
 
+// Quota by region or sector: the quota weight is the product's average weight and its balance is
+// that weight less what today's orders sold; with no order today the balance shows 0.
+TEST_F(EstoqueSql, QuotaWeightBalanceOutsideTheProductSegment)
+{
+    chave1({10});
+    exec("update mirvo_ven.parametros set cota_estoque_segmentar = 'R'");
+    ASSERT_EQ(consulta("C"), QStringList{"1001/1"});
+    EXPECT_EQ(campo("COTA_PESO"), 12) << "the average weight of the product";
+    EXPECT_EQ(campo("COTA_PESO_VENDA"), 0);
+    EXPECT_EQ(campo("COTA_PESO_DISPONIVEL"), 0) << "no order today: no balance";
+
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao, data_emissao)"
+         " values (2, 502, 1, 'E', sysdate());"
+         "insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+         " tipo_unidade_medida, quantidade, valor_unitario) values (21, 2, 1, 'P', 50, 25)");
+    consulta("C");
+    EXPECT_EQ(campo("COTA_PESO_VENDA"), 50);
+    EXPECT_EQ(campo("COTA_PESO_DISPONIVEL"), 12 - 50);
+}
+
 TEST_F(EstoqueSql, QuotaAveragePriceOfTodaysOrders)
 {
     chave1({10});

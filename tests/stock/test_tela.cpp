@@ -319,6 +319,15 @@ TEST_F(TelaEstoque, CustomerDetailsFromTheLink)
     const int coluna = tela->grdPedidos->ColumnByFieldName("RAZAO_SOCIAL_CLIENTE")->Index();
     tela->grdPedidos->UserClickHyperlink(0, coluna);
     EXPECT_EQ(ui->modals.PendingScripts(), 0);
+
+    // A customer without a street number still shows the street.
+    exec("update mirvo_fin.cliente set numero = null where codigo_cliente = 100");
+    ui->modals.Expect<TF_ConsultaPedidosDetalheCliente>([](TF_ConsultaPedidosDetalheCliente &f) {
+        EXPECT_EQ(f.edEndereco->Text().trimmed(), "RUA DAS FLORES");
+        Click(f.B_Sair);
+    });
+    tela->grdPedidos->UserClickHyperlink(0, coluna);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
 }
 
 TEST_F(TelaEstoque, FocusRulesOfTheOrderButton)
