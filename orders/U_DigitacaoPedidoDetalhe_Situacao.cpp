@@ -97,6 +97,14 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
 {
     try {
         auto f = [this](const char *c) { return Campo(QString::fromLatin1(c)); };
+        // A chain order's store quantities are typed only while the order is open.
+        auto lojasEditaveis = [&](bool editaveis) {
+            if (f("DISTRIBUICAO_REDE")->AsInteger() != 1)
+                return;
+            for (int n = 1; n <= 50; ++n)
+                if (TColumn *c = cxGridDistribuicaoRede->ColumnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n)))
+                    c->SetReadOnly(!editaveis);
+        };
         const QString condicao = f("CONDICAO_PEDIDO")->AsString();
         const bool semOrigem = f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
         const bool fechado = f("FECHADO")->AsInteger() == 1;
@@ -122,6 +130,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
             EstadoCampo(DBEdit9, b_secao, Inserindo());
             HabilitaCondicaoPagamento();
             EstadoCampo(DBEdit5, B_TabelaPreco, !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty());
+            lojasEditaveis(true);
         } else {
             if (fechado) {
                 B_FecharPedido->SetCaption(QStringLiteral("&Reabrir"));
@@ -147,6 +156,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                 B_Grava->SetEnabled(true);
                 exibeMensagem = true;
             }
+            lojasEditaveis(false);
             // The item buttons follow the current line again after the whole editor was turned
             // off: a closed order's lines can still be opened.
             if (ServicosEditorPedido.Q_Item_PedidoAfterScroll)
