@@ -179,6 +179,27 @@ TEST_F(EditorFechamento, AnItemShippedWithNothingShippedLiftsTheMinimum)
     });
 }
 
+TEST_F(EditorFechamento, AnOrderInALoadListClosesByItselfOnLeavingAndOnSave)
+{
+    exec("INSERT INTO mirvo_ven.romaneio (sequencial_romaneio, codigo_empresa) VALUES (9, 1);"
+         "UPDATE mirvo_ven.pedido SET sequencial_romaneio = 9 WHERE sequencial_pedido = " + p);
+    item(1, 10, 5);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(noBanco("fechado"), "1");
+    EXPECT_FALSE(ui->messages.Texts().join("|").contains("Fechar o pedido?"));
+
+    exec("UPDATE mirvo_ven.pedido SET fechado = 0 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(noBanco("fechado"), "1");
+    EXPECT_FALSE(ui->messages.Texts().join("|").contains("Fechar o pedido?"));
+}
+
 TEST_F(EditorFechamento, ReopenRefusalsThroughTheButton)
 {
     item(1, 10, 5);
