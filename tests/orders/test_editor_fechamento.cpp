@@ -474,6 +474,8 @@ TEST_F(EditorFechamento, TransferOrderOpensReadOnly)
         EXPECT_FALSE(e.CheckBox1->Enabled());
         EXPECT_FALSE(e.B_Adiciona->Enabled());
         EXPECT_TRUE(e.B_Sair->Enabled());
+        EXPECT_TRUE(e.cxGridItens->Enabled()) << "its items can be browsed";
+        EXPECT_TRUE(e.B_FecharPedido->Enabled()) << "closing answers with its own refusal";
         ui->messages.Clear();
         Click(e.B_Sair);
         EXPECT_TRUE(e.ModalClosed());
