@@ -401,6 +401,7 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     // The focused row is drawn white on dark blue by the cell style, also while another control
     // has the focus.
     grd_Pedido->SetShowsInactiveCurrentRow(false);
+    grd_Pedido->SetStyleDrawsCurrentRow(true);
     grd_Pedido->OnFocusedRowChanged = [this](TObject *s, int, int) { view_PedidoFocusedRecordChanged(s); };
     grd_Pedido->OnDblClick = [this](TObject *s) { view_PedidoCellDblClick(s); };
 

@@ -415,7 +415,9 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const TGridRowKind kind = grid_->ViewRowKind(index.row());
-        if (kind == rkData && grid_->LineShowsInactive(index.row())) {
+        const bool styledByScreen = kind == rkData && grid_->StyleDrawsCurrentRow() && grid_->DataSet()
+            && grid_->ViewRowRecord(index.row()) == grid_->DataSet()->ActiveRow();
+        if (kind == rkData && (styledByScreen || grid_->LineShowsInactive(index.row()))) {
             // The whole current row in one colour, also where it is (multi-)selected.
             QStyleOptionViewItem o(option);
             o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
