@@ -288,6 +288,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     B_Pesquisa_Principal->SetCaption(QStringLiteral("Est&oque"));
     B_Pesquisa_Principal->SetHint(QStringLiteral("Consulta o saldo de estoque para venda"));
     B_Pesquisa_Principal->SetVisible(true);
+    TMenuItem *localiza = PopupMenu1->AddItem(QStringLiteral("Localiza1"), QStringLiteral("Localiza"));
+    localiza->OnClick = [this](TObject *) { B_LocalizaClick(B_Localiza); };
     TMenuItem *estoque = PopupMenu1->AddItem(QStringLiteral("Estoque1"), QStringLiteral("Estoque"));
     estoque->OnClick = [this](TObject *) { B_Pesquisa_Principal->Click(); };
     b_SelecionarTodos = CriaBotao(this, ToolBar1, QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"),
