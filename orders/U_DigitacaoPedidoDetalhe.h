@@ -173,6 +173,7 @@ public:
     TcxGrid *cxGridDistribuicaoRede;
     TcxGridDBTableView *cxGridDistribuicaoRedeDBTableView1;
     TDBEdit *DBEdit12;   // "Pedido Cliente"
+    TDBEdit *DBEditFilialCliente;   // "Filial Cliente" (OBS_CONT)
     TTabSheet *TbS_Local;
     TDataSource *DS_LocalEntrega;
     TCheckBox *check_enderecoprincipal;   // "Endereço Principal"
