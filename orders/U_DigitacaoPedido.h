@@ -242,7 +242,8 @@ private:
     void VerificaTodasSituacoes();
     void AbreItens();
     void CarregaItensListados();
-    void GravaPedidosListados(bool somenteMarcados);
+    // Writes the listed (or the marked) orders under key 2; how many it wrote.
+    int GravaPedidosListados(bool somenteMarcados);
     // Opens the editor with NovoRegistro or AlteraRegistro, refreshes and finds the order again.
     void AbreEditor(bool novo, bool podeAlterar);
     void AtualizaLocalizando(const QVariant &pedido);

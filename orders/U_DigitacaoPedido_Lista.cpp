@@ -398,6 +398,9 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     grd_Pedido->OnGetCellStyle = [this](TObject *, int row, TColumn *, TCellStyle &style) {
         EstiloCelulaPedido(row, style);
     };
+    // The focused row is drawn white on dark blue by the cell style, also while another control
+    // has the focus.
+    grd_Pedido->SetShowsInactiveCurrentRow(false);
     grd_Pedido->OnFocusedRowChanged = [this](TObject *s, int, int) { view_PedidoFocusedRecordChanged(s); };
     grd_Pedido->OnDblClick = [this](TObject *s) { view_PedidoCellDblClick(s); };
 
@@ -759,15 +762,15 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet *DataSet)
     AbreItens();
 }
 
-void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
+int TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
 {
     LimpaClausulaIn(2);
     if (!MainTable->Active() || MainTable->IsEmpty())
-        return;
+        return 0;
     MainTable->DisableControls();
     const int linha = MainTable->RecNo();
+    QList<double> pedidos;
     try {
-        QList<double> pedidos;
         pedidos.reserve(MainTable->RecordCount());
         for (MainTable->First(); !MainTable->Eof(); MainTable->Next()) {
             const QVariant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
@@ -785,6 +788,7 @@ void TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
     }
     MainTable->SetRecNo(linha);
     MainTable->EnableControls();
+    return int(pedidos.size());
 }
 
 // A new list drops the items read for the former one; "Expandir" stays in force and reads them
@@ -942,13 +946,15 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
         MessageDlg(QStringLiteral("Atenção! Usuário sem permissão para gerar romaneio! Verifique!"), mtWarning, mbOK);
         return;
     }
+    int gravados = 0;
     {
         LinhasDaGrade linhas(grd_Pedido);
-        GravaPedidosListados(false);
+        gravados = GravaPedidosListados(false);
     }
     if (MainTable->Active())
         MainTable->First();
-    const bool algum = MainTable->Active() && !MainTable->IsEmpty();
+    // Without a row written the screen keeps its own choice of orders.
+    const bool algum = gravados > 0;
     if (!Q_Parametros->Active())
         AbreParametros();
     const bool ordem = Q_Parametros->FieldByName(QStringLiteral("UTILIZA_ORDEM_CARREGAMENTO"))->AsInteger() != 0;

@@ -84,8 +84,10 @@ TF_ParametrosVenda::TF_ParametrosVenda(TComponent *AOwner) : TCF_EntryGridXE(AOw
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetDataSource(dsMainTable);
     DBGrid1->SetReadOnly(true);
-    DBGrid1->AddColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"));
-    DBGrid1->AddColumn(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"));
+    DBGrid1->AddColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 80)->SetTitleAlignment(taCenter);
+    DBGrid1->AddColumn(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 400)->SetTitleAlignment(taCenter);
+    // The two columns share the window's width as it changes.
+    DBGrid1->SetAutoWidth(true);
     DBGrid1->OnDblClick = Handler(&TF_ParametrosVenda::DBGrid1DblClick);
 
     btnFiltro->SetVisible(false);

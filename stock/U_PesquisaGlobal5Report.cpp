@@ -287,7 +287,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
         p->SetAsString(valor);
     }
     Query->Open();
-    if (Query->RecordCount() == 1 && !palavra.isEmpty())
+    // A single row found is the choice, whatever narrowed the list to it.
+    if (Query->RecordCount() == 1)
         B_OKClick(this);
     else
         Query->First();

@@ -167,6 +167,19 @@ UPDATE mirvo_ven.disponibilidade_produto dp
        peso_venda = (dp.sequencial_produto * 23) % 140 * coalesce(p.peso_liquido, 1) * 12
   FROM mirvo_ven.produto p
  WHERE p.sequencial_produto = dp.sequencial_produto AND dp.peso IS NULL;
+-- Today's order lines were sold against today's quota of their product (no campaign), so the quota
+-- base shows the orders behind a product.
+INSERT INTO mirvo_ven.disponibilidade_vendida (id_disponibilidade_produto, sequencial_item_pedido)
+  SELECT dp.id_disponibilidade_produto, i.sequencial_item_pedido
+    FROM mirvo_ven.item_pedido i
+    JOIN mirvo_ven.pedido pe ON pe.sequencial_pedido = i.sequencial_pedido
+    JOIN mirvo_ven.disponibilidade_venda dv ON dv.codigo_empresa = pe.codigo_empresa
+         AND dv.data = date_trunc('day', pe.data_emissao) AND dv.id_campanha_fifo IS NULL
+    JOIN mirvo_ven.disponibilidade_produto dp ON dp.id_disponibilidade_venda = dv.id_disponibilidade_venda
+         AND dp.sequencial_produto = i.sequencial_produto
+   WHERE pe.situacao <> 'C' AND pe.data_emissao >= date_trunc('day', now())
+     AND NOT EXISTS (SELECT 1 FROM mirvo_ven.disponibilidade_vendida x
+                      WHERE x.sequencial_item_pedido = i.sequencial_item_pedido);
 INSERT INTO mirvo_fin.setor_venda (sequencial_setor_venda, nome) VALUES
   (1, 'SETOR CAPITAL'), (2, 'SETOR INTERIOR') ON CONFLICT DO NOTHING;
 

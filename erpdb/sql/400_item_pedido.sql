@@ -81,6 +81,10 @@ CREATE INDEX IF NOT EXISTS item_pedido_lote_item_idx ON mirvo_ven.item_pedido_lo
 CREATE TABLE IF NOT EXISTS mirvo_ven.item_pedido_exportacao (sequencial_item_pedido numeric);
 CREATE INDEX IF NOT EXISTS item_pedido_exportacao_item_idx ON mirvo_ven.item_pedido_exportacao (sequencial_item_pedido);
 CREATE INDEX IF NOT EXISTS pedido_distribuicao_rede_item_idx ON mirvo_ven.pedido_distribuicao_rede (sequencial_item_pedido);
+-- A grouping (platform) order: the order the grouping made, whose invoices tell whether the
+-- grouped orders may still change their lines.
+ALTER TABLE mirvo_ven.distribuicao_pedido ADD COLUMN IF NOT EXISTS sequencial_pedido numeric;
+CREATE INDEX IF NOT EXISTS distribuicao_pedido_pedido_idx ON mirvo_ven.distribuicao_pedido (sequencial_pedido);
 
 ALTER TABLE mirvo.config_mirvo
   ADD COLUMN IF NOT EXISTS valor_unitario_tabela_preco varchar(1);

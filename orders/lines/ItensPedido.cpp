@@ -78,6 +78,9 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
     pnlMensagemGrid->Font()->SetColor(clRed);
     pnlMensagemGrid->Hide();
     MontaCaixaMix();
+    E.btnLiberarPrecoVenda->SetHint(QStringLiteral("Liberar Preço de Venda"));
+    E.btnListaCortesProdutos->SetHint(QStringLiteral("Lista de Cortes de Produtos"));
+    E.btnCortarProdutoPedido->SetHint(QStringLiteral("Cortar Produto do Pedido"));
 
     TQuery *q = E.Q_Item_Pedido;
     q->SetSQLText(itens_pedido::SqlItemPedido);

@@ -102,7 +102,6 @@ public:
     // price comes back for the final unit price.
     double ChecagensPrecoGravacao(double tabela);
     void ValidaPrecoMaximoItem(double valorUnitario, double precoTabela, double precoLiberado, double precoMaximo);
-    bool necessitaAprovacao = false;
     // Minimum price of each line as display text, by the line's key (never written).
     void AtualizaPrecoMinimoItens();
     QHash<qint64, double> PrecosMinimos;

@@ -138,6 +138,8 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
             f->SetValue(restante);
         }
     }
+    // The query delivers no minimum prices; only an open order gets them computed.
+    PrecosMinimos.clear();
     AtualizaPrecoMinimoItens();
 }
 

@@ -185,7 +185,7 @@ void TItensPedido::ValidaPrecoMaximoItem(double valorUnitario, double precoTabel
         ":SEQUENCIAL_CATEGORIA_PEDIDO"));
     cat->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->SetValue(Cab("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
     cat->Open();
-    necessitaAprovacao = !cat->IsEmpty() && cat->Fields(0)->AsString() == QLatin1String("S");
+    E.necessitaAprovacao = !cat->IsEmpty() && cat->Fields(0)->AsString() == QLatin1String("S");
     if (valorUnitario == 0)
         return;
     const double vu = R4(valorUnitario), pm = R4(precoMaximo), pl = R4(precoLiberado);
@@ -196,7 +196,7 @@ void TItensPedido::ValidaPrecoMaximoItem(double valorUnitario, double precoTabel
     if (limite >= vu)
         return;
     const QString texto = QStringLiteral("O valor máximo permitido é de ") + FloatToStrF(limite, ffCurrency, 12, 4);
-    if (necessitaAprovacao
+    if (E.necessitaAprovacao
         && ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_O")) {
         MessageDlg(texto + QStringLiteral(". O Pedido será enviado para Aprovação!"), mtWarning, mbOK);
         return;

@@ -265,6 +265,18 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
 
     vSequencialTabelaPreco = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
+    // Stock and reserved weights are asked for the company's default warehouse, when it is one
+    // of the company's.
+    {
+        auto a = NovaConsulta(QStringLiteral(
+            "/*PRG# 271*/ SELECT A.CODIGO_ALMOXARIFADO FROM MIRVO_VEN.PARAMETROS P\n"
+            "  JOIN MIRVO_MAT.V_ALMOXARIFADO A\n"
+            "    ON A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO AND A.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+            " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA LIMIT 1"));
+        a->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Cab("CODIGO_EMPRESA")->Value());
+        a->Open();
+        Codigo_Almoxarifado = a->IsEmpty() ? 0.0 : NumeroOuZero(a->Fields(0)->Value());
+    }
     Old_produto = Item("CODIGO_PRODUTO")->AsString();
     cab.old_sequencial_produto = NumeroOuZero(Item("SEQUENCIAL_PRODUTO")->Value());
     sequencial_produto = cab.old_sequencial_produto;
@@ -337,7 +349,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
         Item("QUANTIDADE")->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
     }
 
-    // Changing a line never changes its product, unit or shipping mode.
+    // Changing a line never changes its product or unit; its shipping mode is opened again at
+    // the end of the show for users who may choose it (a line with shipped lots refuses a change
+    // of mode when it is saved).
     for (TWinControl *c : std::initializer_list<TWinControl *>{AdrockDBRadioGroup2, dbRgTipoUnidadeMedida, Codigo_Produto})
         c->SetEnabled(Inserindo() && (c != AdrockDBRadioGroup2 || !simplificado));
     B_Produto->SetEnabled(Inserindo());
@@ -373,10 +387,25 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao()
         AdrockDBRadioGroup2->SetEnabled(false);
         return;
     }
-    if (!Inserindo())
-        return;
+    AdrockDBRadioGroup2->SetEnabled(PermiteEscolherFormaExpedicao());
+}
+
+// A company that locks the shipping mode lets only its listed users choose it; otherwise the
+// order's own lock decides.
+bool TF_DigitacaoPedidoDetalheProduto::PermiteEscolherFormaExpedicao()
+{
+    auto q = NovaConsulta(QStringLiteral(
+        "/*PRG# 271*/ SELECT coalesce((SELECT max(BLOQUEIA_FORMA_EXPEDICAO) FROM MIRVO_VEN.PARAMETROS\n"
+        "                               WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA), 0) BLOQUEIA,\n"
+        "       CASE WHEN EXISTS (SELECT 1 FROM MIRVO_VEN.USUARIO_FORMA_EXPEDICAO U\n"
+        "                          WHERE U.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "                            AND upper(U.USUARIO) = upper(session_user)) THEN 1 ELSE 0 END LIBERADO"));
+    q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Cab("CODIGO_EMPRESA")->Value());
+    q->Open();
+    if (NumeroOuZero(q->Fields(0)->Value()) == 1)
+        return NumeroOuZero(q->Fields(1)->Value()) == 1;
     TField *bloqueia = Cabecalho().MainTable->FindField(QStringLiteral("BLOQUEIA_FORMA_EXPEDICAO"));
-    AdrockDBRadioGroup2->SetEnabled(!bloqueia || NumeroOuZero(bloqueia->Value()) == 0);
+    return !bloqueia || NumeroOuZero(bloqueia->Value()) == 0;
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela)
@@ -804,8 +833,9 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject *)
     if (!MainTable || !(Inserindo() || Alterando()))
         return;
     Valor_Total();
+    // An export line still has its export page to fill in: no save from the price.
     if (DBEdit5->Visible() || DBEdit1->Visible() || NumeroOuZero(Item("VALOR_UNITARIO")->Value()) <= 0
-        || NumeroOuZero(Item("QUANTIDADE")->Value()) <= 0)
+        || NumeroOuZero(Item("QUANTIDADE")->Value()) <= 0 || (Exportacao && Exportacao->TabSheetExport->TabVisible()))
         return;
     if (!Codigo_Produto->Enabled())
         Codigo_Produto->SetEnabled(B_Produto->Enabled());

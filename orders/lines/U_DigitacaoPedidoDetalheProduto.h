@@ -181,6 +181,7 @@ private:
     };
     TComissaoPedido LeComissaoPedido() const;
     void HabilitaFormaExpedicao();
+    bool PermiteEscolherFormaExpedicao();
     double LidoDoBanco(const QString &sql);
     bool AlteradoPeloUsuario() const;
     bool novoEmCurso_ = false;

@@ -268,7 +268,7 @@ void TCriteriosExpedicao::btnDestinoAbateClick()
 void TCriteriosExpedicao::DBCheckBox2Click()
 {
     TQuery *i = F.MainTable;
-    if (!i || !i->Active() || NumeroOuZero(i->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) != 0)
+    if (!i || !i->Active() || NumeroOuZero(i->FieldByName(QStringLiteral("EXPEDIDO"))->Value()) != 0)
         return;
     const bool desativa = DBCheckBox2->Checked();
     DBEdit9->SetEnabled(!desativa);
@@ -335,8 +335,9 @@ void TCriteriosExpedicao::Mostra()
         "SELECT PERMITE_DESATIVAR_VALIDACAO FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = session_user"));
     pd->Open();
     pnlDesativarValidacaoOrdemVenda->SetVisible(!pd->IsEmpty() && NumeroOuZero(pd->Fields(0)->Value()) == 1);
-    // A shipped line keeps its criteria, flags and sales order.
-    if (NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO_ITEM"))->Value()) > 0) {
+    // A line whose lots went out keeps its criteria, flags and sales order (EXPEDIDO counts the
+    // shipped lots; the stored shipped flag is also set on every line shipped by hand).
+    if (NumeroOuZero(F.MainTable->FieldByName(QStringLiteral("EXPEDIDO"))->Value()) > 0) {
         for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, b_OrdemVenda, btnDestinoAbate})
             b->SetEnabled(false);
         DBCheckBox1->SetEnabled(false);

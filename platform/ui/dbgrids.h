@@ -516,12 +516,13 @@ public:
     // Grid-pack grids keep the current row in sight while another control has the focus: it
     // shows in the inactive selection colour (a focused grid paints as before).
     bool ShowsInactiveCurrentRow() const { return inactiveCurrentRow_; }
+    // Off for a screen whose cell style draws the current row itself.
+    void SetShowsInactiveCurrentRow(bool on) { inactiveCurrentRow_ = on; }
     // Whether a view line is the current row painted that way now.
     bool LineShowsInactive(int viewRow) const;
     QColor InactiveSelectionColor() const;
 
 protected:
-    void SetShowsInactiveCurrentRow(bool on) { inactiveCurrentRow_ = on; }
     void DoEnter() override;
     void DoExit() override;
     void ColumnsChanged();

@@ -55,14 +55,16 @@ QString TF_DigitacaoPedidoSelecionaRomaneio::SqlRomaneios() const
         "   AND R.NUMERO_LACRE IS NULL\n"
         "   AND CAST(R.DATA AS date) >= CAST(sysdate() AS date) - 90\n");
     if (vFiltroDigitacaoPedido == QLatin1String("R"))
-        return QStringLiteral("SELECT /*PRG# 0274*/ DISTINCT R.SEQUENCIAL_ROMANEIO ROMANEIO, R.DATA, RV.NOME REGIAO_VENDA\n"
+        return QStringLiteral("SELECT /*PRG# 0274*/ DISTINCT R.SEQUENCIAL_ROMANEIO \"Romaneio\", R.DATA \"Data\",\n"
+                              "       RV.NOME \"Região de Venda\"\n"
                               "  FROM MIRVO_VEN.ROMANEIO R\n"
                               "  JOIN MIRVO_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA\n"
                               " WHERE EXISTS (SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO RU\n"
                               "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA\n"
                               "                  AND RU.USUARIO = R.USUARIO_VISTO)\n")
             + recentes;
-    return QStringLiteral("SELECT /*PRG# 0274*/ DISTINCT R.SEQUENCIAL_ROMANEIO ROMANEIO, R.DATA, EV.DESCRICAO EQUIPE_VENDA\n"
+    return QStringLiteral("SELECT /*PRG# 0274*/ DISTINCT R.SEQUENCIAL_ROMANEIO \"Romaneio\", R.DATA \"Data\",\n"
+                          "       EV.DESCRICAO \"Equipe de Venda\"\n"
                           "  FROM MIRVO_VEN.ROMANEIO R\n"
                           "  JOIN MIRVO_VEN.PEDIDO P ON P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO\n"
                           "  JOIN MIRVO_VEN.EQUIPE_VENDA EV ON EV.ID_EQUIPE_VENDA = P.ID_EQUIPE_VENDA\n"

@@ -290,6 +290,22 @@ TEST_F(ListFilter, ExportsTheOrderGrid)
     EXPECT_GT(QFileInfo(arquivo).size(), 0);
 }
 
+// The company box shows each company as "(code) legal name", the code with two digits at least:
+// a code of three digits is shown whole, never cut to two.
+TEST_F(ListFilter, CompanyBoxShowsTheWholeCode)
+{
+    exec("insert into mirvo_fis.empresa (codigo_empresa, razao_social) values (123, 'FILIAL CENTO E VINTE E TRES');"
+         " insert into mirvo.empresas_permitidas values ('ADMIN', 123)");
+    TQuery *q = lista->Q_Empresa;
+    q->Close();
+    q->Open();
+    QStringList mostradas;
+    for (q->First(); !q->Eof(); q->Next())
+        mostradas << q->FieldByName("RAZAO_SOCIAL")->AsString();
+    EXPECT_TRUE(mostradas.contains("(123) FILIAL CENTO E VINTE E TRES")) << mostradas.join(" | ").toStdString();
+    EXPECT_TRUE(mostradas.filter(QRegularExpression("^\\(01\\) ")).size() == 1) << mostradas.join(" | ").toStdString();
+}
+
 // The user's permission row is found by the exact user name: "_" in a name is no wildcard that
 // could pick another user's row.
 TEST_F(ListFilter, PermissionRowByTheExactUserName)

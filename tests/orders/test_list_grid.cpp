@@ -4,6 +4,8 @@
 
 #include <RotinasBanco.h>
 
+#include <QTableView>
+
 using namespace ui::testing;
 
 namespace {
@@ -72,6 +74,37 @@ TEST_F(ListGrid, FootersColoursAndCaptions)
     EXPECT_EQ(g->FooterText(lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")->Column()), "");
     EXPECT_FALSE(lista->Q_ItemPedido->Active());
     EXPECT_FALSE(lista->B_Cancela->Enabled());
+}
+
+// The screen draws the focused row itself: white on dark blue, whether the grid has the focus or
+// another control has it, in place of the grid's selection colours.
+TEST_F(ListGrid, TheFocusedRowIsWhiteOnDarkBlueWithOrWithoutTheFocus)
+{
+    TcxGrid *g = lista->grd_Pedido;
+    lista->Show();
+    lista->SetBounds(0, 0, 1024, 680);
+    Idle();
+    QTableView *v = g->TCustomDBGrid::View();
+    TColumn *nome = lista->view_Pedido->ColumnByFieldName("NOME_CLIENTE")->Column();
+    const auto fundo = [&](int row) {
+        const QRect r = v->visualRect(v->model()->index(g->ViewRowOf(row), nome->Index()));
+        return QColor(v->viewport()->grab().toImage().pixel(r.right() - 3, r.center().y()));
+    };
+    const QColor marinho = ToQColor(RGBColor(10, 36, 106));
+    ASSERT_EQ(g->FocusedRow(), 0);
+    for (TWinControl *foco : std::initializer_list<TWinControl *>{g, lista->Word_Search}) {
+        Focus(foco);
+        Idle();
+        SCOPED_TRACE(foco->Name().toStdString());
+        EXPECT_EQ(fundo(0), marinho);
+        EXPECT_EQ(v->model()->index(g->ViewRowOf(0), nome->Index()).data(Qt::ForegroundRole).value<QColor>(),
+                  ToQColor(clWhite));
+        EXPECT_NE(fundo(1), marinho);
+    }
+    lista->MainTable->Next();
+    Idle();
+    EXPECT_EQ(fundo(1), marinho);
+    EXPECT_NE(fundo(0), marinho);
 }
 
 TEST_F(ListGrid, BandsKeepTheNumberAndTheMarkInView)
@@ -327,6 +360,21 @@ TEST_F(ListGrid, LoadListStart)
     EXPECT_NE(sqlRegiao.indexOf("AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO"), -1);
     EXPECT_EQ(lista->MainTable->RecordCount(), 4) << "refreshed afterwards";
     EXPECT_FALSE(lista->ChamadaTelaDetalhe);
+
+    // A column filter that leaves the grid without rows writes no order: the screen's queries
+    // then keep their own choice of orders instead of finding none.
+    lista->view_Pedido->ColumnByFieldName("SITUACAO_PED")->Column()->SetFilterValues({"Reprovado"});
+    ASSERT_TRUE(lista->grd_Pedido->ShownRows().empty());
+    lista->B_Carregamento->SetEnabled(true);
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        sqlRegiao = regiao->SQLText();
+        listados = chave2();
+        f.SetModalResult(mrOk);
+    });
+    lista->B_Carregamento->Click();
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    EXPECT_EQ(listados, "");
+    EXPECT_EQ(sqlRegiao.indexOf("CLAUSULA_IN"), -1) << sqlRegiao.toStdString();
 
     lista->B_Carregamento->SetEnabled(false);
     criada = false;

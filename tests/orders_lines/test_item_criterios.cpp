@@ -410,6 +410,32 @@ TEST_F(ItemReservas, OpeningTheEditorReadsEachPageInOneStatementWhateverItsRows)
     EXPECT_EQ(abre(), vazio);
 }
 
+// The page locks when lots of the line went out, not because the line carries the stored shipped
+// flag: every line shipped by hand gets that flag from its save.
+TEST_F(ItemPaginaCriterios, OnlyALineWithShippedLotsLocksItsCriterionPage)
+{
+    const std::string k = item(1, 10, 10, "U");
+    exec("UPDATE mirvo_ven.item_pedido SET modo_embarque = 'B', expedido = 1 WHERE sequencial_item_pedido = " + k + ";"
+         "UPDATE mirvo_rh.funcionario SET permite_desativar_validacao = 1 WHERE username = 'ADMIN'");
+    for (const bool lotes : {false, true}) {
+        exec("DELETE FROM mirvo_ven.item_pedido_lote");
+        if (lotes)
+            exec("INSERT INTO mirvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido) VALUES (1, " + k
+                 + ")");
+        naPagina([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            TCriteriosExpedicao &c = *i.Criterios;
+            for (TControl *w : std::initializer_list<TControl *>{c.B_Adiciona, c.B_Altera, c.B_Exclui, c.DBCheckBox1,
+                                                                  c.DBEdit9, c.b_OrdemVenda})
+                EXPECT_EQ(w->Enabled(), !lotes) << w->Name().toStdString() << " lotes " << lotes;
+            // The sales-order switch works on a line without shipped lots.
+            c.DBCheckBox2->SetEnabled(true);
+            c.DBEdit9->SetEnabled(true);
+            Click(c.DBCheckBox2);
+            EXPECT_EQ(c.DBEdit9->Enabled(), lotes) << "lotes " << lotes;
+        });
+    }
+}
+
 TEST_F(ItemPaginaCriterios, SalesOrderAndItsValidationSwitch)
 {
     const std::string k = item(1, 10, 10, "U");

@@ -41,8 +41,10 @@ TEST_F(ItemEditor, ClosedOrderLocksTheLineAndNewLinesKeepTheirFields)
         EXPECT_TRUE(e.B_Altera->Enabled());
         alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
             for (TWinControl *c : std::initializer_list<TWinControl *>{i.Codigo_Produto, i.dbRgTipoUnidadeMedida,
-                                                                        i.AdrockDBRadioGroup2, i.DBEdit2, i.DBEdit3})
+                                                                        i.DBEdit2, i.DBEdit3})
                 EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+            // The shipping mode is the user's choice wherever the company lets users choose it.
+            EXPECT_TRUE(i.AdrockDBRadioGroup2->Enabled());
             Click(i.B_Sair);
             EXPECT_TRUE(i.ModalClosed());
         });
@@ -478,6 +480,68 @@ TEST_F(ItemEditor, StockBoxAndTheCutNote)
         EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1) << "the note cuts nothing";
         sai(e);
     });
+}
+
+// A company that locks the shipping mode lets only its listed users choose it, on new lines and on
+// stored ones alike.
+TEST_F(ItemEditor, ShippingModeChoiceFollowsTheCompanysLockAndItsUsers)
+{
+    item(1, 10, 10);
+    struct Caso {
+        const char *nome, *sql;
+        bool livre;
+    } casos[] = {
+        {"no lock", "UPDATE mirvo_ven.parametros SET bloqueia_forma_expedicao = 0", true},
+        {"lock, nobody listed", "UPDATE mirvo_ven.parametros SET bloqueia_forma_expedicao = 1", false},
+        {"lock, user listed", "INSERT INTO mirvo_ven.usuario_forma_expedicao VALUES (1, 1, 'admin')", true},
+        {"lock, user listed elsewhere", "UPDATE mirvo_ven.usuario_forma_expedicao SET codigo_empresa = 2", false},
+    };
+    for (const Caso &c : casos) {
+        exec(c.sql);
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            for (TSpeedButton *botao : {e.B_Adiciona, e.B_Altera}) {
+                ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+                    EXPECT_EQ(i.AdrockDBRadioGroup2->Enabled(), c.livre) << c.nome << " " << botao->Name().toStdString();
+                    if (botao == e.B_Adiciona) {
+                        // The product exit decides again.
+                        Type(i.Codigo_Produto, "1007");
+                        Focus(i.DBEdit2);
+                        EXPECT_EQ(i.AdrockDBRadioGroup2->Enabled(), c.livre) << c.nome << " after the product";
+                        ui->messages.Answer(mrNo, "Deseja gravar");
+                    }
+                    Click(i.B_Sair);
+                });
+                Click(botao);
+                EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
+            }
+            sai(e);
+        });
+    }
+}
+
+// The stock is asked for the company's default warehouse, when that warehouse is the company's.
+TEST_F(ItemEditor, StockIsAskedForTheCompanysDefaultWarehouse)
+{
+    exec("INSERT INTO mirvo_mat.almoxarifado (id_almoxarifado, codigo_almoxarifado, codigo_empresa) VALUES"
+         " (1, 31, 1), (2, 32, 2)");
+    struct Caso {
+        const char *padrao;
+        double esperado;
+    };
+    for (const Caso &c : {Caso{"31", 31}, Caso{"32", 0}, Caso{"NULL", 0}, Caso{"99", 0}}) {
+        exec(std::string("UPDATE mirvo_ven.parametros SET almoxarifado_padrao = ") + c.padrao);
+        altera([&](TF_DigitacaoPedidoDetalhe &e) {
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                EXPECT_DOUBLE_EQ(i.Codigo_Almoxarifado, c.esperado) << c.padrao;
+                Type(i.Codigo_Produto, "1007");
+                Focus(i.DBEdit2);
+                EXPECT_EQ(i.Q_Estoque_venda->ParamByName("CODIGO_ALMOXARIFADO")->AsFloat(), c.esperado) << c.padrao;
+                ui->messages.Answer(mrNo, "Deseja gravar");
+                Click(i.B_Sair);
+            });
+            sai(e);
+        });
+    }
 }
 
 TEST_F(ItemEditor, QuotaBoxForCategoriesWithQuotas)

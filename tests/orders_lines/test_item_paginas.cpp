@@ -312,6 +312,34 @@ TEST_F(ItemExportacao, ExportRowsNeedTheirNumberAQuantityAndAnInvoiceWithBalance
               "501:8:RE-77:70,503:2:RE-1:70");
 }
 
+// With the export page shown, leaving the price neither saves the line nor starts the next one:
+// the page still waits for its data.
+TEST_F(ItemExportacao, LeavingThePriceSavesNothingWhileTheExportPageShows)
+{
+    exec("UPDATE mirvo_ven.categoria_pedido SET venda_exportacao_indireta = 0");
+    const std::string k = item(1, 10, 10, "P");
+    noEditor(true, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+        ASSERT_TRUE(i.Exportacao->TabSheetExport->TabVisible());
+        Type(i.Codigo_Produto, "1007");
+        SelectItem(i.dbRgTipoUnidadeMedida, 1);
+        Type(i.DBEdit2, "4");
+        Type(i.DBEdit3, "10");
+        Focus(i.DBEdit2);
+        EXPECT_EQ(i.MainTable->State(), dsInsert);
+        EXPECT_EQ(i.Codigo_Produto->Text(), "1007");
+    });
+    noEditor(false, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+        Type(i.DBEdit3, "11");
+        Focus(i.DBEdit2);
+        EXPECT_FALSE(i.ModalClosed());
+        i.MainTable->Cancel();
+    });
+    EXPECT_EQ(scalar("select count(*) || ':' || max(valor_unitario)::float8 from mirvo_ven.item_pedido"
+                     " where sequencial_pedido = " + p),
+              "1:10");
+    EXPECT_EQ(naLinha("valor_unitario::float8", k), "10");
+}
+
 TEST_F(ItemExportacao, PageChangeOnAUnitLineWithoutAverageWeightSavesTheLine)
 {
     const std::string k = item(1, 10, 10, "U");

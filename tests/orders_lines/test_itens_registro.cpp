@@ -230,6 +230,9 @@ TEST_F(ItensGrade, ColoursMinimumPriceAndMixBox)
         g->UserLeaveGrid();
         EXPECT_EQ(g->ShownHint(), "");
 
+        EXPECT_EQ(e.btnLiberarPrecoVenda->Hint(), "Liberar Preço de Venda");
+        EXPECT_EQ(e.btnListaCortesProdutos->Hint(), "Lista de Cortes de Produtos");
+        EXPECT_EQ(e.btnCortarProdutoPedido->Hint(), "Cortar Produto do Pedido");
         // The mix box and the close button's caption.
         F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto = true;
         itens->HabilitaQtdeNegociadaMixProduto();
@@ -246,6 +249,41 @@ TEST_F(ItensGrade, ColoursMinimumPriceAndMixBox)
         itens->HabilitaQtdeNegociadaMixProduto();
         EXPECT_FALSE(e.gbQtdeNegociadaMixProduto->Visible());
         EXPECT_TRUE(e.QuantidadePrevista_OK);
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
+// Minimum prices are display values of an open order: once the order is closed and its lines read
+// again, the column shows what the query delivers and no row is painted below the minimum.
+TEST_F(ItensGrade, AClosedOrderShowsNoMinimumPrices)
+{
+    item(1, 4, 12);
+    item(2, 4, 12);
+    exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela) VALUES (50, 7, 13, 13, 13)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        TItensPedido *itens = TItensPedido::De(e);
+        e.vPERMITE_LIBERAR_PRECO_VENDA = true;
+        TColumn *minimo = e.cxGridItensDBTableView1->ColumnByFieldName("PRECO_MINIMO")->Column();
+        auto cor = [&](int row) {
+            TCellStyle s;
+            e.cxGridItens->OnGetCellStyle(e.cxGridItens, row, minimo, s);
+            return s.FontColor;
+        };
+        itens->ReabreItens();
+        e.Q_Item_Pedido->First();
+        EXPECT_EQ(minimo->DisplayText(1), "13,0000");
+        EXPECT_EQ(cor(1), clRed);
+
+        if (e.MainTable->State() == dsBrowse)
+            e.MainTable->Edit();
+        e.MainTable->FieldByName("FECHADO")->SetValue(1);
+        itens->ReabreItens();
+        e.Q_Item_Pedido->First();
+        EXPECT_EQ(minimo->DisplayText(1), "0,0000");
+        EXPECT_EQ(cor(1), clBlack);
         e.MainTable->Cancel();
         e.MainTable->Edit();
         sai(e);

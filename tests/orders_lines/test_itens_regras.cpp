@@ -133,6 +133,58 @@ TEST_F(ItensRegras, StoredRowUnitTableAndHeaderTotal)
     });
 }
 
+// Under the platform configuration a change of what is billed is refused once the order was
+// grouped with a live invoice, or when the order is itself a grouping; a change of the unit price
+// alone (billing page off) is not checked.
+TEST_F(ItensRegras, GroupedOrdersRefuseChangesOfWhatIsBilled)
+{
+    const std::string k = item(1, 4, 10);
+    exec("UPDATE mirvo.config_mirvo SET utiliza_pedido_plataforma = '1'");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        const QString agrupado = "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!";
+        const QString gerado = "Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário "
+                               "Desfazer o Agrupamento para efetuar a alteração!";
+        auto plataforma = [&](QVariant v) {
+            if (e.MainTable->State() == dsBrowse)
+                e.MainTable->Edit();
+            e.MainTable->FieldByName("PEDIDO_PLATAFORMA")->SetValue(v);
+        };
+        struct Caso {
+            const char *nome;
+            std::function<void()> prepara;
+            std::map<QString, QVariant> campos;
+            QString mensagem;
+        } casos[] = {
+            {"no grouping", [] {}, {{"QUANTIDADE", 5}, {"VALOR_TOTAL", 50}}, ""},
+            {"the order is a grouping",
+             [&] { exec("INSERT INTO mirvo_ven.distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) VALUES (1, " + p + ")"); },
+             {{"QUANTIDADE", 6}, {"VALOR_TOTAL", 60}}, gerado},
+            {"only the unit price", [] {}, {{"VALOR_UNITARIO", 11}, {"VALOR_TOTAL", 55}}, ""},
+            {"platform order grouped, one live invoice",
+             [&] {
+                 plataforma(1);
+                 exec("INSERT INTO mirvo_ven.distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) VALUES (2, 990);"
+                      "INSERT INTO mirvo_ven.item_distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) VALUES (2, " + p + ");"
+                      "INSERT INTO mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao) VALUES (71, 990, 'I'),"
+                      " (72, 990, 'C')");
+             },
+             {{"QUANTIDADE", 6}, {"VALOR_TOTAL", 66}}, agrupado},
+            {"platform order grouped, two live invoices",
+             [&] { exec("INSERT INTO mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao) VALUES (73, 990, NULL)"); },
+             {{"QUANTIDADE", 6}, {"VALOR_TOTAL", 66}}, ""},
+        };
+        for (Caso &c : casos) {
+            c.prepara();
+            e.Q_Item_Pedido->First();
+            EXPECT_EQ(salva(e, c.campos, false), c.mensagem) << c.nome;
+        }
+        EXPECT_EQ(naLinha("quantidade::float || '/' || valor_unitario::float", k), "6/11");
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
 TEST_F(ItensRegras, NewLineDefaultsAndTheSefazBlock)
 {
     exec("UPDATE mirvo.config_mirvo SET calculo_faturamento = 'METODO_J'");
@@ -167,6 +219,7 @@ TEST_F(ItensRegras, PriceChecks)
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
         EXPECT_EQ(salva(e, linha(1, 11)), "");
         EXPECT_EQ(salva(e, linha(1, 13)), "O valor máximo permitido é de R$ 12,0000");
+        EXPECT_FALSE(e.necessitaAprovacao);
         EXPECT_EQ(naLinha("valor_unitario_tabela::float || '/' || valor_unitario_minimo::float",
                           scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido")),
                   "9/5");
@@ -175,6 +228,7 @@ TEST_F(ItensRegras, PriceChecks)
              "UPDATE mirvo.config_mirvo SET calculo_faturamento = 'METODO_O'");
         EXPECT_EQ(salva(e, linha(1, 13)), "");
         EXPECT_EQ(ultimaMensagem(), "O valor máximo permitido é de R$ 12,0000. O Pedido será enviado para Aprovação!");
+        EXPECT_TRUE(e.necessitaAprovacao) << "the header editor knows the order needs approval";
 
         // A FIFO line: below the campaign price it is refused and must be typed again; the
         // table floors do not apply to it.

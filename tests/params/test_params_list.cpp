@@ -137,6 +137,15 @@ TEST_F(ListaParametros, ListsPermittedCompaniesOnceWhateverTheirMultiCteAccount)
     EXPECT_EQ(lista->MainTable->FieldCount(), 519 + 1 + 189);
     EXPECT_FALSE(lista->btnImprime->Visible());
     EXPECT_FALSE(lista->btnFiltro->Visible());
+    // Two read-only columns with centred headers sharing the window's width.
+    ASSERT_EQ(lista->DBGrid1->ColumnCount(), 2);
+    EXPECT_EQ(lista->DBGrid1->Columns(0)->Caption(), "Empresa");
+    EXPECT_EQ(lista->DBGrid1->Columns(1)->Caption(), "Razão Social");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(lista->DBGrid1->Columns(i)->TitleAlignment(), taCenter) << i;
+    EXPECT_TRUE(lista->DBGrid1->AutoWidth());
+    EXPECT_TRUE(lista->DBGrid1->ReadOnly());
+    EXPECT_FALSE(SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "params_list").isEmpty());
 }
 
 TEST_F(ListaParametros, ANewRowGetsTheInsertDefaults)

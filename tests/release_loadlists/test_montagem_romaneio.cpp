@@ -474,4 +474,38 @@ TEST_F(MontagemRomaneio, TheListGroupIsTenPixelsNarrowerThanTheCandidates)
     }
 }
 
-}  // namespace
+// The picker's lookup titles its columns as the user reads them: "Romaneio", "Data" and
+// "Região de Venda" or "Equipe de Venda" (grid titles and search fields).
+TEST_F(MontagemRomaneio, PickerLookupShowsItsColumnTitles)
+{
+    pedido(1);
+    pedido(2);
+    romaneioExistente(500, {1});
+    exec("insert into mirvo_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao) values (3, 'E3', 'EQUIPE SUL');"
+         "insert into mirvo_ven.equipe_venda_usuario (id_equipe_venda, username) values (3, 'ADMIN');"
+         "update mirvo_ven.pedido set id_equipe_venda = 3 where sequencial_pedido = 1");
+    // Field names come upper-cased from the data layer, as every lookup shows its titles.
+    auto titulos = [](TDataSet *q) {
+        QStringList t;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            t << q->Fields(i)->FieldName();
+        return t.join(QLatin1Char('|')).toStdString();
+    };
+    auto maiusculas = [](const std::string &s) { return QString::fromStdString(s).toUpper().toStdString(); };
+    auto *f = abre<TF_AdicionaPedidoRomaneio>();
+    for (const char *filtro : {"R", "E"}) {
+        auto *picker = TComponent::Create<TF_DigitacaoPedidoSelecionaRomaneio>(f);
+        picker->vFiltroDigitacaoPedido = QString::fromLatin1(filtro);
+        ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &l) {
+            EXPECT_EQ(titulos(l.Query),
+                      maiusculas(std::string("Romaneio|Data|") + (*filtro == 'R' ? "Região de Venda" : "Equipe de Venda")));
+            EXPECT_EQ(l.Query->RecordCount(), 1) << filtro;
+            Click(l.B_OK);
+        });
+        picker->SpeedButton1Click(picker->SpeedButton1);
+        EXPECT_EQ(picker->edtRomaneio->Value(), 500) << filtro;
+        picker->Free();
+    }
+}
+
+}   // namespace

@@ -91,6 +91,8 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_physical");
     SelectItem(tela->RG_BaseEstoque, 1);
     EXPECT_GE(tela->Q_Consulta->RecordCount(), 5);
+    // The quota base shows the lines sold against the focused product's quota.
+    EXPECT_GT(tela->Q_ConsultaDetalhe->RecordCount(), 0);
     erptest::ExpectTitlesFit(tela->grdFamiliaGrupo);
     erptest::ExpectCellsFit(tela->grdFamiliaGrupo, std::min(tela->grdFamiliaGrupo->RowCount(), 20));
     erptest::ExpectTitlesFit(tela->grdPedidos);

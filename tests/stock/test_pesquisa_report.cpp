@@ -56,16 +56,23 @@ TEST_F(PesquisaReport, WhatEachWayOfClosingReturns)
 
 TEST_F(PesquisaReport, ActiveFilterColoursAndWordSearch)
 {
+    // Only the inactive warehouses: the one there is confirms at once, with no word typed.
     auto r = abre(sql, [this](TF_PesquisaGlobal5Report &f) {
         EXPECT_TRUE(f.Pnl_Ativo->Visible());
         Click(f.ckAtivos);
         ClickMenu(f.Localizar1);
         EXPECT_EQ(ui->messages.Last().Text, "Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
+        EXPECT_FALSE(f.ModalResult() == mrOk);
         Click(f.ckInativos);
         ClickMenu(f.Localizar1);
         ASSERT_EQ(f.Query->RecordCount(), 1);
-        EXPECT_EQ(f.Query->Fields(1)->AsString(), "12");
-        Click(f.ckAtivos);
+        EXPECT_EQ(f.ModalResult(), mrOk) << "a single row found confirms the dialog";
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, QStringList{"12"});
+
+    r = abre(sql, [](TF_PesquisaGlobal5Report &f) {
+        Click(f.ckInativos);
         ClickMenu(f.Localizar1);
         ASSERT_EQ(f.Query->RecordCount(), 4);
         // Inactive rows red, active ones black (the focused row has its own colours).
