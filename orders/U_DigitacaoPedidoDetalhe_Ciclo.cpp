@@ -51,7 +51,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
                        MemoObservacaoNotaRemessa})
         m->SetDataSource(lista->DS_Observacoes);
 
-    // 1-2. First focus; the observations record is saved with the header.
+    // First focus; the observations record is saved with the header.
     TF_DetailGrid5::FormShow(Sender);
     OnCommit = [lista](bool Delete) {
         if (!Delete && lista->Q_Observacoes->State() == dsEdit)
@@ -75,7 +75,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
 
     ValidaIndiceDolar();
 
-    // 7-8.
+    // Working flags, and the list's mix flags from the order's price table.
     vExigeInfPedidoCompraXML = 0;
     vExigeInfQtdeAuxiliar = 0;
     GravandoPedido = false;
@@ -93,7 +93,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         Tab_Exp->SetTabVisible(vUf_Cliente == QLatin1String("EX"));
     }
 
-    // 10.
     HabilitaRemessaPorContaOrdem();
 
     // Cut buttons.
@@ -120,7 +119,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
             g->SetWidth(largura);
     }
 
-    // 15-16. Typing mode and the first focus.
+    // Typing mode and the first focus.
     const QVariant empresa = f("CODIGO_EMPRESA")->Value();
     vFiltroCategoriaVenda = BuscaValorCampo(QStringLiteral("MIRVO_VEN.PARAMETROS"),
                                             QStringLiteral("FILTRO_CATEGORIA_PEDIDO"),
@@ -131,7 +130,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     Panel_EquipeVenda->SetVisible(vFiltro_digitacao_pedido == QLatin1String("E"));
     SetActiveControl(Panel_EquipeVenda->Visible() ? static_cast<TWinControl *>(dbEquipeVenda) : DBEdit1);
 
-    // 17-19.
     limite_itens_pedido = ValorConfiguracao(QStringLiteral("LIMITE_ITENS_PEDIDO")).toInt();
     pnlNumeroReservado->Hide();
     vUtilizaLimiteCreditoRpl = Numero(parametro("UTILIZA_LIMITE_CREDITO_RPL"));
@@ -173,7 +171,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         tabRemessaContaOrdem->SetTabVisible(false);
     }
 
-    // 24-25. Credit and the order's items.
+    // Credit and the order's items.
     vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaCreditoCliente();
     Q_Item_Pedido->Close();
@@ -195,7 +193,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         especie_pagamento_cliente = q->Fields(0)->AsInteger() > 0 ? 1 : 0;
     }
 
-    // 27-28. Delivery date and tax registry.
+    // Delivery date and tax registry.
     {
         // Setting the box runs its click handler; the show applies the state itself.
         const TNotifyEvent clique = CheckBox1->OnClick;
@@ -280,11 +278,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         }
     }
 
-    // 32-33.
     TabFretes->SetTabVisible(true);
     TravaAgenteCliente();
 
-    // 34-35. The re-invoicing panel only shows for bulletin orders (automatic item start).
+    // The re-invoicing panel only shows for bulletin orders (automatic item start).
     B_Altera->SetEnabled(true);
     gbAdicionaItensBO->Hide();
     HabilitaControles(gbAdicionaItensBO, false);
@@ -298,7 +295,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         gbConsultaSefaz->Hide();
     }
 
-    // 36-37.
     AjustaPainelCredito();
     Q_Item_Pedido->First();
     v_codigo_pais_empresa = Numero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")));
@@ -331,10 +327,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
                    mtInformation, mbOK);
     }
 
-    // 40.
     HabilitaQtdeNegociadaMixProduto();
 
-    // 41-43. Price release.
+    // Price release.
     vPERMITE_LIBERAR_PRECO_VENDA =
         BuscaValorCampo(QStringLiteral("MIRVO_RH.FUNCIONARIO"), QStringLiteral("PERMITE_LIBERAR_PRECO_VENDA"),
                         QStringLiteral("USERNAME"), UsuarioBanco())
@@ -348,11 +343,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     // The delivery place: another of the customer's places when the order names one. A new header
     // has no customer yet, so the box empties instead of keeping the previous order's address.
     AbreLocalEntrega(f("SEQUENCIAL_LOCAL_ENTREGA")->IsNull() ? 0 : 1);
-
-    // The re-delivery history of an order that went out again.
-    TbS_HistoricoReentrega->SetTabVisible(false);
-    if (f("REENTREGA")->AsInteger() == 1)
-        AbreHistoricoReentrega();
 
     // Store distribution.
     {
@@ -401,13 +391,23 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         }
     }
 
-    // 52-55.
+    // The items tab in front; the card panel and the credit box by the payment kind.
     if (Tab_LocalEntrega->TabVisible())
         PageControl1->SetActivePage(Tab_LocalEntrega);
     PageControl1->SetActivePage(Tab_Produto);
     pnlSituacaoPagamento->SetVisible(f("TIPO_ESPECIE_COBRANCA")->AsString() == QLatin1String("CT"));
     AjustaPainelCredito();
     vValidarCotaEstoqueComercial = f("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
+
+    // The re-delivery history of an order that went out again. Such an order is closed and shown
+    // disabled; its history stays browsable.
+    TbS_Local->PageControl()->SetActivePage(TbS_Local);
+    TbS_HistoricoReentrega->SetTabVisible(false);
+    if (f("REENTREGA")->AsInteger() == 1) {
+        AbreHistoricoReentrega();
+        if (TbS_HistoricoReentrega->TabVisible())
+            cxGridHistoricoReentrega->SetEnabled(true);
+    }
 }
 
 // Customer and representative of a stored order are fixed; on a new order a representative

@@ -464,7 +464,7 @@ void TF_DigitacaoPedidoDetalhe::FocoPrimeiroCampoPendente()
         {Secao_OK, DBEdit9},            {Categoria_OK, DBEdit3},
         {TabelaPreco_OK, DBEdit5},      {CondicaoPagamento_OK, DBEdit6},
         {EspeciePagamento_OK, DBEdit11}, {NotaDevolucao_Ok, DBNotaDevolucao},
-        {DataEntrega_OK, AdrockDBDateTimeEdit1}, {QuantidadePrevista_OK, nullptr},
+        {DataEntrega_OK, AdrockDBDateTimeEdit1}, {QuantidadePrevista_OK, edtQuantidadePrevista},
     };
     for (const auto &[ok, campo] : marcas) {
         if (!ok) {
@@ -498,7 +498,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
         }
     } saidaCliente(*this);
     TField *cliente = Campo(QStringLiteral("CODIGO_ENTIDADE_CLIENTE"));
-    // 1.
+    // An emptied field empties the customer's columns and nothing else.
     if (cliente->IsNull()) {
         if (EmEdicao()) {
             Campo(QStringLiteral("CODIGO_CLIENTE"))->SetValue(QVariant());
@@ -508,10 +508,10 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
         return;
     }
     TField *representante = Campo(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"));
-    // 2.
+    // Without a representative the customer's region may bring one.
     if (representante->IsNull() && RegistroAlterado(MainTable))
         BuscaRegiaoVendaCliente();
-    // 3-4.
+    // The customer as left in the field; the checks and defaults run on a changed header only.
     vcodClienteNovo = Numero(cliente->Value());
     const bool completo = !representante->IsNull() && !cliente->IsNull() && RegistroAlterado(MainTable);
     if (completo) {
@@ -609,7 +609,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject *)
         // The proposed table may negotiate a product mix.
         HabilitaQtdeNegociadaMixProduto();
     }
-    // 8.
+    // Discounts, freight and credit follow the customer in every case.
     Visualiza_Descontos();
     if (vcodClienteAntigo != vcodClienteNovo) {
         vExecutouAtualizacaoLimiteCredCliente = false;
@@ -870,7 +870,7 @@ QString TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaUsuario(double codigo_represe
 void TF_DigitacaoPedidoDetalhe::BuscaRegiaoVendaCliente()
 {
     TField *cliente = Campo(QStringLiteral("CODIGO_ENTIDADE_CLIENTE"));
-    // 1.
+    // The customer's own columns.
     if (!cliente->IsNull() && RegistroAlterado(MainTable) && !sair) {
         Q_Entidade->Close();
         Q_Entidade->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))->SetValue(cliente->Value());
@@ -884,7 +884,7 @@ void TF_DigitacaoPedidoDetalhe::BuscaRegiaoVendaCliente()
         DadosClienteLista();
         v_UF_Cliente = Q_Cliente->FieldByName(QStringLiteral("UF"))->AsString();
     }
-    // 2.
+    // The customer's region.
     PreencheRegiaoCliente(true);
     // The customer's live representatives in that region.
     auto q = Consulta(QStringLiteral(
@@ -903,13 +903,13 @@ void TF_DigitacaoPedidoDetalhe::BuscaRegiaoVendaCliente()
     q->ParamByName(QStringLiteral("codigo_entidade"))->SetValue(cliente->Value());
     q->ParamByName(QStringLiteral("regiao_venda"))->SetValue(Campo(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->Value());
     q->Open();
-    // 4.
+    // No representative of the customer in that region.
     if (q->IsEmpty()) {
         MessageDlg(QStringLiteral("Não existe Representante relacionado com este cliente!"), mtWarning, mbOK);
         FocaSePuder(DBEdit4->CanFocus() ? static_cast<TWinControl *>(DBEdit4) : Panel_AgenteCliente);
         Abort();
     }
-    // 5.
+    // A single representative replaces the typed one.
     if (!DBEdit1->Text().isEmpty() && q->FieldByName(QStringLiteral("QTDE_AGENTE"))->AsInteger() == 1) {
         Campo(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"))->SetValue(q->FieldByName(QStringLiteral("ENTIDADE_REPRESENTANTE"))->Value());
         DBEdit1Exit(nullptr);

@@ -1303,12 +1303,23 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
     setFocusProxy(view_);
     resize(320, 120);
 
-    // The three parts scroll vertically together.
+    // The three parts scroll vertically together. A part whose range is not laid out yet for
+    // rows just read cannot follow a far scroll at once (its value stops at its old maximum): it
+    // takes the others' position when its range grows.
     for (QTableView *a : {leftView_, view_, rightView_})
         for (QTableView *b : {leftView_, view_, rightView_})
             if (a != b)
                 QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged,
                                  b->verticalScrollBar(), &QScrollBar::setValue);
+    for (QTableView *a : {leftView_, view_, rightView_})
+        QObject::connect(a->verticalScrollBar(), &QScrollBar::rangeChanged, a, [this, a] {
+            int outros = 0;
+            for (QTableView *b : {leftView_, view_, rightView_})
+                if (b != a)
+                    outros = std::max(outros, b->verticalScrollBar()->value());
+            if (outros > a->verticalScrollBar()->value())
+                a->verticalScrollBar()->setValue(outros);
+        });
 
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,
                      [this](const QModelIndex &current, const QModelIndex &previous) {

@@ -112,7 +112,8 @@ TEST_F(EditorComercial, PriceTableExitSetsDescriptionIndexAndColumnsByCountry)
 TEST_F(EditorComercial, CustomerExitsProposedTableShowsItsColumnsAndTheMixBox)
 {
     exec("insert into mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa,"
-         "   tipo_preco, tipo_qtde_negociada, variacao_unidade_vendida) values (51, 15, 'MIX', 1, 'UN', 'P', 1)");
+         "   tipo_preco, tipo_qtde_negociada, variacao_unidade_vendida) values (51, 15, 'MIX', 1, 'UN', 'P', 1);"
+         " insert into mirvo_fin.especie_cobranca_cliente values (100, 40, 1)");
     struct Caso {
         const char *nome;
         const char *dados;
@@ -127,7 +128,8 @@ TEST_F(EditorComercial, CustomerExitsProposedTableShowsItsColumnsAndTheMixBox)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         exec(c.dados);
-        int mix = 0;
+        int mix = 0, aberturas = 0;
+        ServicosEditorPedido.AdicionaItem = [&](TF_DigitacaoPedidoDetalhe &) { ++aberturas; };
         novo([&](TF_DigitacaoPedidoDetalhe &e) {
             EXPECT_FALSE(colunaVisivel(e, "UNIDADES_VENDIDAS"));
             EXPECT_FALSE(e.gbQtdeNegociadaMixProduto->Visible());
@@ -142,9 +144,18 @@ TEST_F(EditorComercial, CustomerExitsProposedTableShowsItsColumnsAndTheMixBox)
             EXPECT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
             EXPECT_TRUE(e.gbQtdeNegociadaMixProduto->Visible()) << "the mix box follows the proposed table";
             EXPECT_GE(mix, 1) << "the item part refreshes its mix box after the customer's defaults";
+            EXPECT_EQ(aberturas, 1) << "every mark set: the first item opens";
             ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = nullptr;
+            // With only the forecast quantity missing, the customer's exit leads to its field and
+            // opens no item.
+            e.QuantidadePrevista_OK = false;
+            Focus(e.DBEdit4);
+            e.DBEdit4Exit(e.DBEdit4);
+            EXPECT_EQ(e.ActiveControl(), e.edtQuantidadePrevista);
+            EXPECT_EQ(aberturas, 1);
             sai(e);
         });
+        ServicosEditorPedido.AdicionaItem = nullptr;
     }
 }
 

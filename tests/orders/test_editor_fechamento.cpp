@@ -458,6 +458,28 @@ TEST_F(EditorFechamento, TabsAndTheirFields)
     });
 }
 
+// A re-delivered order has gone out, so it is closed and the editor shows it disabled; its
+// re-delivery history can still be browsed, and the delivery tab opens on the place.
+TEST_F(EditorFechamento, ClosedReDeliveredOrderKeepsItsHistoryBrowsable)
+{
+    item(1, 10, 5);
+    exec(" INSERT INTO mirvo_ven.motivo_devolucao_venda VALUES (1, 'AUS', 'CLIENTE AUSENTE');"
+         " INSERT INTO mirvo_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, codigo_empresa, codigo_cliente,"
+         "   operacao, sequencial_pedido, id_motivo_devolucao_venda, observacao) VALUES"
+         "   (77, 1, 100, 'R', " + p + ", 1, 'LOJA FECHADA');"
+         " INSERT INTO mirvo_ven.controle_pedido_entregas VALUES (1, " + p + ", 77, 4321, 'ADMIN', '2026-12-10 10:00');"
+         " UPDATE mirvo_ven.pedido SET reentrega = 1, fechado = 1 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_FALSE(e.check_enderecoprincipal->Enabled()) << "the closed order is shown disabled";
+        EXPECT_TRUE(e.TbS_HistoricoReentrega->TabVisible());
+        EXPECT_TRUE(e.cxGridHistoricoReentrega->Enabled());
+        EXPECT_EQ(e.TbS_Local->PageControl()->ActivePage(), e.TbS_Local);
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed());
+    });
+}
+
 // The category lookup by the company's category filter, the price-table lookup of the customer.
 TEST_F(EditorFechamento, CategoryAndPriceTableLookups)
 {

@@ -107,6 +107,34 @@ TEST_F(ListGrid, TheFocusedRowIsWhiteOnDarkBlueWithOrWithoutTheFocus)
     EXPECT_NE(fundo(0), marinho);
 }
 
+// Far down a long list the fixed and the scrolling parts show the same rows: the order found
+// stands beside its own customer.
+TEST_F(ListGrid, FixedPartsScrollWithTheRestToAnOrderFoundFarDown)
+{
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, situacao,"
+         "   fechado, sequencial_regiao_venda, data_emissao)"
+         " select 100 + n, 100 + n, 1, 100, 'A', 0, 7, trunc(sysdate()) from generate_series(1, 80) n");
+    lista->Show();
+    lista->SetBounds(0, 0, 1024, 680);
+    Idle();
+    abreLista();
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
+    Idle();
+    TcxGrid *g = lista->grd_Pedido;
+    const int linha = g->ViewRowOf(g->FocusedRow());
+    for (const char *campo : {"NUMERO_PEDIDO", "NOME_CLIENTE", "SELECIONA"}) {
+        TColumn *c = lista->view_Pedido->ColumnByFieldName(campo)->Column();
+        QTableView *v = nullptr;
+        for (QTableView *t : g->Widget()->findChildren<QTableView *>())
+            if (t->isVisible() && t->visualRect(t->model()->index(linha, c->Index())).isValid()
+                && !t->isColumnHidden(c->Index()))
+                v = t;
+        ASSERT_TRUE(v) << campo;
+        const QRect r = v->visualRect(v->model()->index(linha, c->Index()));
+        EXPECT_TRUE(v->viewport()->rect().contains(r.center())) << campo << " at " << r.y();
+    }
+}
+
 TEST_F(ListGrid, BandsKeepTheNumberAndTheMarkInView)
 {
     TcxGrid *g = lista->grd_Pedido;
