@@ -458,6 +458,45 @@ TEST_F(EditorFechamento, TabsAndTheirFields)
     });
 }
 
+// The customer's branch ("Filial Cliente") is typed on the delivery tab beside the purchase order
+// and saved with the header; the export and remittance tabs carry their captions.
+TEST_F(EditorFechamento, CustomerBranchIsTypedAndSaved)
+{
+    item(1, 10, 5);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        auto *filial = dynamic_cast<TDBEdit *>(e.FindComponent("DBEditFilialCliente"));
+        ASSERT_NE(filial, nullptr);
+        auto *rotuloFilial = dynamic_cast<TLabel *>(e.FindComponent("lblFilialCliente"));
+        ASSERT_NE(rotuloFilial, nullptr);
+        EXPECT_EQ(rotuloFilial->Caption(), "Filial Cliente");
+        EXPECT_EQ(filial->Parent(), e.TbS_Local);
+        auto *porto = dynamic_cast<TLabel *>(e.FindComponent("lblPorto"));
+        ASSERT_NE(porto, nullptr);
+        EXPECT_EQ(porto->Caption(), "Porto Origem");
+        auto *sefaz = dynamic_cast<TLabel *>(e.FindComponent("lblSituacaoSefazRemessa"));
+        ASSERT_NE(sefaz, nullptr);
+        EXPECT_EQ(sefaz->Caption(), "Situação SEFAZ");
+        EXPECT_EQ(sefaz->Parent(), e.tabRemessaContaOrdemPanelSituacaoSEFAZ);
+        e.PageControl1->SetActivePage(e.Tab_LocalEntrega);
+        Type(filial, "FILIAL CENTRO");
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "editor_delivery_tab");
+        for (TTabSheet *aba : {e.Tab_Exp, e.tabRemessaContaOrdem}) {
+            aba->SetTabVisible(true);
+            e.PageControl1->SetActivePage(aba);
+        }
+        e.tabRemessaContaOrdemPanelSituacaoSEFAZ->Show();
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "editor_remittance_tab");
+        e.tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
+        for (TTabSheet *aba : {e.Tab_Exp, e.tabRemessaContaOrdem})
+            aba->SetTabVisible(false);
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(noBanco("obs_cont"), "FILIAL CENTRO");
+}
+
 // A re-delivered order has gone out, so it is closed and the editor shows it disabled; its
 // re-delivery history can still be browsed, and the delivery tab opens on the place.
 TEST_F(EditorFechamento, ClosedReDeliveredOrderKeepsItsHistoryBrowsable)

@@ -258,6 +258,70 @@ TEST_F(ItensRegras, PriceChecks)
     });
 }
 
+// The floor of each price path, as a table of (price row, header's discount condition, unit
+// price) -> refusal: agreed and released prices under the discount condition, the base table
+// with its promotion and table price, the order's own minimum.
+TEST_F(ItensRegras, FloorOfEachPricePath)
+{
+    exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela, peso_minimo_negociado) VALUES (50, 7, 12, 10, 9, 7)");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        struct Caso {
+            const char *nome, *preco;
+            int condicao;
+            double unitario;
+            QString mensagem;
+        } casos[] = {
+            {"discount condition, released price", "preco_liberado = 12", 1, 11.5, "Valor unitário não pode ser menor que 12,0000 !"},
+            {"discount condition, at the released price", "preco_liberado = 12", 1, 12, ""},
+            {"discount condition, agreed price", "preco_acordo = 9", 1, 8.5, "Valor unitário não pode ser menor que 9,0000 !"},
+            {"discount condition, the order's minimum does not count", "preco_acordo = 0", 1, 5, ""},
+            {"product missing on the base table", "tabela_preco_base = 60, numero_tabela_base = 61", 0, 20,
+             "O Produto 1007 não está informado na Tabela Base 61 .Verifique!"},
+            {"below the promotion", "tabela_preco_base = 60, sequencial_produto_base = 7, preco_base = 15, preco_promocao = 10",
+             0, 9, "Valor unitário não pode ser menor que 10,0000 !"},
+            {"above the promotion, below the table price",
+             "tabela_preco_base = 60, sequencial_produto_base = 7, preco_base = 15, preco_promocao = 10", 0, 11,
+             "Valor unitário não pode ser menor que 12,0000 !"},
+            {"below the base, at the table price",
+             "tabela_preco_base = 60, sequencial_produto_base = 7, preco_base = 15, preco_promocao = 10", 0, 12, ""},
+            {"below the base, under a released price", "tabela_preco_base = 60, sequencial_produto_base = 7, preco_base = 15,"
+             " preco_liberado = 13", 0, 12.5, "Valor unitário não pode ser menor que 13,0000 !"},
+            {"no base table, below the minimum", "preco_minimo = 10", 0, 9.99, "Valor unitário não pode ser menor que 10,0000 !"},
+        };
+        for (const Caso &c : casos) {
+            exec(std::string("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET preco_liberado = 0, preco_acordo = 0,"
+                             " preco_promocao = 0, tabela_preco_base = 0, sequencial_produto_base = NULL,"
+                             " numero_tabela_base = NULL, preco_base = NULL;"
+                             "UPDATE mirvo_ven.ppl_tabela_preco_fixture SET ") + c.preco);
+            if (e.MainTable->State() == dsBrowse)
+                e.MainTable->Edit();
+            e.MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER")->SetValue(c.condicao);
+            EXPECT_EQ(salva(e, linha(1, c.unitario)), c.mensagem) << c.nome;
+            if (c.mensagem.isEmpty())
+                EXPECT_EQ(naLinha("peso_minimo_negociado::float", scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido")),
+                          c.condicao == 1 && std::string(c.preco).find("liberado") == std::string::npos ? "" : "7")
+                    << c.nome;
+        }
+        // A representative paid on the table records the table price the package gives ("T") or
+        // the table's minimum.
+        exec("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET preco_minimo = 10, preco_acordo = 0;"
+             "INSERT INTO mirvo_fin.tipo_comissao (codigo_tipo_comissao, composicao) VALUES (3, 'O');"
+             "UPDATE mirvo_fin.representante SET codigo_tipo_comissao = 3 WHERE codigo_representante = 200");
+        e.MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER")->SetValue(0);
+        for (const auto &[configuracao, tabela] : {std::pair{"T", "12"}, std::pair{"M", "9"}}) {
+            exec(std::string("UPDATE mirvo.config_mirvo SET valor_unitario_tabela_preco = '") + configuracao + "'");
+            EXPECT_EQ(salva(e, linha(1, 10)), "");
+            EXPECT_EQ(naLinha("valor_unitario_tabela::float", scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido")),
+                      tabela)
+                << configuracao;
+        }
+        e.MainTable->Cancel();
+        e.MainTable->Edit();
+        sai(e);
+    });
+}
+
 }   // namespace
 
 namespace {
