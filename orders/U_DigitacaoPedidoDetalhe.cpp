@@ -408,8 +408,12 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     btnCortarProdutoPedido = Botao(this, botoesItens, "btnCortarProdutoPedido", QStringLiteral("Cortar Produto"), 340, 2);
     btnLiberarPrecoVenda = Botao(this, botoesItens, "btnLiberarPrecoVenda", QStringLiteral("Liberar Preço"), 444, 2);
     btnCalcular = Botao(this, botoesItens, "btnCalcular", QStringLiteral("Calcular"), 548, 2);
-    for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui})
+    for (const auto &[b, dica] : {std::pair{B_Adiciona, "Inclui Itens Pedido"}, std::pair{B_Altera, "Altera Itens Pedido"},
+                                  std::pair{B_Exclui, "Exclui Itens Pedido"}}) {
         b->SetWidth(76);
+        b->SetHint(QString::fromUtf8(dica));
+        b->SetShowHint(true);
+    }
     for (TSpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido, btnLiberarPrecoVenda, btnCalcular})
         b->SetWidth(102);
     btnCalcular->Hide();
@@ -463,6 +467,19 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);
+    // The entries run the buttons' handlers, which look at the buttons' state themselves (a
+    // running add or delete has detached its handler).
+    for (const auto &[item, nome, caption, atalho, botao] :
+         {std::tuple{&Adiciona2, "Adiciona2", "&Adiciona", "Ins", B_Adiciona},
+          std::tuple{&Modifica2, "Modifica2", "&Modifica", "Ctrl+Enter", static_cast<TSpeedButton *>(nullptr)},
+          std::tuple{&Exclui2, "Exclui2", "Exclui", "Ctrl+Del", B_Exclui}}) {
+        *item = PopupItens->AddItem(QString::fromLatin1(nome), QString::fromLatin1(caption), QString::fromLatin1(atalho));
+        if (TSpeedButton *b = botao)
+            (*item)->OnClick = [b](TObject *) {
+                if (b->OnClick)
+                    b->OnClick(b);
+            };
+    }
     for (const auto &[nome, caption, botao] :
          {std::tuple{"mnuListaCortes", "Lista de Cortes de Produtos", btnListaCortesProdutos},
           std::tuple{"mnuCortarProduto", "Cortar Produto", btnCortarProdutoPedido},

@@ -161,6 +161,11 @@ public:
     TcxGrid *cxGridItens;
     TcxGridDBTableView *cxGridItensDBTableView1;
     TPopupMenu *PopupItens;
+    // The line buttons' entries of the items pop-up: Ins adds, Ctrl+Del deletes; "&Modifica"
+    // (Ctrl+Enter) has no action of its own.
+    TMenuItem *Adiciona2;
+    TMenuItem *Modifica2;
+    TMenuItem *Exclui2;
     TGroupBox *gbQtdeNegociadaMixProduto;
     TDBEdit *edtQuantidadePrevista;
     TGroupBox *gbAdicionaItensBO;
