@@ -408,8 +408,12 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     btnCortarProdutoPedido = Botao(this, botoesItens, "btnCortarProdutoPedido", QStringLiteral("Cortar Produto"), 340, 2);
     btnLiberarPrecoVenda = Botao(this, botoesItens, "btnLiberarPrecoVenda", QStringLiteral("Liberar Preço"), 444, 2);
     btnCalcular = Botao(this, botoesItens, "btnCalcular", QStringLiteral("Calcular"), 548, 2);
-    for (TSpeedButton *b : {B_Adiciona, B_Altera, B_Exclui})
+    for (const auto &[b, dica] : {std::pair{B_Adiciona, "Inclui Itens Pedido"}, std::pair{B_Altera, "Altera Itens Pedido"},
+                                  std::pair{B_Exclui, "Exclui Itens Pedido"}}) {
         b->SetWidth(76);
+        b->SetHint(QString::fromUtf8(dica));
+        b->SetShowHint(true);
+    }
     for (TSpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido, btnLiberarPrecoVenda, btnCalcular})
         b->SetWidth(102);
     btnCalcular->Hide();
@@ -463,6 +467,19 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);
+    // The entries run the buttons' handlers, which look at the buttons' state themselves (a
+    // running add or delete has detached its handler).
+    for (const auto &[item, nome, caption, atalho, botao] :
+         {std::tuple{&Adiciona2, "Adiciona2", "&Adiciona", "Ins", B_Adiciona},
+          std::tuple{&Modifica2, "Modifica2", "&Modifica", "Ctrl+Enter", static_cast<TSpeedButton *>(nullptr)},
+          std::tuple{&Exclui2, "Exclui2", "Exclui", "Ctrl+Del", B_Exclui}}) {
+        *item = PopupItens->AddItem(QString::fromLatin1(nome), QString::fromLatin1(caption), QString::fromLatin1(atalho));
+        if (TSpeedButton *b = botao)
+            (*item)->OnClick = [b](TObject *) {
+                if (b->OnClick)
+                    b->OnClick(b);
+            };
+    }
     for (const auto &[nome, caption, botao] :
          {std::tuple{"mnuListaCortes", "Lista de Cortes de Produtos", btnListaCortesProdutos},
           std::tuple{"mnuCortarProduto", "Cortar Produto", btnCortarProdutoPedido},
@@ -509,6 +526,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     rotulo(local, "lblPedidoCliente", QStringLiteral("Pedido Cliente"), 6, 9);
     DBEdit12 = CampoDb(this, local, "DBEdit12", DS_MainTable, "PEDIDO_CLIENTE", 110, 6, 130);
     DBEdit12->SetMaxLength(15);
+    rotulo(local, "lblFilialCliente", QStringLiteral("Filial Cliente"), 344, 9);
+    DBEditFilialCliente = CampoDb(this, local, "DBEditFilialCliente", DS_MainTable, "OBS_CONT", 430, 6, 270);
     TGroupBox *enderecoCliente = Cria<TGroupBox>(this, local, "gbEnderecoCliente");
     enderecoCliente->SetCaption(QStringLiteral("Endereço do Cliente"));
     enderecoCliente->SetBounds(6, 34, 330, 110);
@@ -519,7 +538,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     }
     TGroupBox *outroLocal = Cria<TGroupBox>(this, local, "gbLocalEntrega");
     outroLocal->SetCaption(QStringLiteral("Local de Entrega"));
-    outroLocal->SetBounds(344, 34, 370, 150);
+    outroLocal->SetBounds(344, 34, 356, 150);
     check_enderecoprincipal = Cria<TCheckBox>(this, outroLocal, "check_enderecoprincipal");
     check_enderecoprincipal->SetCaption(QStringLiteral("Endereço Principal"));
     check_enderecoprincipal->SetBounds(8, 18, 150, 20);
@@ -538,10 +557,10 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     DBLookupComboBox2->SetEnabled(false);
     B_Local_Entrega = Botao(this, outroLocal, "B_Local_Entrega", QStringLiteral("..."), 332, 42);
     B_Local_Entrega->SetEnabled(false);
-    lb_bairro_local_entrega = rotulo(outroLocal, "lb_bairro_local_entrega", QString(), 8, 70, 350);
-    lb_cidade_local_entrega = rotulo(outroLocal, "lb_cidade_local_entrega", QString(), 8, 87, 350);
-    lb_cep_local_entrega = rotulo(outroLocal, "lb_cep_local_entrega", QString(), 8, 104, 350);
-    lb_uf_local_entrega = rotulo(outroLocal, "lb_uf_local_entrega", QString(), 8, 121, 350);
+    lb_bairro_local_entrega = rotulo(outroLocal, "lb_bairro_local_entrega", QString(), 8, 70, 340);
+    lb_cidade_local_entrega = rotulo(outroLocal, "lb_cidade_local_entrega", QString(), 8, 87, 340);
+    lb_cep_local_entrega = rotulo(outroLocal, "lb_cep_local_entrega", QString(), 8, 104, 340);
+    lb_uf_local_entrega = rotulo(outroLocal, "lb_uf_local_entrega", QString(), 8, 121, 340);
 
     // Freight.
     rotulo(TabFretes, "lblModalidadeFrete", QStringLiteral("Modalidade Frete"), 6, 11);
@@ -569,7 +588,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     };
 
     // Export.
-    rotulo(Tab_Exp, "lblPorto", QStringLiteral("Porto"), 6, 11);
+    rotulo(Tab_Exp, "lblPorto", QStringLiteral("Porto Origem"), 6, 11);
     DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 70);
     b_porto = Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8);
     texto(Tab_Exp, "DESCRICAO_PORTO", DS_MainTable, "DESCRICAO_PORTO", 210, 11, 300);
@@ -604,9 +623,12 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     obsRemessa->SetDataField(QStringLiteral("OBSERVACAO_NOTA_REMESSA"));
     obsRemessa->SetBounds(6, 94, 500, 60);
     tabRemessaContaOrdemPanelSituacaoSEFAZ = Cria<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ");
-    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetCaption(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"));
-    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBounds(6, 40, 300, 28);
-    tabRemessaContaOrdemPanelSituacaoSEFAZ->Font()->SetColor(clRed);
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBevelOuter(bvNone);
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetBounds(6, 40, 420, 28);
+    rotulo(tabRemessaContaOrdemPanelSituacaoSEFAZ, "lblSituacaoSefazRemessa", QStringLiteral("Situação SEFAZ"), 0, 6);
+    rotulo(tabRemessaContaOrdemPanelSituacaoSEFAZ, "txtSituacaoSefazRemessa",
+           QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"), 104, 6)
+        ->Font()->SetColor(clRed);
     tabRemessaContaOrdemPanelSituacaoSEFAZ->Hide();
 
     // Commission postings of the order, with the signed total in the footer.

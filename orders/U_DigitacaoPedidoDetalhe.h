@@ -161,6 +161,11 @@ public:
     TcxGrid *cxGridItens;
     TcxGridDBTableView *cxGridItensDBTableView1;
     TPopupMenu *PopupItens;
+    // The line buttons' entries of the items pop-up: Ins adds, Ctrl+Del deletes; "&Modifica"
+    // (Ctrl+Enter) has no action of its own.
+    TMenuItem *Adiciona2;
+    TMenuItem *Modifica2;
+    TMenuItem *Exclui2;
     TGroupBox *gbQtdeNegociadaMixProduto;
     TDBEdit *edtQuantidadePrevista;
     TGroupBox *gbAdicionaItensBO;
@@ -173,6 +178,7 @@ public:
     TcxGrid *cxGridDistribuicaoRede;
     TcxGridDBTableView *cxGridDistribuicaoRedeDBTableView1;
     TDBEdit *DBEdit12;   // "Pedido Cliente"
+    TDBEdit *DBEditFilialCliente;   // "Filial Cliente" (OBS_CONT)
     TTabSheet *TbS_Local;
     TDataSource *DS_LocalEntrega;
     TCheckBox *check_enderecoprincipal;   // "Endereço Principal"
@@ -410,6 +416,7 @@ private:
     void VerificaEnderecos();
     void FocoPrimeiroCampoPendente();
     void TravaAgenteCliente();
+    void BloqueiaPedidoTransferencia();
     void IniciaItensAutomatico();
     void PerguntaFechar();
     double ParametroLista(const char *nome) const;

@@ -97,6 +97,14 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
 {
     try {
         auto f = [this](const char *c) { return Campo(QString::fromLatin1(c)); };
+        // A chain order's store quantities are typed only while the order is open.
+        auto lojasEditaveis = [&](bool editaveis) {
+            if (f("DISTRIBUICAO_REDE")->AsInteger() != 1)
+                return;
+            for (int n = 1; n <= 50; ++n)
+                if (TColumn *c = cxGridDistribuicaoRede->ColumnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n)))
+                    c->SetReadOnly(!editaveis);
+        };
         const QString condicao = f("CONDICAO_PEDIDO")->AsString();
         const bool semOrigem = f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
         const bool fechado = f("FECHADO")->AsInteger() == 1;
@@ -118,11 +126,11 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                                                 && !Q_Cliente->FieldByName(QStringLiteral("CGC_MATRIZ"))->IsNull());
             else
                 ckbDistribuicaoRede->SetEnabled(true);
-            const bool secao = Inserindo();
-            DBEdit9->SetEnabled(secao);
-            DBEdit9->SetColor(secao ? clWindow : clMenu);
+            // The commercial section is chosen once, when the order is typed.
+            EstadoCampo(DBEdit9, b_secao, Inserindo());
             HabilitaCondicaoPagamento();
             EstadoCampo(DBEdit5, B_TabelaPreco, !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty());
+            lojasEditaveis(true);
         } else {
             if (fechado) {
                 B_FecharPedido->SetCaption(QStringLiteral("&Reabrir"));
@@ -148,6 +156,11 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
                 B_Grava->SetEnabled(true);
                 exibeMensagem = true;
             }
+            lojasEditaveis(false);
+            // The item buttons follow the current line again after the whole editor was turned
+            // off: a closed order's lines can still be opened.
+            if (ServicosEditorPedido.Q_Item_PedidoAfterScroll)
+                ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
         }
         // Payment kind.
         if (!f("ID_ESPECIE_COBRANCA")->IsNull() && f("FECHADO")->AsInteger() == 0) {

@@ -303,6 +303,16 @@ void TFechamentoPedido::ValidaFechamentoPedido()
                        mtError);
         }
         Consulta(SqlFechaPedido, {{"SEQUENCIAL_PEDIDO", ChavePedido(cab)}}, true);
+        // Generating a chain order's distribution cancels the order: the record takes the
+        // stored state, so that the header's save below does not clear the cancellation date.
+        if (Numero(cab, "DISTRIBUICAO_REDE") == 1) {
+            auto cancelamento = Consulta(QStringLiteral("SELECT SITUACAO, DATA_CANCELAMENTO, SEQUENCIAL_MOTIVO_CANCELAMENTO "
+                                                        "FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO"),
+                                         {{"PEDIDO", ChavePedido(cab)}});
+            if (!cancelamento->IsEmpty())
+                for (const char *coluna : {"SITUACAO", "DATA_CANCELAMENTO", "SEQUENCIAL_MOTIVO_CANCELAMENTO"})
+                    Campo(cab, coluna)->SetValue(Campo(cancelamento.get(), coluna)->Value());
+        }
         if (e.ExibirQtdeNegociadaMixProduto())
             Campo(cab, "QUANTIDADE_PREVISTA")->SetAsFloat(std::nearbyint(e.TotalQuantidadeItens()));
         GravaEEdita();
@@ -357,6 +367,11 @@ void TFechamentoPedido::ReabrePedido()
                                     "END;"),
                      {{"SEQUENCIAL_PEDIDO", chave}}, true);
             Campo(cab, "FECHADO")->SetAsInteger(0);
+            // The record takes what the block restored: the header's save writes the
+            // cancellation date, which would otherwise come back on an approved order.
+            Campo(cab, "SITUACAO")->SetAsString(QStringLiteral("A"));
+            Campo(cab, "DATA_CANCELAMENTO")->Clear();
+            Campo(cab, "SEQUENCIAL_MOTIVO_CANCELAMENTO")->Clear();
         } else {
             Consulta(QStringLiteral("BEGIN\n"
                                     "  UPDATE MIRVO_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"

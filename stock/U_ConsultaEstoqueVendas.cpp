@@ -124,6 +124,7 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     Localizar1 = PopupMenu1->AddItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"));
     DetalhesPedido1 = PopupMenu1->AddItem(QStringLiteral("DetalhesPedido1"), QStringLiteral("Detalhes Pedido"));
     Imprimir1 = PopupMenu1->AddItem(QStringLiteral("Imprimir1"), QStringLiteral("Imprimir"));
+    // The menu opens on either grid (set once the grids exist, below).
 
     // --- filters --------------------------------------------------------------------------
     Pn_Topo = CriaControle<TPanel>(this, this, QStringLiteral("Pn_Topo"));
@@ -249,6 +250,8 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     DBTVConsultaDetalhe->KeyFieldNames = QStringLiteral("CHAVE");
     grdPedidos->SetKeyFieldNames(DBTVConsultaDetalhe->KeyFieldNames);
     ConfiguraColunas();
+    grdFamiliaGrupo->SetPopupMenu(PopupMenu1);
+    grdPedidos->SetPopupMenu(PopupMenu1);
     DBTVConsulta->SetDataSource(DS_Consulta);
     DBTVConsultaDetalhe->SetDataSource(DS_ConsultaDetalhe);
 

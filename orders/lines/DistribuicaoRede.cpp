@@ -270,8 +270,7 @@ void TDistribuicaoRede::ConfiguraColunasDistribuicaoRede()
         c->SetVisible(false);
     Banda0->SetWidth(531);
     Banda1->SetVisible(false);
-    // A closed order's quantities are looked at, not changed.
-    const bool fechado = E.MainTable->FieldByName(QStringLiteral("FECHADO"))->AsInteger() == 1;
+    // Whether the quantities take input is the header editor's control state's to say.
     int visiveis = 0;
     if (q->Active() && !q->IsEmpty()) {
         q->First();
@@ -283,7 +282,6 @@ void TDistribuicaoRede::ConfiguraColunasDistribuicaoRede()
             c->SetCaption(QString::number(codigo->AsFloat(), 'g', 15) + QLatin1Char('\r')
                           + q->FieldByName(QStringLiteral("NOME_FANTASIA_") + N(n))->AsString().left(11));
             c->SetVisible(true);
-            c->Column()->SetReadOnly(fechado);
             ++visiveis;
         }
     }

@@ -205,6 +205,9 @@ void TItensPedido::Q_Item_PedidoAfterPost()
     TQuery *q = E.Q_Item_Pedido;
     if (!linhasGravadas_.contains(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()))
         linhasGravadas_ << Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    // The quantity the line had before this change: once written, the row's old values are
+    // the new ones.
+    const double quantidadeAnterior = NumeroOuZero(Item("QUANTIDADE")->OldValue());
     try {
         if (q->UpdatesPending())
             q->ApplyUpdates();
@@ -249,7 +252,7 @@ END $$)SQL"));
     if (corte && corte->AsInteger() == 1 && Item("MODO_EMBARQUE")->AsString() == QLatin1String("L") && ItemEditor) {
         double disponivel = ItemEditor->EstoqueDisponivel(TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()));
         if (modifica_item)
-            disponivel += NumeroOuZero(Item("QUANTIDADE")->OldValue());
+            disponivel += quantidadeAnterior;
         if (NumeroOuZero(Item("QUANTIDADE")->Value()) > disponivel)
             MessageDlg(QStringLiteral("Estoque disponível insuficiente, a quantidade remanescente será incluída no "
                                       "corte de pedidos!"),

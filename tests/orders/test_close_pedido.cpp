@@ -366,13 +366,26 @@ TEST_F(Fechamento, ChainOrderDistributionAndItsUndoing)
                 " from mirvo_ven.pedido p join mirvo_ven.item_pedido i using (sequencial_pedido)"
                 " where p.sequencial_pedido_origem = " + p),
               "101:4,102:6");
-    EXPECT_EQ(noBanco("situacao", seq), "C");
+    // The editor's save after the close block keeps what the package did to the order.
+    EXPECT_EQ(noBanco("situacao || '/' || (data_cancelamento is not null)", seq), "C/true");
+    EXPECT_EQ(campo("SITUACAO")->AsString(), "C");
+    EXPECT_FALSE(campo("DATA_CANCELAMENTO")->IsNull());
     EXPECT_TRUE(TFechamentoPedido::PossuiPedidosDistribuicaoRede(lista->MainTable));
 
-    // Reopening undoes the distribution and restores the order.
+    // Reopening undoes the distribution and restores the order, also in the record the list
+    // read after the cancellation: a later save keeps it approved and without cancellation date.
+    lista->MainTable->Cancel();
+    abreLista();
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", seq));
+    ASSERT_FALSE(campo("DATA_CANCELAMENTO")->IsNull());
+    lista->MainTable->Edit();
     fechamento.B_FecharPedidoClick(nullptr);
     EXPECT_EQ(noBanco("situacao || '/' || fechado || '/' || (data_cancelamento is null)", seq), "A/0/true");
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido where sequencial_pedido_origem = " + p), "0");
+    EXPECT_EQ(campo("SITUACAO")->AsString(), "A");
+    EXPECT_TRUE(campo("DATA_CANCELAMENTO")->IsNull());
+    ed.Grava();
+    EXPECT_EQ(noBanco("situacao || '/' || fechado || '/' || (data_cancelamento is null)", seq), "A/0/true");
 }
 
 TEST_F(Fechamento, ChainOrderAwaitingApprovalIsNotDistributed)

@@ -59,6 +59,8 @@ TEST_F(EditorHeader, NewOrderOpensByRegionWithFreeCustomerAndAgent)
         EXPECT_TRUE(e.DBEdit4->Enabled());
         EXPECT_TRUE(e.B_Cliente->Enabled());
         EXPECT_TRUE(e.b_representante->Enabled());
+        EXPECT_TRUE(e.DBEdit9->Enabled()) << "the commercial section is chosen while the order is typed";
+        EXPECT_TRUE(e.b_secao->Enabled());
         EXPECT_FALSE(e.TabSheet1->TabVisible()) << "no discounts tab on a new order";
         EXPECT_FALSE(e.tabRemessaContaOrdem->TabVisible());
         EXPECT_FALSE(e.Agente_OK);
@@ -416,6 +418,8 @@ TEST_F(EditorHeader, SituationAndControlStateFollowTheOrder)
             EXPECT_TRUE(e.B_Sair->Enabled());
             EXPECT_EQ(e.alterarPedido(), c.alterar);
             EXPECT_FALSE(e.B_Cliente->Enabled()) << "a stored order keeps its customer";
+            EXPECT_FALSE(e.DBEdit9->Enabled() && !e.DBEdit9->ReadOnly()) << "a stored order keeps its commercial section";
+            EXPECT_FALSE(e.b_secao->Enabled());
             if (RegistroAlterado(e.MainTable) && e.exibeMensagem)
                 ui->messages.Answer(mrNo);
             Click(e.B_Sair);

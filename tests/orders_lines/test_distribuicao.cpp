@@ -171,6 +171,33 @@ TEST_F(Distribuicao, NoStoreHidesTheBandCancelledOrdersGetNoStoresClosedOnesAreR
     });
 }
 
+TEST_F(Distribuicao, StoreQuantitiesAreEditableExactlyWhileTheOrderIsOpen)
+{
+    linhaDistribuicao(um, "codigo_cliente_1|101");
+    exec("UPDATE mirvo_ven.pedido SET fechado = 1 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        mostraAba(e);
+        TDistribuicaoRede &d = *TDistribuicaoRede::De(e);
+        TColumn *loja = d.ColunasLojas[0]->Column();
+        EXPECT_TRUE(loja->ReadOnly()) << "closed";
+        // Reopened from the tool bar while the tab shows: the stores take quantities at once.
+        Click(e.B_FecharPedido);
+        ASSERT_EQ(e.B_FecharPedido->Caption(), "&Fechar") << ui->messages.Texts().join("|").toStdString();
+        EXPECT_FALSE(loja->ReadOnly()) << "reopened";
+        // An open order the database counts as cancelled is looked at only, also after the tab
+        // shows again.
+        e.MainTable->FieldByName("CONDICAO_PEDIDO")->SetValue(QStringLiteral("CANCELADO"));
+        e.HabilitaControlesPedido();
+        EXPECT_TRUE(loja->ReadOnly()) << "cancelled";
+        mostraAba(e);
+        EXPECT_TRUE(loja->ReadOnly()) << "cancelled, tab shown again";
+        e.MainTable->FieldByName("CONDICAO_PEDIDO")->SetValue(QStringLiteral("ABERTO"));
+        e.HabilitaControlesPedido();
+        EXPECT_FALSE(loja->ReadOnly()) << "open again";
+        sai(e);
+    });
+}
+
 TEST_F(Distribuicao, ChooserGivesEachStoreItsOwnSlotAndConfirmsAllOrNothing)
 {
     linhaDistribuicao(um, "");

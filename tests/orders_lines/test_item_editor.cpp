@@ -33,12 +33,14 @@ TEST_F(ItemEditor, ClosedOrderLocksTheLineAndNewLinesKeepTheirFields)
     item(1, 10, 10);
     exec("UPDATE mirvo_ven.pedido SET fechado = 1 WHERE sequencial_pedido = " + p);
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
-        // The item rule leaves only Change on (the header's control state may turn it off
-        // after it; the rule is what is checked here).
-        TItensPedido::De(e)->Q_Item_PedidoAfterScroll();
+        // As the editor opens: the header's control state turns the whole editor off, then the
+        // item rule leaves only Change on, so the closed order's lines can still be opened.
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
         EXPECT_FALSE(e.B_Adiciona->Enabled());
         EXPECT_FALSE(e.B_Exclui->Enabled());
         EXPECT_TRUE(e.B_Altera->Enabled());
+        EXPECT_FALSE(e.btnListaCortesProdutos->Enabled());
+        EXPECT_FALSE(e.btnCortarProdutoPedido->Enabled());
         alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
             for (TWinControl *c : std::initializer_list<TWinControl *>{i.Codigo_Produto, i.dbRgTipoUnidadeMedida,
                                                                         i.DBEdit2, i.DBEdit3})
@@ -520,6 +522,23 @@ TEST_F(ItemEditor, StockBoxAndTheCutNote)
                                                         "será incluída no corte de pedidos!"});
         });
         EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1) << "the note cuts nothing";
+        // A changed line counts its own former quantity as available: 30 kg + the 40 it had.
+        struct Caso {
+            const char *quantidade;
+            bool nota;
+        } casos[] = {{"80", true}, {"100", false}};
+        for (const Caso &c : casos) {
+            alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                Type(i.DBEdit2, c.quantidade);
+                ui->messages.Clear();
+                Click(i.B_Grava);
+                EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+                EXPECT_EQ(ui->messages.Texts().contains("Estoque disponível insuficiente, a quantidade remanescente "
+                                                        "será incluída no corte de pedidos!"),
+                          c.nota)
+                    << c.quantidade << ": " << ui->messages.Texts().join("|").toStdString();
+            });
+        }
         sai(e);
     });
 }
@@ -630,6 +649,40 @@ TEST_F(ItemEditor, QuotaBoxForCategoriesWithQuotas)
         });
         sai(e);
     });
+}
+
+TEST_F(ItemEditor, ItemsPopUpKeysAddAndDeleteLines)
+{
+    item(1, 10, 10);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.B_Adiciona->Hint(), "Inclui Itens Pedido");
+        EXPECT_EQ(e.B_Altera->Hint(), "Altera Itens Pedido");
+        EXPECT_EQ(e.B_Exclui->Hint(), "Exclui Itens Pedido");
+        SelectPage(e.PageControl1, e.Tab_Produto);
+        // Ins on the items grid adds a line (not the header's save-and-new).
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_EQ(i.MainTable->State(), dsInsert);
+            Click(i.B_Sair);
+            EXPECT_TRUE(i.ModalClosed());
+        });
+        PressKey(e.cxGridItens, VK_INSERT);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(e.MainTable->State(), dsEdit);
+        // Ctrl+Enter ("&Modifica") does nothing.
+        ui->messages.Clear();
+        PressKey(e.cxGridItens, VK_RETURN, ssCtrl);
+        EXPECT_EQ(ui->messages.Count(), 0);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0);
+        // Ctrl+Del deletes the current line, asking first.
+        ui->messages.Answer(mrNo, "Deseja excluir registro?");
+        PressKey(e.cxGridItens, VK_DELETE, ssCtrl);
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1);
+        ui->messages.Answer(mrYes, "Deseja excluir registro?");
+        PressKey(e.cxGridItens, VK_DELETE, ssCtrl);
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 0);
+        sai(e);
+    });
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "0");
 }
 
 TEST_F(ItemEditor, ItemButtonsFollowTheOrderAndTheLine)

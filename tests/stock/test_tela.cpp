@@ -339,6 +339,15 @@ TEST_F(TelaEstoque, FocusRulesOfTheOrderButton)
     EXPECT_TRUE(tela->B_DetalhePedido->Enabled());
     Focus(tela->grdFamiliaGrupo);
     EXPECT_FALSE(tela->B_DetalhePedido->Enabled());
+    // Both grids offer the pop-up menu; its "Detalhes Pedido" stays enabled whatever the button.
+    EXPECT_EQ(tela->grdFamiliaGrupo->PopupMenu(), tela->PopupMenu1);
+    EXPECT_EQ(tela->grdPedidos->PopupMenu(), tela->PopupMenu1);
+    EXPECT_TRUE(tela->DetalhesPedido1->Enabled());
+    // "Localizar" searches again.
+    exec("update mirvo_mat.saldo_estoque_vendas set peso_estoque = 0, peso_reservado_produto = 0"
+         " where sequencial_produto = 3");
+    ClickMenu(tela->Localizar1);
+    EXPECT_FALSE(tela->Q_Consulta->Locate("CODIGO_PRODUTO", 1003)) << "a product with nothing in stock drops out";
 }
 
 }  // namespace
