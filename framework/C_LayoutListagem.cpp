@@ -28,6 +28,23 @@ bool CampoNumerico(TFieldType tipo)
     }
 }
 
+bool ColunaADireita(const TListagemColuna &coluna)
+{
+    if (CampoNumerico(coluna.Tipo))
+        return true;
+    if (!coluna.DeVisao)
+        return false;
+    switch (coluna.Tipo) {
+    case ftString:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TLayoutListagem CalculaLayoutListagem(const std::vector<TListagemColuna> &colunas,
                                       int larguraRetrato, int larguraPaisagem)
 {
@@ -39,7 +56,7 @@ TLayoutListagem CalculaLayoutListagem(const std::vector<TListagemColuna> &coluna
         TListagemPosicao p;
         p.Left = direita < 0 ? ListagemInicioPrimeira() : direita + ListagemEspacoColunas();
         p.Width = std::max(c.Largura > 0 ? reportUnitsFromPixels(c.Largura) : 0, 0);
-        p.Direita = CampoNumerico(c.Tipo);
+        p.Direita = ColunaADireita(c);
         if (p.Left + p.Width > largura && !layout.Paisagem) {
             layout.Paisagem = true;
             largura = larguraPaisagem;

@@ -23,6 +23,9 @@ struct TListagemColuna {
     int Largura = 64;    // width on the screen, in pixels
     TFieldType Tipo = ftUnknown;
     int Banda = -1;      // the grid band it stands under (-1: none)
+    // From a grid-pack view (table or banded view): there text and date-time columns are
+    // right-aligned too, as the views align their values.
+    bool DeVisao = false;
     // The text of a row (0-based) as the grid shows it; unset = the field's display text.
     std::function<QString(int row)> Texto;
 };
@@ -47,6 +50,9 @@ int ListagemInicioPrimeira();
 
 // A field printed right-aligned: whole numbers, floating-point and currency values.
 bool CampoNumerico(TFieldType tipo);
+// A column printed right-aligned: a numeric field, or, in a grid-pack view, also a text or
+// date-time field.
+bool ColunaADireita(const TListagemColuna &coluna);
 
 // Places the columns one after the other: each right of the last one placed, a gap apart (the
 // first at the start). A column that ends beyond the portrait width turns the page landscape;

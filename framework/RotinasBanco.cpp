@@ -700,6 +700,28 @@ void ExportaGridArquivo(TCustomDBGrid *grid, const QString &arquivo)
     else
         throw Exception(QStringLiteral("Extensão de arquivo não suportada!"));
 
+    // The file holds the whole grid, every group and every master's details open, whatever the
+    // user had open; the screen gets its own lines back afterwards, also on failure.
+    struct Expansao {
+        TCustomDBGrid *grid = nullptr;
+        TGridViewState estado;
+        ~Expansao()
+        {
+            if (grid)
+                grid->RestoreViewState(estado);
+        }
+    } expansao;
+    if (grid && grid->DataSet() && grid->DataSet()->Active()
+        && (!grid->GroupColumns().empty() || grid->DetailLevel())) {
+        expansao.estado = grid->SaveViewState();
+        expansao.grid = grid;
+        grid->BeginUpdate();
+        grid->FullExpand();
+        if (grid->DetailLevel())
+            grid->ExpandAllMasters();
+        grid->EndUpdate();
+    }
+
     auto planilha = TSpreadsheetWriter::create(tipo, arquivo);
     const std::vector<TColumn *> colunas = grid ? grid->VisibleColumns() : std::vector<TColumn *>{};
     TDataSet *dados = grid ? grid->DataSet() : nullptr;

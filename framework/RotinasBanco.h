@@ -145,7 +145,8 @@ QString EscolheArquivoExcel();
 void ExportaGridExcel(TcxGrid *grid);
 // The export itself, to a named file (extension ".XLS" or ".XLSX" in any letter case): a title
 // row with the visible columns' captions, then one row per grid row with numbers, dates and
-// texts as such (numbers keep the column's display format).
+// texts as such (numbers keep the column's display format). Every group and every master's
+// details are written as if expanded; the grid shows what it showed before.
 void ExportaGridArquivo(TCustomDBGrid *grid, const QString &arquivo);
 // A display format of the module's masks (",0.00", "0.000") as a spreadsheet number format
 // ("#,##0.00", "0.000"); "" for none or for a mask it cannot express.

@@ -215,12 +215,13 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->SetEditing(false);
     CriaColunas(cxGrid1DBTableView1, {
         {"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 60},
-        {"cxGrid1DBTableView1DATA", "DATA", "Data", 80},
+        {"cxGrid1DBTableView1DATA", "DATA", "Data", 0},   // as wide as its date and time
         {"cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 100},
         {"cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 90},
         {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 100},
         {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", 300},
     });
+    cxGrid1->SetShowFooter(true);
     cxGrid1->AddFooterItem(cxGrid1->Columns(0), skCount, QStringLiteral("Total:,0"));
 
     MontaRelatorio();

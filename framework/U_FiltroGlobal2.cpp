@@ -62,11 +62,13 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent *AOwner) : TForm(AOwner)
     DBCtrlGrid1->SetReadOnly(true);
     DBCtrlGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgRowSelect);
     DBCtrlGrid1->SetDataSource(DS_Criterio);
-    DBCtrlGrid1->AddColumn(QStringLiteral("CONECTOR"), QString(), 60);
+    // The connector and the second value have no title of their own (a blank one, so the grid
+    // does not show the field's name).
+    DBCtrlGrid1->AddColumn(QStringLiteral("CONECTOR"), QStringLiteral(" "), 60);
     DBCtrlGrid1->AddColumn(QStringLiteral("CAMPO"), QStringLiteral("Campo"), 160);
     DBCtrlGrid1->AddColumn(QStringLiteral("OPERADOR"), QStringLiteral("Operador"), 110);
     DBCtrlGrid1->AddColumn(QStringLiteral("VALOR1"), QStringLiteral("Valor"), 120);
-    DBCtrlGrid1->AddColumn(QStringLiteral("VALOR2"), QString(), 120);
+    DBCtrlGrid1->AddColumn(QStringLiteral("VALOR2"), QStringLiteral(" "), 120);
 
     Panel_Criterio = CriaControle<TPanel>(this, this, QStringLiteral("Panel_Criterio"));
     Panel_Criterio->SetBounds(8, 238, 604, 48);

@@ -116,6 +116,7 @@ std::vector<TListagemColuna> ColunasListagem(TCustomDBGrid *grid, bool somenteVi
     if (!grid)
         return out;
     TDataSet *ds = grid->DataSet();
+    const bool deVisao = dynamic_cast<TcxGrid *>(grid) != nullptr;
     std::vector<TColumn *> lista;
     if (somenteVisiveis) {
         // As the view shows them: band by band, in the user's order; the grouping columns stand
@@ -138,6 +139,7 @@ std::vector<TListagemColuna> ColunasListagem(TCustomDBGrid *grid, bool somenteVi
         c.Tipo = f ? f->DataType() : ftUnknown;
         c.Texto = [col](int row) { return col->DisplayText(row); };
         c.Banda = col->Band() ? col->Band()->Index() : -1;
+        c.DeVisao = deVisao;
         out.push_back(std::move(c));
     }
     return out;

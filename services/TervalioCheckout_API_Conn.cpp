@@ -23,12 +23,15 @@ namespace {
 const QString kMsgSemConexao = QStringLiteral("Não foi possível conectar ao banco de dados.");
 const QString kMsgSemUrl = QStringLiteral("URL API não informado.");
 
-// The resources of one integration under a name; an integration without an address has none.
+// The resources of one integration under a name; an integration without an address (null, or
+// the empty text, which the ERP's database cannot tell from null) has none. An address of
+// blanks is an address: the call then fails on it, telling the user, rather than the caller
+// going on as if the operation did not exist.
 const char *const kSqlRecursoHabilitado =
     "  FROM MIRVO_MAT.INTEGRACAO_API A\n"
     "  JOIN MIRVO_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API\n"
     " WHERE A.ID_INTEGRACAO_API = :ID_INTEGRACAO_API\n"
-    "   AND NULLIF(TRIM(A.URL), '') IS NOT NULL\n"
+    "   AND NULLIF(A.URL, '') IS NOT NULL\n"
     "   AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO)";
 
 THttpMethod RetornaMetodoHttp(const QString &ALetra)

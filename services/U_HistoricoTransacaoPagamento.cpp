@@ -5,6 +5,13 @@
 #include <db/datasource.h>
 #include <db/query.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+#include <vector>
+
 TF_HistoricoTransacaoPagamento *F_HistoricoTransacaoPagamento = nullptr;
 
 TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(TComponent *AOwner)
@@ -107,13 +114,36 @@ void TF_HistoricoTransacaoPagamento::Q_HistoricoTransacaoPagamentoAfterOpen(TDat
 void TF_HistoricoTransacaoPagamento::AjustaLarguraColunas()
 {
     const int disponivel = cxGridTransacao->ClientWidth() - 24;   // row indicator and scroll bar
+    const int n = cxGridTransacaoDBTV->ColumnCount();
     int total = 0;
-    for (int i = 0; i < cxGridTransacaoDBTV->ColumnCount(); ++i)
+    for (int i = 0; i < n; ++i)
         total += cxGridTransacaoDBTV->Columns(i)->Width();
     if (disponivel <= 0 || total <= 0)
         return;
-    for (int i = 0; i < cxGridTransacaoDBTV->ColumnCount(); ++i) {
+    std::vector<int> larguras(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        larguras[size_t(i)] = cxGridTransacaoDBTV->Columns(i)->Width() * disponivel / total;
+
+    // A column narrower than its title or one of its texts (a date with its time, a spelled-out
+    // status) takes the room it needs from the reason, the one column of free text.
+    const QFontMetrics texto(cxGridTransacao->TCustomDBGrid::View()->font());
+    const QFontMetrics titulo(cxGridTransacao->TCustomDBGrid::View()->horizontalHeader()->font());
+    int motivo = -1;
+    int outras = 0;
+    for (int i = 0; i < n; ++i) {
         TcxGridDBColumn *c = cxGridTransacaoDBTV->Columns(i);
-        c->SetWidth(c->Width() * disponivel / total);
+        int precisa = titulo.horizontalAdvance(c->Caption()) + 24;
+        if (c == cxGridTransacaoDBTVMOTIVO) {
+            motivo = i;
+            continue;
+        }
+        for (int row = 0; row < cxGridTransacao->RowCount(); ++row)
+            precisa = std::max(precisa, texto.horizontalAdvance(c->Column()->DisplayText(row)) + 12);
+        larguras[size_t(i)] = std::max(larguras[size_t(i)], precisa);
+        outras += larguras[size_t(i)];
     }
+    if (motivo >= 0)
+        larguras[size_t(motivo)] = std::max(disponivel - outras, 100);
+    for (int i = 0; i < n; ++i)
+        cxGridTransacaoDBTV->Columns(i)->SetWidth(larguras[size_t(i)]);
 }

@@ -33,7 +33,8 @@ public:
     virtual void Q_HistoricoTransacaoPagamentoAfterOpen(TDataSet *DataSet);
 
 private:
-    // Spreads the columns over the grid's width in proportion to their design widths.
+    // Spreads the columns over the grid's width in proportion to their design widths, none
+    // narrower than its title or its texts; the reason column takes what is left.
     void AjustaLarguraColunas();
 
     double VSequencialPedido = 0;

@@ -91,7 +91,11 @@ void TF_ExpedicaoLogin::B_OKClick(TObject *Sender)
     Database_Login->SetParamValue(QStringLiteral("USER NAME"), Usuario->Text().trimmed());
     Database_Login->SetParamValue(QStringLiteral("PASSWORD"), Senha->Text());
     try {
-        Database_Login->Open();
+        // Without a name or a password the client library would fall back to the operating
+        // system's user, PGUSER, PGPASSWORD or a stored password file: only typed credentials
+        // may confirm the release.
+        if (!Usuario->Text().trimmed().isEmpty() && !Senha->Text().isEmpty())
+            Database_Login->Open();
     } catch (const std::exception &) {
         // A wrong password is not an error of the program: the message below says it.
     }

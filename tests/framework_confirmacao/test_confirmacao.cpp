@@ -159,6 +159,7 @@ TEST_F(ConfirmacaoTest, SupervisorWithPermissionPassesOnASecondSession)
         };
         Type(f.Usuario, QStringLiteral("supervisor"));   // capitals as typed
         Type(f.Senha, Password());
+        SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "supervisor_login");
         Click(f.B_OK);
     });
     EXPECT_EQ(o.result, mrOk);
@@ -341,6 +342,7 @@ TEST_F(MotivoTest, OkNeedsAReason)
         EXPECT_EQ(f.B_Sair->Caption(), QStringLiteral("&Ok"));
         EXPECT_EQ(f.B_Sair->Hint(), QStringLiteral("Ok e Fechar a tela"));
         EXPECT_EQ(f.SpeedButton1->Caption(), QStringLiteral("&Cancelar"));
+        SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "reason_dialog");
         Click(f.B_Sair);
         EXPECT_EQ(ui.messages.Texts(), QStringList({"Informe um Motivo!"}));
         EXPECT_EQ(ui.messages.Last().Type, mtWarning);

@@ -107,21 +107,32 @@ TEST(LayoutListagem, LandscapeSwitchAndColumnsLeftOut)
     EXPECT_EQ(l.Colunas[1].Left, 3);
 }
 
-TEST(LayoutListagem, NumericFieldsAreRightAligned)
+TEST(LayoutListagem, NumericFieldsAreRightAlignedAndInAGridViewTextsAndDatesToo)
 {
-    const std::vector<std::pair<TFieldType, bool>> cases = {
-        {ftSmallint, true}, {ftInteger, true}, {ftLargeint, true}, {ftFloat, true},
-        {ftCurrency, true}, {ftString, false}, {ftMemo, false},    {ftDate, false},
-        {ftTime, false},    {ftDateTime, false}, {ftBoolean, false}, {ftBlob, false},
-        {ftUnknown, false},
+    // Field type, right-aligned from a data grid, right-aligned from a grid-pack view.
+    struct Caso {
+        TFieldType tipo;
+        bool grade;
+        bool visao;
     };
-    std::vector<TListagemColuna> cols;
-    for (const auto &c : cases)
-        cols.push_back({"T", "F", 10, c.first});
-    const TLayoutListagem l = CalculaLayoutListagem(cols, 1900, 2770);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(int(cases[i].first));
-        EXPECT_EQ(CampoNumerico(cases[i].first), cases[i].second);
-        EXPECT_EQ(l.Colunas[i].Direita, cases[i].second);
+    const std::vector<Caso> cases = {
+        {ftSmallint, true, true}, {ftInteger, true, true},  {ftLargeint, true, true},
+        {ftFloat, true, true},    {ftCurrency, true, true}, {ftString, false, true},
+        {ftDate, false, true},    {ftTime, false, true},    {ftDateTime, false, true},
+        {ftMemo, false, false},   {ftBoolean, false, false}, {ftBlob, false, false},
+        {ftUnknown, false, false},
+    };
+    for (const bool deVisao : {false, true}) {
+        std::vector<TListagemColuna> cols;
+        for (const Caso &c : cases) {
+            cols.push_back({"T", "F", 10, c.tipo});
+            cols.back().DeVisao = deVisao;
+        }
+        const TLayoutListagem l = CalculaLayoutListagem(cols, 1900, 2770);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "type " << int(cases[i].tipo) << (deVisao ? " view" : " grid"));
+            EXPECT_EQ(CampoNumerico(cases[i].tipo), cases[i].grade);
+            EXPECT_EQ(l.Colunas[i].Direita, deVisao ? cases[i].visao : cases[i].grade);
+        }
     }
 }

@@ -315,15 +315,20 @@ TEST_F(Listagem, GridViewListsEveryColumnAndABandedViewOnlyTheVisibleOnes)
             t << i->text;
         return t;
     };
+    view->CreateColumn("cxCadastro", "CADASTRO", "Cadastro", 80);
     TF_Listagem5 *l = TComponent::Create<TF_Listagem5>(&ui->app());
     l->CriaRelatorio(view);
-    EXPECT_EQ(titles(l->Prepara()), QStringList({"Código", "Nome", "Preço"}));
+    const TReportDocument todas = l->Prepara();
+    EXPECT_EQ(titles(todas), QStringList({"Código", "Nome", "Preço", "Cadastro"}));
+    // A grid view right-aligns its texts and dates as well as its numbers.
+    for (const char *item : {"QRDBText1", "QRDBText2", "QRDBText3", "QRDBText4", "QRLabelTitulo2"})
+        EXPECT_EQ(todas.pages[0].itemNamed(item)->alignment, Qt::AlignRight) << item;
     l->Free();
 
     l = TComponent::Create<TF_Listagem5>(&ui->app());
     l->CriaRelatorio(grid, true);
     const TReportDocument doc = l->Prepara();
-    EXPECT_EQ(titles(doc), QStringList({"Código", "Preço"}));
+    EXPECT_EQ(titles(doc), QStringList({"Código", "Preço", "Cadastro"}));
     EXPECT_EQ(columnTexts(doc, "QRDBText2").at(0), "1,50");
     l->Free();
     form->Free();

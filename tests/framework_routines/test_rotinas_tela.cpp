@@ -382,6 +382,64 @@ TEST_F(ScreenRoutinesTest, GridExportWritesGroupsAndTheViewsOrder)
     form->Free();
 }
 
+TEST_F(ScreenRoutinesTest, GridExportWritesCollapsedGroupsAndMastersExpandedAndLeavesTheViewAsItWas)
+{
+    superExec("create table public.t_pedido (pedido integer, familia varchar(20));"
+              " create table public.t_item (pedido integer, produto varchar(20));"
+              " grant all on public.t_pedido, public.t_item to public;"
+              " insert into public.t_pedido values (1, 'SUINOS'), (2, 'BOVINOS'), (3, 'SUINOS');"
+              " insert into public.t_item values (1, 'LOMBO'), (1, 'PERNIL'), (3, 'COSTELA')");
+    auto *form = TComponent::Create<TForm>(&env->app());
+    auto pedidos = query("select pedido, familia from t_pedido order by pedido");
+    auto itens = query("select pedido, produto from t_item order by pedido, produto");
+    TDataSource dsPedidos, dsItens;
+    dsPedidos.SetDataSet(pedidos.get());
+    dsItens.SetDataSet(itens.get());
+    pedidos->Open();
+    itens->Open();
+    auto *grid = new TcxGrid(form, form);
+    grid->SetDataSource(&dsPedidos);
+    grid->SetKeyFieldNames("PEDIDO");
+    grid->AddColumn("PEDIDO", "Pedido", 60);
+    grid->AddColumn("FAMILIA", "Família", 100);
+    TGridLevel *level = grid->AddDetailLevel(&dsItens, "PEDIDO", "PEDIDO");
+    level->AddColumn("PRODUTO", "Produto", 100);
+    grid->Columns(1)->SetVisible(false);
+    grid->Columns(1)->SetGroupIndex(0);
+    grid->FullCollapse();
+    grid->ExpandGroup(grid->GroupViewRows().front());   // BOVINOS open, order 2 shows its details
+    level->SetExpanded(0, true);   // order 1 (SUINOS, collapsed) has its items open
+    const int linhasAntes = grid->ViewRowCount();
+    auto tipos = [&] {
+        QList<int> t;
+        for (int i = 0; i < grid->ViewRowCount(); ++i)
+            t << int(grid->ViewRowKind(i));
+        return t;
+    };
+    const QList<int> tiposAntes = tipos();
+
+    QTemporaryDir pasta;
+    const QString file = pasta.path() + "/pedidos.xlsx";
+    env->files.Answer(file);
+    ExportaGridExcel(grid);
+    const auto cells = readSheet(file);
+    QStringList escrito;
+    for (int row = 1; cells.contains({row, 0}); ++row)
+        escrito << at(cells, row, 0, 1).toVariant().toString();
+    // Every group and every order's items, as if the whole grid were expanded.
+    for (const QString &t : {QStringLiteral("Família : BOVINOS"), QStringLiteral("Família : SUINOS"),
+                             QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("LOMBO"),
+                             QStringLiteral("PERNIL"), QStringLiteral("COSTELA")})
+        EXPECT_TRUE(escrito.contains(t)) << t.toStdString() << " in " << escrito.join('|').toStdString();
+    // The screen keeps the groups and orders the user had open.
+    EXPECT_EQ(grid->ViewRowCount(), linhasAntes);
+    EXPECT_EQ(tipos(), tiposAntes);
+    EXPECT_FALSE(grid->GroupExpanded(grid->GroupViewRows().back()));
+    EXPECT_TRUE(level->Expanded(0));
+    EXPECT_FALSE(level->Expanded(2));
+    form->Free();
+}
+
 TEST(GridExportFormats, DisplayMasksBecomeSpreadsheetFormats)
 {
     const QList<QPair<QString, QString>> cases{

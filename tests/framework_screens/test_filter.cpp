@@ -62,6 +62,8 @@ protected:
                 if (!l.valor2.isEmpty())
                     Type(d.DBEdit2, l.valor2);
             }
+            if (linhas.size() > 1)
+                SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "filter_dialog");
             Click(d.B_OK);
         });
         Click(lista->B_Filtro);

@@ -37,6 +37,7 @@ TEST_F(Lookup, OneRowFoundReturnsWithoutAFurtherClick)
         EXPECT_EQ(d.ComboBox1->Text(), "NOME");
         EXPECT_EQ(d.ComboBox2->Text(), "Iniciado");
         EXPECT_EQ(d.FocusedControl(), d.Word_Search);
+        SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "lookup_dialog");
         rowidHidden = d.Query->FindField("ROWID") != nullptr;
         for (TColumn *c : d.DBGrid1->VisibleColumns())
             rowidHidden = rowidHidden && c->FieldName().compare("ROWID", Qt::CaseInsensitive) != 0;

@@ -55,6 +55,7 @@ TEST_F(ErrorDialogTest, DatabaseErrorShowsTheUserTextAndKeepsTheRawOne)
         EXPECT_EQ(f.Caption(), "Mensagem");
         EXPECT_EQ(f.BorderStyle(), bsNone);
         memo = f.Memo1->Text();
+        ui::testing::SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "error_dialog");
         EXPECT_TRUE(f.Memo1->ReadOnly());
         ui::testing::ClickMenu(f.Copiarinformaestcnicas1);
         clipboard = ClipboardText();
@@ -148,7 +149,10 @@ TEST_F(AccountingTest, InconsistenciesAreListedPrintedAndClearedForThisSessionOn
         [&](TF_ProcessarContabilizacaoInconsistencia &f) {
             EXPECT_EQ(f.Caption(), "Inconsistências Contábeis");
             rows = f.cxGrid1->RowCount();
-            footer = f.cxGrid1->FooterText(f.cxGrid1->Columns(0));
+            ui::testing::SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()),
+                                        "accounting_inconsistencies");
+            footer = f.cxGrid1->ShowFooter() ? f.cxGrid1->FooterText(f.cxGrid1->Columns(0))
+                                             : QStringLiteral("(no footer shown)");
             // Ordered by date, then kind; the grid shows 250 characters of the description.
             EXPECT_EQ(f.cxGrid1->Columns(3)->DisplayText(0), "DUP");
             EXPECT_EQ(f.cxGrid1->Columns(5)->DisplayText(0).size(), 250);

@@ -6,7 +6,10 @@
 #include <db/query.h>
 #include <ui/testing.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QTableView>
 
 using servicestest::ServicesTest;
 using namespace ui::testing;
@@ -98,6 +101,21 @@ TEST_F(PaymentHistory, ListsTheOrdersRowsOldestFirstWithTheirNames)
             total += d.cxGridTransacaoDBTV->Columns(c)->Width();
         EXPECT_GT(total, d.cxGridTransacao->ClientWidth() - 40);
         EXPECT_LE(total, d.cxGridTransacao->ClientWidth());
+        // No title, date, amount or spelled-out word is cut short (the time of a date was).
+        const QFontMetrics texto(d.cxGridTransacao->TCustomDBGrid::View()->font());
+        const QFontMetrics titulo(d.cxGridTransacao->TCustomDBGrid::View()->horizontalHeader()->font());
+        for (int c = 0; c < d.cxGridTransacaoDBTV->ColumnCount(); ++c) {
+            TcxGridDBColumn *coluna = d.cxGridTransacaoDBTV->Columns(c);
+            EXPECT_LE(titulo.horizontalAdvance(coluna->Caption()) + 12, coluna->Width())
+                << coluna->Caption().toStdString();
+            if (coluna == d.cxGridTransacaoDBTVMOTIVO)
+                continue;
+            for (int row = 0; row < d.cxGridTransacao->RowCount(); ++row) {
+                const QString cell = coluna->Column()->DisplayText(row);
+                EXPECT_LE(texto.horizontalAdvance(cell) + 8, coluna->Width()) << cell.toStdString();
+            }
+        }
+        EXPECT_GE(d.cxGridTransacaoDBTVMOTIVO->Width(), 100);
         SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()),
                        QStringLiteral("services_historico_transacao_pagamento"));
         PressKey(&d, VK_ESCAPE);

@@ -376,6 +376,23 @@ TEST_F(PaymentLink, DeletingTheLink)
     EXPECT_EQ(fake.requestCount(), calls);
     EXPECT_EQ(pedido("coalesce(id_link, '-') || cartao_situacao"), "-C");
     EXPECT_EQ(lastHistory(), "C|-|5|-|-");
+
+    // An endpoint whose address holds only blanks has one (it is not null): the call fails on
+    // the missing address and the link stays, instead of being cleared without the service.
+    exec("UPDATE mirvo_mat.integracao_recurso SET nome_recurso = 'ExcluirLinkPagamento'"
+         " WHERE nome_recurso = 'ExcluirLinkAntigo'");
+    exec("UPDATE mirvo_mat.integracao_api SET url = '   '");
+    linkCreated();
+    const std::string antes = historyCount();
+    EXPECT_EQ(run(&TCieloCheckout::ExcluirLinkPagamento),
+              R"({"errorCode":"404","status":"Erro","message":"URL API não informado."})");
+    EXPECT_EQ(fake.requestCount(), calls);
+    EXPECT_EQ(pedido("coalesce(id_link, '-') || cartao_situacao"), "abc-123P");
+    EXPECT_EQ(historyCount(), antes);
+    // A null address: the endpoint is not usable, as an operation it lacks.
+    exec("UPDATE mirvo_mat.integracao_api SET url = NULL");
+    EXPECT_EQ(run(&TCieloCheckout::ExcluirLinkPagamento), "OK");
+    EXPECT_EQ(pedido("coalesce(id_link, '-') || cartao_situacao"), "-C");
 }
 
 TEST_F(PaymentLink, ServiceFailuresComeBackAsTextsAndRecordNothing)

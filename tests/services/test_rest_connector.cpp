@@ -186,9 +186,18 @@ TEST_F(RestConnector, MissingAddressAndMissingDatabase)
         EXPECT_EQ(r.retorno, expected);
         EXPECT_EQ(r.status, 500);
         EXPECT_EQ(rows("SELECT situacao FROM mirvo_mat.integracao_log"), "Integração Pendente (Servidor)");
-        EXPECT_FALSE(c.RecursoHabilitado(QStringLiteral("1"), QStringLiteral("CriarLinkPagamento")));
+        // Blanks are an address (not null): the operation is there, the call names the fault.
+        EXPECT_TRUE(c.RecursoHabilitado(QStringLiteral("1"), QStringLiteral("CriarLinkPagamento")));
         EXPECT_EQ(c.RetornaNomeServico(QStringLiteral("1"), QStringLiteral("CriarLinkPagamento")),
-                  "CriarLinkPagamento");
+                  "/api/public/v1/products");
+        // Null (or the empty text, which is null to the ERP): the endpoint is not usable.
+        for (const char *url : {"NULL", "''"}) {
+            exec(std::string("UPDATE mirvo_mat.integracao_api SET url = ") + url);
+            EXPECT_FALSE(c.RecursoHabilitado(QStringLiteral("1"), QStringLiteral("CriarLinkPagamento")))
+                << url;
+            EXPECT_EQ(c.RetornaNomeServico(QStringLiteral("1"), QStringLiteral("CriarLinkPagamento")),
+                      "CriarLinkPagamento");
+        }
     }
     shared.reset();   // no module database: the connector cannot log on
     TTervalioCheckoutConn c;

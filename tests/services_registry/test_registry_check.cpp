@@ -434,3 +434,51 @@ TEST_F(RegistryCheckTest, ReleaseNeedsTheRightAndASupervisorLogon)
     EXPECT_EQ(ui->messages.Last().Text, QStringLiteral("Usuário sem permissão para Liberar Romaneio"));
     f->Free();
 }
+
+// Without a typed user name or password the client library would take the operating system's
+// user, PGUSER, PGPASSWORD or a stored password file instead: the supervisor must type both.
+TEST_F(RegistryCheckTest, TheShippingLoginNeverLogsOnWithoutATypedPassword)
+{
+    exec("update mirvo_rh.funcionario set libera_pedido_sem_sintegra = '1' where username = 'ADMIN'");
+    createSupervisor(true);
+    const QString sup = QString::fromStdString(supervisor);
+    auto *f = newCheck();
+
+    // Set for this test only, whatever way it ends.
+    struct Variavel {
+        const char *nome;
+        bool tinha;
+        QByteArray antes;
+        Variavel(const char *n, const QByteArray &valor)
+            : nome(n), tinha(qEnvironmentVariableIsSet(n)), antes(qgetenv(n))
+        {
+            qputenv(nome, valor);
+        }
+        ~Variavel()
+        {
+            if (tinha)
+                qputenv(nome, antes);
+            else
+                qunsetenv(nome);
+        }
+    };
+    const Variavel senhaGuardada("PGPASSWORD", "Senha.Expedicao");
+    const Variavel usuarioGuardado("PGUSER", sup.toUtf8());
+
+    const std::pair<QString, QString> casos[] = {{sup, QString()}, {QString(), QString()},
+                                                 {QStringLiteral("   "), QString()}};
+    for (const auto &[usuario, senha] : casos) {
+        SCOPED_TRACE(usuario.toStdString());
+        const int antes = ui->messages.Count();
+        ui->modals.Expect<TF_ExpedicaoLogin>([&](TF_ExpedicaoLogin &l) {
+            l.Usuario->SetText(usuario);
+            l.Senha->SetText(senha);
+            Click(l.B_OK);
+            EXPECT_FALSE(l.Database_Login->Connected());
+        });
+        EXPECT_FALSE(f->validarPedidosSemConsulta());
+        ASSERT_EQ(ui->messages.Count(), antes + 1);
+        EXPECT_EQ(ui->messages.Last().Text, QStringLiteral("Senha e usuário não combinam !"));
+    }
+    f->Free();
+}
