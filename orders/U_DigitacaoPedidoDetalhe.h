@@ -416,6 +416,7 @@ private:
     void VerificaEnderecos();
     void FocoPrimeiroCampoPendente();
     void TravaAgenteCliente();
+    void BloqueiaPedidoTransferencia();
     void IniciaItensAutomatico();
     void PerguntaFechar();
     double ParametroLista(const char *nome) const;

@@ -288,6 +288,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     B_Pesquisa_Principal->SetCaption(QStringLiteral("Est&oque"));
     B_Pesquisa_Principal->SetHint(QStringLiteral("Consulta o saldo de estoque para venda"));
     B_Pesquisa_Principal->SetVisible(true);
+    TMenuItem *localiza = PopupMenu1->AddItem(QStringLiteral("Localiza1"), QStringLiteral("Localiza"));
+    localiza->OnClick = [this](TObject *) { B_LocalizaClick(B_Localiza); };
     TMenuItem *estoque = PopupMenu1->AddItem(QStringLiteral("Estoque1"), QStringLiteral("Estoque"));
     estoque->OnClick = [this](TObject *) { B_Pesquisa_Principal->Click(); };
     b_SelecionarTodos = CriaBotao(this, ToolBar1, QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"),
@@ -401,6 +403,7 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     // The focused row is drawn white on dark blue by the cell style, also while another control
     // has the focus.
     grd_Pedido->SetShowsInactiveCurrentRow(false);
+    grd_Pedido->SetStyleDrawsCurrentRow(true);
     grd_Pedido->OnFocusedRowChanged = [this](TObject *s, int, int) { view_PedidoFocusedRecordChanged(s); };
     grd_Pedido->OnDblClick = [this](TObject *s) { view_PedidoCellDblClick(s); };
 

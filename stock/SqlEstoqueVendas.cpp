@@ -314,6 +314,8 @@ QString SqlAtualizaGrid()
         "         trunc(sysdate()), coalesce(CAST(:data_entrega AS timestamp), trunc(sysdate()))) S");
 }
 
+// Texts are joined with concat(): a missing part is left out, as Oracle does, instead of
+// making the whole text null.
 QString SqlCampanhaFIFO()
 {
     return QString::fromUtf8(
@@ -321,7 +323,7 @@ QString SqlCampanhaFIFO()
         "       NULL::timestamp DATA_VIGENCIA_INICIAL\n"
         "UNION ALL\n"
         "SELECT * FROM (\n"
-        "SELECT C.ID_FAIXA_FIFO, C.ID_CAMPANHA_FIFO, '(' || C.ID_CAMPANHA_FIFO || ')' || C.DESCRICAO,\n"
+        "SELECT C.ID_FAIXA_FIFO, C.ID_CAMPANHA_FIFO, concat('(', C.ID_CAMPANHA_FIFO, ')', C.DESCRICAO),\n"
         "       C.DATA_VIGENCIA_INICIAL\n"
         "  FROM MIRVO_VEN.CAMPANHA_FIFO C\n"
         " WHERE C.CODIGO_EMPRESA = CAST(:codigo_empresa AS numeric)\n"
@@ -358,7 +360,7 @@ QString SqlConsultaRel()
 {
     return QString::fromUtf8(
         "SELECT F.CODIGO_FAMILIA, F.NOME DESCRICAO_FAMILIA, L.CODIGO_LINHA, L.DESCRICAO DESCRICAO_LINHA,\n"
-        "       F.CODIGO_FAMILIA || ' - ' || F.NOME FAMILIA, L.CODIGO_LINHA || ' - ' || L.DESCRICAO LINHA,\n"
+        "       concat(F.CODIGO_FAMILIA, ' - ', F.NOME) FAMILIA, concat(L.CODIGO_LINHA, ' - ', L.DESCRICAO) LINHA,\n"
         "       P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO, P.SEQUENCIAL_PRODUTO, P.CODIGO_MATERIAL, S.CODIGO_EMPRESA,\n"
         "       (SELECT J.LAST_DATE FROM DBA_JOBS J WHERE upper(J.WHAT) LIKE '%ATUALIZA_ESTOQUE%' ORDER BY J.JOB LIMIT 1)\n"
         "         DATA_ULTIMA_ATUALIZACAO,\n")

@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
@@ -415,7 +416,9 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const TGridRowKind kind = grid_->ViewRowKind(index.row());
-        if (kind == rkData && grid_->LineShowsInactive(index.row())) {
+        const bool styledByScreen = kind == rkData && grid_->StyleDrawsCurrentRow() && grid_->DataSet()
+            && grid_->ViewRowRecord(index.row()) == grid_->DataSet()->ActiveRow();
+        if (kind == rkData && (styledByScreen || grid_->LineShowsInactive(index.row()))) {
             // The whole current row in one colour, also where it is (multi-)selected.
             QStyleOptionViewItem o(option);
             o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
@@ -1311,14 +1314,15 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner, TWinControl *AParent)
             if (a != b)
                 QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged,
                                  b->verticalScrollBar(), &QScrollBar::setValue);
+    const QList<QPointer<QTableView>> parts{leftView_, view_, rightView_};
     for (QTableView *a : {leftView_, view_, rightView_})
-        QObject::connect(a->verticalScrollBar(), &QScrollBar::rangeChanged, a, [this, a] {
-            int outros = 0;
-            for (QTableView *b : {leftView_, view_, rightView_})
-                if (b != a)
-                    outros = std::max(outros, b->verticalScrollBar()->value());
-            if (outros > a->verticalScrollBar()->value())
-                a->verticalScrollBar()->setValue(outros);
+        QObject::connect(a->verticalScrollBar(), &QScrollBar::rangeChanged, a, [parts, a] {
+            int others = 0;
+            for (const QPointer<QTableView> &b : parts)
+                if (b && b != a)
+                    others = std::max(others, b->verticalScrollBar()->value());
+            if (others > a->verticalScrollBar()->value())
+                a->verticalScrollBar()->setValue(others);
         });
 
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,

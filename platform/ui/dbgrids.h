@@ -518,6 +518,10 @@ public:
     bool ShowsInactiveCurrentRow() const { return inactiveCurrentRow_; }
     // Off for a screen whose cell style draws the current row itself.
     void SetShowsInactiveCurrentRow(bool on) { inactiveCurrentRow_ = on; }
+    // The screen's cell style draws the whole current row (the original's custom-draw handlers
+    // that paint the focused row): no selection colour over its current cell. Off by default.
+    bool StyleDrawsCurrentRow() const { return styleDrawsCurrentRow_; }
+    void SetStyleDrawsCurrentRow(bool on) { styleDrawsCurrentRow_ = on; }
     // Whether a view line is the current row painted that way now.
     bool LineShowsInactive(int viewRow) const;
     QColor InactiveSelectionColor() const;
@@ -591,6 +595,7 @@ private:
     int selectedIndex_ = 0;
     int focusedRow_ = -1;
     bool inactiveCurrentRow_ = false;
+    bool styleDrawsCurrentRow_ = false;
     bool readOnly_ = false;
     bool showFooter_ = false;
     TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize;

@@ -290,6 +290,17 @@ TEST_F(ListFilter, ExportsTheOrderGrid)
     EXPECT_GT(QFileInfo(arquivo).size(), 0);
 }
 
+// The popup menu's "Localiza" runs the search like the button.
+TEST_F(ListFilter, PopupLocalizaRunsTheSearch)
+{
+    TMenuItem *localiza = dynamic_cast<TMenuItem *>(lista->FindComponent("Localiza1"));
+    ASSERT_NE(localiza, nullptr);
+    EXPECT_EQ(localiza->Caption(), "Localiza");
+    EXPECT_FALSE(lista->MainTable->Active() && !lista->MainTable->IsEmpty());
+    ClickMenu(localiza);
+    EXPECT_EQ(numeros(), (V{5, 3, 1})) << "today's orders, as B_Localiza lists them";
+}
+
 // The company box shows each company as "(code) legal name", the code with two digits at least:
 // a code of three digits is shown whole, never cut to two.
 TEST_F(ListFilter, CompanyBoxShowsTheWholeCode)

@@ -91,12 +91,24 @@ TEST_F(ListGrid, TheFocusedRowIsWhiteOnDarkBlueWithOrWithoutTheFocus)
         return QColor(v->viewport()->grab().toImage().pixel(r.right() - 3, r.center().y()));
     };
     const QColor marinho = ToQColor(RGBColor(10, 36, 106));
+    // The current cell too (the company, first cell of the fixed part).
+    TColumn *empresa = lista->view_Pedido->ColumnByFieldName("CODIGO_EMPRESA")->Column();
+    const auto fundoEmpresa = [&](int row) {
+        for (QTableView *t : g->Widget()->findChildren<QTableView *>()) {
+            if (!t->isVisible() || t->isColumnHidden(empresa->Index()))
+                continue;
+            const QRect r = t->visualRect(t->model()->index(g->ViewRowOf(row), empresa->Index()));
+            return QColor(t->viewport()->grab().toImage().pixel(r.left() + 3, r.center().y()));
+        }
+        return QColor();
+    };
     ASSERT_EQ(g->FocusedRow(), 0);
     for (TWinControl *foco : std::initializer_list<TWinControl *>{g, lista->Word_Search}) {
         Focus(foco);
         Idle();
         SCOPED_TRACE(foco->Name().toStdString());
         EXPECT_EQ(fundo(0), marinho);
+        EXPECT_EQ(fundoEmpresa(0), marinho);
         EXPECT_EQ(v->model()->index(g->ViewRowOf(0), nome->Index()).data(Qt::ForegroundRole).value<QColor>(),
                   ToQColor(clWhite));
         EXPECT_NE(fundo(1), marinho);

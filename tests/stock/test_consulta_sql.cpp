@@ -181,6 +181,12 @@ TEST_F(EstoqueSql, CampaignListStartsWithNenhuma)
     for (c.First(); !c.Eof(); c.Next())
         rows << c.FieldByName("ID_CAMPANHA_FIFO")->AsString() + ":" + c.FieldByName("DESCRICAO")->AsString();
     EXPECT_EQ(rows, (QStringList{"0:Nenhuma", "1:(1)PROMO"}));
+    // A campaign without a description is still named by its number.
+    exec("update mirvo_ven.campanha_fifo set descricao = null");
+    c.Close();
+    c.Open();
+    c.Last();
+    EXPECT_EQ(c.FieldByName("DESCRICAO")->AsString(), "(1)");
     c.Close();
     c.ParamByName("codigo_empresa")->SetAsInteger(2);
     c.Open();
@@ -202,11 +208,17 @@ TEST_F(EstoqueSql, ReportQueryListsTheProductsUnderKey99)
                     + r.FieldByName("DISPONIVEL_CAIXA")->AsString();
     EXPECT_EQ(rows, (QStringList{"1001/1/-20", "1001/2/5", "1004/1/1"})) << "any product of the key, principal or not";
     EXPECT_EQ(r.FieldByName("FAMILIA")->AsString(), "1 - BOVINOS");
+    EXPECT_EQ(r.FieldByName("LINHA")->AsString(), "10 - NOBRES");
     EXPECT_FALSE(r.FieldByName("DATA_ULTIMA_ATUALIZACAO")->IsNull());
     r.Close();
     r.ParamByName("desconsidera_producao_dia")->SetAsInteger(0);
     r.Open();
     EXPECT_EQ(r.FieldByName("DISPONIVEL_CAIXA")->AsFloat(), -18);
+    // A line without a description keeps its code in the group heading.
+    exec("update mirvo_ven.linha set descricao = null");
+    r.Close();
+    r.Open();
+    EXPECT_EQ(r.FieldByName("LINHA")->AsString(), "10 - ");
 }
 
 }  // namespace
