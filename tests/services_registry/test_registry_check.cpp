@@ -375,6 +375,7 @@ TEST_F(RegistryCheckTest, ReleaseNeedsTheRightAndASupervisorLogon)
         EXPECT_EQ(l.Caption(), "Login");
         EXPECT_EQ(l.Usuario->Text(), "ADMIN");
         EXPECT_EQ(l.FocusedControl(), l.Senha);
+        SaveScreenshot(&l, QString::fromStdString(erptest::outputDir()), "registry_release_login");
         Focus(l.Usuario);
         l.Usuario->SetText(QString());
         Type(l.Usuario, sup.toLower());
