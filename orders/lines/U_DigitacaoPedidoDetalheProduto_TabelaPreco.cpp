@@ -103,8 +103,11 @@ void TTabelaPrecoItem::Mostra()
         sql += QStringLiteral(" AND TMP.TIPO_QTDE_NEGOCIADA = :TIPO_QTDE_NEGOCIADA");
     Q_TabelaPreco->Close();
     Q_TabelaPreco->SetSQLText(sql);
-    if (TParam *c = Q_TabelaPreco->Params().FindParam(QStringLiteral("CODIGO_CLIENTE")))
-        c->SetValue(h->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
+    // The customer's tables, or the representative's (of the company where tables are kept per
+    // company): whichever the list's statement names.
+    for (const char *nome : {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "CODIGO_EMPRESA"})
+        if (TParam *c = Q_TabelaPreco->Params().FindParam(QString::fromLatin1(nome)))
+            c->SetValue(h->FieldByName(QString::fromLatin1(nome))->Value());
     Q_TabelaPreco->ParamByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))
         ->SetValue(h->FieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))->Value());
     if (porTipo)

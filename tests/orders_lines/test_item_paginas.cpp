@@ -441,6 +441,31 @@ TEST_F(ItemTabelaPreco, ALineOnItsOwnTableKeepsItAndIsCheckedOnSave)
     EXPECT_EQ(naLinha("sequencial_tabela_preco || '/' || quantidade::float8", k), "51/12");
 }
 
+// A customer without tables of its own: the list offers the representative's tables (of the
+// company, where tables are kept per company).
+TEST_F(ItemTabelaPreco, ACustomerWithoutTablesListsTheRepresentativesTables)
+{
+    exec("DELETE FROM mirvo_fin.cliente_tabela_preco;"
+         "INSERT INTO mirvo_ven.tabela_preco_representante VALUES (50, 200), (51, 200), (52, 201);"
+         "INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa)"
+         " VALUES (53, 53, 'TABELA DE OUTRA EMPRESA', 2);"
+         "INSERT INTO mirvo_ven.tabela_preco_representante VALUES (53, 200)");
+    for (int descentralizada : {0, 1}) {
+        exec("UPDATE mirvo_ven.parametros SET tabela_preco_descentralizada = " + std::to_string(descentralizada));
+        F_DigitacaoPedido->Q_Parametros->Close();
+        F_DigitacaoPedido->Q_Parametros->Open();
+        noEditor(true, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            TTabelaPrecoItem &t = *i.TabelaPreco;
+            QStringList tabelas;
+            for (t.Q_TabelaPreco->First(); !t.Q_TabelaPreco->Eof(); t.Q_TabelaPreco->Next())
+                tabelas << t.Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsString();
+            EXPECT_EQ(tabelas, descentralizada ? QStringList({"50", "51"}) : QStringList({"50", "51", "53"}))
+                << descentralizada;
+            EXPECT_EQ(i.MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat(), 50);
+        });
+    }
+}
+
 // Whether the price may be typed is the line's own table's rule, not the order's.
 TEST_F(ItemTabelaPreco, ThePriceIsFreeOrFixedByTheLinesOwnTable)
 {
