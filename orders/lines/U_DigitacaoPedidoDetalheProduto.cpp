@@ -265,6 +265,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
 
     vSequencialTabelaPreco = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
+    // The line's own table, where lines may have one: the price rules below are that table's.
+    TabelaPreco->Mostra();
     // Stock and reserved weights are asked for the company's default warehouse, when it is one
     // of the company's.
     {
@@ -444,7 +446,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject *)
         "   AND I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO\n"
         "   AND (CAST(:TIPO_PRECO AS varchar) IS DISTINCT FROM 'CO'\n"
         "        OR I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO)\n")
-        + SqlNotaDevolucao + QStringLiteral(" GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO");
+        + SqlNotaDevolucao + QStringLiteral(" GROUP BY substr(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO\n"
+                                          " ORDER BY substr(P.DESCRICAO, 1, 70)");
     TQuery *q = F_PesquisaGlobal5->Query;
     q->Close();
     q->SetSQLText(sql);
@@ -589,6 +592,9 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             // A price negotiated by the line's quantity is always the table's.
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if (Inserindo()) {
+            // The auxiliary quantity is reported in the product's unit.
+            if (cab.vExigeInfQtdeAuxiliar == 1)
+                Item("CODIGO_UNIDADE_MEDIDA")->SetValue(campo("UNIDADE"));
             if (!AlteraPreco || descontoAcrescer)
                 Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if ((Item("VALOR_UNITARIO")->IsNull() && (!AlteraPreco || descontoAcrescer))
@@ -1056,4 +1062,12 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject *Sender, TCloseAction &
     if (MainTable && MainTable->Active())
         if (TField *q = MainTable->FindField(QStringLiteral("QUANTIDADE")))
             q->SetDisplayFormat(QStringLiteral("###,###,##0.000"));
+    // Back in the order, the header's first field that can take the focus has it.
+    TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
+    for (TWinControl *c : std::initializer_list<TWinControl *>{cab.DBEdit1, cab.dbEquipeVenda, cab.Panel_AgenteCliente,
+                                                                cab.PageControl1})
+        if (c && c->CanFocus()) {
+            c->SetFocus();
+            break;
+        }
 }

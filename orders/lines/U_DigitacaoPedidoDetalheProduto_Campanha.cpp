@@ -123,7 +123,7 @@ void TCampanhaItem::MostraPainel()
     q->Open();
     if (q->IsEmpty()) {
         PnlItemPedidoCampanhaFIFO->Hide();
-        F.MainTable->FieldByName(QStringLiteral("ID_CAMPANHA_FIFO"))->SetValue(0);
+        F.MainTable->FieldByName(QStringLiteral("ID_CAMPANHA_FIFO"))->Clear();
         return;
     }
     PnlItemPedidoCampanhaFIFO->Show();

@@ -364,7 +364,6 @@ bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() { return TabelaPr
 
 void TF_DigitacaoPedidoDetalheProduto::MostraPaginasItem()
 {
-    TabelaPreco->Mostra();
     Campanha->Mostra();
     const bool travado = Cab("FECHADO")->AsInteger() == 1 || !Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     Exportacao->Panel5expindireta->SetEnabled(!travado);

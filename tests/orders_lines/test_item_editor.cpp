@@ -98,6 +98,25 @@ TEST_F(ItemEditor, SaveLeaveAndKeys)
     });
 }
 
+// Back from the item editor the header editor's first header field that can take the focus has it.
+TEST_F(ItemEditor, ClosingTheEditorGivesTheFocusBackToTheHeader)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (bool representante : {true, false}) {
+            e.DBEdit1->SetEnabled(representante);
+            Focus(e.cxGridItens);
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) { Click(i.B_Sair); });
+            TWinControl *esperado = representante ? e.DBEdit1
+                                    : e.dbEquipeVenda->CanFocus() ? e.dbEquipeVenda
+                                                                  : static_cast<TWinControl *>(e.Panel_AgenteCliente);
+            EXPECT_EQ(e.FocusedControl(), esperado)
+                << representante << " " << (e.FocusedControl() ? e.FocusedControl()->Name().toStdString() : "-");
+        }
+        e.DBEdit1->SetEnabled(true);
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, FailingSaveAndNewStaysOnTheLine)
 {
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
@@ -303,8 +322,9 @@ TEST_F(ItemEditor, ProductLookupBindsTheOrdersNumbers)
                 EXPECT_TRUE(texto.contains(":CODIGO_REPRESENTANTE")) << texto.toStdString();
                 EXPECT_FALSE(texto.contains("= 200")) << "no pasted representative";
                 EXPECT_FALSE(texto.contains("= 50")) << "no pasted table";
-                // The agent's line 3 on table 5: 1007 and 1008, not 1009 (line 4).
+                // The agent's line 3 on table 5: 1007 and 1008, not 1009 (line 4), by description.
                 EXPECT_EQ(pg.Query->RecordCount(), 2);
+                EXPECT_EQ(pg.Query->FieldByName("Descrição")->AsString(), "ALCATRA CX");
                 ASSERT_TRUE(pg.Query->Locate("Código", 1007));
                 Click(pg.B_OK);
             });
@@ -348,6 +368,28 @@ TEST_F(ItemEditor, ReturnOrderTakesOnlyMaterialsOfItsInboundInvoice)
         sai(e);
     });
     F_PesquisaGlobal5->Free();
+}
+
+// A return order takes no product defaults, but a line that must report its auxiliary quantity
+// still takes the product's unit code.
+TEST_F(ItemEditor, ReturnOrderLineTakesTheUnitCodeWhenTheAuxiliaryQuantityIsAsked)
+{
+    exec("INSERT INTO mirvo_mat.item_entrada (sequencial_nota_entrada, codigo_material) VALUES (555, 70);"
+         "UPDATE mirvo_ven.pedido SET nota_devolucao = 555 WHERE sequencial_pedido = " + p);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (int auxiliar : {0, 1}) {
+            e.vExigeInfQtdeAuxiliar = auxiliar;
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                Type(i.Codigo_Produto, "1007");
+                Focus(i.DBEdit2);
+                EXPECT_EQ(i.MainTable->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString(), auxiliar ? "KG" : "")
+                    << auxiliar;
+                i.MainTable->Cancel();
+                Click(i.B_Sair);
+            });
+        }
+        sai(e);
+    });
 }
 
 TEST_F(ItemEditor, ProductFillsCommissionDiscountCustomerCodeAndDestination)

@@ -97,7 +97,8 @@ TEST_F(ItemCampanha, PanelShowsOnlyForAProductWithACampaignInForce)
         Type(i.Codigo_Produto, "1007");
         Focus(i.DBEdit2);
         EXPECT_FALSE(i.Campanha->PnlItemPedidoCampanhaFIFO->Visible());
-        EXPECT_EQ(i.MainTable->FieldByName("ID_CAMPANHA_FIFO")->AsFloat(), 0);
+        // Cleared, not 0: no campaign is stored as none.
+        EXPECT_TRUE(i.MainTable->FieldByName("ID_CAMPANHA_FIFO")->IsNull());
     });
 }
 
@@ -438,6 +439,23 @@ TEST_F(ItemTabelaPreco, ALineOnItsOwnTableKeepsItAndIsCheckedOnSave)
         EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
     });
     EXPECT_EQ(naLinha("sequencial_tabela_preco || '/' || quantidade::float8", k), "51/12");
+}
+
+// Whether the price may be typed is the line's own table's rule, not the order's.
+TEST_F(ItemTabelaPreco, ThePriceIsFreeOrFixedByTheLinesOwnTable)
+{
+    const std::string k = item(1, 10, 10, "P");
+    exec("INSERT INTO mirvo_ven.tipo_tabela VALUES (1, 'FIXA', 0);"
+         "UPDATE mirvo_ven.tabela_preco SET id_tipo_tabela = 1 WHERE sequencial_tabela_preco = 51;"
+         "UPDATE mirvo_ven.item_pedido SET sequencial_tabela_preco = 51 WHERE sequencial_item_pedido = " + k);
+    noEditor(false, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+        EXPECT_EQ(i.vSequencialTabelaPreco, 51);
+        EXPECT_FALSE(i.AlteraPreco);
+    });
+    noEditor(true, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+        EXPECT_EQ(i.vSequencialTabelaPreco, 50);
+        EXPECT_TRUE(i.AlteraPreco);
+    });
 }
 
 }   // namespace
