@@ -430,6 +430,31 @@ TEST_F(ListQueryShape, CustomerNameFollowsTheCompanysNameKind)
     }
 }
 
+// Where the company's country names the price table's currency, the table's text carries its
+// index's description; a table without an index keeps its own description.
+TEST_F(ListQueryShape, PriceTableTextNamesTheCurrencyIndexWhereTheCountryAsksForIt)
+{
+    exec("insert into mirvo_fin.indice (codigo_indice, descricao) values (9, 'DOLAR')");
+    lista->ComboPeriodo->SetItemIndex(4);
+    struct Caso {
+        const char *pais, *indice, *texto;
+    } casos[] = {{"1058", "9", "TABELA CINCO"}, {"5860", "9", "TABELA CINCO - DOLAR"}, {"5860", "NULL", "TABELA CINCO - "}};
+    for (const Caso &c : casos) {
+        exec(std::string("update mirvo.config_mirvo set codigo_pais_empresa = ") + c.pais
+             + "; update mirvo_ven.tabela_preco set codigo_indice = " + c.indice + " where sequencial_tabela_preco = 50");
+        abreLista();
+        TQuery *t = lista->MainTable;
+        int comTabela = 0;
+        for (t->First(); !t->Eof(); t->Next())
+            if (t->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->AsInteger() == 50) {
+                ++comTabela;
+                EXPECT_EQ(t->FieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO"))->AsString(), QString::fromUtf8(c.texto))
+                    << c.pais << " " << c.indice;
+            }
+        EXPECT_GT(comTabela, 0) << c.pais << " " << c.indice;
+    }
+}
+
 TEST_F(ListQueryShape, RoundTripsDoNotGrowWithTheOrdersListed)
 {
     struct Contagem {

@@ -298,10 +298,11 @@ TEST_F(ItensRegras, FloorOfEachPricePath)
                 e.MainTable->Edit();
             e.MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER")->SetValue(c.condicao);
             EXPECT_EQ(salva(e, linha(1, c.unitario)), c.mensagem) << c.nome;
-            if (c.mensagem.isEmpty())
+            if (c.mensagem.isEmpty()) {
                 EXPECT_EQ(naLinha("peso_minimo_negociado::float", scalar("select max(sequencial_item_pedido) from mirvo_ven.item_pedido")),
                           c.condicao == 1 && std::string(c.preco).find("liberado") == std::string::npos ? "" : "7")
                     << c.nome;
+            }
         }
         // A representative paid on the table records the table price the package gives ("T") or
         // the table's minimum.

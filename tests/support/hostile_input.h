@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -60,14 +61,21 @@ private:
     std::mt19937 rng_;
 };
 
-// Best of three runs, in seconds: timing of the readers for the linear-time checks.
+// Best of five runs, in seconds of this thread's processor time: timing of the readers for the
+// linear-time checks. Processor time leaves out the waits for a processor that other work on a
+// loaded machine causes, which made wall-clock comparisons of a small and a large input flaky.
 inline double MelhorTempo(const std::function<void()> &f)
 {
+    const auto agora = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
     double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        const double t0 = agora();
         f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(best, agora() - t0);
     }
     return best;
 }
