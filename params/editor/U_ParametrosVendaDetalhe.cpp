@@ -530,6 +530,10 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
         pc->OnChange = [this, pc](TObject *) {
             faturamentoPaginas_->PaginaAlterada(pc->ActivePage());
             notaFiscal_->PaginaAlterada(pc->ActivePage());
+            // The freight page always opens on its general settings.
+            if (pc->ActivePage() == Aba(QStringLiteral("Faturamento|Frete")))
+                if (TPageControl *frete = abas_->PaginasDe(QStringLiteral("Faturamento|Frete")))
+                    frete->SetActivePage(Aba(QStringLiteral("Faturamento|Frete|Geral")));
         };
     // The bottom pages of the tab stand below its grid.
     if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento"))) {
