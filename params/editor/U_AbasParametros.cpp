@@ -2351,7 +2351,7 @@ std::vector<TDefinicaoControle> ControlesFaturamento()
     for (const TDefinicaoControle &c : ControlesNotaFiscal())
         v.push_back(c);
     v.push_back(Edit(obs, QStringLiteral("edObservacaoNotaPauta"), QStringLiteral("OBSERVACAO_NOTA_PAUTA"), QStringLiteral("Observação para Notas na Pauta")));
-    v.push_back(TDefinicaoControle{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação do Corpo da Nota"), {}, {}, 1, {}});
+    v.push_back(TDefinicaoControle{TTipoControle::Memo, obs, QStringLiteral("mmObservacaoCorpoNota"), QStringLiteral("OBSERVACAO_CORPO_NOTA"), QStringLiteral("Observação Corpo Nota"), {}, {}, 1, {}});
     v.push_back(Edit(obs, QStringLiteral("edObservacaoLocalEntrega"), QStringLiteral("OBSERVACAO_LOCAL_ENTREGA"), QStringLiteral("Observação Local de Entrega")));
     return v;
 }

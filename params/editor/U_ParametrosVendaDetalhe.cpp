@@ -541,6 +541,10 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
         pc->OnChange = [this, pc](TObject *) {
             faturamentoPaginas_->PaginaAlterada(pc->ActivePage());
             notaFiscal_->PaginaAlterada(pc->ActivePage());
+            // The freight page always opens on its general settings.
+            if (pc->ActivePage() == Aba(QStringLiteral("Faturamento|Frete")))
+                if (TPageControl *frete = abas_->PaginasDe(QStringLiteral("Faturamento|Frete")))
+                    frete->SetActivePage(Aba(QStringLiteral("Faturamento|Frete|Geral")));
         };
     // The bottom pages of the tab stand below its grid.
     if (TPageControl *pc = abas_->PaginasDe(QStringLiteral("Faturamento"))) {
@@ -1600,14 +1604,23 @@ bool TF_ParametrosVendaDetalhe::GravaComVerificacoes()
         }
     }
     // 2 and 3. An account with a cost centre needs a cost object.
+    // A code counts as missing when it reads 0 or its edit shows nothing: an edit emptied and
+    // not yet left still holds the old value in the record until its exit runs.
+    auto semCodigo = [this](const char *coluna) {
+        const QString nome = QString::fromLatin1(coluna);
+        if (ValorInteiro(nome) == 0)
+            return true;
+        auto *ed = dynamic_cast<TCustomEdit *>(abas_->ControleDaColuna(nome));
+        return ed && ed->Text().trimmed().isEmpty();
+    };
     auto contaObjeto = [&](const char *conta, const char *objeto, const QString &semConta,
                            const QString &semObjeto) {
-        if (ValorInteiro(QString::fromLatin1(conta)) == 0) {
+        if (semCodigo(conta)) {
             Falha(semConta);
             return false;
         }
         const QVariant cc = ContaPossuiCentroCusto(MainTable->FieldByName(QString::fromLatin1(conta))->Value());
-        if (!cc.isNull() && VariantParaNumero(cc) == 1 && ValorInteiro(QString::fromLatin1(objeto)) == 0) {
+        if (!cc.isNull() && VariantParaNumero(cc) == 1 && semCodigo(objeto)) {
             Falha(semObjeto);
             return false;
         }

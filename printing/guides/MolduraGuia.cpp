@@ -121,7 +121,7 @@ void molduraVarusiFenzolo(TF_CertificadoInspecao &F, const Geometria &g)
             imp(g.ObsL, 15, F.RemoveQuebrasLinha(Trim(obs.left(82))));
             obs.remove(0, 82);
             if (!Trim(obs).isEmpty())
-                imp(g.ObsL + 1, 15, F.RemoveQuebrasLinha(Trim(Trim(obs).left(82))));
+                imp(g.ObsL + 1, 15, F.RemoveQuebrasLinha(Trim(obs.left(82))));
         }
     }
 }

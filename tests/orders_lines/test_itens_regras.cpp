@@ -6,6 +6,14 @@ using namespace ui::testing;
 
 namespace {
 
+// One case of a save-check table: its set-up, the line's fields and the refusal ("" when stored).
+struct CasoSalva {
+    const char *nome;
+    std::function<void()> prepara;
+    std::map<QString, QVariant> campos;
+    QString mensagem;
+};
+
 class ItensRegras : public ItensTest {
 protected:
     // Posts a line (a new one, or the current one changed) with the fields set; the refusal's
@@ -61,12 +69,7 @@ TEST_F(ItensRegras, RefusalsOfTheSaveChecks)
          "INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, venda_liberada,"
          " preco_tabela, preco_minimo, preco_minimo_tabela) VALUES (50, 7, 1, 10, 10, 9)");
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
-        struct Caso {
-            const char *nome;
-            std::function<void()> prepara;
-            std::map<QString, QVariant> campos;
-            QString mensagem;
-        } casos[] = {
+        CasoSalva casos[] = {
             {"quantity 0", [] {}, linha(0), "Valor inválido para o campo quantidade.\rValor informado: 0"},
             {"product outside the agent's lines", [] {}, linha(4, 10, 1009),
              "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do "
@@ -79,7 +82,7 @@ TEST_F(ItensRegras, RefusalsOfTheSaveChecks)
             {"invoiced order", [&] { exec("UPDATE mirvo_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = " + p); },
              linha(), "Alteração não permitida! O Pedido já foi faturado!"},
         };
-        for (Caso &c : casos) {
+        for (CasoSalva &c : casos) {
             c.prepara();
             EXPECT_EQ(salva(e, c.campos), c.mensagem) << c.nome;
             EXPECT_EQ(linhas(), "0") << c.nome;
@@ -149,12 +152,7 @@ TEST_F(ItensRegras, GroupedOrdersRefuseChangesOfWhatIsBilled)
                 e.MainTable->Edit();
             e.MainTable->FieldByName("PEDIDO_PLATAFORMA")->SetValue(v);
         };
-        struct Caso {
-            const char *nome;
-            std::function<void()> prepara;
-            std::map<QString, QVariant> campos;
-            QString mensagem;
-        } casos[] = {
+        CasoSalva casos[] = {
             {"no grouping", [] {}, {{"QUANTIDADE", 5}, {"VALOR_TOTAL", 50}}, ""},
             {"the order is a grouping",
              [&] { exec("INSERT INTO mirvo_ven.distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) VALUES (1, " + p + ")"); },
@@ -173,7 +171,7 @@ TEST_F(ItensRegras, GroupedOrdersRefuseChangesOfWhatIsBilled)
              [&] { exec("INSERT INTO mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao) VALUES (73, 990, NULL)"); },
              {{"QUANTIDADE", 6}, {"VALOR_TOTAL", 66}}, ""},
         };
-        for (Caso &c : casos) {
+        for (CasoSalva &c : casos) {
             c.prepara();
             e.Q_Item_Pedido->First();
             EXPECT_EQ(salva(e, c.campos, false), c.mensagem) << c.nome;

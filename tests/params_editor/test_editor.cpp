@@ -102,6 +102,51 @@ TEST_F(Editor, SaveChecksStopBeforeAnythingIsPosted)
     EXPECT_EQ(valor("ativar_integracao_multi_cte"), "") << "nothing written";
 }
 
+TEST_F(Editor, AnAccountEmptiedInItsEditCountsAsMissingOnSave)
+{
+    // The edit is emptied but not left: the record still holds the old account when the
+    // save's checks run, and the edit's exit would then save the row without it.
+    struct Caso {
+        const char *ligado, *conta, *mensagem;
+    };
+    const Caso casos[] = {
+        {"GERAR_CONTRIBUICAO_FUNDEINFRA", "CONTA_CONTABIL_FUNDEINFRA",
+         "Ao marcar o parâmetro \"Gerar Título Pagar Recolhimento Fundeinfra\" é obrigatório informar o campo \"Conta Contábil\"."},
+        {"ATIVAR_INTEGRACAO_MULTI_CTE", "MULTICTE_CONTA_CONTABIL",
+         "Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar o campo \"Conta Contábil\"."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.conta);
+        MainTable->Edit();
+        MainTable->FieldByName(c.ligado)->SetValue(1);
+        MainTable->FieldByName("MULTICTE_CATEGORIA")->SetValue(5);
+        MainTable->FieldByName("MULTICTE_COMP_CATEGORIA")->SetValue(6);
+        MainTable->FieldByName(c.conta)->SetValue("9999");
+        MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue("N");
+        MainTable->Post();
+        delete editor;
+        editor = new TF_ParametrosVendaDetalhe(nullptr);
+        Altera([&](TF_ParametrosVendaDetalhe &f) {
+            auto *ed = dynamic_cast<TCustomEdit *>(f.Abas().ControleDaColuna(c.conta));
+            ASSERT_NE(ed, nullptr);
+            for (TWinControl *p = ed->Parent(); p; p = p->Parent())
+                if (auto *ts = dynamic_cast<TTabSheet *>(p))
+                    ts->PageControl()->SetActivePage(ts);
+            Focus(ed);
+            ed->SetText(QString());
+            Click(f.B_Grava);
+            EXPECT_EQ(ui->messages.Last().Text, QString::fromUtf8(c.mensagem));
+            EXPECT_EQ(ui->messages.Last().Type, mtWarning);
+            EXPECT_FALSE(f.ModalClosed());
+            ui->messages.Answer(mrNo, "Dados alterados");
+            Click(f.B_Sair);
+        });
+        MainTable->Edit();
+        MainTable->FieldByName(c.ligado)->SetValue(0);
+        MainTable->Post();
+    }
+}
+
 TEST_F(Editor, ClosingIsRefusedWhileTheClientLabelHasNoLayout)
 {
     Altera([&](TF_ParametrosVendaDetalhe &f) {

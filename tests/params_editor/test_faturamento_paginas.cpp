@@ -184,3 +184,39 @@ TEST_F(FaturamentoPaginas, OnlySomeLookupsSearchWithF3)
         }
     });
 }
+
+// Coming back to the billing page "Frete" always shows its "Geral" page first, whichever inner
+// page was left open.
+TEST_F(FaturamentoPaginas, TheFreightPageOpensOnItsGeneralPage)
+{
+    Altera("Frete", [&](TF_ParametrosVendaDetalhe &f, TAbaFaturamentoPaginas &) {
+        TPageControl *faturamento = f.Abas().PaginasDe("Faturamento");
+        TPageControl *frete = f.Abas().PaginasDe("Faturamento|Frete");
+        ASSERT_NE(frete, nullptr);
+        SelectPage(frete, f.Aba("Faturamento|Frete|Modalidade"));
+        ASSERT_EQ(frete->ActivePage(), f.Aba("Faturamento|Frete|Modalidade"));
+        SelectPage(faturamento, f.Aba("Faturamento|Volume por Produto"));
+        SelectPage(faturamento, f.Aba("Faturamento|Frete"));
+        EXPECT_EQ(frete->ActivePage(), f.Aba("Faturamento|Frete|Geral"));
+    });
+}
+
+// The note observations carry their own captions.
+TEST_F(FaturamentoPaginas, TheNoteObservationCaptions)
+{
+    Altera("Observações Nota", [&](TF_ParametrosVendaDetalhe &f, TAbaFaturamentoPaginas &) {
+        const struct {
+            const char *rotulo, *titulo;
+        } casos[] = {
+            {"lbedObservacaoNotaPauta", "Observação para Notas na Pauta"},
+            {"lbmmObservacaoCorpoNota", "Observação Corpo Nota"},
+            {"lbedObservacaoLocalEntrega", "Observação Local de Entrega"},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.rotulo);
+            auto *l = f.Controle<TLabel>(c.rotulo);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->Caption(), QString::fromUtf8(c.titulo));
+        }
+    });
+}

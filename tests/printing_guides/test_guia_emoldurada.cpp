@@ -86,6 +86,20 @@ TEST_F(FramedGuideTest, VarusiMetodoCTwelveItemsAndALine)
     EXPECT_EQ(celula(2, 25, 100), "SUPERMERCADO ALFA LTDA");
 }
 
+// The order's observation in the METODO_C frame: characters 1 to 82 and 83 to 164, each slice
+// trimmed on its own; blanks at the cut do not pull later characters into the second line.
+TEST_F(FramedGuideTest, VarusiMetodoCObservationSecondSliceIsTheNext82Characters)
+{
+    metodoC();
+    abreParametros(0);
+    Linha modelo;
+    modelo.observacao = QString(82, QLatin1Char('A')) + QStringLiteral("   ") + QString(82, QLatin1Char('B'));
+    abreGuia(linhas(1, modelo));
+    ImprimeGuiaTransitoVarusi(form);
+    EXPECT_EQ(celula(1, 30, 15), QString(82, QLatin1Char('A')));
+    EXPECT_EQ(celula(1, 31, 15), QString(79, QLatin1Char('B')));
+}
+
 TEST_F(FramedGuideTest, VarusiWithCertificateDataFrame)
 {
     abreParametros(1);
