@@ -103,6 +103,10 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
                 SelectPage(f.Abas().PaginasDe(QString::fromUtf8(p.topo)), f.Aba(QString::fromUtf8(p.pagina)));
             EXPECT_FALSE(SaveScreenshot(&f, saida, p.imagem).isEmpty()) << p.imagem;
         }
+        // The certificate page shows the company's observations whole and its print parameters.
+        EXPECT_EQ(f.Q_Certificado_Inspecao->RecordCount(), 2);
+        erptest::ExpectTitlesFit(f.grdCertificadoInspecao);
+        EXPECT_EQ(f.Controle<TDBEdit>("edViasCertificado")->Text(), "3");
 
         SelectPage(f.PageControl1, f.Aba("Integração"));
         SelectPage(f.Abas().PaginasDe("Integração"), f.Aba("Integração|Integração Pré Cadastro Cliente"));
