@@ -468,6 +468,13 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     btExcluiClienteSafeTrace->OnClick = [this](TObject *) { ExcluiClienteSafeTrace(); };
     grdClientesSafeTrace = new TDBGrid(this, safe);
     grdClientesSafeTrace->SetName(QStringLiteral("grdClientesSafeTrace"));
+    {
+        auto *titulo = new TLabel(this, safe);
+        titulo->SetName(QStringLiteral("lbClientesSafeTrace"));
+        titulo->SetCaption(QStringLiteral("Clientes Ativos na Integração"));
+        titulo->SetBounds(66, 333, 300, 18);
+        titulo->SetFocusControl(grdClientesSafeTrace);
+    }
     grdClientesSafeTrace->SetReadOnly(true);
     grdClientesSafeTrace->SetDataSource(dsClientesSafeTrace);
     grdClientesSafeTrace->SetBounds(8, 356, 600, 150);

@@ -184,6 +184,7 @@ TEST_F(Alcadas, GridsStandUnderTheirBandsAndCaptionsNameTheirControls)
         } titulos[] = {
             {"lbLimitesCredito", "Limites de Crédito", f.grdAnaliseCredito},
             {"lbObservacaoBloqueioEtiquetas", "Observação", f.Memo_ObservacaoBloqueioEtiquetas},
+            {"lbClientesSafeTrace", "Clientes Ativos na Integração", f.grdClientesSafeTrace},
         };
         for (const auto &t : titulos) {
             auto *titulo = dynamic_cast<TLabel *>(f.FindComponent(QString::fromLatin1(t.rotulo)));

@@ -96,6 +96,7 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
             {"Recepção de Produtos", "Recepção de Produtos|Devolução Entrada Física", "demo_params_recepcao_devolucao"},
             {"Devolução Nota de Saída", nullptr, "demo_params_devolucao_nota"},
             {"Certificado Inspeção Sanitária", nullptr, "demo_params_certificado"},
+            {"Integração", "Integração|Safe Trace - Garantia Procedência", "demo_params_safe_trace"},
         };
         for (const auto &p : paginas) {
             SelectPage(f.PageControl1, f.Aba(QString::fromUtf8(p.topo)));
