@@ -501,6 +501,9 @@ void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
         }
         case TTipoControle::Pesquisa:
             ConstroiPesquisa(c);
+            if (!c.Dica.isEmpty())
+                if (TCampoPesquisa *p = Pesquisa(c.Nome))
+                    p->Edit->SetHint(c.Dica);
             break;
         case TTipoControle::Rotulo: {
             auto *l = new TLabel(form_, pai);
@@ -907,6 +910,12 @@ void TConstrutorAbas::ConstroiGrade(const TDefinicaoGradeUsuario &spec)
     g->Grade = new TDBGrid(form_, g->Grupo);
     Registra(g->Grade, QStringLiteral("grd") + spec.Nome);
     g->Grade->SetBounds(8, 44, 344, 128);
+    if (!spec.DicaAdiciona.isEmpty())
+        g->BotaoAdiciona->SetHint(spec.DicaAdiciona);
+    if (!spec.DicaExclui.isEmpty())
+        g->BotaoExclui->SetHint(spec.DicaExclui);
+    if (spec.SelecionaLinha)
+        g->Grade->SetOptions(g->Grade->Options() | dgRowSelect);
 
     g->Query = new TQuery(form_);
     g->Query->SetDatabase(servicos_.Conexao);

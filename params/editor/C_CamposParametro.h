@@ -181,6 +181,8 @@ struct TDefinicaoGradeUsuario {
     // row of the company when empty. Gets the company as a number literal.
     std::function<QString(const QString &empresa)> SqlUsuarios;
     int ColunaPadraoUsuarios = 1, OperadorPadraoUsuarios = 1;
+    QString DicaAdiciona, DicaExclui;   // hints of the add and remove buttons
+    bool SelecionaLinha = false;        // the grid selects whole rows
 };
 
 // ---- (d) child tables: rows of the record's company, edited in a grid -------------------------

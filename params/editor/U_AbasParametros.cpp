@@ -1599,7 +1599,8 @@ std::vector<TDefinicaoControle> ControlesCredito()
         Check(kCredCobr, QStringLiteral("DBPermiteOutroExcluir"), QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR"), QStringLiteral("Permitir que outros usuários excluam comentários")),
         Check(kCredLemb, QStringLiteral("chkJob"), QStringLiteral("NOTIFICAR_TITULO_VENCENDO"), QStringLiteral("Notificar Automaticamente Clientes com Títulos Vencendo no Dia")),
         Hora(kCredLemb, QStringLiteral("edtHoraLembreteTitulo"), QStringLiteral("DESC_HORA_NOTIF_LEMBRETE_TIT"), QStringLiteral("HORA_NOTIFICACAO_LEMBRETE_TIT"), QStringLiteral("Horário Notificaçao")),
-        Pesq(kCredLemb, QStringLiteral("K5")),
+        TDefinicaoControle{TTipoControle::Pesquisa, kCredLemb, QStringLiteral("K5"), {}, {}, {}, {}, 1,
+                           QStringLiteral("Auto Texto de Divergências de Taras - Tara Balanção x Tara Caminhão")},
     });
     return v;
 }
@@ -1695,6 +1696,9 @@ std::vector<TDefinicaoGradeUsuario> GradesCredito()
     };
     g.ColunaPadraoUsuarios = 1;
     g.OperadorPadraoUsuarios = 2;
+    g.DicaAdiciona = QStringLiteral("Inclui Usuário");
+    g.DicaExclui = QStringLiteral("Exclui Usuário");
+    g.SelecionaLinha = true;
     return {g};
 }
 

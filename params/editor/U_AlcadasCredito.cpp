@@ -151,6 +151,11 @@ TAlcadasCredito::TAlcadasCredito(TForm *editor, TWinControl *pagina, int topo, s
     grdAlcada->AddColumn(kId, QStringLiteral("ID"), 60)->SetReadOnly(true);
     grdAlcada->AddColumn(QStringLiteral("VALOR_INICIAL"), QStringLiteral("Valor Inicial"), 130);
     grdAlcada->AddColumn(QStringLiteral("VALOR_FINAL"), QStringLiteral("Valor Final"), 130);
+    {
+        TGridBand *banda = grdAlcada->AddBand(QStringLiteral("Alçada"));
+        for (int i = 0; i < grdAlcada->ColumnCount(); ++i)
+            grdAlcada->Columns(i)->SetBand(banda);
+    }
 
     grdAlcadaUsuario = new TDBGrid(editor, pnAlcadas);
     grdAlcadaUsuario->SetName(QStringLiteral("grdAlcadaUsuario"));
@@ -159,6 +164,11 @@ TAlcadasCredito::TAlcadasCredito(TForm *editor, TWinControl *pagina, int topo, s
     grdAlcadaUsuario->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 200);
     TColumn *operacao = grdAlcadaUsuario->AddColumn(QStringLiteral("OPERACAO"), QStringLiteral("Operação"), 130);
     operacao->SetReadOnly(true);
+    {
+        TGridBand *banda = grdAlcadaUsuario->AddBand(QStringLiteral("Usuários Autorizados"));
+        for (int i = 0; i < grdAlcadaUsuario->ColumnCount(); ++i)
+            grdAlcadaUsuario->Columns(i)->SetBand(banda);
+    }
     operacao->OnGetDisplayText = [](TColumn *, int, QString &texto) {
         if (texto == QLatin1String("A"))
             texto = QStringLiteral("Aprovação");

@@ -396,12 +396,23 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     grdAnaliseCredito = new TDBGrid(this, analise);
     grdAnaliseCredito->SetName(QStringLiteral("grdAnaliseCredito"));
     grdAnaliseCredito->SetDataSource(dsAnaliseCredito);
-    grdAnaliseCredito->SetBounds(8, 278, 500, 160);
+    grdAnaliseCredito->SetBounds(8, 298, 500, 160);
     grdAnaliseCredito->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 200)->SetReadOnly(true);
-    grdAnaliseCredito->AddColumn(QStringLiteral("SOLICITAR_CREDITO"), QStringLiteral("Solicitar"), 80)->SetCheckBox(true);
-    grdAnaliseCredito->AddColumn(QStringLiteral("APROVAR_CREDITO"), QStringLiteral("Aprovar"), 80)->SetCheckBox(true);
+    grdAnaliseCredito->AddColumn(QStringLiteral("SOLICITAR_CREDITO"), QStringLiteral("Solicitar"), 110)->SetCheckBox(true);
+    grdAnaliseCredito->AddColumn(QStringLiteral("APROVAR_CREDITO"), QStringLiteral("Aprovar"), 110)->SetCheckBox(true);
+    {
+        grdAnaliseCredito->ColumnByFieldName(QStringLiteral("USUARIO"))->SetBand(grdAnaliseCredito->AddBand());
+        TGridBand *limite = grdAnaliseCredito->AddBand(QStringLiteral("Limite Crédito"));
+        grdAnaliseCredito->ColumnByFieldName(QStringLiteral("SOLICITAR_CREDITO"))->SetBand(limite);
+        grdAnaliseCredito->ColumnByFieldName(QStringLiteral("APROVAR_CREDITO"))->SetBand(limite);
+        auto *titulo = new TLabel(this, analise);
+        titulo->SetName(QStringLiteral("lbLimitesCredito"));
+        titulo->SetCaption(QStringLiteral("Limites de Crédito"));
+        titulo->SetBounds(8, 278, 300, 18);
+        titulo->SetFocusControl(grdAnaliseCredito);
+    }
     alcadas_ = std::make_unique<TAlcadasCredito>(
-        this, analise, 446, [this]() -> TDataSet * { return MainTable; },
+        this, analise, 466, [this]() -> TDataSet * { return MainTable; },
         [this] {
             Grava();
             Altera();

@@ -155,4 +155,35 @@ TEST_F(Alcadas, PanelFollowsTheChoiceAndCopyRefusesEmptyRules)
     });
 }
 
+TEST_F(Alcadas, GridsStandUnderTheirBandsAndTheUsersGridIsNamed)
+{
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        TAlcadasCredito &a = f.Alcadas();
+        auto banda = [](TDBGrid *g, const char *coluna) {
+            TColumn *c = g->ColumnByFieldName(QString::fromLatin1(coluna));
+            return c && c->Band() ? c->Band()->Caption().toStdString() : std::string("<none>");
+        };
+        const struct {
+            TDBGrid *grade;
+            const char *coluna, *banda;
+        } casos[] = {
+            {a.grdAlcada, "ID_ALCADA_LIMITE_CREDITO", "Alçada"},
+            {a.grdAlcada, "VALOR_INICIAL", "Alçada"},
+            {a.grdAlcada, "VALOR_FINAL", "Alçada"},
+            {a.grdAlcadaUsuario, "USUARIO", "Usuários Autorizados"},
+            {a.grdAlcadaUsuario, "OPERACAO", "Usuários Autorizados"},
+            {f.grdAnaliseCredito, "SOLICITAR_CREDITO", "Limite Crédito"},
+            {f.grdAnaliseCredito, "APROVAR_CREDITO", "Limite Crédito"},
+        };
+        for (const auto &c : casos)
+            EXPECT_EQ(banda(c.grade, c.coluna), c.banda) << c.coluna;
+        auto *titulo = dynamic_cast<TLabel *>(f.FindComponent("lbLimitesCredito"));
+        ASSERT_NE(titulo, nullptr);
+        EXPECT_EQ(titulo->Caption(), QStringLiteral("Limites de Crédito"));
+        EXPECT_TRUE(titulo->Visible());
+        EXPECT_FALSE(SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "params_editor_analise_credito").isEmpty());
+        Click(f.B_Sair);
+    });
+}
+
 }  // namespace

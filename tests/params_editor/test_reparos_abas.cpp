@@ -133,4 +133,27 @@ TEST_F(ReparosEditor, WithoutTheUpdateRightNothingCanBeEditedOrWritten)
     delete editor;
 }
 
+TEST_F(ReparosAbas, CreditTabHintsAndWholeRowCollectionUsers)
+{
+    // What the user reads when resting the mouse on the reminder's auto text and the collection
+    // users' buttons; a collection user is picked as a whole row.
+    const struct {
+        const char *controle, *dica;
+    } dicas[] = {
+        {"edtAutoTextoLembrete", "Auto Texto de Divergências de Taras - Tara Balanção x Tara Caminhão"},
+        {"btAddUsuarioCobranca", "Inclui Usuário"},
+        {"btDelUsuarioCobranca", "Exclui Usuário"},
+    };
+    for (const auto &d : dicas) {
+        auto *c = abas->Controle<TControl>(QString::fromLatin1(d.controle));
+        ASSERT_NE(c, nullptr) << d.controle;
+        EXPECT_EQ(c->Hint(), QString::fromUtf8(d.dica)) << d.controle;
+    }
+    auto *grade = abas->Controle<TDBGrid>("grdUsuarioCobranca");
+    ASSERT_NE(grade, nullptr);
+    EXPECT_TRUE(grade->Options() & dgRowSelect);
+    // The other user grids keep their cell selection.
+    EXPECT_FALSE(abas->Controle<TDBGrid>("grdControleVida")->Options() & dgRowSelect);
+}
+
 }  // namespace
