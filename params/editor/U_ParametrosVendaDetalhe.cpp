@@ -295,6 +295,13 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     Memo_ObservacaoBloqueioEtiquetas->SetMaxLength(400);
     Memo_ObservacaoBloqueioEtiquetas->SetDataField(QStringLiteral("OBSERVACAO"));
     Memo_ObservacaoBloqueioEtiquetas->SetBounds(8, 240, 600, 60);
+    {
+        auto *rotulo = new TLabel(this, Memo_ObservacaoBloqueioEtiquetas->Parent());
+        rotulo->SetName(QStringLiteral("lbObservacaoBloqueioEtiquetas"));
+        rotulo->SetCaption(QStringLiteral("Observação"));
+        rotulo->SetBounds(8, 220, 300, 18);
+        rotulo->SetFocusControl(Memo_ObservacaoBloqueioEtiquetas);
+    }
     TTabSheet *cancelamento = Aba(QStringLiteral("Pedido|Cancelamento Pedido"));
     Q_ExcecaoPorAgenteVendas = new TFDQuery(this);
     Q_ExcecaoPorAgenteVendas->setObjectName(QStringLiteral("Q_ExcecaoPorAgenteVendas"));

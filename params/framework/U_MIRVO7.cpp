@@ -9,7 +9,7 @@ QString EscolheNomeEstacao(const QString &clientName, const QString &nomeComputa
 {
     const QString limpo = clientName.trimmed();
     const bool usaComputador = limpo.isEmpty() || limpo == QLatin1String("Console")
-                               || limpo == QLatin1String("MS Sans Serif") || clientName.size() < 4
+                               || limpo == QLatin1String("MS Sans Serif") || limpo.size() < 4
                                || clientName.contains(QLatin1Char('?'))
                                || clientName.contains(QChar(0x00FF));
     // The computer's name as the system hands it, in a buffer of 16 characters.

@@ -41,6 +41,7 @@ TEST(Conversoes, TextoParaNumeroFollowsTheDecimalSeparator)
 TEST(Rotinas, NomeEstacaoTrabalho)
 {
     EXPECT_EQ(EscolheNomeEstacao("abc", "maquina-01"), "MAQUINA-01") << "shorter than 4";
+    EXPECT_EQ(EscolheNomeEstacao(" ab ", "maq"), "MAQ") << "shorter than 4 once trimmed";
     EXPECT_EQ(EscolheNomeEstacao("Console", "maq"), "MAQ");
     EXPECT_EQ(EscolheNomeEstacao(" MS Sans Serif ", "maq"), "MAQ");
     EXPECT_EQ(EscolheNomeEstacao("term?nal", "maq"), "MAQ");

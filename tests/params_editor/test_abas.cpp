@@ -23,6 +23,20 @@ TEST_F(Abas, TopTabsInTheirOrderAndNestedBottomPages)
     EXPECT_EQ(abas->PaginasDe("Pedido|Tabela de Preço")->Pages(1)->Caption(), "Atualização Tabela Filha");
 }
 
+TEST_F(Abas, OrderSwitchesShowTheirCaptionsWithTheQuotedNames)
+{
+    const std::pair<const char *, const char *> caixas[] = {
+        {"cbAlertaPedidoPendente", "Emitir Alerta de Pedidos \"Pendentes\" digitados nos dias Anteriores"},
+        {"cbExibirObsCorpo", "Exibir o Campo \"Observação do Corpo da Nota\""},
+        {"cbExibirObsFaturamento", "Exibir o Campo \"Observação Faturamento\""},
+    };
+    for (const auto &[nome, titulo] : caixas)
+        EXPECT_EQ(abas->Controle<TDBCheckBox>(nome)->Caption(), QString::fromUtf8(titulo)) << nome;
+    auto *modelo = abas->Controle<TDBRadioGroup>("rgModeloImpressaoPedido");
+    EXPECT_EQ(modelo->Items()->Strings(0), QStringLiteral("Modelo \"A\""));
+    EXPECT_EQ(modelo->Items()->Strings(1), QStringLiteral("Modelo \" B \""));
+}
+
 TEST_F(Abas, ControlsReadAndWriteTheirColumns)
 {
     auto *condicao = abas->Controle<TDBRadioGroup>("rgCondicaoDesconto");
