@@ -488,3 +488,14 @@ INSERT INTO mirvo_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo
 INSERT INTO mirvo_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, id_conta_contabil)
   VALUES (2101, 'ICMS A RECOLHER', 1, 1, 2101) ON CONFLICT DO NOTHING;
 UPDATE mirvo_ven.parametros SET empenho_icms = 2101, objeto_custo_icms = 40 WHERE codigo_empresa = 1;
+
+-- Sanitary certificates of company 1: printing parameters and two observation texts.
+UPDATE mirvo_ven.parametros SET serie_certificado = 'A', graus_certificado = '0 a 4', vias_certificado = 3,
+                                informar_numero_sif = 1
+ WHERE codigo_empresa = 1;
+INSERT INTO mirvo_ven.parametros_obs_certificado (id_parametros_obs_certificado, codigo_empresa, observacao_geral,
+                                                  observacao_corpo)
+  SELECT nextval('mirvo_ven.sq_parametros_obs_certificado'), 1, g, c
+    FROM (VALUES ('PRODUTO INSPECIONADO PELO SIF', 'Carne bovina resfriada, mantida entre 0 e 4 graus durante o transporte.'),
+                 ('EMBALAGEM LACRADA', 'Lacre conferido na expedição; manter o veículo refrigerado até a entrega.')) v(g, c)
+   WHERE NOT EXISTS (SELECT 1 FROM mirvo_ven.parametros_obs_certificado o WHERE o.codigo_empresa = 1);

@@ -1719,6 +1719,8 @@ std::vector<TDefinicaoControle> ControlesIcms()
         grupo(QStringLiteral("gbIcmsStAntecipado"), QStringLiteral("Parâmetros para ICMS-ST Antecipado")),
         grupo(QStringLiteral("gbTituloPagarSt"), QStringLiteral("Dados do Título a Pagar")),
         Pesq(i, QStringLiteral("X5")),
+        // The suppliers of this title are set per state: the row holds "&Configurar por UF...".
+        TDefinicaoControle{TTipoControle::Rotulo, i, QStringLiteral("lbFornecedorUfIcmsSt"), {}, QStringLiteral("Fornecedor"), {}, {}, 1, {}},
         Pesq(i, QStringLiteral("X6")),
         Pesq(i, QStringLiteral("X7")),
         Pesq(i, QStringLiteral("X8")),

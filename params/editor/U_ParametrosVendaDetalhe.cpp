@@ -295,6 +295,13 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     Memo_ObservacaoBloqueioEtiquetas->SetMaxLength(400);
     Memo_ObservacaoBloqueioEtiquetas->SetDataField(QStringLiteral("OBSERVACAO"));
     Memo_ObservacaoBloqueioEtiquetas->SetBounds(8, 240, 600, 60);
+    {
+        auto *rotulo = new TLabel(this, Memo_ObservacaoBloqueioEtiquetas->Parent());
+        rotulo->SetName(QStringLiteral("lbObservacaoBloqueioEtiquetas"));
+        rotulo->SetCaption(QStringLiteral("Observação"));
+        rotulo->SetBounds(8, 220, 300, 18);
+        rotulo->SetFocusControl(Memo_ObservacaoBloqueioEtiquetas);
+    }
     TTabSheet *cancelamento = Aba(QStringLiteral("Pedido|Cancelamento Pedido"));
     Q_ExcecaoPorAgenteVendas = new TFDQuery(this);
     Q_ExcecaoPorAgenteVendas->setObjectName(QStringLiteral("Q_ExcecaoPorAgenteVendas"));
@@ -461,6 +468,13 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     btExcluiClienteSafeTrace->OnClick = [this](TObject *) { ExcluiClienteSafeTrace(); };
     grdClientesSafeTrace = new TDBGrid(this, safe);
     grdClientesSafeTrace->SetName(QStringLiteral("grdClientesSafeTrace"));
+    {
+        auto *titulo = new TLabel(this, safe);
+        titulo->SetName(QStringLiteral("lbClientesSafeTrace"));
+        titulo->SetCaption(QStringLiteral("Clientes Ativos na Integração"));
+        titulo->SetBounds(66, 333, 300, 18);
+        titulo->SetFocusControl(grdClientesSafeTrace);
+    }
     grdClientesSafeTrace->SetReadOnly(true);
     grdClientesSafeTrace->SetDataSource(dsClientesSafeTrace);
     grdClientesSafeTrace->SetBounds(8, 356, 600, 150);
@@ -651,7 +665,14 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent *AOwner) : TCF_D
     btnConfigurarUF = new TSpeedButton(this, Aba(QStringLiteral("ICMS")));
     btnConfigurarUF->SetName(QStringLiteral("btnConfigurarUF"));
     btnConfigurarUF->SetCaption(QStringLiteral("&Configurar por UF..."));
-    btnConfigurarUF->SetBounds(560, 8, 160, 24);
+    btnConfigurarUF->SetHint(QStringLiteral("Abre tela de Configuração de fornecedor por UF"));
+    // Beside its "Fornecedor" caption in the ST payable title, where the other rows have their edit.
+    if (auto *rotulo = Controle<TControl>(QStringLiteral("lbFornecedorUfIcmsSt")); rotulo && abas_->Pesquisa(QStringLiteral("X5"))) {
+        btnConfigurarUF->SetParent(rotulo->Parent());
+        btnConfigurarUF->SetBounds(abas_->Pesquisa(QStringLiteral("X5"))->Edit->Left(), rotulo->Top() - 1, 160, 24);
+    } else {
+        btnConfigurarUF->SetBounds(560, 8, 160, 24);
+    }
     btnConfigurarUF->OnClick = [this](TObject *) {
         if (!F_ParametrosVendaDetalheFornecedorUF)
             FormCreate(this);
@@ -846,6 +867,7 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
         for (const char *nome : {"gbIcmsStAntecipado", "gbTituloPagarSt", "lbEmpresaLocal", "DBEdit88", "b_empresaLocal", "txEmpresaLocal",
                                  "lbContaIcmsSt", "DBEdit85", "b_empenho_ant", "txContaIcmsSt", "lbObjetoCustoIcmsSt", "DBEdit86",
                                  "b_objeto_custo", "txObjetoCustoIcmsSt", "lbEspecieIcmsSt", "DBEdit87", "b_especie_ant", "txEspecieIcmsSt",
+                                 "lbFornecedorUfIcmsSt",
                                  "DBCheckBox68", "gbTituloReceberSt", "DBcheckIncluiICMSAntecipado", "cbGerarTituloReceberSeparado",
                                  "lbedDiaVencimentoTitulo", "edDiaVencimentoTitulo"})
             if (auto *c = Controle<TControl>(QString::fromLatin1(nome)))

@@ -155,7 +155,7 @@ TEST_F(Alcadas, PanelFollowsTheChoiceAndCopyRefusesEmptyRules)
     });
 }
 
-TEST_F(Alcadas, GridsStandUnderTheirBandsAndTheUsersGridIsNamed)
+TEST_F(Alcadas, GridsStandUnderTheirBandsAndCaptionsNameTheirControls)
 {
     Altera([&](TF_ParametrosVendaDetalhe &f) {
         TAlcadasCredito &a = f.Alcadas();
@@ -177,10 +177,21 @@ TEST_F(Alcadas, GridsStandUnderTheirBandsAndTheUsersGridIsNamed)
         };
         for (const auto &c : casos)
             EXPECT_EQ(banda(c.grade, c.coluna), c.banda) << c.coluna;
-        auto *titulo = dynamic_cast<TLabel *>(f.FindComponent("lbLimitesCredito"));
-        ASSERT_NE(titulo, nullptr);
-        EXPECT_EQ(titulo->Caption(), QStringLiteral("Limites de Crédito"));
-        EXPECT_TRUE(titulo->Visible());
+        // Captions of the credit-analysis users and of the block-on-return observation.
+        const struct {
+            const char *rotulo, *texto;
+            TWinControl *controle;
+        } titulos[] = {
+            {"lbLimitesCredito", "Limites de Crédito", f.grdAnaliseCredito},
+            {"lbObservacaoBloqueioEtiquetas", "Observação", f.Memo_ObservacaoBloqueioEtiquetas},
+            {"lbClientesSafeTrace", "Clientes Ativos na Integração", f.grdClientesSafeTrace},
+        };
+        for (const auto &t : titulos) {
+            auto *titulo = dynamic_cast<TLabel *>(f.FindComponent(QString::fromLatin1(t.rotulo)));
+            ASSERT_NE(titulo, nullptr) << t.rotulo;
+            EXPECT_EQ(titulo->Caption(), QString::fromUtf8(t.texto));
+            EXPECT_EQ(titulo->Parent(), t.controle->Parent()) << t.rotulo;
+        }
         EXPECT_FALSE(SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "params_editor_analise_credito").isEmpty());
         Click(f.B_Sair);
     });

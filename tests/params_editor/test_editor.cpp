@@ -377,6 +377,36 @@ TEST_F(Editor, StGroupControlsShowOnlyWithTheirGroup)
     }
 }
 
+// The per-state supplier button stands in the payable title of the anticipated ICMS-ST, beside
+// its own "Fornecedor" caption (between the local company and the account), with its hint.
+TEST_F(Editor, ThePerStateSupplierButtonSitsBesideItsCaption)
+{
+    exec("UPDATE mirvo.config_mirvo SET utiliza_icms_st_antecipado = 1");
+    MainTable->Close();
+    MainTable->Open();
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        SelectPage(f.PageControl1, f.Aba("ICMS"));
+        TSpeedButton *uf = f.btnConfigurarUF;
+        EXPECT_EQ(uf->Hint(), QStringLiteral("Abre tela de Configuração de fornecedor por UF"));
+        const int empresa = f.Controle<TControl>("DBEdit88")->Top();
+        const int conta = f.Controle<TControl>("DBEdit85")->Top();
+        EXPECT_GT(uf->Top(), empresa);
+        EXPECT_LT(uf->Top(), conta);
+        TLabel *rotulo = nullptr;
+        for (int i = 0; i < f.ComponentCount(); ++i)
+            if (auto *l = dynamic_cast<TLabel *>(f.Components(i));
+                l && l->Caption() == QStringLiteral("Fornecedor") && l->Top() > empresa && l->Top() < conta)
+                rotulo = l;
+        ASSERT_NE(rotulo, nullptr) << "no \"Fornecedor\" caption in the ST title";
+        EXPECT_TRUE(rotulo->Showing());
+        EXPECT_TRUE(uf->Showing());
+        EXPECT_LT(std::abs(rotulo->Top() - uf->Top()), 8) << "the button sits on the caption's row";
+        EXPECT_GT(uf->Left(), rotulo->Left());
+        SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "params_editor_icms_st");
+        Click(f.B_Sair);
+    });
+}
+
 TEST_F(Editor, CreditAnalysisUsersAndCopyToBranches)
 {
     exec(R"(

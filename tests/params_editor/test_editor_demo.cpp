@@ -83,7 +83,31 @@ TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
         erptest::ExpectCellsFit(f.Alcadas().grdAlcadaUsuario, std::min(f.Alcadas().grdAlcadaUsuario->RowCount(), 20));
         erptest::ExpectTitlesFit(f.grdExcecaoAgente);
         erptest::ExpectCellsFit(f.grdExcecaoAgente, std::min(f.grdExcecaoAgente->RowCount(), 20));
+        erptest::ExpectTitlesFit(f.grdAnaliseCredito);
+        erptest::ExpectCellsFit(f.grdAnaliseCredito, std::min(f.grdAnaliseCredito->RowCount(), 20));
         SaveScreenshot(&f, saida, "demo_params_alcadas");
+        // The other pages of credit, reception, returns and certificate, as the user finds them.
+        const struct {
+            const char *topo, *pagina, *imagem;
+        } paginas[] = {
+            {"Crédito e Cobrança", "Crédito e Cobrança|Bloqueio / Desbloqueio Cliente", "demo_params_credito_bloqueio"},
+            {"Crédito e Cobrança", "Crédito e Cobrança|Maior Acúmulo (CISP) / Maior Exposição Cliente", "demo_params_credito_maior_acumulo"},
+            {"Recepção de Produtos", "Recepção de Produtos|Geral", "demo_params_recepcao_geral"},
+            {"Recepção de Produtos", "Recepção de Produtos|Devolução Entrada Física", "demo_params_recepcao_devolucao"},
+            {"Devolução Nota de Saída", nullptr, "demo_params_devolucao_nota"},
+            {"Certificado Inspeção Sanitária", nullptr, "demo_params_certificado"},
+            {"Integração", "Integração|Safe Trace - Garantia Procedência", "demo_params_safe_trace"},
+        };
+        for (const auto &p : paginas) {
+            SelectPage(f.PageControl1, f.Aba(QString::fromUtf8(p.topo)));
+            if (p.pagina)
+                SelectPage(f.Abas().PaginasDe(QString::fromUtf8(p.topo)), f.Aba(QString::fromUtf8(p.pagina)));
+            EXPECT_FALSE(SaveScreenshot(&f, saida, p.imagem).isEmpty()) << p.imagem;
+        }
+        // The certificate page shows the company's observations whole and its print parameters.
+        EXPECT_EQ(f.Q_Certificado_Inspecao->RecordCount(), 2);
+        erptest::ExpectTitlesFit(f.grdCertificadoInspecao);
+        EXPECT_EQ(f.Controle<TDBEdit>("edViasCertificado")->Text(), "3");
 
         SelectPage(f.PageControl1, f.Aba("Integração"));
         SelectPage(f.Abas().PaginasDe("Integração"), f.Aba("Integração|Integração Pré Cadastro Cliente"));
