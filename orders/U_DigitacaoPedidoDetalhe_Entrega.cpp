@@ -38,14 +38,14 @@ const QString SqlItemComissao = QStringLiteral(
     " WHERE A.SEQUENCIAL_PEDIDO = :sequencial_pedido\n"
     " ORDER BY A.DATA_CRIACAO, A.ID_CONTA_CORRENTE_AGENTE");
 
-// The customer's address and its delivery places (one row per place; all places with 0). With
-// LOCAL_ENTREGA 0 the place columns come back null.
+// The customer's address and its delivery places (one row per place; all places with 0), each place
+// named by the customer package. With LOCAL_ENTREGA 0 the place columns come back null.
 const QString SqlLocalEntrega = QStringLiteral(
     "SELECT L.SEQUENCIAL_LOCAL_ENTREGA,\n"
     "       'Endereço: ' || C.ENDERECO || ' ' || coalesce(C.NUMERO, '') ENDERECO_CLIENTE,\n"
     "       'Bairro: ' || C.BAIRRO BAIRRO_CLIENTE, 'Cidade: ' || C.CIDADE CIDADE_CLIENTE,\n"
     "       'Cep: ' || C.CEP CEP_CLIENTE, 'UF: ' || C.UF UF_CLIENTE,\n"
-    "       L.ENDERECO || ' ' || coalesce(L.NUMERO, '') DESCRICAO_LOCAL_ENTREGA,\n"
+    "       MIRVO_FIN.PKG_CLIENTE__RETORNA_LOCAL_ENTREGA(C.CODIGO_CLIENTE, L.SEQUENCIAL_LOCAL_ENTREGA) DESCRICAO_LOCAL_ENTREGA,\n"
     "       CASE WHEN :LOCAL_ENTREGA <> 0 THEN 'Endereço: ' || L.ENDERECO || ' ' || coalesce(L.NUMERO, '') END\n"
     "         ENDERECO_LOCAL_ENTREGA,\n"
     "       CASE WHEN :LOCAL_ENTREGA <> 0 THEN 'Bairro: ' || L.BAIRRO END BAIRRO_LOCAL_ENTREGA,\n"
@@ -62,13 +62,11 @@ const QString SqlLocalEntrega = QStringLiteral(
 
 void TF_DigitacaoPedidoDetalhe::AbreLocalEntrega(int localEntrega)
 {
-    const QVariant local = Campo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->Value();
     Q_LocalEntrega->Close();
     Q_LocalEntrega->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(Campo(QStringLiteral("CODIGO_CLIENTE"))->Value());
     Q_LocalEntrega->ParamByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"))->SetValue(0);
     Q_LocalEntrega->ParamByName(QStringLiteral("LOCAL_ENTREGA"))->SetValue(localEntrega);
     Q_LocalEntrega->Open();
-    (void)local;
     MostraLocalEntrega();
 }
 

@@ -58,6 +58,16 @@ ALTER TABLE mirvo_fin.local_entrega
   ADD COLUMN IF NOT EXISTS cidade         varchar(60),
   ADD COLUMN IF NOT EXISTS cep            varchar(10);
 
+-- PKG_CLIENTE.RETORNA_LOCAL_ENTREGA: how a customer's delivery place is named in the order
+-- header (stand-in: its street and number).
+CREATE OR REPLACE FUNCTION mirvo_fin.pkg_cliente__retorna_local_entrega(
+  p_cliente numeric, p_local_entrega numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT l.endereco || ' ' || coalesce(l.numero, '')
+    FROM mirvo_fin.local_entrega l
+   WHERE l.codigo_cliente = p_cliente AND l.sequencial_local_entrega = p_local_entrega
+$$;
+
 -- Occurrence bulletins (goods returned) and the orders that re-invoice them.
 CREATE TABLE IF NOT EXISTS mirvo_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev numeric PRIMARY KEY);
 ALTER TABLE mirvo_ven.boletim_ocorrencia_dev

@@ -456,6 +456,18 @@ TEST_F(EditorFechamento, TabsAndTheirFields)
         EXPECT_EQ(e.lb_cidade_local_entrega->Caption(), "Cidade: JUNDIAI");
         EXPECT_EQ(e.lb_cep_local_entrega->Caption(), "Cep: 13200000");
         EXPECT_EQ(e.LocalEntrega().toInt(), 61) << "the save takes the combo's key";
+        // The combo names each place as the customer package does.
+        auto nomeDoLocal = [&] {
+            e.AbreLocalEntrega(1);
+            for (e.Q_LocalEntrega->First(); !e.Q_LocalEntrega->Eof(); e.Q_LocalEntrega->Next())
+                if (e.Q_LocalEntrega->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->AsInteger() == 61)
+                    return e.Q_LocalEntrega->FieldByName("DESCRICAO_LOCAL_ENTREGA")->AsString();
+            return QString();
+        };
+        EXPECT_EQ(nomeDoLocal(), "RODOVIA SP 300 KM 5");
+        exec("CREATE OR REPLACE FUNCTION mirvo_fin.pkg_cliente__retorna_local_entrega(c numeric, l numeric) RETURNS text"
+             " LANGUAGE sql STABLE AS $$ SELECT 'FILIAL ' || l || ' DO CLIENTE ' || c $$");
+        EXPECT_EQ(nomeDoLocal(), "FILIAL 61 DO CLIENTE 100");
         // Without a customer the place button refuses.
         e.MainTable->FieldByName("CODIGO_CLIENTE")->Clear();
         ui->messages.Clear();
