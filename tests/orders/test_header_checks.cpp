@@ -368,3 +368,33 @@ TEST_F(HeaderDerivations, GroupedPlatformOrderWithALiveInvoiceKeepsItsHeader)
     e->modifica_item = true;
     EXPECT_EQ(altera("pelos itens"), "") << "a change coming from the items is not checked here";
 }
+
+// Once invoiced with a transmitted invoice the order's status stays; a denied invoice ("D") lets
+// it change.
+TEST_F(HeaderDerivations, StatusOfAnOrderInvoicedWithATransmittedInvoiceStays)
+{
+    editorAberto();
+    novoPedidoValido();
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    const std::string seq = campo("SEQUENCIAL_PEDIDO")->AsString().toStdString();
+    const QString antes = campo("SITUACAO")->AsString();
+    exec("update mirvo_ven.pedido set situacao = 'F' where sequencial_pedido = " + seq + ";"
+         " insert into mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao) values (81, " + seq + ", 'I');"
+         " insert into mirvo_nfe.nota_fiscal (sequencial_nota, situacao) values (81, 'A')");
+    auto mudaSituacao = [&](const char *nova) {
+        lista->MainTable->Edit();
+        poe("SITUACAO", QString::fromLatin1(nova));
+        const bool gravou = grava();
+        if (!gravou)
+            lista->MainTable->Cancel();
+        return gravou ? std::string() : ultimaMensagem().toStdString();
+    };
+    const char *outra = antes == "A" ? "E" : "A";
+    EXPECT_EQ(mudaSituacao(outra), "Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!")
+        << antes.toStdString();
+    lista->MainTable->Edit();
+    poe("OBS_CONT", QStringLiteral("so a observacao"));
+    EXPECT_TRUE(grava()) << "an unchanged status is not checked: " << ultimaMensagem().toStdString();
+    exec("update mirvo_nfe.nota_fiscal set situacao = 'D' where sequencial_nota = 81");
+    EXPECT_EQ(mudaSituacao(outra), "");
+}
