@@ -631,13 +631,14 @@ TListaRegras TF_DigitacaoPedido::RegrasGravacao()
                          });
          }},
 
-        // A grouped (platform) order with a live invoice keeps its header.
+        // A grouped (platform) order with a live invoice keeps its header. A grouping's invoices
+        // are those of the order it made, as the line checks read them.
         {QStringLiteral("PedidoPlataformaJaAgrupado"), [=, this]() -> TResultadoRegra {
              if (edicao() && !(Editor && Editor->modifica_item) && f("PEDIDO_PLATAFORMA")->AsInteger() == 1
                  && ValorConfiguracao(QStringLiteral("utiliza_pedido_plataforma")).toString() == QStringLiteral("1")
                  && Existe(QStringLiteral("SELECT 1 FROM MIRVO_VEN.DISTRIBUICAO_PEDIDO D\n"
                                           "  JOIN MIRVO_VEN.ITEM_DISTRIBUICAO_PEDIDO I ON I.ID_DISTRIBUICAO_PEDIDO = D.ID_DISTRIBUICAO_PEDIDO\n"
-                                          "  JOIN MIRVO_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = D.SEQUENCIAL_NOTA_SAIDA\n"
+                                          "  JOIN MIRVO_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO\n"
                                           " WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND coalesce(N.SITUACAO, ' ') <> 'C'"),
                            {{"PEDIDO", v("SEQUENCIAL_PEDIDO")}}))
                  return Erro(QStringLiteral("Alteração não permitida! O Pedido já foi agrupado pelo programa de "

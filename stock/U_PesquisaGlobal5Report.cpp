@@ -243,10 +243,12 @@ void TF_PesquisaGlobal5Report::FormShow(TObject *)
 {
     if (Word_Search->CanFocus())
         Word_Search->SetFocus();
+    // The word stays from the last use: selected, typing replaces it.
+    Word_Search->SelectAll();
     ckAtivos->SetChecked(true);
     ckInativos->SetChecked(false);
-    if (Pnl_Ativo->Visible())
-        B_LocalizaClick(this);
+    // The list shown matches the bar as it stands, active column or not.
+    B_LocalizaClick(this);
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)

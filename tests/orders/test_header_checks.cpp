@@ -339,3 +339,32 @@ TEST_F(HeaderDerivations, IcmsGroupsOfTheItemsOnACategoryChange)
 }
 
 } // namespace
+
+// Under the platform configuration a platform order whose grouping order has a live invoice keeps
+// its header; the grouping's invoices are the invoices of the order the grouping made.
+TEST_F(HeaderDerivations, GroupedPlatformOrderWithALiveInvoiceKeepsItsHeader)
+{
+    exec("update mirvo.config_mirvo set utiliza_pedido_plataforma = '1'");
+    TEditorTeste *e = editorAberto();
+    novoPedidoValido();
+    poe("PEDIDO_PLATAFORMA", 1);
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    const std::string seq = campo("SEQUENCIAL_PEDIDO")->AsString().toStdString();
+    const std::string agrupado = "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!";
+    auto altera = [&](const char *obs) {
+        lista->MainTable->Edit();
+        poe("OBS_CONT", QString::fromLatin1(obs));
+        const bool gravou = grava();
+        if (!gravou)
+            lista->MainTable->Cancel();
+        return gravou ? std::string() : ultimaMensagem().toStdString();
+    };
+    exec("insert into mirvo_ven.distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) values (2, 990);"
+         " insert into mirvo_ven.item_distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) values (2, " + seq + ");"
+         " insert into mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao) values (72, 990, 'C')");
+    EXPECT_EQ(altera("so cancelada"), "") << "a cancelled invoice of the grouping does not count";
+    exec("insert into mirvo_mat.nota_saida (sequencial_nota_saida, sequencial_pedido, situacao) values (71, 990, null)");
+    EXPECT_EQ(altera("agrupado"), agrupado);
+    e->modifica_item = true;
+    EXPECT_EQ(altera("pelos itens"), "") << "a change coming from the items is not checked here";
+}

@@ -109,6 +109,27 @@ TEST_F(ItensRegras, LineLimitCountsSavedLinesAndLetsChangesPass)
     });
 }
 
+// Where an invoice holds a limited number of lines, an order with that many lines accepts changes
+// to each of them but no further line.
+TEST_F(ItensRegras, LinesPerInvoiceCountTheOtherLinesPlusThisOne)
+{
+    exec("UPDATE mirvo.config_mirvo SET codigo_pais_empresa = 5860, moeda_estrangeira1 = 0, total_itens_nota = 3");
+    item(1, 1, 10);
+    item(2, 1, 10);
+    item(3, 1, 10);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (int i = 0; i < 3; ++i) {
+            e.Q_Item_Pedido->First();
+            e.Q_Item_Pedido->MoveBy(i);
+            EXPECT_EQ(salva(e, {{"QUANTIDADE", 2}, {"VALOR_TOTAL", 20}}, false), "") << "line " << i + 1;
+        }
+        EXPECT_EQ(salva(e, linha()), "Este pedido excedeu o total de 3 itens! Por favor, gere um novo pedido! ");
+        EXPECT_EQ(linhas(), "3");
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where quantidade = 2"), "3");
+        sai(e);
+    });
+}
+
 TEST_F(ItensRegras, StoredRowUnitTableAndHeaderTotal)
 {
     exec("UPDATE mirvo_ven.parametros SET item_pedido_abaixo_tabela = 1");   // no price floors

@@ -94,6 +94,32 @@ TEST_F(PesquisaReport, ActiveFilterColoursAndWordSearch)
     EXPECT_EQ(*r, QStringList{"20"});
 }
 
+// Showing the dialog searches again with what the search bar holds, whether or not the list has
+// an active column, and selects the word so that typing replaces it.
+TEST_F(PesquisaReport, ShowingSearchesWithTheWordLeftInTheBar)
+{
+    const QString semAtivo = "SELECT 0 SEL, V CODIGO, N NOME FROM (VALUES (1, 'ABC'), (2, 'ABD'), (3, 'XYZ')) X(V, N)";
+    auto r = abre(semAtivo, [](TF_PesquisaGlobal5Report &f) {
+        EXPECT_FALSE(f.Pnl_Ativo->Visible());
+        EXPECT_EQ(f.Query->RecordCount(), 3);
+        Type(f.Word_Search, "ab");
+        ClickMenu(f.Localizar1);
+        EXPECT_EQ(f.Query->RecordCount(), 2);
+        Click(f.B_Cancela);
+    });
+    EXPECT_FALSE(r);
+    for (const QString &s : {semAtivo, sql}) {
+        SCOPED_TRACE(s.toStdString());
+        r = abre(s, [](TF_PesquisaGlobal5Report &f) {
+            EXPECT_EQ(f.Word_Search->Text(), "ab");
+            EXPECT_EQ(f.Word_Search->SelLength(), 2) << "the word left from the last use is selected";
+            EXPECT_EQ(f.Query->RecordCount(), f.Pnl_Ativo->Visible() ? 0 : 2) << "searched with that word";
+            Click(f.B_Cancela);
+        });
+        EXPECT_FALSE(r);
+    }
+}
+
 TEST_F(PesquisaReport, AFailingStatementGoesToTheErrorDialog)
 {
     F_Erro = TComponent::Create<TF_Erro>(&ui->app());
