@@ -418,6 +418,7 @@ private:
     void TravaAgenteCliente();
     void BloqueiaPedidoTransferencia();
     void IniciaItensAutomatico();
+    bool PedidoClienteGravadoNaHora();
     void PerguntaFechar();
     double ParametroLista(const char *nome) const;
     void RegioesRepresentanteNaClausula();

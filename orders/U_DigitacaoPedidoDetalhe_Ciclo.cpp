@@ -370,18 +370,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
         EstadoCampo(DBEdit11, B_EspeciePagamento, false);
 
     // A derived order takes the customer's purchase order until its invoice is authorised.
-    if (!f("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
-        // The header carries the number of outbound notes, so the notes are read by the order.
-        auto q = Consulta(QStringLiteral(
-            "SELECT count(*) FROM MIRVO_MAT.NOTA_SAIDA NS\n"
-            "  JOIN MIRVO_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA\n"
-            " WHERE NS.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND NF.TIPO_DOCUMENTO = '1' AND NF.SITUACAO = 'A'"));
-        q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(f("SEQUENCIAL_PEDIDO")->Value());
-        q->Open();
-        if (q->Fields(0)->AsInteger() == 0) {
-            DBEdit12->SetReadOnly(false);
-            DBEdit12->SetEnabled(true);
-        }
+    if (PedidoClienteGravadoNaHora()) {
+        DBEdit12->SetReadOnly(false);
+        DBEdit12->SetEnabled(true);
     }
 
     // The items tab in front; the card panel and the credit box by the payment kind.

@@ -163,13 +163,27 @@ void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject *)
 
 // ---- purchase order ------------------------------------------------------------------------------
 
-// A derived order's purchase order is written at once: the order is not saved through the editor.
-void TF_DigitacaoPedidoDetalhe::DBEdit12Exit(TObject *)
+// A derived order whose invoice is not yet authorised takes its customer's purchase order at any
+// time; the header carries the number of outbound notes, so the notes are read by the order.
+bool TF_DigitacaoPedidoDetalhe::PedidoClienteGravadoNaHora()
 {
     if (Campo(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM"))->IsNull())
-        return;
+        return false;
+    auto q = Consulta(QStringLiteral(
+        "SELECT count(*) FROM MIRVO_MAT.NOTA_SAIDA NS\n"
+        "  JOIN MIRVO_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+        " WHERE NS.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND NF.TIPO_DOCUMENTO = '1' AND NF.SITUACAO = 'A'"));
+    q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Campo(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value());
+    q->Open();
+    return q->Fields(0)->AsInteger() == 0;
+}
+
+// Such an order's purchase order is written at once: the order is not saved through the editor.
+// Once its invoice is authorised the invoice carries the purchase order, so nothing is written.
+void TF_DigitacaoPedidoDetalhe::DBEdit12Exit(TObject *)
+{
     const QString pedidoCliente = Campo(QStringLiteral("PEDIDO_CLIENTE"))->AsString();
-    if (pedidoCliente.isEmpty())
+    if (pedidoCliente.isEmpty() || !PedidoClienteGravadoNaHora())
         return;
     auto q = Consulta(QStringLiteral("UPDATE MIRVO_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE "
                                      "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));

@@ -4,6 +4,7 @@
 #include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
 #include <RotinasBanco.h>
+#include <RotinasTexto.h>
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_PesquisaGlobal5.h>
@@ -748,8 +749,9 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
         if (xPeso <= 0 || qtd <= 0) {
             MediaQuantidade = 0;
         } else {
-            // Half up, and a line always counts at least one unit.
-            MediaQuantidade = int(std::floor(qtd / xPeso + 0.5));
+            // Half up as money rounds (to the ten-thousandth first, so a quotient a hair under
+            // a half in binary still rounds up), and a line always counts at least one unit.
+            MediaQuantidade = int(ArredondaMoeda(qtd / xPeso));
             if (MediaQuantidade == 0)
                 MediaQuantidade = 1;
         }

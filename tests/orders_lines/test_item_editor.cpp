@@ -212,6 +212,12 @@ TEST_F(ItemEditor, TotalsAveragesAndShippedQuantity)
             i.CalculaMedias();
             EXPECT_EQ(i.lbDescMedia->Caption(), "Unidade Média :");
             EXPECT_EQ(i.MediaQuantidade, 1);
+            // 0,7 kg of 0,28 kg units is 2,5 units, a hair under it in binary: the money rounding
+            // makes it 3.
+            exec("UPDATE mirvo_ven.produto SET peso_liquido = 0.28 WHERE sequencial_produto = 8");
+            q->FieldByName("QUANTIDADE")->SetValue(0.7);
+            i.CalculaMedias();
+            EXPECT_EQ(i.MediaQuantidade, 3);
             exec("UPDATE mirvo_ven.produto SET peso_liquido = 0 WHERE sequencial_produto = 8");
             i.CalculaMedias();
             EXPECT_EQ(i.MediaQuantidade, 0);
