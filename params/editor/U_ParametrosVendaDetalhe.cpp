@@ -818,9 +818,13 @@ void TF_ParametrosVendaDetalhe::FormShow(TObject *Sender)
     };
     Q_Empresa->Close();
     Q_Empresa->Open();
-    // The combo shows the session's company for a new row, the row's own otherwise.
-    DBLookupComboBox1->SetKeyValue(MainTable->State() == dsInsert ? EmpresaAtual()
-                                                                  : MainTable->FieldByName(kCodigoEmpresa)->Value());
+    // The combo shows the session's company for a new row, the row's own otherwise; the list
+    // stands on that company too, as the save takes the company's name from it.
+    const QVariant empresaDoCombo = MainTable->State() == dsInsert ? EmpresaAtual()
+                                                                  : MainTable->FieldByName(kCodigoEmpresa)->Value();
+    DBLookupComboBox1->SetKeyValue(empresaDoCombo);
+    if (!empresaDoCombo.isNull())
+        Q_Empresa->Locate(kCodigoEmpresa, empresaDoCombo);
 
     Q_Certificado_Inspecao->Close();
     Q_Certificado_Inspecao->ParamByName(kCodigoEmpresa)->SetValue(empresaNumero());

@@ -147,6 +147,23 @@ TEST_F(Editor, AnAccountEmptiedInItsEditCountsAsMissingOnSave)
     }
 }
 
+TEST_F(Editor, CompanyListStandsOnTheRowsCompany)
+{
+    // The list's save takes the company name from the editor's company list: for an existing
+    // row (combo disabled, never left) the list must stand on that row's company, not on the
+    // first company by name.
+    exec("INSERT INTO mirvo_ven.parametros (codigo_empresa, limita_data_romaneio, imprime_etq_cliente_expedicao,"
+         " condicao_desconto) VALUES (2, 0, 'N', 'D')");
+    delete MainTable;
+    MainTable = NovaConsulta(2);
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        ASSERT_GE(f.Q_Empresa->RecordCount(), 2);
+        EXPECT_EQ(f.Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);
+        EXPECT_EQ(f.Q_Empresa->FieldByName("NOME")->AsString(), "FRIGORIFICO BOM CORTE LTDA - FILIAL NORTE");
+        Click(f.B_Sair);
+    });
+}
+
 TEST_F(Editor, ClosingIsRefusedWhileTheClientLabelHasNoLayout)
 {
     Altera([&](TF_ParametrosVendaDetalhe &f) {
