@@ -189,7 +189,9 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
             if (condicao != QLatin1String("FATURADO")) {
                 CheckBox1->SetChecked(!f("DATA_ENTREGA")->IsNull());
                 CheckBox1->SetEnabled(true);
+                // The whole-editor disable of a closed order leaves the date edit read-only.
                 AdrockDBDateTimeEdit1->SetEnabled(true);
+                AdrockDBDateTimeEdit1->SetReadOnly(false);
             }
         }
     } catch (const std::exception &) {

@@ -357,15 +357,21 @@ TEST_F(EditorComercial, DerivedOrderSavesItsDeliveryDateAtOnce)
          "   id_especie_cobranca, sequencial_categoria_pedido, sequencial_tabela_preco, sequencial_condicao_pagamento,"
          "   sequencial_pedido_origem) values"
          "  (1, 1, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50, 30, NULL),"
-         "  (2, 2, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50, 30, 1);"
+         "  (2, 2, 1, 100, 200, 7, 'A', 0, now(), 40, 1, 50, 30, 1),"
+         "  (3, 3, 1, 100, 200, 7, 'A', 1, now(), 40, 1, 50, 30, 1);"
          " insert into mirvo_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante)"
          "   values (50, 200)");
-    const std::pair<int, bool> casos[] = {{2, true}, {1, false}};
+    // A closed derived order too: the whole editor is off, but its delivery date stays open.
+    const std::pair<int, bool> casos[] = {{2, true}, {3, true}, {1, false}};
     for (const auto &[pedido, gravaJa] : casos) {
         SCOPED_TRACE(pedido);
         altera(pedido, [&](TF_DigitacaoPedidoDetalhe &e) {
             ui->messages.Clear();
             EXPECT_EQ(e.B_FecharPedido->Enabled(), !gravaJa);
+            if (gravaJa) {
+                EXPECT_TRUE(e.CheckBox1->Enabled());
+                EXPECT_TRUE(e.AdrockDBDateTimeEdit1->Enabled() && !e.AdrockDBDateTimeEdit1->ReadOnly());
+            }
             if (!e.CheckBox1->Checked())
                 Click(e.CheckBox1);
             const QDate data = QDate::currentDate().addDays(2);

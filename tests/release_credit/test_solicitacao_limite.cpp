@@ -155,4 +155,42 @@ TEST_F(SolicitacaoLimite, ListaFiltraAlteraEProtegeAprovada)
     l->Free();
 }
 
+TEST_F(SolicitacaoLimite, AlterarMotivoPeloTecladoMantemOValor)
+{
+    permite();
+    exec("INSERT INTO mirvo_fin.limite_solicitacao (id_limite_solicitacao, codigo_cliente, data, usuario, valor_solicitado,"
+         "  motivo, situacao, origem) VALUES (911, 100, localtimestamp, 'X', 1234.5, 'a', 'P', 'MA')");
+    auto *l = abreLista();
+    ASSERT_TRUE(l->MainTable->Locate("ID_LIMITE_SOLICITACAO", 911));
+    ui->modals.Expect<Detalhe>([&](Detalhe &d) {
+        EXPECT_EQ(d.DBE_LimiteSolicitado->Text().toStdString(), "1.234,50");
+        ui::testing::Focus(d.DBE_LimiteSolicitado);
+        ui::testing::Focus(d.DBM_Motivo);
+        ui::testing::Type(d.DBM_Motivo, QStringLiteral("b"));
+        ui::testing::Focus(d.DBE_LimiteSolicitado);
+        ui::testing::Click(d.B_Grava);
+        EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    ui::testing::Click(l->B_Altera);
+    EXPECT_EQ(scalar("select valor_solicitado from mirvo_fin.limite_solicitacao where id_limite_solicitacao = 911"), "1234.5");
+    l->Free();
+}
+
+TEST_F(SolicitacaoLimite, NovaSolicitacaoDigitadaPeloTeclado)
+{
+    permite();
+    auto *l = abreLista();
+    ui->modals.Expect<Detalhe>([&](Detalhe &d) {
+        ui::testing::Type(d.DBE_Codigo, QStringLiteral("100"));
+        ui::testing::Type(d.DBE_LimiteSolicitado, QStringLiteral("1500"));
+        ui::testing::Type(d.DBM_Motivo, QStringLiteral("safra"));
+        EXPECT_EQ(d.DBT_RazaoSocial->Caption().toStdString(), "CLIENTE UM LTDA");
+        ui::testing::Click(d.B_Grava);
+        EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    ui::testing::Click(l->B_Novo);
+    EXPECT_EQ(pedido("codigo_cliente || '/' || valor_solicitado || '/' || motivo || '/' || origem"), "100/1500/safra/MA");
+    l->Free();
+}
+
 }   // namespace
