@@ -114,6 +114,12 @@ bool IdentificadorValido(const QString &nome)
 
 // ---- company, user and session -------------------------------------------------------------
 
+QString SqlEmpresaEntreParenteses(const QString &alias)
+{
+    return QStringLiteral("'(' || lpad(%1.CODIGO_EMPRESA::text, greatest(2, length(%1.CODIGO_EMPRESA::text)), '0') || ') ' || %1.RAZAO_SOCIAL")
+        .arg(alias);
+}
+
 QString NomeEmpresa(double empresa)
 {
     if (empresa <= 0)

@@ -60,6 +60,9 @@ bool IdentificadorValido(const QString &nome);
 // 0 or less: "<Todas>" (no query); otherwise RAZAO_SOCIAL of MIRVO_FIS.EMPRESA in upper case,
 // "" when the company does not exist.
 QString NomeEmpresa(double empresa);
+// A company as the company lists show it: its code in brackets, at least two digits and never
+// cut, then its legal name ("(02) NAME", "(100) NAME"), for the company table under `alias`.
+QString SqlEmpresaEntreParenteses(const QString &alias);
 // LOGOTIPO of the session's current company; a null image when there is none, the logo is null
 // or anything fails (failures are swallowed).
 QImage LogotipoEmpresa();

@@ -59,8 +59,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
 
     Q_Empresa = consulta(QStringLiteral("Q_Empresa"), QStringLiteral(
         "SELECT E.CODIGO_EMPRESA,\n"
-        "       '(' || lpad(E.CODIGO_EMPRESA::text, greatest(2, length(E.CODIGO_EMPRESA::text)), '0') || ') '\n"
-        "         || E.RAZAO_SOCIAL RAZAO_SOCIAL,\n"
+        "       ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral(" RAZAO_SOCIAL,\n"
         "       P.FRETE_PADRAO CODIGO_MODALIDADE_FRETE, P.TIPO_NOME_CLIENTE, P.DESC_NOME_CLIENTE,\n"
         "       coalesce(P.EXPEDICAO_MANUAL_SIMPLIFICADA, 0) EXPEDICAO_MANUAL_SIMPLIFICADA\n"
         "  FROM MIRVO.EMPRESAS_PERMITIDAS EP\n"

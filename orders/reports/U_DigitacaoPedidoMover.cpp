@@ -13,8 +13,7 @@ TF_DigitacaoPedidoMover *F_DigitacaoPedidoMover = nullptr;
 const QString TF_DigitacaoPedidoMover::SqlEmpresas = QStringLiteral(
     "/*PRG# 0263*/\n"
     "SELECT E.CODIGO_EMPRESA,\n"
-    "       '(' || lpad(E.CODIGO_EMPRESA::text, greatest(2, length(E.CODIGO_EMPRESA::text)), '0') || ') '\n"
-    "         || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
+    "       ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral(" RAZAO_SOCIAL\n"
     "  FROM MIRVO_FIS.EMPRESA E\n"
     " WHERE E.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM MIRVO.EMPRESAS_PERMITIDAS EP\n"
     "                             WHERE EP.USERNAME = session_user)\n"

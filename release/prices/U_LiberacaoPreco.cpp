@@ -113,7 +113,7 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent *AOwner) : TF_EntryGrid5(AOwner)
 
     Q_Empresa = NovaQuery(this, "Q_Empresa", QStringLiteral(
         "SELECT E.CODIGO_EMPRESA,\n"
-        "       '(' || to_char(E.CODIGO_EMPRESA, 'FM09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
+        "       ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral(" RAZAO_SOCIAL\n"
         "  FROM MIRVO_FIS.EMPRESA E\n"
         " WHERE mirvo.permissao_empresa(E.CODIGO_EMPRESA) = 1\n"
         " ORDER BY 2"));

@@ -90,7 +90,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     SetBounds(0, 0, 1040, 600);
     QEmpresa = NovaQuery(this, "QEmpresa", QStringLiteral(
         "SELECT * FROM (SELECT 0 codigo_empresa, '<Todas>' razao_social\n"
-        " UNION ALL SELECT E.CODIGO_EMPRESA, '(' || to_char(E.CODIGO_EMPRESA, 'FM09') || ') ' || E.RAZAO_SOCIAL\n"
+        " UNION ALL SELECT E.CODIGO_EMPRESA, ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral("\n"
         "   FROM MIRVO_FIS.EMPRESA E WHERE MIRVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1) x ORDER BY 2"));
     DS_Empresa = new TDataSource(this);
     DS_Empresa->SetDataSet(QEmpresa);

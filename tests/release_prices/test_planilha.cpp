@@ -379,3 +379,23 @@ TEST_F(Planilha, ProdutoPadraoSemLiberacaoMostraZeros)
         EXPECT_EQ(f(s, "PESO_MINIMO_LIBERACAO")->DisplayText().toStdString(), "0,000");
     });
 }
+
+namespace {
+
+// Companies with three-digit codes keep their whole code in the sheet's company list.
+TEST_F(Planilha, ThreeDigitCompanyCodesAreShownWhole)
+{
+    exec("insert into mirvo_fis.empresa (codigo_empresa, razao_social) values (100, 'FILIAL CEM') on conflict do nothing;"
+         "insert into mirvo.empresas_permitidas (username, codigo_empresa) values (session_user, 100)");
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        QStringList textos;
+        s.QEmpresa->Close();
+        s.QEmpresa->Open();
+        for (s.QEmpresa->First(); !s.QEmpresa->Eof(); s.QEmpresa->Next())
+            textos << s.QEmpresa->Fields(1)->AsString();
+        EXPECT_TRUE(textos.contains(QStringLiteral("(100) FILIAL CEM"))) << textos.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(textos.contains(QStringLiteral("<Todas>")));
+    });
+}
+
+}  // namespace
