@@ -365,3 +365,17 @@ TEST_F(Planilha, LinhaDePrecoZeroAindaTestaACondicao)
 }
 
 }   // namespace
+
+// A default product without a release shows zeros, not blanks, in its quantity and condition.
+TEST_F(Planilha, ProdutoPadraoSemLiberacaoMostraZeros)
+{
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 8));
+        for (const char *c : {"PESO_MINIMO_LIBERACAO", "SEQUENCIAL_CONDICAO_PAGAMENTO"}) {
+            EXPECT_FALSE(f(s, c)->IsNull()) << c;
+            EXPECT_DOUBLE_EQ(f(s, c)->AsFloat(), 0) << c;
+        }
+        EXPECT_EQ(f(s, "PESO_MINIMO_LIBERACAO")->DisplayText().toStdString(), "0,000");
+    });
+}
