@@ -8,11 +8,13 @@
 
 TF_DigitacaoPedidoMover *F_DigitacaoPedidoMover = nullptr;
 
-// The companies the user may work in, except the order's own.
+// The companies the user may work in, except the order's own. The code takes at least two
+// digits but is never cut (a fixed-width mask would print "##" for codes of three digits).
 const QString TF_DigitacaoPedidoMover::SqlEmpresas = QStringLiteral(
     "/*PRG# 0263*/\n"
     "SELECT E.CODIGO_EMPRESA,\n"
-    "       '(' || to_char(E.CODIGO_EMPRESA, 'FM09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
+    "       '(' || lpad(E.CODIGO_EMPRESA::text, greatest(2, length(E.CODIGO_EMPRESA::text)), '0') || ') '\n"
+    "         || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
     "  FROM MIRVO_FIS.EMPRESA E\n"
     " WHERE E.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM MIRVO.EMPRESAS_PERMITIDAS EP\n"
     "                             WHERE EP.USERNAME = session_user)\n"

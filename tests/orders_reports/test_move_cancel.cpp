@@ -103,6 +103,21 @@ TEST_F(MoverPedido, RefusalAndMissingDestination)
     EXPECT_EQ(pedidos(), "1:A:-");
 }
 
+// Companies with three-digit codes keep their whole code in the list, so each can be told apart.
+TEST_F(MoverPedido, ThreeDigitCompanyCodesAreShownWhole)
+{
+    exec("insert into mirvo_fis.empresa (codigo_empresa, razao_social) values (100, 'FILIAL CEM'), (101, 'FILIAL CENTO E UM')"
+         " on conflict do nothing");
+    exec("insert into mirvo.empresas_permitidas (username, codigo_empresa) select session_user, c from (values (100), (101)) v(c)");
+    move([&](TF_DigitacaoPedidoMover &d) {
+        QStringList textos;
+        for (d.Q_Empresa->First(); !d.Q_Empresa->Eof(); d.Q_Empresa->Next())
+            textos << d.Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString();
+        EXPECT_EQ(textos, (QStringList{"(02) FRIGORIFICO BOM CORTE LTDA - FILIAL NORTE", "(100) FILIAL CEM",
+                                       "(101) FILIAL CENTO E UM"}));
+    });
+}
+
 namespace {
 
 class CancelarPedido : public RelatoriosTest {
