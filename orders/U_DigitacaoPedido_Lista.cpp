@@ -553,11 +553,14 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject *)
     switch (Campos.indexOf(ComboCampo->Text())) {
     case cpCliente: {
         QString nome;
-        if (!w.isEmpty()) {
+        // Codes compare as numbers, as the search does ("0100" is customer 100).
+        bool numero = false;
+        const double codigo = w.toDouble(&numero);
+        if (numero) {
             const bool razao = Q_Empresa->FieldByName(QStringLiteral("TIPO_NOME_CLIENTE"))->AsString() == QStringLiteral("R");
-            auto q = Consulta(QStringLiteral("SELECT %1 FROM MIRVO_FIN.CLIENTE WHERE CAST(CODIGO_CLIENTE AS varchar) = :CLIENTE")
+            auto q = Consulta(QStringLiteral("SELECT %1 FROM MIRVO_FIN.CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE")
                                   .arg(razao ? QStringLiteral("RAZAO_SOCIAL") : QStringLiteral("NOME_FANTAZIA")),
-                              {{"CLIENTE", w}});
+                              {{"CLIENTE", codigo}});
             if (!q->IsEmpty())
                 nome = q->Fields(0)->AsString();
         }
@@ -575,12 +578,18 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject *)
     case cpRegiao: {
         const bool todas = Q_VerificaPermissao->Active()
             && Q_VerificaPermissao->FieldByName(QStringLiteral("VISUALIZAR_PEDIDOS"))->AsInteger() != 0;
+        bool numero = false;
+        const double regiao = RegVenda().toDouble(&numero);
+        if (!numero) {
+            lbRegiaoVenda->SetCaption(QString());
+            break;
+        }
         auto q = Consulta(QStringLiteral("SELECT RV.NOME FROM MIRVO_FIN.REGIAO_VENDA RV\n"
-                                         " WHERE CAST(RV.SEQUENCIAL_REGIAO_VENDA AS varchar) = :REGIAO\n"
+                                         " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :REGIAO\n"
                                          "   AND (:TODAS = 1 OR EXISTS (SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO RU\n"
                                          "        WHERE RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA\n"
                                          "          AND RU.USUARIO = session_user))"),
-                          {{"REGIAO", RegVenda()}, {"TODAS", todas ? 1 : 0}});
+                          {{"REGIAO", regiao}, {"TODAS", todas ? 1 : 0}});
         lbRegiaoVenda->SetCaption(q->IsEmpty() ? QString() : q->Fields(0)->AsString());
         break;
     }

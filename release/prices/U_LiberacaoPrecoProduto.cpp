@@ -165,7 +165,10 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     B_Adiciona = botao("B_Adiciona", "&Incluir", 8);
     B_Exclui = botao("B_Exclui", "&Excluir", 40);
     b_produtos = botao("b_produtos", "Produtos Padrão", 72);
-    cxGrid3 = Cria<TcxGrid>(this, this, "cxGrid3");
+    GroupBoxProdutos = Cria<TGroupBox>(this, this, "GroupBoxProdutos");
+    GroupBoxProdutos->SetCaption(QStringLiteral(" Produtos "));
+    GroupBoxProdutos->SetAlign(alClient);
+    cxGrid3 = Cria<TcxGrid>(this, GroupBoxProdutos, "cxGrid3");
     cxGrid3->SetAlign(alClient);
     DTVProduto = new TcxGridDBTableView(this, cxGrid3);
     DTVProduto->SetName(QStringLiteral("DTVProduto"));
@@ -227,6 +230,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     PopupMenu1->AddItem(QStringLiteral("ProdutosPadrao1"), QStringLiteral("&Produtos Padrão"))->OnClick =
         Handler(&TF_LiberacaoPrecoProduto::b_produtosClick);
     cxGrid3->SetPopupMenu(PopupMenu1);
+    GroupBoxProdutos->SetPopupMenu(PopupMenu1);
     PopupMenuExecuta = new TPopupMenu(this);
     PopupMenuExecuta->SetName(QStringLiteral("PopupMenuExecuta"));
     PopupMenuExecuta->AddItem(QStringLiteral("Execute1"), QStringLiteral("Execute"), QStringLiteral("F9"))->OnClick =

@@ -28,6 +28,7 @@ public:
     TDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
     TSpeedButton *SpeedButton8, *SpeedButton2, *SpeedButton3, *SpeedButton4;
     TSpeedButton *b_execute, *B_Adiciona, *B_Exclui, *b_produtos;
+    TGroupBox *GroupBoxProdutos;
     TcxGrid *cxGrid3;
     TcxGridDBTableView *DTVProduto;
     TPanel *Panel1;

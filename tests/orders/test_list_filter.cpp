@@ -251,6 +251,13 @@ TEST_F(ListFilter, SearchHelpersShowNamesAndPanels)
     lista->Q_Empresa->Open();
     lista->Word_SearchExit(lista->Word_Search);
     EXPECT_EQ(lista->lbCliente->Caption(), "CLIENTE UM LTDA");
+    // Codes compare as numbers, like the search itself; a text that is no number names nobody.
+    for (const auto &[texto, nome] : {std::pair<QString, QString>{"0100", "CLIENTE UM LTDA"}, {"100.0", "CLIENTE UM LTDA"},
+                                      {"abc", ""}}) {
+        lista->Word_Search->SetText(texto);
+        lista->Word_SearchExit(lista->Word_Search);
+        EXPECT_EQ(lista->lbCliente->Caption(), nome) << texto.toStdString();
+    }
     EXPECT_EQ(lista->view_Pedido->ColumnByFieldName("NOME_CLIENTE")->Caption(), "Razão Social");
 
     lista->ComboCampo->SetItemIndex(5);
@@ -277,6 +284,12 @@ TEST_F(ListFilter, SearchHelpersShowNamesAndPanels)
     lista->Word_Search->SetText("7");
     lista->Word_SearchExit(lista->Word_Search);
     EXPECT_EQ(lista->lbRegiaoVenda->Caption(), "CAPITAL");
+    lista->Word_Search->SetText("07");
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_EQ(lista->lbRegiaoVenda->Caption(), "CAPITAL") << "a leading zero names the same region";
+    lista->Word_Search->SetText("x7");
+    lista->Word_SearchExit(lista->Word_Search);
+    EXPECT_TRUE(lista->lbRegiaoVenda->Caption().isEmpty());
 }
 
 TEST_F(ListFilter, ExportsTheOrderGrid)

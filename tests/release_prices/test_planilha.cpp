@@ -366,7 +366,8 @@ TEST_F(Planilha, LinhaDePrecoZeroAindaTestaACondicao)
 
 }   // namespace
 
-// A default product without a release shows zeros, not blanks, in its quantity and condition.
+// A default product without a release shows zeros, not blanks, in its quantity and condition;
+// the rows sit in the " Produtos " box.
 TEST_F(Planilha, ProdutoPadraoSemLiberacaoMostraZeros)
 {
     planilha([&](TF_LiberacaoPrecoProduto &s) {
@@ -377,6 +378,11 @@ TEST_F(Planilha, ProdutoPadraoSemLiberacaoMostraZeros)
             EXPECT_DOUBLE_EQ(f(s, c)->AsFloat(), 0) << c;
         }
         EXPECT_EQ(f(s, "PESO_MINIMO_LIBERACAO")->DisplayText().toStdString(), "0,000");
+        // The grid sits in the group box " Produtos ", which carries the grid's popup menu too.
+        EXPECT_EQ(s.cxGrid3->Parent(), s.GroupBoxProdutos);
+        EXPECT_EQ(s.GroupBoxProdutos->Caption().toStdString(), " Produtos ");
+        EXPECT_EQ(s.GroupBoxProdutos->PopupMenu(), s.PopupMenu1);
+        ui::testing::SaveScreenshot(&s, QString::fromStdString(erptest::outputDir()), "planilha_grupo_produtos");
     });
 }
 
