@@ -4,13 +4,28 @@
 
 #include <C_ConsultaPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <core/core.h>
+#include <db/database.h>
+#include <db/transaction.h>
 
 #include <cmath>
 
 TF_DigitacaoPedidoCorteProduto *F_DigitacaoPedidoCorteProduto = nullptr;
 
+// The line as it stands in the database, locked until the cut commits: what another user cut,
+// restored or sent to shipping since the editor read it counts, and nobody changes it meanwhile.
+const QString TF_DigitacaoPedidoCorteProduto::SqlLeItemCorte = QStringLiteral(R"SQL(/*PRG #8960*/
+SELECT I.QUANTIDADE, I.QUANTIDADE_ORIGINAL, coalesce(I.QUANTIDADE_CORTE, 0) QUANTIDADE_CORTE,
+       coalesce(I.QUANTIDADE_RESGATADA, 0) QUANTIDADE_RESGATADA,
+       (SELECT count(*) FROM MIRVO_VEN.ITEM_PEDIDO_LOTE L
+         WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO) TEM_ITEM_LOTE
+  FROM MIRVO_VEN.ITEM_PEDIDO I
+ WHERE I.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
+   FOR UPDATE)SQL");
+
 // The quantity goes down first; the cut columns are written in replication mode, which is off
-// again whatever happens. A failure anywhere leaves the line as it was (one block).
+// again whatever happens. What was restored from earlier cuts leaves the cut as the restored
+// count starts again from 0, so only what is still cut can be restored again.
 const QString TF_DigitacaoPedidoCorteProduto::SqlCortaItem = QStringLiteral(R"SQL(/*PRG #8960*/
 BEGIN
   UPDATE MIRVO_VEN.ITEM_PEDIDO SET QUANTIDADE = :QUANTIDADE
@@ -18,10 +33,10 @@ BEGIN
   BEGIN
     PERFORM MIRVO.PKG_RPL__ENABLE_REPLICATION_MODE();
     UPDATE MIRVO_VEN.ITEM_PEDIDO
-       SET QUANTIDADE_RESGATADA = 0,
+       SET QUANTIDADE_CORTE = coalesce(QUANTIDADE_CORTE, 0) - coalesce(QUANTIDADE_RESGATADA, 0) + :CORTADO,
+           QUANTIDADE_RESGATADA = 0,
            DATA_CORTE = sysdate(),
            USUARIO_CORTE = session_user,
-           QUANTIDADE_CORTE = :QUANTIDADE_CORTE,
            JUSTIFICATIVA_CORTE = :JUSTIFICATIVA_CORTE,
            EXPEDIDO = CASE WHEN :QUANTIDADE = 0 THEN 1 ELSE 0 END
      WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
@@ -30,7 +45,6 @@ BEGIN
     PERFORM MIRVO.PKG_RPL__DISABLE_REPLICATION_MODE();
     RAISE;
   END;
-  COMMIT;
 END;)SQL");
 
 namespace {
@@ -171,19 +185,66 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject *)
             mmJustificativa->SetFocus();
         Abort();
     }
-    if (Milesimos(q) > Milesimos(numero("QUANTIDADE_ORIGINAL")) - Milesimos(numero("QUANTIDADE_CORTE")))
-        pedido::Recusa(QStringLiteral("Operação não permitida! A Quantidade de Corte não pode ser maior que a "
-                                      "Quantidade Original do item do pedido!"),
-                       mtWarning);
-    // The quantity never goes below 0, and only what was taken off counts as cut.
-    const double atual = numero("QUANTIDADE");
-    const double nova = std::max(0.0, double(Milesimos(atual) - Milesimos(q)) / 1000.0);
-    const double cortado = double(Milesimos(numero("QUANTIDADE_CORTE")) + Milesimos(atual) - Milesimos(nova)) / 1000.0;
-    cortes::Consulta(SqlCortaItem,
-                     {{"QUANTIDADE", nova},
-                      {"SEQUENCIAL_ITEM_PEDIDO", numero("SEQUENCIAL_ITEM_PEDIDO")},
-                      {"QUANTIDADE_CORTE", cortado},
-                      {"JUSTIFICATIVA_CORTE", mmJustificativa->Text().left(100)}},
-                     true);
+    const double chave = numero("SEQUENCIAL_ITEM_PEDIDO");
+    // Read under lock, checked and written in one transaction; a refusal is told once the
+    // transaction has ended, so no lock is held while the user reads it.
+    enum class Recusa { Nenhuma, Excluido, Expedicao, Excedida } recusa = Recusa::Nenhuma;
+    bool alterado = false;
+    double qtdeAtual = 0, cortadaAtual = 0, emAberto = 0;
+    {
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+        auto linha = cortes::Consulta(SqlLeItemCorte, {{"SEQUENCIAL_ITEM_PEDIDO", chave}});
+        if (linha->IsEmpty()) {
+            recusa = Recusa::Excluido;
+        } else {
+            auto atual = [&linha](const char *campo) { return linha->FieldByName(QString::fromLatin1(campo))->AsFloat(); };
+            qtdeAtual = atual("QUANTIDADE");
+            cortadaAtual = atual("QUANTIDADE_CORTE");
+            // The cut still standing: what was restored from it comes back off at this cut.
+            emAberto = double(Milesimos(cortadaAtual) - Milesimos(atual("QUANTIDADE_RESGATADA"))) / 1000.0;
+            alterado = Milesimos(qtdeAtual) != Milesimos(numero("QUANTIDADE"))
+                       || Milesimos(cortadaAtual) != Milesimos(numero("QUANTIDADE_CORTE"));
+            if (linha->FieldByName(QStringLiteral("TEM_ITEM_LOTE"))->AsInteger() > 0)
+                recusa = Recusa::Expedicao;
+            else if (Milesimos(q) > Milesimos(atual("QUANTIDADE_ORIGINAL")) - Milesimos(emAberto))
+                recusa = Recusa::Excedida;
+        }
+        if (recusa == Recusa::Nenhuma) {
+            // The quantity never goes below 0, and only what was taken off counts as cut.
+            const double nova = std::max(0.0, double(Milesimos(qtdeAtual) - Milesimos(q)) / 1000.0);
+            cortes::Consulta(SqlCortaItem,
+                             {{"QUANTIDADE", nova},
+                              {"SEQUENCIAL_ITEM_PEDIDO", chave},
+                              {"CORTADO", double(Milesimos(qtdeAtual) - Milesimos(nova)) / 1000.0},
+                              {"JUSTIFICATIVA_CORTE", mmJustificativa->Text().left(100)}},
+                             true);
+            transacao.Commit();
+        }
+    }
+    const QString excedida = QStringLiteral("Operação não permitida! A Quantidade de Corte não pode ser maior que a "
+                                            "Quantidade Original do item do pedido!");
+    switch (recusa) {
+    case Recusa::Nenhuma:
+        break;
+    case Recusa::Excluido:
+        MessageDlg(QStringLiteral("O item do pedido foi excluído por outro usuário. Nada foi cortado."), mtWarning, mbOK);
+        Close();
+        Abort();
+    case Recusa::Expedicao:
+        ValidaCorteItemExpedido(chave);
+        Close();
+        Abort();
+    case Recusa::Excedida:
+        if (!alterado)
+            pedido::Recusa(excedida, mtWarning);
+        // The screen showed other figures: the user sees what changed, and the editor reads the
+        // line again when the dialog closes.
+        MessageDlg(excedida + QStringLiteral("\nOutro usuário alterou este item do pedido: quantidade ")
+                       + FormatFloat(QStringLiteral("###,##0.###"), qtdeAtual) + QStringLiteral(", já cortada ")
+                       + FormatFloat(QStringLiteral("###,##0.###"), cortadaAtual) + QStringLiteral(". Nada foi cortado."),
+                   mtWarning, mbOK);
+        Close();
+        Abort();
+    }
     Close();
 }

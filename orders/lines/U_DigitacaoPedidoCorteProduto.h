@@ -27,6 +27,8 @@ public:
     virtual void btnCortarProdutoClick(TObject *Sender);
     virtual void FormKeyUp(TObject *Sender, int &Key, TShiftState Shift);
 
+    // The line as stored, locked for the cut (:SEQUENCIAL_ITEM_PEDIDO).
+    static const QString SqlLeItemCorte;
     // The cut's block: the new quantity, then the cut columns in replication mode.
     static const QString SqlCortaItem;
 

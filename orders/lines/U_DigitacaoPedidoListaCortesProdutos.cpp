@@ -1,8 +1,11 @@
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
 #include "CortesProdutos.h"
 
+#include <C_ConsultaPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/core.h>
+#include <db/database.h>
+#include <db/transaction.h>
 #include <ui/dialogs.h>
 
 TF_DigitacaoPedidoListaCortesProdutos *F_DigitacaoPedidoListaCortesProdutos = nullptr;
@@ -62,12 +65,26 @@ SELECT PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO, P.NUMERO_PEDIDO, C.PES
    AND I.DATA_DESCARTE IS NOT NULL AND I.USUARIO_DESCARTE IS NOT NULL
  ORDER BY PR.CODIGO_PRODUTO, I.DATA_DESCARTE DESC, I.SEQUENCIAL_ITEM_PEDIDO)SQL");
 
+// The chosen lines as they stand, locked until the discard or restore commits: what another
+// user restored, discarded or cut since the list was read shows here.
+const QString TF_DigitacaoPedidoListaCortesProdutos::SqlTravaCortes = QStringLiteral(R"SQL(/*PRG #8959*/
+SELECT I.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO, P.NUMERO_PEDIDO,
+       R.RESTO, C.PESO_CORTE, C.QTDE_CORTE,
+       CASE WHEN I.DATA_DESCARTE IS NULL AND I.USUARIO_DESCARTE IS NULL THEN 0 ELSE 1 END DESCARTADO
+  FROM MIRVO_VEN.ITEM_PEDIDO I
+  JOIN MIRVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO
+  JOIN MIRVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)SQL")
+    + DerivadosCorte + QStringLiteral(R"SQL(
+ WHERE I.SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 19)
+ ORDER BY I.SEQUENCIAL_ITEM_PEDIDO
+   FOR UPDATE OF I)SQL");
+
+// Only lines still pending are discarded; the caller checks that every chosen line was.
 const QString TF_DigitacaoPedidoListaCortesProdutos::SqlDescarta = QStringLiteral(R"SQL(/*PRG #8959*/
-BEGIN
-  UPDATE MIRVO_VEN.ITEM_PEDIDO SET DATA_DESCARTE = sysdate(), USUARIO_DESCARTE = session_user
-   WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 19);
-  COMMIT;
-END;)SQL");
+UPDATE MIRVO_VEN.ITEM_PEDIDO SET DATA_DESCARTE = sysdate(), USUARIO_DESCARTE = session_user
+ WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 19)
+   AND DATA_DESCARTE IS NULL AND USUARIO_DESCARTE IS NULL
+   AND abs(coalesce(QUANTIDADE_CORTE, 0) - coalesce(QUANTIDADE_RESGATADA, 0)) > 0)SQL");
 
 // Restores each chosen line as far as the stock goes: R whole units (at most the pending cut),
 // in kilograms the pending weight when all of it comes back, else R times the average weight.
@@ -81,16 +98,20 @@ DECLARE
   v_kg numeric;
   v_qtde numeric;
 BEGIN
+  -- Restores into one order one after another, so two never both add the product's line.
+  PERFORM 1 FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO FOR NO KEY UPDATE;
   FOR v_origem IN
     SELECT I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_PRODUTO, I.TIPO_UNIDADE_MEDIDA, I.VALOR_UNITARIO,
-           I.VALOR_UNITARIO_TABELA, I.MODO_EMBARQUE, I.PESO_MEDIO_ESTOQUE, coalesce(I.QUANTIDADE_RESGATADA, 0) RESGATADA,
+           I.VALOR_UNITARIO_TABELA, I.MODO_EMBARQUE, I.PESO_MEDIO_ESTOQUE,
            C.PESO_CORTE, C.QTDE_CORTE, S.QTDE_DISPONIVEL_PRODUCAO DISPONIVEL_CAIXA
       FROM MIRVO_VEN.ITEM_PEDIDO I
       JOIN MIRVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO
       JOIN MIRVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)SQL")
     + DerivadosCorte + EstoqueProduto + QStringLiteral(R"SQL(
      WHERE I.SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 19)
+       AND I.DATA_DESCARTE IS NULL AND I.USUARIO_DESCARTE IS NULL
      ORDER BY I.SEQUENCIAL_ITEM_PEDIDO
+       FOR UPDATE OF I
   LOOP
     v_unidades := least(coalesce(v_origem.QTDE_CORTE, 0), coalesce(v_origem.DISPONIVEL_CAIXA, 0));
     CONTINUE WHEN v_unidades <= 0;
@@ -123,7 +144,7 @@ BEGIN
     BEGIN
       PERFORM MIRVO.PKG_RPL__ENABLE_REPLICATION_MODE();
       UPDATE MIRVO_VEN.ITEM_PEDIDO
-         SET QUANTIDADE_RESGATADA = v_origem.RESGATADA + CASE WHEN v_origem.TIPO_UNIDADE_MEDIDA = 'P' THEN v_kg ELSE v_unidades END
+         SET QUANTIDADE_RESGATADA = coalesce(QUANTIDADE_RESGATADA, 0) + CASE WHEN v_origem.TIPO_UNIDADE_MEDIDA = 'P' THEN v_kg ELSE v_unidades END
        WHERE SEQUENCIAL_ITEM_PEDIDO = v_origem.SEQUENCIAL_ITEM_PEDIDO;
       PERFORM MIRVO.PKG_RPL__DISABLE_REPLICATION_MODE();
     EXCEPTION WHEN OTHERS THEN
@@ -131,7 +152,6 @@ BEGIN
       RAISE;
     END;
   END LOOP;
-  COMMIT;
 END;)SQL");
 
 namespace {
@@ -407,34 +427,77 @@ TF_DigitacaoPedidoListaCortesProdutos::TMarcados TF_DigitacaoPedidoListaCortesPr
     const QVariant atual = q->IsEmpty() ? QVariant() : q->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->Value();
     LimpaClausulaIn(19);
     QList<double> chaves;
-    int marcados = 0;
-    double total = 0;
+    TMarcados m;
     TField *flag = q->FieldByName(QStringLiteral("FLAG"));
     TField *chave = q->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"));
     TField *caixa = q->FieldByName(QStringLiteral("DISPONIVEL_CAIXA"));
     TField *peso = q->FieldByName(QStringLiteral("DISPONIVEL_PESO"));
     TField *valorItem = q->FieldByName(QStringLiteral("VALOR_TOTAL_ITEM"));
+    TField *pesoCorte = q->FieldByName(QStringLiteral("PESO_CORTE"));
+    TField *qtdeCorte = q->FieldByName(QStringLiteral("QTDE_CORTE"));
     for (int row = 0; row < q->RecordCount(); ++row) {
         if (q->ValueAt(row, flag).toInt() != 1)
             continue;
-        ++marcados;
+        ++m.marcados;
         if (soComEstoque && !(q->ValueAt(row, peso).toDouble() > 0 && q->ValueAt(row, caixa).toDouble() > 0))
             continue;
-        chaves << q->ValueAt(row, chave).toDouble();
-        total += q->ValueAt(row, valorItem).toDouble();
+        const double k = q->ValueAt(row, chave).toDouble();
+        chaves << k;
+        m.valor += q->ValueAt(row, valorItem).toDouble();
+        m.pendentes[k] = {q->ValueAt(row, pesoCorte), q->ValueAt(row, qtdeCorte)};
     }
     if (!chaves.isEmpty())
         GravaClausulaIn(19, chaves);
     if (!VarIsNull(atual))
         q->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), atual);
-    return {marcados, int(chaves.size()), total};
+    return m;
+}
+
+QStringList TF_DigitacaoPedidoListaCortesProdutos::CortesAlterados(const TMarcados &m)
+{
+    auto travadas = cortes::Consulta(SqlTravaCortes, {});
+    auto campo = [&travadas](const char *nome) { return travadas->FieldByName(QString::fromLatin1(nome)); };
+    QStringList alterados;
+    auto mudou = [&](const QString &texto) {
+        alterados << texto + QStringLiteral(": ") + campo("CODIGO_PRODUTO")->AsString() + QStringLiteral(" - ")
+                         + campo("DESCRICAO_PRODUTO")->AsString() + QStringLiteral(", pedido ")
+                         + pedido::Numero(campo("NUMERO_PEDIDO")->Value()) + QLatin1Char('.');
+    };
+    std::map<double, bool> vistas;
+    for (travadas->First(); !travadas->Eof(); travadas->Next()) {
+        const double k = campo("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
+        vistas[k] = true;
+        const auto lista = m.pendentes.find(k);
+        if (lista == m.pendentes.end())
+            continue;
+        if (campo("DESCARTADO")->AsInteger() == 1)
+            mudou(QStringLiteral("Este corte foi descartado por outro usuário"));
+        else if (campo("RESTO")->AsFloat() <= 0)
+            mudou(QStringLiteral("Este corte já foi recuperado por outro usuário"));
+        else if (!pedido::Iguais(campo("PESO_CORTE")->Value(), lista->second.first)
+                 || !pedido::Iguais(campo("QTDE_CORTE")->Value(), lista->second.second))
+            mudou(QStringLiteral("Este corte foi alterado por outro usuário"));
+    }
+    for (const auto &[k, valores] : m.pendentes)
+        if (!vistas.count(k))
+            alterados << QStringLiteral("Um dos cortes marcados foi excluído por outro usuário.");
+    return alterados;
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::AvisaCortesAlterados(const QStringList &alterados, const QString &acao)
+{
+    MessageDlg(alterados.join(QLatin1Char('\n')) + QStringLiteral("\n") + acao
+                   + QStringLiteral(" A lista foi atualizada; confira e marque novamente."),
+               mtWarning, mbOK);
+    Reabre();
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject *)
 {
     if (!btnDescartar->Enabled())
         return;
-    if (GravaMarcados(false).marcados == 0) {
+    const TMarcados m = GravaMarcados(false);
+    if (m.marcados == 0) {
         MessageDlg(QStringLiteral("Não há itens selecionados para realizar o descarte!"), mtWarning, mbOK);
         return;
     }
@@ -443,7 +506,22 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject *)
                    mtConfirmation, mbYesNo)
         != mrYes)
         return;
-    cortes::Consulta(SqlDescarta, {}, true);
+    QStringList alterados;
+    {
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+        alterados = CortesAlterados(m);
+        if (alterados.isEmpty()) {
+            auto descarta = cortes::Consulta(SqlDescarta, {}, true);
+            if (descarta->RowsAffected() != int(m.pendentes.size()))
+                alterados << QStringLiteral("Um dos cortes marcados foi alterado por outro usuário.");
+            else
+                transacao.Commit();
+        }
+    }
+    if (!alterados.isEmpty()) {
+        AvisaCortesAlterados(alterados, QStringLiteral("Nenhum item foi descartado."));
+        return;
+    }
     Reabre();
 }
 
@@ -477,13 +555,27 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject *)
         MessageDlg(QStringLiteral("Não há itens selecionados para recuperar!"), mtWarning, mbOK);
         return;
     }
-    if (m.gravados == 0) {
+    if (m.pendentes.empty()) {
         MessageDlg(QStringLiteral("Não há estoque disponível para os itens selecionados. Nenhum item foi recuperado!"),
                    mtInformation, mbOK);
         return;
     }
-    cortes::Consulta(SqlRecupera, {{"SEQUENCIAL_PEDIDO", cab->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}},
-                     true);
+    // The chosen lines are locked and compared with what the list showed: a cut another user
+    // restored or discarded meanwhile is never restored twice.
+    QStringList alterados;
+    {
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+        alterados = CortesAlterados(m);
+        if (alterados.isEmpty()) {
+            cortes::Consulta(SqlRecupera,
+                             {{"SEQUENCIAL_PEDIDO", cab->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}}, true);
+            transacao.Commit();
+        }
+    }
+    if (!alterados.isEmpty()) {
+        AvisaCortesAlterados(alterados, QStringLiteral("Nenhum item foi recuperado."));
+        return;
+    }
     Q_Pendentes->Close();
     Q_Pendentes->Open();
     Close();

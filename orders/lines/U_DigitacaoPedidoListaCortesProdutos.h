@@ -9,6 +9,9 @@
 #include <ui/menus.h>
 #include <ui/stdctrls.h>
 
+#include <map>
+#include <utility>
+
 class TF_DigitacaoPedidoDetalhe;
 
 class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5 {
@@ -42,6 +45,7 @@ public:
 
     static const QString SqlPendentes;
     static const QString SqlDescartados;
+    static const QString SqlTravaCortes;
     static const QString SqlDescarta;
     static const QString SqlRecupera;
 
@@ -50,11 +54,17 @@ private:
     void MarcaLinhas(Marca marca);
     // Writes the keys of the checked lines (with stock only, for a restore) under key 19.
     struct TMarcados {
-        int marcados;   // lines checked
-        int gravados;   // keys written
-        double valor;   // their VALOR_TOTAL_ITEM
+        int marcados = 0;   // lines checked
+        double valor = 0;   // VALOR_TOTAL_ITEM of the keys written
+        // The keys written and the pending cut the list showed for each (kilograms, units).
+        std::map<double, std::pair<QVariant, QVariant>> pendentes;
     };
     TMarcados GravaMarcados(bool soComEstoque);
+    // Locks the lines under key 19 (inside the caller's transaction) and words, line by line,
+    // what another user changed in them since the list was read; empty when nothing did.
+    QStringList CortesAlterados(const TMarcados &marcados);
+    // Tells the user what changed (nothing was written) and reads the lists again.
+    void AvisaCortesAlterados(const QStringList &alterados, const QString &acao);
     void BindFiltros(TDataSet *DataSet);
     void Reabre();
     TF_DigitacaoPedidoDetalhe &E;

@@ -51,7 +51,7 @@ TEST_F(Cortes, CutLowersTheLineAddsOnlyWhatWasTakenOffAndRefusesTooMuch)
     const std::string parcial = item(3, 4, 10, "P", 7);
     exec("UPDATE mirvo_ven.item_pedido SET quantidade_original = 10, quantidade_corte = 2 WHERE sequencial_item_pedido = "
          + parcial);
-    exec("UPDATE mirvo_ven.item_pedido SET quantidade_resgatada = 1, quantidade_corte = 1 WHERE sequencial_item_pedido = "
+    exec("UPDATE mirvo_ven.item_pedido SET quantidade_resgatada = 1, quantidade_corte = 2 WHERE sequencial_item_pedido = "
          + kg);
     exec("UPDATE mirvo_ven.item_pedido SET quantidade_original = 11 WHERE sequencial_item_pedido = " + kg);
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
@@ -73,15 +73,15 @@ TEST_F(Cortes, CutLowersTheLineAddsOnlyWhatWasTakenOffAndRefusesTooMuch)
         e.cxGridItens->OnGetCellStyle(e.cxGridItens, 0, e.cxGridItens->Columns(0), estilo);
         EXPECT_EQ(estilo.FontColor, clGreen);
 
-        // 10,5 kg of a line ordered at 11 with 1 cut: above what is left to cut.
+        // 10,5 kg of a line ordered at 11 with 2 cut, 1 of them restored: above what is left to cut.
         ui->messages.Clear();
         corta(e, kg, QStringLiteral("10,5"), QStringLiteral("Falta"), [&](TF_DigitacaoPedidoCorteProduto &d) {
             EXPECT_EQ(d.nedtQtdeCortar->Decimals(), 3);
         });
         EXPECT_EQ(ultimaMensagem(), "Operação não permitida! A Quantidade de Corte não pode ser maior que a "
                                     "Quantidade Original do item do pedido!");
-        EXPECT_EQ(linha(kg), "10.000/1.000/1.000/0");
-        // A smaller cut passes; it adds to the cut and sets the restored part back to 0.
+        EXPECT_EQ(linha(kg), "10.000/2.000/1.000/0");
+        // A smaller cut passes; the restored part leaves the cut as the restored count starts at 0.
         corta(e, kg, QStringLiteral("3"), QStringLiteral("Falta"));
         EXPECT_EQ(linha(kg), "7.000/4.000/0.000/0");
 
