@@ -1,5 +1,6 @@
 // Cutting order lines and the list of cuts (restore, discard) on the real header editor.
 #include "itens_fixture.h"
+#include "outro_usuario.h"
 
 #include <CortesProdutos.h>
 #include <U_DigitacaoPedidoCorteProduto.h>
@@ -148,6 +149,55 @@ TEST_F(Cortes, AFailingCutChangesNothingAndLeavesReplicationModeOff)
         EXPECT_EQ(linha(k), "10.000/0.000/-/0");
         EXPECT_EQ(scalar("select coalesce(current_setting('mirvo.replication_mode', true), '0')"), "0");
         d->Free();
+        sai(e);
+    });
+}
+
+// Another clerk changes the line while this one's cut dialog is open (the editor read it before).
+TEST_F(Cortes, ACutTakesOffFromTheLineAsStoredAndRefusesWhatAnotherUserChanged)
+{
+    const std::string k = item(1, 10, 10, "U", 8);
+    const std::string apagada = item(2, 5, 10, "U", 8);
+    OutroUsuario outro(*db, conn);
+    auto linhaVista = [&](const std::string &chave) {
+        return outro.Valor("select quantidade::numeric(12,3) || '/' || coalesce(quantidade_corte, 0)::numeric(12,3)"
+                           " from mirvo_ven.item_pedido where sequencial_item_pedido = " + chave);
+    };
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        // The other cut 3 of the 10 the screen shows: this cut of 2 comes off the 7 left.
+        corta(e, k, QStringLiteral("2"), QStringLiteral("Falta"), [&](TF_DigitacaoPedidoCorteProduto &) {
+            outro.Sql("UPDATE mirvo_ven.item_pedido SET quantidade = 7, quantidade_corte = 3"
+                      " WHERE sequencial_item_pedido = " + k);
+        });
+        EXPECT_EQ(linhaVista(k), "5.000/5.000");
+
+        // The other cut 4 more: 3 no longer fits. The user is told what changed; nothing is cut.
+        ui->messages.Clear();
+        corta(e, k, QStringLiteral("3"), QStringLiteral("Falta"), [&](TF_DigitacaoPedidoCorteProduto &) {
+            outro.Sql("UPDATE mirvo_ven.item_pedido SET quantidade = 1, quantidade_corte = 9"
+                      " WHERE sequencial_item_pedido = " + k);
+        });
+        EXPECT_EQ(ultimaMensagem(), "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade "
+                                    "Original do item do pedido!\nOutro usuário alterou este item do pedido: "
+                                    "quantidade 1, já cortada 9. Nada foi cortado.");
+        EXPECT_EQ(linhaVista(k), "1.000/9.000");
+        // The editor shows the line as stored again.
+        ASSERT_TRUE(e.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", std::stod(k)));
+        EXPECT_EQ(e.Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 1);
+
+        // Sent to shipping, or deleted, by the other meanwhile.
+        ui->messages.Clear();
+        corta(e, k, QStringLiteral("1"), QStringLiteral("Falta"), [&](TF_DigitacaoPedidoCorteProduto &) {
+            outro.Sql("INSERT INTO mirvo_ven.item_pedido_lote VALUES (1, " + k + ")");
+        });
+        EXPECT_EQ(ultimaMensagem().toStdString(), "ATENÇÃO: O produto 1008 - ALCATRA CX encontra-se em expedição! "
+                                                  "Não será possível realizar o corte de produtos.");
+        EXPECT_EQ(linhaVista(k), "1.000/9.000");
+        corta(e, apagada, QStringLiteral("1"), QStringLiteral("Falta"), [&](TF_DigitacaoPedidoCorteProduto &) {
+            outro.Sql("DELETE FROM mirvo_ven.item_pedido WHERE sequencial_item_pedido = " + apagada);
+        });
+        EXPECT_EQ(ultimaMensagem(), "O item do pedido foi excluído por outro usuário. Nada foi cortado.");
+        EXPECT_EQ(outro.Valor("select count(*) from mirvo_ven.item_pedido where sequencial_item_pedido = " + apagada), "0");
         sai(e);
     });
 }
@@ -357,6 +407,114 @@ TEST_F(ListaCortes, RestoreIsOneBlockWhateverTheNumberOfLines)
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where quantidade_resgatada = 1"), "4");
     EXPECT_EQ(scalar("select quantidade::int from mirvo_ven.item_pedido where sequencial_pedido = " + p
                      + " and sequencial_produto = 8"), "4");
+}
+
+}  // namespace
+
+namespace {
+
+class ListaCortesConcorrente : public ListaCortes {
+protected:
+    // The other clerk restores the cut line k into order 2001 (the application's own block).
+    void recuperaNo2001(OutroUsuario &outro, const std::string &k)
+    {
+        outro.Sql("DELETE FROM mirvo.clausula_in WHERE chave = 19");
+        outro.Sql("INSERT INTO mirvo.clausula_in (chave, numero) VALUES (19, " + k + ")");
+        outro.Executa(TF_DigitacaoPedidoListaCortesProdutos::SqlRecupera, {{"SEQUENCIAL_PEDIDO", 2001.0}});
+    }
+    void marca(TF_DigitacaoPedidoListaCortesProdutos &d, const std::string &k)
+    {
+        ASSERT_TRUE(d.Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", std::stod(k))) << k;
+        ToggleCheck(d.cxGridPendentes, d.Q_Pendentes->RecNo() - 1, d.cxGridPendentes->ColumnByFieldName("FLAG")->Index());
+    }
+    // Units of product 8 in the order, and what the cut line k records as restored.
+    std::string unidades(OutroUsuario &outro, const std::string &pedido)
+    {
+        return outro.Valor("select coalesce(sum(quantidade), 0)::int from mirvo_ven.item_pedido"
+                           " where sequencial_produto = 8 and sequencial_pedido = " + pedido);
+    }
+};
+
+TEST_F(ListaCortesConcorrente, ACutIsRestoredOnceHoweverManyClerksTryAndNeverDiscardedAfterwards)
+{
+    const std::string antes = cortada("2001", 1, "U", 8, 2, 1, 10, 30);
+    const std::string junto = cortada("2001", 2, "U", 8, 2, 1, 10, 20);
+    const std::string descarte = cortada("2001", 3, "U", 8, 1, 1, 10, 10);
+    OutroUsuario outro(*db, conn);
+    lista([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
+        ASSERT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{antes, junto, descarte}));
+        // Restored by the other before this clerk's click: said so, nothing restored, the list
+        // read again, the dialog open.
+        recuperaNo2001(outro, antes);
+        marca(d, antes);
+        Click(d.btnRecuperar);
+        EXPECT_EQ(ultimaMensagem(), "Este corte já foi recuperado por outro usuário: 1008 - ALCATRA CX, pedido 2001.\n"
+                                    "Nenhum item foi recuperado. A lista foi atualizada; confira e marque novamente.");
+        EXPECT_FALSE(d.ModalClosed());
+        EXPECT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{junto, descarte}));
+        EXPECT_EQ(unidades(outro, p), "0");
+
+        // Both restore at the same moment: the other's block holds the line until this clerk
+        // waits for it; then this one finds it restored.
+        ui->messages.Clear();
+        outro.Comeca();
+        recuperaNo2001(outro, junto);
+        marca(d, junto);
+        outro.ComitaQuandoEsperar();
+        Click(d.btnRecuperar);
+        outro.Espera();
+        EXPECT_TRUE(outro.Esperou());
+        EXPECT_EQ(ultimaMensagem(), "Este corte já foi recuperado por outro usuário: 1008 - ALCATRA CX, pedido 2001.\n"
+                                    "Nenhum item foi recuperado. A lista foi atualizada; confira e marque novamente.");
+        EXPECT_FALSE(d.ModalClosed());
+
+        // A discard of a cut the other restored meanwhile writes nothing either.
+        ui->messages.Clear();
+        recuperaNo2001(outro, descarte);
+        marca(d, descarte);
+        ui->messages.Answer(mrYes, QStringLiteral("Confirma Operação?"));
+        Click(d.btnDescartar);
+        EXPECT_EQ(ultimaMensagem(), "Este corte já foi recuperado por outro usuário: 1008 - ALCATRA CX, pedido 2001.\n"
+                                    "Nenhum item foi descartado. A lista foi atualizada; confira e marque novamente.");
+        EXPECT_EQ(naLinha("coalesce(usuario_descarte, '-')", descarte), "-");
+        EXPECT_TRUE(d.Q_Pendentes->IsEmpty());
+        fecha(d);
+    });
+    // Every unit came back once, to the other clerk's order.
+    EXPECT_EQ(unidades(outro, p), "0");
+    EXPECT_EQ(unidades(outro, "2001"), "5");
+    EXPECT_EQ(outro.Valor("select string_agg(quantidade_resgatada::int::text, ',' order by sequencial_item_pedido)"
+                          " from mirvo_ven.item_pedido where quantidade_corte > 0"),
+              "2,2,1");
+}
+
+// Cut 4 of 10, restore, cut 2, restore: the line holds its 10 again, never more.
+TEST_F(ListaCortesConcorrente, ANewCutStartsTheRestoredCountAgainSoOnlyTheNewCutComesBack)
+{
+    const std::string k = item(1, 10, 10, "U", 8);
+    OutroUsuario outro(*db, conn);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        auto recupera = [&](const char *pendente) {
+            ui->modals.Expect<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
+                ASSERT_EQ(coluna(d.Q_Pendentes, "QTDE_CORTE"), (std::vector<std::string>{pendente}));
+                marca(d, k);
+                Click(d.btnRecuperar);
+                EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+            });
+            Click(e.btnListaCortesProdutos);
+        };
+        corta(e, k, QStringLiteral("4"), QStringLiteral("Falta"));
+        recupera("4");
+        EXPECT_EQ(outro.Valor("select quantidade || '/' || quantidade_corte || '/' || quantidade_resgatada"
+                              " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10/4/4");
+        corta(e, k, QStringLiteral("2"), QStringLiteral("Falta"));
+        EXPECT_EQ(linha(k), "8.000/2.000/0.000/0");
+        recupera("2");
+        sai(e);
+    });
+    EXPECT_EQ(outro.Valor("select quantidade || '/' || quantidade_corte || '/' || quantidade_resgatada"
+                          " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10/2/2");
+    EXPECT_EQ(unidades(outro, p), "10");
 }
 
 }  // namespace
