@@ -33,7 +33,8 @@ public:
     OutroUsuario &operator=(const OutroUsuario &) = delete;
 
     void Comeca() { banco_.StartTransaction(); }
-    // A statement of the application with its values, on this clerk's session.
+    // A statement of the application with its values, on this clerk's session. A block runs
+    // without a COMMIT of its own, so that an open transaction stays open.
     void Executa(const QString &sql, ValoresConsulta valores = {})
     {
         TQuery q;
@@ -42,7 +43,12 @@ public:
         for (const auto &[nome, valor] : valores)
             if (TParam *p = q.Params().FindParam(QString::fromLatin1(nome)))
                 p->SetValue(valor);
-        q.ExecSQL();
+        if (!TQuery::ParseSQL(sql).isBlock) {
+            q.ExecSQL();
+            return;
+        }
+        const QByteArray bloco = TQuery::InlineBlock(sql, q.Params(), conn_, true, nullptr);
+        erptest::exec(conn_, bloco.toStdString());
     }
     void Sql(const std::string &sql) { erptest::exec(conn_, sql); }
     std::string Valor(const std::string &sql) { return erptest::scalar(conn_, sql); }

@@ -435,31 +435,49 @@ protected:
     }
 };
 
-TEST_F(ListaCortesConcorrente, ACutIsRestoredOnceHoweverManyClerksTryAndNeverDiscardedAfterwards)
+TEST_F(ListaCortesConcorrente, ACutAnotherClerkRestoredIsNeitherRestoredNorDiscardedAgain)
 {
-    const std::string antes = cortada("2001", 1, "U", 8, 2, 1, 10, 30);
-    const std::string junto = cortada("2001", 2, "U", 8, 2, 1, 10, 20);
-    const std::string descarte = cortada("2001", 3, "U", 8, 1, 1, 10, 10);
+    const std::string recuperar = cortada("2001", 1, "U", 8, 2, 1, 10, 30);
+    const std::string descartar = cortada("2001", 2, "U", 8, 1, 1, 10, 10);
     OutroUsuario outro(*db, conn);
     lista([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
-        ASSERT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{antes, junto, descarte}));
-        // Restored by the other before this clerk's click: said so, nothing restored, the list
+        ASSERT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{recuperar, descartar}));
+        // Restored by the other after the list was read: said so, nothing restored, the list
         // read again, the dialog open.
-        recuperaNo2001(outro, antes);
-        marca(d, antes);
+        recuperaNo2001(outro, recuperar);
+        marca(d, recuperar);
         Click(d.btnRecuperar);
         EXPECT_EQ(ultimaMensagem(), "Este corte já foi recuperado por outro usuário: 1008 - ALCATRA CX, pedido 2001.\n"
                                     "Nenhum item foi recuperado. A lista foi atualizada; confira e marque novamente.");
         EXPECT_FALSE(d.ModalClosed());
-        EXPECT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{junto, descarte}));
-        EXPECT_EQ(unidades(outro, p), "0");
+        EXPECT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{descartar}));
 
-        // Both restore at the same moment: the other's block holds the line until this clerk
-        // waits for it; then this one finds it restored.
+        // A discard of a cut the other restored meanwhile writes nothing either.
         ui->messages.Clear();
+        recuperaNo2001(outro, descartar);
+        marca(d, descartar);
+        ui->messages.Answer(mrYes, QStringLiteral("Confirma Operação?"));
+        Click(d.btnDescartar);
+        EXPECT_EQ(ultimaMensagem(), "Este corte já foi recuperado por outro usuário: 1008 - ALCATRA CX, pedido 2001.\n"
+                                    "Nenhum item foi descartado. A lista foi atualizada; confira e marque novamente.");
+        EXPECT_TRUE(d.Q_Pendentes->IsEmpty());
+        fecha(d);
+    });
+    EXPECT_EQ(outro.Valor("select count(*) from mirvo_ven.item_pedido where usuario_descarte is not null"), "0");
+    EXPECT_EQ(unidades(outro, p), "0");
+    EXPECT_EQ(unidades(outro, "2001"), "3");
+}
+
+// Both restore the same cut at the same moment: the other's block holds the line until this
+// clerk's restore waits for it; this one then finds it restored. It comes back once.
+TEST_F(ListaCortesConcorrente, TwoClerksRestoringTheSameCutAtOnceRestoreItOnce)
+{
+    const std::string k = cortada("2001", 1, "U", 8, 4, 1, 10, 30);
+    OutroUsuario outro(*db, conn);
+    lista([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
         outro.Comeca();
-        recuperaNo2001(outro, junto);
-        marca(d, junto);
+        recuperaNo2001(outro, k);
+        marca(d, k);
         outro.ComitaQuandoEsperar();
         Click(d.btnRecuperar);
         outro.Espera();
@@ -467,25 +485,12 @@ TEST_F(ListaCortesConcorrente, ACutIsRestoredOnceHoweverManyClerksTryAndNeverDis
         EXPECT_EQ(ultimaMensagem(), "Este corte já foi recuperado por outro usuário: 1008 - ALCATRA CX, pedido 2001.\n"
                                     "Nenhum item foi recuperado. A lista foi atualizada; confira e marque novamente.");
         EXPECT_FALSE(d.ModalClosed());
-
-        // A discard of a cut the other restored meanwhile writes nothing either.
-        ui->messages.Clear();
-        recuperaNo2001(outro, descarte);
-        marca(d, descarte);
-        ui->messages.Answer(mrYes, QStringLiteral("Confirma Operação?"));
-        Click(d.btnDescartar);
-        EXPECT_EQ(ultimaMensagem(), "Este corte já foi recuperado por outro usuário: 1008 - ALCATRA CX, pedido 2001.\n"
-                                    "Nenhum item foi descartado. A lista foi atualizada; confira e marque novamente.");
-        EXPECT_EQ(naLinha("coalesce(usuario_descarte, '-')", descarte), "-");
-        EXPECT_TRUE(d.Q_Pendentes->IsEmpty());
         fecha(d);
     });
-    // Every unit came back once, to the other clerk's order.
     EXPECT_EQ(unidades(outro, p), "0");
-    EXPECT_EQ(unidades(outro, "2001"), "5");
-    EXPECT_EQ(outro.Valor("select string_agg(quantidade_resgatada::int::text, ',' order by sequencial_item_pedido)"
-                          " from mirvo_ven.item_pedido where quantidade_corte > 0"),
-              "2,2,1");
+    EXPECT_EQ(unidades(outro, "2001"), "4");
+    EXPECT_EQ(outro.Valor("select quantidade_resgatada::int from mirvo_ven.item_pedido where sequencial_item_pedido = " + k),
+              "4");
 }
 
 // Cut 4 of 10, restore, cut 2, restore: the line holds its 10 again, never more.
