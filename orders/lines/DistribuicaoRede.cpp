@@ -2,9 +2,11 @@
 #include "CortesProdutos.h"
 #include "U_DigitacaoPedidoDetalhesRedeLojas.h"
 
+#include <C_ConsultaPedido.h>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/core.h>
+#include <db/transaction.h>
 #include <ui/dialogs.h>
 
 #include <cmath>
@@ -34,7 +36,7 @@ long long Milesimos(double v)
     return std::llround(v * 1000.0);
 }
 
-// The slots in use in the order: per slot the store of its first row that names one.
+// The colunas in use in the order: per slot the store of its first row that names one.
 QString SlotsEmUso()
 {
     return QStringLiteral("SELECT DISTINCT ON (V.COLUNA) V.COLUNA, V.CODIGO_CLIENTE\n"
@@ -52,9 +54,20 @@ QString SlotsEmUso()
 
 namespace distribuicao_rede {
 
+QString SqlTravaPedido()
+{
+    return QStringLiteral(
+        "  -- The order's stores are set by one clerk at a time: each sees the colunas the other took.\n"
+        "  PERFORM 1 FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO FOR NO KEY UPDATE;");
+}
+
 const QString TextoTotalExcedido = QStringLiteral(
     "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. "
     "Por favor verifique.");
+
+const QString TextoDistribuicaoAlterada = QStringLiteral(
+    "Outro usuário alterou a distribuição ou a quantidade deste item, e a quantidade digitada não foi gravada. "
+    "A linha mostra agora o que está gravado; confira e digite novamente.");
 
 const QString SqlItemDistribuicaoRede =
     QStringLiteral("/*PRG#270*/\nSELECT D.ID_PEDIDO_DISTRIBUICAO_REDE, IT.SEQUENCIAL_ITEM_PEDIDO,\n       ")
@@ -88,11 +101,28 @@ const QString SqlItemDistribuicaoRede =
             [](int n) { return QStringLiteral("  LEFT JOIN MIRVO_FIN.CLIENTE C%1 ON C%1.CODIGO_CLIENTE = D.CODIGO_CLIENTE_%1").arg(n); })
     + QStringLiteral("\n WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO");
 
-// Only the quantities are written through the grid.
-const QString SqlAlteraDistribuicao =
-    QStringLiteral("UPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE SET ")
-    + Lista(MaximoLojas, QStringLiteral(", "), [](int n) { return QStringLiteral("QUANTIDADE_%1 = :QUANTIDADE_%1").arg(n); })
-    + QStringLiteral("\n WHERE ID_PEDIDO_DISTRIBUICAO_REDE = :OLD_ID_PEDIDO_DISTRIBUICAO_REDE");
+// Only the quantities the user changed are written, each only while it still holds what was read,
+// and only while the row's total, with what others wrote in the other colunas, stays within the
+// item's quantity as stored: another user's quantities of other stores are kept, never overwritten.
+QString SqlAlteraDistribuicao(const QList<int> &colunas)
+{
+    QStringList atribuicoes, guardas, parcelas;
+    for (int n = 1; n <= MaximoLojas; ++n) {
+        const bool mudou = colunas.contains(n);
+        if (mudou) {
+            atribuicoes << QStringLiteral("QUANTIDADE_%1 = CAST(:QUANTIDADE_%1 AS numeric)").arg(n);
+            guardas << QStringLiteral("D.QUANTIDADE_%1 IS NOT DISTINCT FROM CAST(:OLD_QUANTIDADE_%1 AS numeric)").arg(n);
+        }
+        parcelas << (mudou ? QStringLiteral("coalesce(CAST(:QUANTIDADE_%1 AS numeric), 0)")
+                           : QStringLiteral("coalesce(D.QUANTIDADE_%1, 0)"))
+                        .arg(n);
+    }
+    return QStringLiteral("/*PRG#270*/\nUPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D SET ") + atribuicoes.join(QStringLiteral(", "))
+           + QStringLiteral("\n WHERE D.ID_PEDIDO_DISTRIBUICAO_REDE = :OLD_ID_PEDIDO_DISTRIBUICAO_REDE\n   AND ")
+           + guardas.join(QStringLiteral("\n   AND ")) + QStringLiteral("\n   AND ") + parcelas.join(QStringLiteral(" + "))
+           + QStringLiteral("\n       <= (SELECT coalesce(I.QUANTIDADE, 0) FROM MIRVO_VEN.ITEM_PEDIDO I\n"
+                            "            WHERE I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO)");
+}
 
 QString SqlLocalizaColuna()
 {
@@ -101,6 +131,7 @@ QString SqlLocalizaColuna()
 
 const QString SqlGeraDistribuicaoRede = QStringLiteral(R"SQL(/*PRG#270*/
 BEGIN
+)SQL") + SqlTravaPedido() + QStringLiteral(R"SQL(
   INSERT INTO MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO)
   SELECT nextval('MIRVO_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE'), IT.SEQUENCIAL_ITEM_PEDIDO
     FROM MIRVO_VEN.ITEM_PEDIDO IT
@@ -118,7 +149,6 @@ BEGIN
      WHERE D.SEQUENCIAL_ITEM_PEDIDO IN (SELECT IT.SEQUENCIAL_ITEM_PEDIDO FROM MIRVO_VEN.ITEM_PEDIDO IT
                                          WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO);
   END IF;
-  COMMIT;
 END;)SQL");
 
 }  // namespace distribuicao_rede
@@ -133,7 +163,6 @@ TDistribuicaoRede::TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor) : QObjec
     q->SetCachedUpdates(true);
     UPD_ItemDistribuicaoRede = new TUpdateSQL(this);
     UPD_ItemDistribuicaoRede->setObjectName(QStringLiteral("UPD_ItemDistribuicaoRede"));
-    UPD_ItemDistribuicaoRede->SetModifySQL(QStringList{SqlAlteraDistribuicao});
     q->SetUpdateObject(UPD_ItemDistribuicaoRede);
     q->AfterOpen = [this](TDataSet *) { Q_ItemDistribuicaoRedeAfterOpen(); };
     q->BeforePost = [this](TDataSet *) { Q_ItemDistribuicaoRedeBeforePost(); };
@@ -250,10 +279,12 @@ void TDistribuicaoRede::ckbDistribuicaoRedeClick()
 void TDistribuicaoRede::GeraDistribuicaoRede()
 {
     TDataSet *cab = E.MainTable;
+    TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
     cortes::Consulta(SqlGeraDistribuicaoRede,
                      {{"SEQUENCIAL_PEDIDO", cab->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()},
                       {"SITUACAO", cab->FieldByName(QStringLiteral("SITUACAO"))->Value()}},
                      true);
+    transacao.Commit();
 }
 
 void TDistribuicaoRede::ConfiguraColunasDistribuicaoRede()
@@ -366,8 +397,28 @@ void TDistribuicaoRede::Q_ItemDistribuicaoRedeBeforePost()
 void TDistribuicaoRede::Q_ItemDistribuicaoRedeAfterPost()
 {
     TQuery *q = E.Q_ItemDistribuicaoRede;
-    if (q->UpdatesPending())
+    if (!q->UpdatesPending())
+        return;
+    QList<int> colunas;
+    for (int n = 1; n <= MaximoLojas; ++n) {
+        TField *f = q->FieldByName(QStringLiteral("QUANTIDADE_") + N(n));
+        if (!pedido::Iguais(f->Value(), f->OldValue()))
+            colunas << n;
+    }
+    if (colunas.isEmpty()) {
+        q->CommitUpdates();
+        return;
+    }
+    UPD_ItemDistribuicaoRede->SetModifySQL(QStringList{SqlAlteraDistribuicao(colunas)});
+    try {
         q->ApplyUpdates();
+    } catch (const EUpdateFailed &) {
+        // Another user wrote this store's quantity, or the item's quantity or the other stores'
+        // left no room: nothing was written; the row shows what is stored.
+        q->CancelUpdates();
+        q->RefreshRecord(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"));
+        MessageDlg(TextoDistribuicaoAlterada, mtWarning, mbOK);
+    }
 }
 
 void TDistribuicaoRede::cxGridDistribuicaoRedeExit()

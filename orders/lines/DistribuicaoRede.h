@@ -7,6 +7,7 @@
 #include <db/query.h>
 #include <ui/dbgrids.h>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -20,14 +21,21 @@ constexpr int MaximoLojas = 50;
 // The order's items with their distribution row, product and the 50 stores' names
 // (:SEQUENCIAL_PEDIDO).
 extern const QString SqlItemDistribuicaoRede;
-extern const QString SqlAlteraDistribuicao;
-// Missing rows, then (unless :SITUACAO is 'C') every slot in use copied into every row; commits.
+// The write of the grid's row: the quantities of the given slots (1..50) only, each while it holds
+// what was read, and while the row's total stays within the item's quantity.
+QString SqlAlteraDistribuicao(const QList<int> &colunas);
+// A block's first statement: the order's row (:SEQUENCIAL_PEDIDO) locked, so that the stores of
+// one order are set by one session at a time.
+QString SqlTravaPedido();
+// Missing rows, then (unless :SITUACAO is 'C') every slot in use copied into every row.
 extern const QString SqlGeraDistribuicaoRede;
 // Slot (COLUNA) and store (CODIGO_CLIENTE) of every slot in use in the order (:SEQUENCIAL_PEDIDO):
 // the store of the slot's first row that names one.
 QString SqlLocalizaColuna();
 // The error text of a total above the item's quantity.
 extern const QString TextoTotalExcedido;
+// What the user is told when another user's change kept a typed quantity from being written.
+extern const QString TextoDistribuicaoAlterada;
 }   // namespace distribuicao_rede
 
 class TDistribuicaoRede : public QObject {

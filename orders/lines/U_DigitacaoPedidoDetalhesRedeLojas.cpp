@@ -4,6 +4,8 @@
 
 #include <U_DigitacaoPedido.h>
 #include <core/core.h>
+#include <db/database.h>
+#include <db/transaction.h>
 #include <ui/dialogs.h>
 
 TF_DigitacaoPedidoDetalhesRedeLojas *F_DigitacaoPedidoDetalhesRedeLojas = nullptr;
@@ -16,6 +18,15 @@ QString SlotDeCada()
     for (int n = 1; n <= distribuicao_rede::MaximoLojas; ++n)
         valores << QStringLiteral("(%1, D.CODIGO_CLIENTE_%1)").arg(n);
     return valores.join(QStringLiteral(", "));
+}
+
+// The 50 store slots of a distribution row D, as a list.
+QString LojasDaLinha()
+{
+    QStringList lojas;
+    for (int n = 1; n <= distribuicao_rede::MaximoLojas; ++n)
+        lojas << QStringLiteral("D.CODIGO_CLIENTE_%1").arg(n);
+    return lojas.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -41,9 +52,11 @@ SELECT CASE WHEN TMP.COLUNA IS NULL THEN 0 ELSE 1 END SELECIONADO,
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
  ORDER BY coalesce(TMP.COLUNA, 9999), CL.RAZAO_SOCIAL, CL.CODIGO_CLIENTE)SQL");
 
-// One transaction: the missing rows, then the unticked stores' slots freed (store and
-// quantities), then each newly ticked store in the first slot free in the whole order, in every
-// row; with no store ticked every row of the order goes.
+// Under the order's lock, so that confirmations of one order run one after another and each
+// sees the slots the other took: the missing rows, then the unticked stores' slots freed (store
+// and quantities), then each newly ticked store in the first slot free in the whole order, in
+// every row. Only what this user changed is touched; when no store is left in the order (none
+// ticked here and none added by another user), every row of the order goes.
 const QString TF_DigitacaoPedidoDetalhesRedeLojas::SqlGravaLojasRede = QStringLiteral(R"SQL(/*PRG#270*/
 DECLARE
   v_novas numeric[] := string_to_array(:NOVAS, ',')::numeric[];
@@ -52,53 +65,57 @@ DECLARE
   v_coluna integer;
   v_usadas integer[];
 BEGIN
-  IF CAST(:QTDE_ADICIONADA AS integer) > 0 THEN
-    INSERT INTO MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO)
-    SELECT nextval('MIRVO_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE'), IT.SEQUENCIAL_ITEM_PEDIDO
-      FROM MIRVO_VEN.ITEM_PEDIDO IT
-     WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-       AND NOT EXISTS (SELECT 1 FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D
-                        WHERE D.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO)
-     ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO;
-    FOREACH v_loja IN ARRAY coalesce(v_removidas, '{}') LOOP
-      FOR v_coluna IN
-        SELECT DISTINCT V.COLUNA
-          FROM MIRVO_VEN.ITEM_PEDIDO IT
-          JOIN MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D ON D.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO
-          CROSS JOIN LATERAL (VALUES )SQL") + SlotDeCada() + QStringLiteral(R"SQL() V(COLUNA, CODIGO_CLIENTE)
-         WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND V.CODIGO_CLIENTE = v_loja
-      LOOP
-        EXECUTE format('UPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_%s = NULL, QUANTIDADE_%s = NULL
-                         WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT SEQUENCIAL_ITEM_PEDIDO FROM MIRVO_VEN.ITEM_PEDIDO
-                                                           WHERE SEQUENCIAL_PEDIDO = $1)', v_coluna, v_coluna)
-          USING CAST(:SEQUENCIAL_PEDIDO AS numeric);
-      END LOOP;
-    END LOOP;
-    FOREACH v_loja IN ARRAY coalesce(v_novas, '{}') LOOP
-      SELECT coalesce(array_agg(DISTINCT V.COLUNA), '{}'),
-             min(V.COLUNA) FILTER (WHERE V.CODIGO_CLIENTE = v_loja)
-        INTO v_usadas, v_coluna
+)SQL") + distribuicao_rede::SqlTravaPedido() + QStringLiteral(R"SQL(
+  INSERT INTO MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO)
+  SELECT nextval('MIRVO_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE'), IT.SEQUENCIAL_ITEM_PEDIDO
+    FROM MIRVO_VEN.ITEM_PEDIDO IT
+   WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+     AND NOT EXISTS (SELECT 1 FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D
+                      WHERE D.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO)
+   ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO;
+  FOREACH v_loja IN ARRAY coalesce(v_removidas, '{}') LOOP
+    FOR v_coluna IN
+      SELECT DISTINCT V.COLUNA
         FROM MIRVO_VEN.ITEM_PEDIDO IT
         JOIN MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D ON D.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO
         CROSS JOIN LATERAL (VALUES )SQL") + SlotDeCada() + QStringLiteral(R"SQL() V(COLUNA, CODIGO_CLIENTE)
-       WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND V.CODIGO_CLIENTE IS NOT NULL;
-      CONTINUE WHEN v_coluna IS NOT NULL;   -- the store holds a slot already
-      SELECT min(G) INTO v_coluna FROM generate_series(1, 50) G WHERE G <> ALL (v_usadas);
-      IF v_coluna IS NULL THEN
-        PERFORM MIRVO.RAISE_APPLICATION_ERROR(-20001,
-          'ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.');
-      END IF;
-      EXECUTE format('UPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_%s = $2, QUANTIDADE_%s = NULL
+       WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND V.CODIGO_CLIENTE = v_loja
+    LOOP
+      EXECUTE format('UPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_%s = NULL, QUANTIDADE_%s = NULL
                        WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT SEQUENCIAL_ITEM_PEDIDO FROM MIRVO_VEN.ITEM_PEDIDO
-                                                         WHERE SEQUENCIAL_PEDIDO = $1)', v_coluna, v_coluna)
+                                                         WHERE SEQUENCIAL_PEDIDO = $1)
+                         AND CODIGO_CLIENTE_%s = $2', v_coluna, v_coluna, v_coluna)
         USING CAST(:SEQUENCIAL_PEDIDO AS numeric), v_loja;
     END LOOP;
-  ELSE
+  END LOOP;
+  FOREACH v_loja IN ARRAY coalesce(v_novas, '{}') LOOP
+    SELECT coalesce(array_agg(DISTINCT V.COLUNA), '{}'),
+           min(V.COLUNA) FILTER (WHERE V.CODIGO_CLIENTE = v_loja)
+      INTO v_usadas, v_coluna
+      FROM MIRVO_VEN.ITEM_PEDIDO IT
+      JOIN MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D ON D.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO
+      CROSS JOIN LATERAL (VALUES )SQL") + SlotDeCada() + QStringLiteral(R"SQL() V(COLUNA, CODIGO_CLIENTE)
+     WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND V.CODIGO_CLIENTE IS NOT NULL;
+    CONTINUE WHEN v_coluna IS NOT NULL;   -- the store holds a slot already
+    SELECT min(G) INTO v_coluna FROM generate_series(1, 50) G WHERE G <> ALL (v_usadas);
+    IF v_coluna IS NULL THEN
+      PERFORM MIRVO.RAISE_APPLICATION_ERROR(-20001,
+        'ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.');
+    END IF;
+    EXECUTE format('UPDATE MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_%s = $2, QUANTIDADE_%s = NULL
+                     WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT SEQUENCIAL_ITEM_PEDIDO FROM MIRVO_VEN.ITEM_PEDIDO
+                                                       WHERE SEQUENCIAL_PEDIDO = $1)', v_coluna, v_coluna)
+      USING CAST(:SEQUENCIAL_PEDIDO AS numeric), v_loja;
+  END LOOP;
+  IF NOT EXISTS (SELECT 1
+                   FROM MIRVO_VEN.ITEM_PEDIDO IT
+                   JOIN MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D ON D.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO
+                  WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+                    AND coalesce()SQL") + LojasDaLinha() + QStringLiteral(R"SQL() IS NOT NULL) THEN
     DELETE FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE
      WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT SEQUENCIAL_ITEM_PEDIDO FROM MIRVO_VEN.ITEM_PEDIDO
                                        WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO);
   END IF;
-  COMMIT;
 END;)SQL");
 
 TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TComponent *AOwner) : TF_Single_Form5(AOwner)
@@ -231,11 +248,13 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasRede()
         else if (era == 1 && agora == 0)
             removidas << loja;
     }
+    // Only the stores this user ticked or unticked reach the database; one transaction.
+    TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
     cortes::Consulta(SqlGravaLojasRede,
                      {{"NOVAS", novas.join(QLatin1Char(','))},
                       {"REMOVIDAS", removidas.join(QLatin1Char(','))},
-                      {"QTDE_ADICIONADA", qtdeAdicionada},
                       {"SEQUENCIAL_PEDIDO",
                        F_DigitacaoPedido->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}},
                      true);
+    transacao.Commit();
 }

@@ -1,6 +1,7 @@
 // The store distribution of a chain order on the real header editor: the store columns, the
 // quantity checks and writes, and the store chooser.
 #include "itens_fixture.h"
+#include "outro_usuario.h"
 
 #include <DistribuicaoRede.h>
 #include <U_DigitacaoPedidoDetalhesRedeLojas.h>
@@ -314,6 +315,94 @@ TEST_F(Distribuicao, TabAndChooserTakeAFixedNumberOfRoundTrips)
         EXPECT_EQ(tresMudancas, umaMudanca);
         EXPECT_EQ(lojasDaLinha(um), "1=104");
         EXPECT_EQ(idasAba(), pequena);
+        sai(e);
+    });
+}
+
+// Another clerk works on the same order's stores while this one's chooser or grid is open.
+TEST_F(Distribuicao, UntickingAStoreKeepsTheStoresAndQuantitiesAnotherClerkAdded)
+{
+    linhaDistribuicao(um, "codigo_cliente_1|102");
+    linhaDistribuicao(dois, "codigo_cliente_1|102");
+    OutroUsuario outro(*db, conn);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        destinos(e, [&](TF_DigitacaoPedidoDetalhesRedeLojas &c) {
+            EXPECT_EQ(marcado(c, 102), 1);
+            outro.Sql("UPDATE mirvo_ven.pedido_distribuicao_rede SET codigo_cliente_2 = 104,"
+                      " quantidade_2 = CASE WHEN sequencial_item_pedido = " + um + " THEN 5 END");
+            marca(c, 102);   // none ticked on this screen
+            EXPECT_EQ(c.qtdeAdicionada, 0);
+            Click(c.B_Adicionar);
+        });
+        EXPECT_EQ(lojasVisiveis(*TDistribuicaoRede::De(e)), (std::vector<int>{2}));
+        sai(e);
+    });
+    EXPECT_EQ(outro.Valor("select string_agg(sequencial_item_pedido || ':' || codigo_cliente_2 || '/' ||"
+                          " coalesce(quantidade_2::text, '-') || '/' || coalesce(codigo_cliente_1::text, '-'), ','"
+                          " order by 1) from mirvo_ven.pedido_distribuicao_rede"),
+              um + ":104/5/-," + dois + ":104/-/-");
+}
+
+// Both confirm a new store at the same moment: the other's confirmation holds the order until
+// this one waits for it; each store gets a slot of its own, each item one row.
+TEST_F(Distribuicao, TwoClerksTickingAStoreEachAtOnceGetASlotEach)
+{
+    linhaDistribuicao(um, "");
+    OutroUsuario outro(*db, conn);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        destinos(e, [&](TF_DigitacaoPedidoDetalhesRedeLojas &c) {
+            marca(c, 103);
+            outro.Comeca();
+            outro.Executa(TF_DigitacaoPedidoDetalhesRedeLojas::SqlGravaLojasRede,
+                          {{"NOVAS", QStringLiteral("104")}, {"REMOVIDAS", QString()}, {"QTDE_ADICIONADA", 1},
+                           {"SEQUENCIAL_PEDIDO", seq}});
+            outro.ComitaQuandoEsperar();
+            Click(c.B_Adicionar);
+            outro.Espera();
+            EXPECT_TRUE(outro.Esperou());
+        });
+        sai(e);
+    });
+    for (const std::string &k : {um, dois})
+        EXPECT_EQ(lojasDaLinha(k), "1=104,2=103") << k;
+    EXPECT_EQ(outro.Valor("select count(*) from mirvo_ven.pedido_distribuicao_rede"), "2");
+}
+
+TEST_F(Distribuicao, ATypedQuantityWritesItsOwnStoreOnlyAndNeverOverAnotherClerksChange)
+{
+    linhaDistribuicao(um, "codigo_cliente_1, codigo_cliente_3|101, 103");
+    OutroUsuario outro(*db, conn);
+    auto quantidades = [&] {
+        return outro.Valor("select coalesce(quantidade_1::text, '-') || '/' || coalesce(quantidade_3::text, '-')"
+                           " from mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um);
+    };
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        mostraAba(e);
+        TDistribuicaoRede &d = *TDistribuicaoRede::De(e);
+        TcxGrid *g = e.cxGridDistribuicaoRede;
+        TDataSet *q = e.Q_ItemDistribuicaoRede;
+        const int c1 = d.ColunasLojas[0]->Column()->Index(), c3 = d.ColunasLojas[2]->Column()->Index();
+        // The other gave store 103 four units after this screen read the line: store 101's
+        // quantity goes in beside them.
+        outro.Sql("UPDATE mirvo_ven.pedido_distribuicao_rede SET quantidade_3 = 4 WHERE sequencial_item_pedido = " + um);
+        EditCell(g, 0, c1, QStringLiteral("6"));
+        EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(quantidades(), "6/4");
+        // Store 103 typed over the other's change: refused, the row shows what is stored.
+        EditCell(g, 0, c3, QStringLiteral("2"));
+        EXPECT_EQ(ultimaMensagem().toStdString(), distribuicao_rede::TextoDistribuicaoAlterada.toStdString());
+        EXPECT_EQ(quantidades(), "6/4");
+        EXPECT_EQ(q->FieldByName("QUANTIDADE_3")->AsFloat(), 4);
+        EXPECT_FALSE(q->UpdatesPending());
+        // The other cut the item to 9 units: 5,5 at store 101 beside the 4 no longer fits, though
+        // the screen's 10 left room.
+        ui->messages.Clear();
+        outro.Sql("UPDATE mirvo_ven.item_pedido SET quantidade = 9, quantidade_corte = 1 WHERE sequencial_item_pedido = " + um);
+        EditCell(g, 0, c1, QStringLiteral("5,5"));
+        EXPECT_EQ(ultimaMensagem().toStdString(), distribuicao_rede::TextoDistribuicaoAlterada.toStdString());
+        EXPECT_EQ(quantidades(), "6/4");
+        EXPECT_EQ(q->FieldByName("QUANTIDADE")->AsFloat(), 9);
+        EXPECT_EQ(q->FieldByName("QUANTIDADE_1")->AsFloat(), 6);
         sai(e);
     });
 }
