@@ -202,6 +202,23 @@ TEST_F(Cortes, ACutTakesOffFromTheLineAsStoredAndRefusesWhatAnotherUserChanged)
     });
 }
 
+// The session is lost between the cut's two writes: nothing of the cut stays, the user is told.
+TEST_F(Cortes, ACutWhoseSessionIsKilledHalfWayLeavesTheLineAsItWas)
+{
+    const std::string k = item(1, 10, 10, "U", 8);
+    derrubaQuando("mirvo_ven.item_pedido", "NEW.justificativa_corte IS DISTINCT FROM OLD.justificativa_corte");
+    PGconn *outra = db->connect();
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        corta(e, k, QStringLiteral("4"), QStringLiteral("Falta"));
+        ASSERT_GE(ui->messages.Count(), 1);
+        EXPECT_EQ(ui->messages.Messages().front().Type, mtError);
+        EXPECT_EQ(erptest::scalar(outra, "select quantidade::int || '/' || coalesce(quantidade_corte, 0)::int"
+                                         " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10/0");
+        reconecta();
+        sai(e);
+    });
+}
+
 }  // namespace
 
 namespace {
@@ -520,6 +537,26 @@ TEST_F(ListaCortesConcorrente, ANewCutStartsTheRestoredCountAgainSoOnlyTheNewCut
     EXPECT_EQ(outro.Valor("select quantidade || '/' || quantidade_corte || '/' || quantidade_resgatada"
                           " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10/2/2");
     EXPECT_EQ(unidades(outro, p), "10");
+}
+
+// The session is lost after the order's line was written and before the cut records what came
+// back: neither stays.
+TEST_F(ListaCortesConcorrente, ARestoreWhoseSessionIsKilledHalfWayRestoresNothing)
+{
+    const std::string k = cortada("2001", 1, "U", 8, 3, 1, 10, 30);
+    derrubaQuando("mirvo_ven.item_pedido", "NEW.quantidade_resgatada IS DISTINCT FROM OLD.quantidade_resgatada");
+    OutroUsuario outro(*db, conn);
+    lista([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
+        marca(d, k);
+        Click(d.btnRecuperar);
+        ASSERT_GE(ui->messages.Count(), 1);
+        EXPECT_EQ(ui->messages.Messages().front().Type, mtError);
+        EXPECT_EQ(unidades(outro, p), "0");
+        EXPECT_EQ(outro.Valor("select coalesce(quantidade_resgatada, 0)::int from mirvo_ven.item_pedido"
+                              " where sequencial_item_pedido = " + k), "0");
+        reconecta();
+        fecha(d);
+    });
 }
 
 }  // namespace

@@ -407,4 +407,27 @@ TEST_F(Distribuicao, ATypedQuantityWritesItsOwnStoreOnlyAndNeverOverAnotherClerk
     });
 }
 
+// The session is lost while the second of two stores is placed: no store, no row stays.
+TEST_F(Distribuicao, AConfirmationWhoseSessionIsKilledHalfWayLeavesTheStoresAsTheyWere)
+{
+    linhaDistribuicao(um, "");
+    derrubaQuando("mirvo_ven.pedido_distribuicao_rede", "NEW.codigo_cliente_2 IS NOT NULL");
+    OutroUsuario outro(*db, conn);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        destinos(e, [&](TF_DigitacaoPedidoDetalhesRedeLojas &c) {
+            marca(c, 103);
+            marca(c, 104);
+            Click(c.B_Adicionar);
+            ASSERT_GE(ui->messages.Count(), 1);
+            EXPECT_EQ(ui->messages.Messages().front().Type, mtError);
+            EXPECT_EQ(outro.Valor("select count(*) || '/' || count(codigo_cliente_1)"
+                                  " from mirvo_ven.pedido_distribuicao_rede"), "2/0");
+            reconecta();
+            if (!c.ModalClosed())
+                Click(c.B_Sair);
+        });
+        sai(e);
+    });
+}
+
 }  // namespace
