@@ -6,6 +6,8 @@
 
 #include <RotinasBanco.h>
 #include <core/core.h>
+#include <db/database.h>
+#include <db/transaction.h>
 #include <ui/dialogs.h>
 
 #include <QDateTime>
@@ -23,6 +25,15 @@ using Parametros = ValoresConsulta;
 inline std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool executa = false)
 {
     return AbreConsulta(MarcadorPedido + QLatin1Char('\n') + sql, params, executa);
+}
+
+// The statement executed as one unit of work: committed together with the session's transaction
+// (as a block ending in COMMIT did), rolled back with it when it fails.
+inline void ExecutaEComita(const QString &sql, Parametros params)
+{
+    TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Session);
+    Consulta(sql, params, true);
+    transacao.Commit();
 }
 
 inline bool Existe(const QString &sql, Parametros params)

@@ -42,9 +42,8 @@ QVariant ChavePedido(TDataSet *cabecalho)
     return Campo(cabecalho, "SEQUENCIAL_PEDIDO")->AsFloat();
 }
 
-// The close block of the order package. The final COMMIT stays the block's last statement so
-// that a transaction the host holds open is committed after the block, as the layer does for a
-// block-final COMMIT.
+// The close block of the order package; it runs as one unit of work that also commits a
+// transaction the host holds open.
 const QString SqlFechaPedido = QStringLiteral(
     "BEGIN\n"
     " DECLARE\n"
@@ -57,7 +56,6 @@ const QString SqlFechaPedido = QStringLiteral(
     "   UPDATE MIRVO_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; \n"
     "   PERFORM mirvo_ven.pkg_pedido__gera_pedido_distribuicao_rede(:SEQUENCIAL_PEDIDO);\n"
     " END;\n"
-    " COMMIT;\n"
     "END;");
 
 // The package's validation alone (no change, no commit).
@@ -208,11 +206,8 @@ bool TFechamentoPedido::ValidaValorMinimoPedido()
             Abort();
         }
         // Abandoning the order: its items go, the header stays.
-        Consulta(QStringLiteral("BEGIN\n"
-                                "  DELETE FROM MIRVO_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO;\n"
-                                "  COMMIT;\n"
-                                "END;"),
-                 {{"PEDIDO", chave}}, true);
+        pedido::ExecutaEComita(QStringLiteral("DELETE FROM MIRVO_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO"),
+                               {{"PEDIDO", chave}});
         e.permiteFechar = true;
         e.FechandoPedido = false;
     } else {
@@ -302,7 +297,7 @@ void TFechamentoPedido::ValidaFechamentoPedido()
                                       "Ajuste a Quantidade Prevista para realizar o Fechamento do Pedido!"),
                        mtError);
         }
-        Consulta(SqlFechaPedido, {{"SEQUENCIAL_PEDIDO", ChavePedido(cab)}}, true);
+        pedido::ExecutaEComita(SqlFechaPedido, {{"SEQUENCIAL_PEDIDO", ChavePedido(cab)}});
         // Generating a chain order's distribution cancels the order: the record takes the
         // stored state, so that the header's save below does not clear the cancellation date.
         if (Numero(cab, "DISTRIBUICAO_REDE") == 1) {
@@ -358,14 +353,14 @@ void TFechamentoPedido::ReabrePedido()
                        + QStringLiteral(" já teve seu romaneio encerrado ao receber o lacre."),
                    mtError);
         if (e.PossuiPedidosDistribuicaoRede()) {
-            Consulta(QStringLiteral("BEGIN\n"
-                                    "  UPDATE MIRVO_VEN.PEDIDO SET SITUACAO = 'A', DATA_CANCELAMENTO = NULL,\n"
-                                    "         SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL, FECHADO = 0\n"
-                                    "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-                                    "  PERFORM mirvo_ven.pkg_pedido__desfaz_pedido_distrib_rede(:SEQUENCIAL_PEDIDO);\n"
-                                    "  COMMIT;\n"
-                                    "END;"),
-                     {{"SEQUENCIAL_PEDIDO", chave}}, true);
+            pedido::ExecutaEComita(
+                QStringLiteral("BEGIN\n"
+                               "  UPDATE MIRVO_VEN.PEDIDO SET SITUACAO = 'A', DATA_CANCELAMENTO = NULL,\n"
+                               "         SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL, FECHADO = 0\n"
+                               "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
+                               "  PERFORM mirvo_ven.pkg_pedido__desfaz_pedido_distrib_rede(:SEQUENCIAL_PEDIDO);\n"
+                               "END;"),
+                {{"SEQUENCIAL_PEDIDO", chave}});
             Campo(cab, "FECHADO")->SetAsInteger(0);
             // The record takes what the block restored: the header's save writes the
             // cancellation date, which would otherwise come back on an approved order.
@@ -373,11 +368,9 @@ void TFechamentoPedido::ReabrePedido()
             Campo(cab, "DATA_CANCELAMENTO")->Clear();
             Campo(cab, "SEQUENCIAL_MOTIVO_CANCELAMENTO")->Clear();
         } else {
-            Consulta(QStringLiteral("BEGIN\n"
-                                    "  UPDATE MIRVO_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-                                    "  COMMIT;\n"
-                                    "END;"),
-                     {{"SEQUENCIAL_PEDIDO", chave}}, true);
+            pedido::ExecutaEComita(
+                QStringLiteral("UPDATE MIRVO_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
+                {{"SEQUENCIAL_PEDIDO", chave}});
             Campo(cab, "FECHADO")->SetAsInteger(0);
             e.HabilitaEdicaoReaberta(Campo(cab, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
             Consulta(QStringLiteral("UPDATE MIRVO_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO"),

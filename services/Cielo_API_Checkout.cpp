@@ -7,6 +7,7 @@
 #include <core/formatting.h>
 #include <db/database.h>
 #include <db/query.h>
+#include <db/transaction.h>
 
 #include <QDateTime>
 
@@ -469,15 +470,16 @@ QString TCieloCheckout::Executa(Operacao AOperacao, const QString &AIdPedido,
 void TCieloCheckout::AtualizaPercPreAutorizacao(double ASequencialPedido)
 {
     conn_->Conecta();
+    TTransactionScope transacao(conn_->FDConnection(), TTransactionScope::Session);
     TQuery q;
     q.SetDatabase(conn_->FDConnection());
     q.SetSQLText(QStringLiteral(
         "BEGIN\n"
         "  PERFORM MIRVO_VEN.PKG_PEDIDO__ATUALIZA_PERC_PRE_AUTORIZACAO(:SEQUENCIAL_PEDIDO);\n"
-        "  COMMIT;\n"
         "END;"));
     q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsFloat(ASequencialPedido);
     q.ExecSQL();
+    transacao.Commit();
 }
 
 void TCieloCheckout::ValidaTokenIntegracao(const QString &AIdAPI, const QString &AChave)
@@ -637,6 +639,9 @@ void TCieloCheckout::ProcessaRetornoPagamentoLink(double ASequencialPedido,
         return;   // pending, not finished or an unknown word: nothing to record yet
     }
     const QDateTime agora = Agora();
+    // The order and its card history change together, replication mode off again before the
+    // commit.
+    TTransactionScope transacao(conn_->FDConnection(), TTransactionScope::Session);
     TQuery q;
     q.SetDatabase(conn_->FDConnection());
     q.SetSQLText(QStringLiteral(
@@ -648,7 +653,6 @@ void TCieloCheckout::ProcessaRetornoPagamentoLink(double ASequencialPedido,
         "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n")
         + InsereHistoricoCartao(":OPERACAO, :DATA, :DATA_EVENTO, :VIGENCIA_AUTORIZACAO, :VALOR, :STATUS, NULL")
         + QStringLiteral(
-        "  COMMIT;\n"
         "  PERFORM MIRVO.PKG_RPL__DISABLE_REPLICATION_MODE();\n"
         "END;"));
     q.ParamByName(QStringLiteral("ORDER_NUMBER_LINK"))->SetAsString(orderNumber);
@@ -662,6 +666,7 @@ void TCieloCheckout::ProcessaRetornoPagamentoLink(double ASequencialPedido,
     q.ParamByName(QStringLiteral("STATUS"))->SetAsInteger(codigo);
     q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsFloat(ASequencialPedido);
     q.ExecSQL();
+    transacao.Commit();
 }
 
 void TCieloCheckout::ProcessaRetornoTransacao(double ASequencialPedido,

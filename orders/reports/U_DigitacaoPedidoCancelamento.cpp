@@ -127,13 +127,13 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(TObject *)
         Abort();
     }
     if (CancelaPagamentoCartao(pedido::Numero(pedido))) {
-        pedido::Consulta(QStringLiteral("BEGIN\n"
-                                        "  PERFORM mirvo_ven.pkg_pedido__cancelar(:sequencial_pedido, :data, "
-                                        ":sequencial_motivo);\n"
-                                        "  COMMIT;\n"
-                                        "END;"),
-                         {{"sequencial_pedido", pedido}, {"data", DataHoraServidor()}, {"sequencial_motivo", motivo.toDouble()}},
-                         true);
+        pedido::ExecutaEComita(QStringLiteral("BEGIN\n"
+                                              "  PERFORM mirvo_ven.pkg_pedido__cancelar(:sequencial_pedido, :data, "
+                                              ":sequencial_motivo);\n"
+                                              "END;"),
+                               {{"sequencial_pedido", pedido},
+                                {"data", DataHoraServidor()},
+                                {"sequencial_motivo", motivo.toDouble()}});
     }
     Close();
 }

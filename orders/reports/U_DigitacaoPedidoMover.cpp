@@ -135,11 +135,10 @@ void TF_DigitacaoPedidoMover::B_ConfirmarClick(TObject *)
                    mtConfirmation, mbYesNo)
         != mrYes)
         return;
-    pedido::Consulta(QStringLiteral("BEGIN\n"
-                                    "  PERFORM mirvo_ven.pkg_pedido__mover_pedido_empresa(:SEQUENCIAL_PEDIDO_ORIGEM, "
-                                    ":CODIGO_EMPRESA_DESTINO);\n"
-                                    "  COMMIT;\n"
-                                    "END;"),
-                     {{"SEQUENCIAL_PEDIDO_ORIGEM", origem}, {"CODIGO_EMPRESA_DESTINO", destino.toDouble()}}, true);
+    pedido::ExecutaEComita(QStringLiteral("BEGIN\n"
+                                          "  PERFORM mirvo_ven.pkg_pedido__mover_pedido_empresa(:SEQUENCIAL_PEDIDO_ORIGEM, "
+                                          ":CODIGO_EMPRESA_DESTINO);\n"
+                                          "END;"),
+                           {{"SEQUENCIAL_PEDIDO_ORIGEM", origem}, {"CODIGO_EMPRESA_DESTINO", destino.toDouble()}});
     Close();
 }
