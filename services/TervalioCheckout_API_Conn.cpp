@@ -241,8 +241,10 @@ void TTervalioCheckoutConn::FDConnectionAfterConnect(TDatabase *database)
     // must give an error, not a frozen screen. No company is set on this connection.
     database->Execute(QStringLiteral("SET ROLE MIRVO_USER"));
     database->Execute(QStringLiteral("BEGIN PERFORM MIRVO.SET_NLS_PARAMETERS(); END;"));
-    database->Execute(QStringLiteral("SET lock_timeout = %1")
-                          .arg(qMax(0, TIntegracaoLimites::Atual().lockTimeoutMs)));
+    const int espera = qMax(0, TIntegracaoLimites::Atual().lockTimeoutMs);
+    database->Execute(QStringLiteral("SET lock_timeout = %1").arg(espera));
+    // The connector's transactions wait no longer than its statements do.
+    database->SetLockTimeoutMs(espera);
 }
 
 void TTervalioCheckoutConn::Conecta()

@@ -110,7 +110,7 @@ QString SqlAlteraDistribuicao(const QList<int> &colunas)
     for (int n = 1; n <= MaximoLojas; ++n) {
         const bool mudou = colunas.contains(n);
         if (mudou) {
-            atribuicoes << QStringLiteral("QUANTIDADE_%1 = CAST(:QUANTIDADE_%1 AS numeric)").arg(n);
+            atribuicoes << QStringLiteral("QUANTIDADE_%1 = :QUANTIDADE_%1").arg(n);
             guardas << QStringLiteral("D.QUANTIDADE_%1 IS NOT DISTINCT FROM CAST(:OLD_QUANTIDADE_%1 AS numeric)").arg(n);
         }
         parcelas << (mudou ? QStringLiteral("coalesce(CAST(:QUANTIDADE_%1 AS numeric), 0)")
