@@ -99,13 +99,14 @@ ALTER TABLE mirvo_ven.devolucao_pedido_refaturado ADD COLUMN IF NOT EXISTS seque
 
 -- PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL: value of one order line. A shipped line goes by what
 -- was shipped (its weight when weighed); a unit line of a product weighed in KG by its units
--- times their average weight; any other unit line by its units, a weight line by its weight.
+-- times their average weight; any other unit line by its units, a weight line by its weight;
+-- rounded to the decimals of the last argument.
 CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_pedido__calcular_valor_total(
   p_expedido numeric, p_tipo_unidade_medida text, p_quantidade_peso numeric,
   p_valor_unitario numeric, p_quantidade_expedido numeric, p_quantidade numeric,
   p_peso_medio_estoque numeric, p_codigo_unidade_peso text, p_codigo_unidade_medida text,
   p_peso_liquido numeric, p_codigo_pais_empresa numeric, p_codigo_indice numeric,
-  p_moeda_estrangeira1 numeric, p_moeda_estrangeira2 numeric) RETURNS numeric
+  p_moeda_estrangeira1 numeric, p_casas_decimais numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$
   SELECT round(coalesce(p_valor_unitario, 0) * CASE
     WHEN coalesce(p_expedido, 0) = 1 AND coalesce(p_quantidade_peso, 0) > 0
@@ -114,7 +115,7 @@ LANGUAGE sql IMMUTABLE AS $$
     WHEN coalesce(p_expedido, 0) = 1 AND coalesce(p_quantidade_expedido, 0) > 0 THEN p_quantidade_expedido
     WHEN p_tipo_unidade_medida = 'U' AND coalesce(p_codigo_unidade_peso, p_codigo_unidade_medida) = 'KG' THEN
       coalesce(p_quantidade, 0) * coalesce(p_peso_medio_estoque, p_peso_liquido, 0)
-    ELSE coalesce(p_quantidade, 0) END, 2)
+    ELSE coalesce(p_quantidade, 0) END, coalesce(p_casas_decimais, 2)::int)
 $$;
 
 -- The price rows of the stand-in price package: one row per table, product, quantity band and
