@@ -52,20 +52,20 @@ ALTER TABLE mirvo_mat.material
 CREATE TABLE IF NOT EXISTS mirvo_mat.unidade_medida (codigo_unidade_medida varchar(6) PRIMARY KEY);
 ALTER TABLE mirvo_mat.unidade_medida ADD COLUMN IF NOT EXISTS descricao varchar(60);
 CREATE TABLE IF NOT EXISTS mirvo_mat.conversao_unidade (codigo_material numeric, unidade_medida_conversao varchar(6));
+-- A material's blocking history: its newest row (DATA) tells whether it is blocked (TIPO 'B').
 CREATE TABLE IF NOT EXISTS mirvo_mat.historico_bloqueio_material (codigo_material numeric);
 ALTER TABLE mirvo_mat.historico_bloqueio_material
-  ADD COLUMN IF NOT EXISTS data_bloqueio    timestamp(0),
-  ADD COLUMN IF NOT EXISTS data_desbloqueio timestamp(0),
-  ADD COLUMN IF NOT EXISTS motivo           varchar(200);
+  ADD COLUMN IF NOT EXISTS data timestamp(0),
+  ADD COLUMN IF NOT EXISTS tipo varchar(1);
 
 -- Product lines each representative may sell.
 CREATE TABLE IF NOT EXISTS mirvo_ven.linha_representante (sequencial_linha numeric, codigo_representante numeric);
 CREATE INDEX IF NOT EXISTS linha_representante_idx ON mirvo_ven.linha_representante (codigo_representante, sequencial_linha);
 
+-- A price table's type: PERMITIR_ALTERAR_PRECO 0 keeps the proposed price (null allows changes).
 CREATE TABLE IF NOT EXISTS mirvo_ven.tipo_tabela (id_tipo_tabela numeric PRIMARY KEY);
 ALTER TABLE mirvo_ven.tipo_tabela
-  ADD COLUMN IF NOT EXISTS descricao     varchar(60),
-  ADD COLUMN IF NOT EXISTS altera_preco  numeric;
+  ADD COLUMN IF NOT EXISTS permitir_alterar_preco numeric;
 ALTER TABLE mirvo_ven.tabela_preco ADD COLUMN IF NOT EXISTS id_tipo_tabela numeric;
 
 CREATE TABLE IF NOT EXISTS mirvo_ven.campanha_fifo (id_campanha_fifo numeric PRIMARY KEY);
