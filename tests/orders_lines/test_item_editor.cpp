@@ -414,8 +414,8 @@ TEST_F(ItemEditor, ProductFillsCommissionDiscountCustomerCodeAndDestination)
     exec("UPDATE mirvo_ven.parametros SET altera_comissao_item_pedido = 1;"
          "UPDATE mirvo_rh.funcionario SET permite_visualizar_comissao = 1 WHERE username = 'ADMIN';"
          "UPDATE mirvo_ven.item_preco SET comissao = 3.5 WHERE sequencial_produto = 7;"
-         "INSERT INTO mirvo_fin.tipo_comissao (codigo_tipo_comissao, composicao) VALUES (1, 'P');"
-         "UPDATE mirvo_fin.representante SET codigo_tipo_comissao = 1 WHERE codigo_representante = 200;"
+         "INSERT INTO mirvo_fin.tipo_comissao (id_tipo_comissao, composicao) VALUES (1, 'P');"
+         "UPDATE mirvo_fin.representante SET id_tipo_comissao = 1 WHERE codigo_representante = 200;"
          "UPDATE mirvo.config_mirvo SET utiliza_comissao_pedido = 0;"
          // Line 3 grants a discount; 1007 is a "CCO" product.
          "UPDATE mirvo_ven.linha_representante SET desconto = 5;"
