@@ -404,21 +404,6 @@ CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_preco__calcula_fator(
   p_tabela numeric, p_produto numeric, p_quantidade numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(p_quantidade, 0) $$;
 
--- PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO: number of lines awaiting a price release.
--- Stand-in: lines priced below their table's price for the order's condition.
-CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_pedido__aguardando_liberacao_preco(
-  p_pedido numeric, p_tabela numeric, p_empresa numeric, p_cliente numeric, p_condicao numeric,
-  p_data timestamp, p_regiao numeric, p_representante numeric, p_especie numeric,
-  p_secao numeric, p_quantidade_prevista numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT count(*)::numeric FROM mirvo_ven.item_pedido i
-    JOIN mirvo_ven.item_preco p ON p.sequencial_tabela_preco = p_tabela
-                               AND p.sequencial_produto = i.sequencial_produto
-                               AND (p.sequencial_condicao_pagamento IS NULL
-                                    OR p.sequencial_condicao_pagamento = p_condicao)
-   WHERE i.sequencial_pedido = p_pedido AND i.valor_unitario < p.valor
-$$;
-
 -- PKG_CLIENTE.RETORNA_NOME_CLIENTE: the customer's name as the company shows it (legal name
 -- when the company's parameter TIPO_NOME_CLIENTE is "R", else the trade name).
 CREATE OR REPLACE FUNCTION mirvo_fin.pkg_cliente__retorna_nome_cliente(

@@ -145,51 +145,6 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.ppl_tabela_preco_fixture (
 CREATE INDEX IF NOT EXISTS ppl_tabela_preco_fixture_idx
   ON mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto);
 
-CREATE OR REPLACE FUNCTION mirvo_ven.pkg_tabela_preco__ppl_tabela_preco(
-  p_tabela numeric, p_produto numeric, p_empresa numeric, p_cliente numeric, p_condicao numeric,
-  p_data timestamp, p_linha numeric, p_regiao numeric, p_representante numeric, p_especie numeric,
-  p_secao numeric, p_peso numeric, p_quantidade_prevista numeric, p_item numeric, p_campanha numeric)
-RETURNS TABLE (venda_liberada numeric, preco_tabela numeric, preco_minimo numeric,
-               preco_minimo_tabela numeric, preco_maximo numeric, preco_liberado numeric,
-               preco_acordo numeric, preco_promocao numeric, preco_fifo numeric,
-               tabela_preco_base numeric, sequencial_produto_base numeric, numero_tabela_base numeric,
-               preco_base numeric, peso_minimo_negociado numeric)
-LANGUAGE sql STABLE AS $$
-  WITH f AS (
-    SELECT f.* FROM mirvo_ven.ppl_tabela_preco_fixture f
-     WHERE f.sequencial_tabela_preco = p_tabela AND f.sequencial_produto = p_produto
-       AND coalesce(p_quantidade_prevista, 0) >= coalesce(f.quantidade_de, 0)
-       AND (f.quantidade_ate IS NULL OR coalesce(p_quantidade_prevista, 0) <= f.quantidade_ate)
-       AND (f.id_campanha_fifo IS NULL OR f.id_campanha_fifo = coalesce(p_campanha, 0))
-     ORDER BY f.id_campanha_fifo NULLS LAST, f.quantidade_de DESC
-     LIMIT 1),
-  ip AS (
-    SELECT i.valor FROM mirvo_ven.item_preco i
-     WHERE i.sequencial_tabela_preco = p_tabela AND i.sequencial_produto = p_produto
-       AND (i.sequencial_condicao_pagamento IS NULL OR i.sequencial_condicao_pagamento = p_condicao)
-     ORDER BY i.sequencial_condicao_pagamento NULLS LAST LIMIT 1)
-  SELECT f.venda_liberada, f.preco_tabela, f.preco_minimo, f.preco_minimo_tabela, f.preco_maximo,
-         f.preco_liberado, f.preco_acordo, f.preco_promocao, f.preco_fifo, f.tabela_preco_base,
-         f.sequencial_produto_base, f.numero_tabela_base, f.preco_base, f.peso_minimo_negociado
-    FROM f
-  UNION ALL
-  SELECT CASE WHEN ip.valor IS NULL THEN 0 ELSE 1 END::numeric, coalesce(ip.valor, 0), coalesce(ip.valor, 0),
-         coalesce(ip.valor, 0), 999999999::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
-         NULL::numeric, NULL::numeric, NULL::numeric, 0::numeric
-    FROM (SELECT 1) one LEFT JOIN ip ON true
-   WHERE NOT EXISTS (SELECT 1 FROM f)
-$$;
-
--- PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA: the product's table price (as the package answers it).
-CREATE OR REPLACE FUNCTION mirvo_ven.pkg_tabela_preco__valor_unitario_tabela(
-  p_tabela numeric, p_produto numeric, p_linha numeric, p_condicao numeric, p_cliente numeric,
-  p_regiao numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT ppl.preco_tabela
-    FROM mirvo_ven.pkg_tabela_preco__ppl_tabela_preco(p_tabela, p_produto, NULL, p_cliente, p_condicao,
-           NULL, p_linha, p_regiao, NULL, NULL, NULL, 0, 0, NULL, 0) ppl
-$$;
-
 -- What the item editor reads of the user: commission visibility and how it may be changed.
 ALTER TABLE mirvo_rh.funcionario
   ADD COLUMN IF NOT EXISTS permite_visualizar_comissao  numeric,
