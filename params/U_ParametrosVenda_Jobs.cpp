@@ -52,7 +52,7 @@ double NovoNumeroJob()
 {
     // Two saves must not take the same number: the numbering lock is held until the saving
     // transaction ends, by which time the new job is in DBA_JOBS.
-    std::unique_ptr<TFDQuery> trava(Consulta({QStringLiteral("SELECT MIRVO.BLOQUEIA_NUMERACAO_JOB() FROM DUAL")}));
+    std::unique_ptr<TFDQuery> trava(Consulta({QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('numeracao de jobs'))")}));
     trava->Open();
     std::unique_ptr<TFDQuery> q(Consulta({QStringLiteral("SELECT COALESCE(MAX(JOB), 0) + 1 NOVO FROM DBA_JOBS")}));
     q->Open();

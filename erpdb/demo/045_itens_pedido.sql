@@ -21,7 +21,7 @@ INSERT INTO mirvo_ven.item_preco (sequencial_tabela_preco, sequencial_produto, v
     FROM generate_series(1, 4) t, generate_series(1, 30) p
    WHERE NOT EXISTS (SELECT 1 FROM mirvo_ven.item_preco i WHERE i.sequencial_tabela_preco = t AND i.sequencial_produto = p);
 -- Table 1 proposes its prices (a fixed-price table), with a promotional price and a ceiling.
-INSERT INTO mirvo_ven.tipo_tabela (id_tipo_tabela, descricao, altera_preco) VALUES (1, 'PRECO FIXO', 0)
+INSERT INTO mirvo_ven.tipo_tabela (id_tipo_tabela, permitir_alterar_preco) VALUES (1, 0)
   ON CONFLICT DO NOTHING;
 UPDATE mirvo_ven.tabela_preco SET id_tipo_tabela = 1 WHERE sequencial_tabela_preco = 1;
 INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela, preco_minimo,

@@ -29,7 +29,7 @@ INSERT INTO mirvo_ven.categoria_pedido (sequencial_categoria_pedido, descricao, 
                                         codigo_objeto_custo)
   VALUES (91, 'VENDA CARGA FECHADA', 'S', 0, NULL), (92, 'VENDA CARGA EXPORTACAO', 'S', 0, 2)
   ON CONFLICT DO NOTHING;
-INSERT INTO mirvo_fin.tipo_comissao (codigo_tipo_comissao, descricao, composicao)
+INSERT INTO mirvo_fin.tipo_comissao (id_tipo_comissao, descricao, composicao)
   VALUES (91, 'PADRAO', 'S'), (92, 'SOBRE PRECO', 'O'), (93, 'REPASSE', 'R') ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao)
   VALUES (91, 'NORTE', 'EQUIPE NORTE'), (92, 'SUL', 'EQUIPE SUL') ON CONFLICT DO NOTHING;
@@ -68,7 +68,7 @@ INSERT INTO mirvo_fin.local_entrega (sequencial_local_entrega, codigo_cliente, e
          (90002, 90005, 'AVENIDA DAS INDUSTRIAS', '1500', 'POLO EMPRESARIAL', 'APARECIDA DE GOIANIA')
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_fin.representante (codigo_representante, id_entidade, nome_fantasia, razao_social,
-                                     codigo_tipo_comissao)
+                                     id_tipo_comissao)
   VALUES (91, NULL, 'VENDAS NORTE', 'VENDAS NORTE REPRESENTACOES LTDA', 91),
          (92, NULL, 'VENDAS SUL', 'VENDAS SUL REPRESENTACOES LTDA', 92),
          (93, 90012, 'BOI GORDO', 'MARCHANT BOI GORDO LTDA', 93)

@@ -115,7 +115,6 @@ ALTER TABLE mirvo_ven.ocorrencia_pedido
 ALTER TABLE mirvo.config_mirvo
   ADD COLUMN IF NOT EXISTS codigo_pais_empresa       numeric DEFAULT 1058,
   ADD COLUMN IF NOT EXISTS moeda_estrangeira1        numeric,
-  ADD COLUMN IF NOT EXISTS moeda_estrangeira2        numeric,
   ADD COLUMN IF NOT EXISTS utiliza_pedido_plataforma varchar(1) DEFAULT '0';
 
 -- Companies each user may work in.
@@ -384,40 +383,26 @@ END $$;
 
 -- PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL: value of one order line. A shipped line is valued on
 -- what was shipped (its weight when weighed), a unit line on its units, any other on its
--- quantity (weight). Foreign-currency arguments are accepted for the callers' sake.
+-- quantity (weight), rounded to the decimals of the last argument. Foreign-currency arguments
+-- are accepted for the callers' sake.
 CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_pedido__calcular_valor_total(
   p_expedido numeric, p_tipo_unidade_medida text, p_quantidade_peso numeric,
   p_valor_unitario numeric, p_quantidade_expedido numeric, p_quantidade numeric,
   p_peso_medio_estoque numeric, p_codigo_unidade_peso text, p_codigo_unidade_medida text,
   p_peso_liquido numeric, p_codigo_pais_empresa numeric, p_codigo_indice numeric,
-  p_moeda_estrangeira1 numeric, p_moeda_estrangeira2 numeric) RETURNS numeric
+  p_moeda_estrangeira1 numeric, p_casas_decimais numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$
   SELECT round(coalesce(p_valor_unitario, 0) * CASE
     WHEN coalesce(p_expedido, 0) = 1 AND coalesce(p_quantidade_peso, 0) > 0
          AND coalesce(p_tipo_unidade_medida, 'P') <> 'U' THEN p_quantidade_peso
     WHEN coalesce(p_expedido, 0) = 1 AND coalesce(p_quantidade_expedido, 0) > 0 THEN p_quantidade_expedido
-    ELSE coalesce(p_quantidade, 0) END, 2)
+    ELSE coalesce(p_quantidade, 0) END, coalesce(p_casas_decimais, 2)::int)
 $$;
 
 -- PKG_ITEM_PRECO.CALCULA_FATOR: the quantity in the table's negotiated unit (1 for 1 here).
 CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_preco__calcula_fator(
   p_tabela numeric, p_produto numeric, p_quantidade numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(p_quantidade, 0) $$;
-
--- PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO: number of lines awaiting a price release.
--- Stand-in: lines priced below their table's price for the order's condition.
-CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_pedido__aguardando_liberacao_preco(
-  p_pedido numeric, p_tabela numeric, p_empresa numeric, p_cliente numeric, p_condicao numeric,
-  p_data timestamp, p_regiao numeric, p_representante numeric, p_especie numeric,
-  p_secao numeric, p_quantidade_prevista numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT count(*)::numeric FROM mirvo_ven.item_pedido i
-    JOIN mirvo_ven.item_preco p ON p.sequencial_tabela_preco = p_tabela
-                               AND p.sequencial_produto = i.sequencial_produto
-                               AND (p.sequencial_condicao_pagamento IS NULL
-                                    OR p.sequencial_condicao_pagamento = p_condicao)
-   WHERE i.sequencial_pedido = p_pedido AND i.valor_unitario < p.valor
-$$;
 
 -- PKG_CLIENTE.RETORNA_NOME_CLIENTE: the customer's name as the company shows it (legal name
 -- when the company's parameter TIPO_NOME_CLIENTE is "R", else the trade name).

@@ -52,20 +52,20 @@ ALTER TABLE mirvo_mat.material
 CREATE TABLE IF NOT EXISTS mirvo_mat.unidade_medida (codigo_unidade_medida varchar(6) PRIMARY KEY);
 ALTER TABLE mirvo_mat.unidade_medida ADD COLUMN IF NOT EXISTS descricao varchar(60);
 CREATE TABLE IF NOT EXISTS mirvo_mat.conversao_unidade (codigo_material numeric, unidade_medida_conversao varchar(6));
+-- A material's blocking history: its newest row (DATA) tells whether it is blocked (TIPO 'B').
 CREATE TABLE IF NOT EXISTS mirvo_mat.historico_bloqueio_material (codigo_material numeric);
 ALTER TABLE mirvo_mat.historico_bloqueio_material
-  ADD COLUMN IF NOT EXISTS data_bloqueio    timestamp(0),
-  ADD COLUMN IF NOT EXISTS data_desbloqueio timestamp(0),
-  ADD COLUMN IF NOT EXISTS motivo           varchar(200);
+  ADD COLUMN IF NOT EXISTS data timestamp(0),
+  ADD COLUMN IF NOT EXISTS tipo varchar(1);
 
 -- Product lines each representative may sell.
 CREATE TABLE IF NOT EXISTS mirvo_ven.linha_representante (sequencial_linha numeric, codigo_representante numeric);
 CREATE INDEX IF NOT EXISTS linha_representante_idx ON mirvo_ven.linha_representante (codigo_representante, sequencial_linha);
 
+-- A price table's type: PERMITIR_ALTERAR_PRECO 0 keeps the proposed price (null allows changes).
 CREATE TABLE IF NOT EXISTS mirvo_ven.tipo_tabela (id_tipo_tabela numeric PRIMARY KEY);
 ALTER TABLE mirvo_ven.tipo_tabela
-  ADD COLUMN IF NOT EXISTS descricao     varchar(60),
-  ADD COLUMN IF NOT EXISTS altera_preco  numeric;
+  ADD COLUMN IF NOT EXISTS permitir_alterar_preco numeric;
 ALTER TABLE mirvo_ven.tabela_preco ADD COLUMN IF NOT EXISTS id_tipo_tabela numeric;
 
 CREATE TABLE IF NOT EXISTS mirvo_ven.campanha_fifo (id_campanha_fifo numeric PRIMARY KEY);
@@ -99,13 +99,14 @@ ALTER TABLE mirvo_ven.devolucao_pedido_refaturado ADD COLUMN IF NOT EXISTS seque
 
 -- PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL: value of one order line. A shipped line goes by what
 -- was shipped (its weight when weighed); a unit line of a product weighed in KG by its units
--- times their average weight; any other unit line by its units, a weight line by its weight.
+-- times their average weight; any other unit line by its units, a weight line by its weight;
+-- rounded to the decimals of the last argument.
 CREATE OR REPLACE FUNCTION mirvo_ven.pkg_item_pedido__calcular_valor_total(
   p_expedido numeric, p_tipo_unidade_medida text, p_quantidade_peso numeric,
   p_valor_unitario numeric, p_quantidade_expedido numeric, p_quantidade numeric,
   p_peso_medio_estoque numeric, p_codigo_unidade_peso text, p_codigo_unidade_medida text,
   p_peso_liquido numeric, p_codigo_pais_empresa numeric, p_codigo_indice numeric,
-  p_moeda_estrangeira1 numeric, p_moeda_estrangeira2 numeric) RETURNS numeric
+  p_moeda_estrangeira1 numeric, p_casas_decimais numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$
   SELECT round(coalesce(p_valor_unitario, 0) * CASE
     WHEN coalesce(p_expedido, 0) = 1 AND coalesce(p_quantidade_peso, 0) > 0
@@ -114,7 +115,7 @@ LANGUAGE sql IMMUTABLE AS $$
     WHEN coalesce(p_expedido, 0) = 1 AND coalesce(p_quantidade_expedido, 0) > 0 THEN p_quantidade_expedido
     WHEN p_tipo_unidade_medida = 'U' AND coalesce(p_codigo_unidade_peso, p_codigo_unidade_medida) = 'KG' THEN
       coalesce(p_quantidade, 0) * coalesce(p_peso_medio_estoque, p_peso_liquido, 0)
-    ELSE coalesce(p_quantidade, 0) END, 2)
+    ELSE coalesce(p_quantidade, 0) END, coalesce(p_casas_decimais, 2)::int)
 $$;
 
 -- The price rows of the stand-in price package: one row per table, product, quantity band and
@@ -143,51 +144,6 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.ppl_tabela_preco_fixture (
   peso_minimo_negociado   numeric DEFAULT 0);
 CREATE INDEX IF NOT EXISTS ppl_tabela_preco_fixture_idx
   ON mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto);
-
-CREATE OR REPLACE FUNCTION mirvo_ven.pkg_tabela_preco__ppl_tabela_preco(
-  p_tabela numeric, p_produto numeric, p_empresa numeric, p_cliente numeric, p_condicao numeric,
-  p_data timestamp, p_linha numeric, p_regiao numeric, p_representante numeric, p_especie numeric,
-  p_secao numeric, p_peso numeric, p_quantidade_prevista numeric, p_item numeric, p_campanha numeric)
-RETURNS TABLE (venda_liberada numeric, preco_tabela numeric, preco_minimo numeric,
-               preco_minimo_tabela numeric, preco_maximo numeric, preco_liberado numeric,
-               preco_acordo numeric, preco_promocao numeric, preco_fifo numeric,
-               tabela_preco_base numeric, sequencial_produto_base numeric, numero_tabela_base numeric,
-               preco_base numeric, peso_minimo_negociado numeric)
-LANGUAGE sql STABLE AS $$
-  WITH f AS (
-    SELECT f.* FROM mirvo_ven.ppl_tabela_preco_fixture f
-     WHERE f.sequencial_tabela_preco = p_tabela AND f.sequencial_produto = p_produto
-       AND coalesce(p_quantidade_prevista, 0) >= coalesce(f.quantidade_de, 0)
-       AND (f.quantidade_ate IS NULL OR coalesce(p_quantidade_prevista, 0) <= f.quantidade_ate)
-       AND (f.id_campanha_fifo IS NULL OR f.id_campanha_fifo = coalesce(p_campanha, 0))
-     ORDER BY f.id_campanha_fifo NULLS LAST, f.quantidade_de DESC
-     LIMIT 1),
-  ip AS (
-    SELECT i.valor FROM mirvo_ven.item_preco i
-     WHERE i.sequencial_tabela_preco = p_tabela AND i.sequencial_produto = p_produto
-       AND (i.sequencial_condicao_pagamento IS NULL OR i.sequencial_condicao_pagamento = p_condicao)
-     ORDER BY i.sequencial_condicao_pagamento NULLS LAST LIMIT 1)
-  SELECT f.venda_liberada, f.preco_tabela, f.preco_minimo, f.preco_minimo_tabela, f.preco_maximo,
-         f.preco_liberado, f.preco_acordo, f.preco_promocao, f.preco_fifo, f.tabela_preco_base,
-         f.sequencial_produto_base, f.numero_tabela_base, f.preco_base, f.peso_minimo_negociado
-    FROM f
-  UNION ALL
-  SELECT CASE WHEN ip.valor IS NULL THEN 0 ELSE 1 END::numeric, coalesce(ip.valor, 0), coalesce(ip.valor, 0),
-         coalesce(ip.valor, 0), 999999999::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
-         NULL::numeric, NULL::numeric, NULL::numeric, 0::numeric
-    FROM (SELECT 1) one LEFT JOIN ip ON true
-   WHERE NOT EXISTS (SELECT 1 FROM f)
-$$;
-
--- PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA: the product's table price (as the package answers it).
-CREATE OR REPLACE FUNCTION mirvo_ven.pkg_tabela_preco__valor_unitario_tabela(
-  p_tabela numeric, p_produto numeric, p_linha numeric, p_condicao numeric, p_cliente numeric,
-  p_regiao numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT ppl.preco_tabela
-    FROM mirvo_ven.pkg_tabela_preco__ppl_tabela_preco(p_tabela, p_produto, NULL, p_cliente, p_condicao,
-           NULL, p_linha, p_regiao, NULL, NULL, NULL, 0, 0, NULL, 0) ppl
-$$;
 
 -- What the item editor reads of the user: commission visibility and how it may be changed.
 ALTER TABLE mirvo_rh.funcionario

@@ -42,11 +42,11 @@ CREATE INDEX IF NOT EXISTS pedido_integracao_pedido_idx ON mirvo_ven.pedido_inte
 
 -- Commission types of representatives; COMPOSICAO 'R' ("Repasse") with the representative's
 -- entity equal to the customer's makes a Marchant order.
-CREATE TABLE IF NOT EXISTS mirvo_fin.tipo_comissao (codigo_tipo_comissao numeric PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS mirvo_fin.tipo_comissao (id_tipo_comissao numeric PRIMARY KEY);
 ALTER TABLE mirvo_fin.tipo_comissao
   ADD COLUMN IF NOT EXISTS descricao  varchar(60),
   ADD COLUMN IF NOT EXISTS composicao varchar(1);
-ALTER TABLE mirvo_fin.representante ADD COLUMN IF NOT EXISTS codigo_tipo_comissao numeric;
+ALTER TABLE mirvo_fin.representante ADD COLUMN IF NOT EXISTS id_tipo_comissao numeric;
 
 -- Delivery places of customers.
 CREATE TABLE IF NOT EXISTS mirvo_fin.local_entrega (sequencial_local_entrega numeric PRIMARY KEY);

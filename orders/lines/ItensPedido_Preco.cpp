@@ -151,7 +151,7 @@ double TItensPedido::ChecagensPrecoGravacao(double tabela)
     // The recorded table price of a representative paid on the table ("O").
     auto tipo = NovaConsulta(QStringLiteral(
         "SELECT T.COMPOSICAO FROM MIRVO_FIN.REPRESENTANTE R\n"
-        "  JOIN MIRVO_FIN.TIPO_COMISSAO T ON T.CODIGO_TIPO_COMISSAO = R.CODIGO_TIPO_COMISSAO\n"
+        "  JOIN MIRVO_FIN.TIPO_COMISSAO T ON T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO\n"
         " WHERE R.CODIGO_REPRESENTANTE = :codigo_representante"));
     tipo->ParamByName(QStringLiteral("codigo_representante"))->SetValue(Cab("CODIGO_REPRESENTANTE")->Value());
     tipo->Open();

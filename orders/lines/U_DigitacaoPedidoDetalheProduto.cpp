@@ -414,7 +414,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PermiteEscolherFormaExpedicao()
 bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela)
 {
     auto q = NovaConsulta(QStringLiteral(
-        "SELECT coalesce(TT.ALTERA_PRECO, 1) FROM MIRVO_VEN.TABELA_PRECO T\n"
+        "SELECT coalesce(TT.PERMITIR_ALTERAR_PRECO, 1) FROM MIRVO_VEN.TABELA_PRECO T\n"
         "  LEFT JOIN MIRVO_VEN.TIPO_TABELA TT ON TT.ID_TIPO_TABELA = T.ID_TIPO_TABELA\n"
         " WHERE T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"));
     q->ParamByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(tabela);
@@ -567,9 +567,8 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         Item("NOME")->SetValue(campo("DESCRICAO"));
         // A blocked material (its newest history row).
         auto b = NovaConsulta(QStringLiteral(
-            "SELECT CASE WHEN H.DATA_DESBLOQUEIO IS NULL THEN 'B' ELSE 'D' END TIPO\n"
-            "  FROM MIRVO_MAT.HISTORICO_BLOQUEIO_MATERIAL H WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
-            " ORDER BY H.DATA_BLOQUEIO DESC NULLS LAST LIMIT 1"));
+            "SELECT H.TIPO FROM MIRVO_MAT.HISTORICO_BLOQUEIO_MATERIAL H WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
+            " ORDER BY H.DATA DESC NULLS LAST LIMIT 1"));
         b->ParamByName(QStringLiteral("CODIGO_MATERIAL"))->SetValue(campo("CODIGO_MATERIAL"));
         b->Open();
         if (!b->IsEmpty() && b->Fields(0)->AsString() == QLatin1String("B")) {

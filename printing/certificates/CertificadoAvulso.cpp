@@ -26,6 +26,7 @@ public:
         i = P;
         ultimaLinha = P;
         zeraTotais();
+        ExigeProdutos(R);
         R->First();
         consignatario = F.Edit2->Text();
         destino = F.Edit4->Text();

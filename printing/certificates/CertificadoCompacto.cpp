@@ -120,6 +120,7 @@ public:
             R->SQL() << SqlComposicaoCertificado(L.ComObservacaoNaConsulta).split(QLatin1Char('\n'));
             R->Open();
         }
+        ExigeProdutos(R);
         R->First();
         valoresIniciais();
         if (L.ObservacaoPorNota)

@@ -125,6 +125,14 @@ QString loteEntradaBloco(const QString &marcadorFor, const QString &marcadorUpda
 
 }  // namespace
 
+void ExigeProdutos(TDataSet *produtos)
+{
+    if (produtos->IsEmpty()) {
+        MessageDlg(semProdutos, mtError, mbOK);
+        Abort();
+    }
+}
+
 // Over all products of the document: one edible product gives the edible geometry, whatever
 // order the server returns the rows in.
 QString SqlProdutoComestivelPedido()

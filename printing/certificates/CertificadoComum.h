@@ -53,6 +53,9 @@ bool VerificaProdutoComestivelPedido(int sequencialPedido);
 bool VerificaProdutoComestivelDocumento(const QString &marcador);
 // The same check giving the first row's COMESTIVEL as read (0 for null).
 int ComestivelDocumento(const QString &marcador);
+// A document needs at least one product row: without one, "Não há produtos para imprimir!" and
+// a silent abort before the first cell (a blank page is never reported as printed).
+void ExigeProdutos(TDataSet *produtos);
 // The statement of each form (for the layouts and for tests of their markers).
 QString SqlProdutoComestivelPedido();
 QString SqlProdutoComestivelDocumento(const QString &marcador);

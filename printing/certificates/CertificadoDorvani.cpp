@@ -142,6 +142,7 @@ public:
 
     void Executa()
     {
+        ExigeProdutos(R);
         if (L.Linhas)
             Pr->TamanhoQteLinhas = *L.Linhas;
         if (L.Colunas)

@@ -111,6 +111,7 @@ public:
         larguraQuantidade = g.LarguraQuantidade;
         aninhada = comestivel == 1 || !L.MarcadorComestivel ? &L.AninhadaComestivel : &L.AninhadaNaoComestivel;
 
+        ExigeProdutos(R);
         R->First();
         capturaPrimeiraLinha();
         if (!R->IsEmpty())

@@ -163,6 +163,7 @@ public:
             R->SQL() << SqlComposicaoCertificado(false).split(QLatin1Char('\n'));
             R->Open();
         }
+        ExigeProdutos(R);
         R->First();
         captura();
         linha = P;
@@ -544,6 +545,7 @@ public:
         if (L.Linhas)
             F->RDprint2->TamanhoQteLinhas = *L.Linhas;
         TQuery *R = F->Q_Relatorio;
+        ExigeProdutos(R);
         R->First();
         captura();
 

@@ -98,6 +98,7 @@ public:
     void Executa()
     {
         TQuery *R = ref->Q_Relatorio;
+        ExigeProdutos(R);
         R->First();
         if (L.Captura == Consignatario::DaLinha || !NaoBranco(ref->edit_consignatario))
             consignatario = Texto(R, QStringLiteral("CONSIGNATARIO"));
@@ -233,6 +234,7 @@ public:
         linhasObs = L.CheiaAoPassar ? L.LinhasObservacao : N;
 
         TQuery *R = ref->Q_Relatorio;
+        ExigeProdutos(R);
         R->First();
         linha = P;
         zeraTotais();

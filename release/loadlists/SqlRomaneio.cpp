@@ -73,7 +73,7 @@ QString Juncoes(bool tudoInterno, bool situacaoInterna)
                          "  LEFT JOIN MIRVO_FIN.LOCAL_ENTREGA LOCAL_ENTREGA"
                          " ON LOCAL_ENTREGA.SEQUENCIAL_LOCAL_ENTREGA = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA\n"
                          "  LEFT JOIN MIRVO_FIN.TIPO_COMISSAO TIPO_COMISSAO"
-                         " ON TIPO_COMISSAO.CODIGO_TIPO_COMISSAO = REPRESENTANTE.CODIGO_TIPO_COMISSAO\n");
+                         " ON TIPO_COMISSAO.ID_TIPO_COMISSAO = REPRESENTANTE.ID_TIPO_COMISSAO\n");
 }
 
 // Marchant orders (not cancelled, in no list) of the company, counted once per emission date and
@@ -86,7 +86,7 @@ QString JuncaoMarchant(bool regiao, bool mesmaEntrega)
                "  LEFT JOIN (SELECT PM.DATA_EMISSAO, PM.%1%2, COUNT(1) QTDE\n"
                "               FROM MIRVO_VEN.PEDIDO PM\n"
                "               JOIN MIRVO_FIN.REPRESENTANTE RM ON RM.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE\n"
-               "               JOIN MIRVO_FIN.TIPO_COMISSAO TM ON TM.CODIGO_TIPO_COMISSAO = RM.CODIGO_TIPO_COMISSAO\n"
+               "               JOIN MIRVO_FIN.TIPO_COMISSAO TM ON TM.ID_TIPO_COMISSAO = RM.ID_TIPO_COMISSAO\n"
                "               JOIN MIRVO_FIN.CLIENTE CM ON CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
                "              WHERE RM.ID_ENTIDADE = CM.ID_ENTIDADE AND TM.COMPOSICAO = 'R'\n"
                "                AND NVL(PM.SITUACAO, 'X') <> 'C' AND PM.SEQUENCIAL_ROMANEIO IS NULL\n"
@@ -191,7 +191,7 @@ QString SqlPedidosRomaneio(bool c)
         " QUANTIDADE_REGISTROS,\n"
         "       (SELECT COUNT(1) FROM MIRVO_VEN.PEDIDO PM\n"
         "          JOIN MIRVO_FIN.REPRESENTANTE RM ON RM.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE\n"
-        "          JOIN MIRVO_FIN.TIPO_COMISSAO TM ON TM.CODIGO_TIPO_COMISSAO = RM.CODIGO_TIPO_COMISSAO\n"
+        "          JOIN MIRVO_FIN.TIPO_COMISSAO TM ON TM.ID_TIPO_COMISSAO = RM.ID_TIPO_COMISSAO\n"
         "          JOIN MIRVO_FIN.CLIENTE CM ON CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
         "         WHERE RM.ID_ENTIDADE = CM.ID_ENTIDADE AND TM.COMPOSICAO = 'R'\n"
         "           AND PM.SEQUENCIAL_ROMANEIO = CAST(:ROMANEIO AS numeric)) MARCHANT\n"
@@ -215,7 +215,7 @@ QString SqlMarchant(const QString &marcador)
                "  FROM MIRVO_VEN.PEDIDO P, MIRVO_FIN.REPRESENTANTE R, MIRVO_FIN.TIPO_COMISSAO T, MIRVO_FIN.CLIENTE C\n"
                " WHERE R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE\n"
                "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
-               "   AND T.CODIGO_TIPO_COMISSAO = R.CODIGO_TIPO_COMISSAO\n"
+               "   AND T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO\n"
                "   AND R.ID_ENTIDADE = C.ID_ENTIDADE\n"
                "   AND T.COMPOSICAO = 'R'\n"
                "   AND P.SEQUENCIAL_ROMANEIO = CAST(:SEQUENCIAL_ROMANEIO AS numeric)");

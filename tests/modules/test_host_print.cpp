@@ -14,6 +14,29 @@
 
 namespace {
 
+// Every print entry of the library, certificates then guides.
+const char *const todasEntradas[] = {
+    "ex_impressao_certificado_sanitario_avulso_solvaro", "ex_impressao_certificado_sanitario_nimbrel", "ex_impressao_certificado_sanitario_nimbrelnorte",
+    "ex_impressao_certificado_sanitario_solvaro", "ex_impressao_certificado_sanitario_kelbrin",
+    "ex_impressao_certificado_sanitario_quenari", "ex_impressao_certificado_sanitario_quenari_ostreva",
+    "ex_impressao_certificado_sanitario_quenari_balquim", "ex_ImpressaoCertificadoSanitarioQuenariCaldeo",
+    "ex_impressao_certificado_sanitario_dorvani", "ex_impressao_certificado_sanitario_dorvani_para",
+    "ex_impressao_certificado_sanitario_trelbo", "ex_impressao_certificado_sanitario_sirmeta",
+    "ex_impressao_certificado_sanitario_marobi", "ex_impressao_certificado_sanitario_olvenca",
+    "ex_impressao_certificado_sanitario_fenzolo", "ex_impressao_certificado_sanitario_orquim",
+    "ex_impressao_certificado_sanitario_xovra_alimentos", "ex_impressao_guia_transito_avulso_solvaro",
+    "ex_impressao_guia_transito_nimbrel", "ex_impressao_guia_transito_nimbrelnorte",
+    "ex_impressao_guia_transito_pelgato", "ex_impressao_guia_transito_solvarobeef",
+    "ex_ImpressaoGuiaTransitoKelbrin", "ex_impressao_guia_transito_ulvedra",
+    "ex_impressao_guia_transito_quenari", "ex_impressao_guia_transito_quenari_ostreva",
+    "ex_ImpressaoGuiaTransitoQuenariCaldeo", "ex_impressao_guia_transito_telmuro",
+    "ex_impressao_guia_transito_dorvani", "ex_impressao_guia_transito_dorvani_para",
+    "ex_ImpressaoGuiaTransitoVarusi", "ex_impressao_guia_transito_varusi_torvena",
+    "ex_impressao_guia_transito_caldeo", "ex_impressao_guia_transito_marobi",
+    "ex_impressao_guia_transito_fenzolo", "ex_impressao_guia_transito_orquim",
+    "ex_impressao_guia_transito_xovra_alimentos",
+};
+
 // A text row of a page: each text placed at its column (from 1), trailing blanks removed.
 QString row(std::initializer_list<std::pair<int, QString>> cells)
 {
@@ -164,7 +187,8 @@ TEST_F(HostPrintTest, OnlyTheOrdersChosenArePrintedAndStamped)
 
 TEST_F(HostPrintTest, ALoadListWithoutInvoicedProductsShowsTheMessageAndOutputsNothing)
 {
-    for (const char *entry : {"ex_impressao_certificado_sanitario_quenari", "ex_impressao_certificado_sanitario_kelbrin"}) {
+    // Every entry, the standalone ones with no item typed: a blank document is never printed.
+    for (const char *entry : todasEntradas) {
         SCOPED_TRACE(entry);
         int code = -1;
         QString pages;
@@ -305,28 +329,7 @@ protected:
 
 TEST_F(HostDemoPrintTest, EveryEntryPrintsTheDemoLoadLists)
 {
-    const char *const all[] = {
-        "ex_impressao_certificado_sanitario_avulso_solvaro", "ex_impressao_certificado_sanitario_nimbrel", "ex_impressao_certificado_sanitario_nimbrelnorte",
-        "ex_impressao_certificado_sanitario_solvaro", "ex_impressao_certificado_sanitario_kelbrin",
-        "ex_impressao_certificado_sanitario_quenari", "ex_impressao_certificado_sanitario_quenari_ostreva",
-        "ex_impressao_certificado_sanitario_quenari_balquim", "ex_ImpressaoCertificadoSanitarioQuenariCaldeo",
-        "ex_impressao_certificado_sanitario_dorvani", "ex_impressao_certificado_sanitario_dorvani_para",
-        "ex_impressao_certificado_sanitario_trelbo", "ex_impressao_certificado_sanitario_sirmeta",
-        "ex_impressao_certificado_sanitario_marobi", "ex_impressao_certificado_sanitario_olvenca",
-        "ex_impressao_certificado_sanitario_fenzolo", "ex_impressao_certificado_sanitario_orquim",
-        "ex_impressao_certificado_sanitario_xovra_alimentos", "ex_impressao_guia_transito_avulso_solvaro",
-        "ex_impressao_guia_transito_nimbrel", "ex_impressao_guia_transito_nimbrelnorte",
-        "ex_impressao_guia_transito_pelgato", "ex_impressao_guia_transito_solvarobeef",
-        "ex_ImpressaoGuiaTransitoKelbrin", "ex_impressao_guia_transito_ulvedra",
-        "ex_impressao_guia_transito_quenari", "ex_impressao_guia_transito_quenari_ostreva",
-        "ex_ImpressaoGuiaTransitoQuenariCaldeo", "ex_impressao_guia_transito_telmuro",
-        "ex_impressao_guia_transito_dorvani", "ex_impressao_guia_transito_dorvani_para",
-        "ex_ImpressaoGuiaTransitoVarusi", "ex_impressao_guia_transito_varusi_torvena",
-        "ex_impressao_guia_transito_caldeo", "ex_impressao_guia_transito_marobi",
-        "ex_impressao_guia_transito_fenzolo", "ex_impressao_guia_transito_orquim",
-        "ex_impressao_guia_transito_xovra_alimentos",
-    };
-    for (const char *entry : all) {
+    for (const char *entry : todasEntradas) {
         SCOPED_TRACE(entry);
         int code = -1;
         QString pages;

@@ -153,7 +153,10 @@ TEST_F(ItemEditor, ProductFieldRefusals)
 {
     exec("INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, nome, peso_liquido, sequencial_linha)"
          " VALUES (10, 1010, 'SEM TABELA', 1, 3);"
-         "INSERT INTO mirvo_mat.historico_bloqueio_material VALUES (80, now(), NULL, 'RECALL')");
+         // The newest history row decides: material 80 (1008) is blocked again, 70 (1007) released.
+         "INSERT INTO mirvo_mat.historico_bloqueio_material (codigo_material, data, tipo) VALUES"
+         " (80, now() - interval '3 days', 'D'), (80, now(), 'B'),"
+         " (70, now() - interval '2 days', 'B'), (70, now() - interval '1 day', 'D')");
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
         novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
             Type(i.Codigo_Produto, "1010");
@@ -171,6 +174,13 @@ TEST_F(ItemEditor, ProductFieldRefusals)
             Focus(i.DBEdit2);
             EXPECT_EQ(ui->messages.Last().Caption, "Material bloqueado");
             EXPECT_EQ(ultimaMensagem(), "Não é possível realizar esta operação com um material bloqueado");
+            i.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
+
+            const auto mostradas = ui->messages.Count();
+            Type(i.Codigo_Produto, "1007");
+            Focus(i.DBEdit2);
+            EXPECT_EQ(ui->messages.Count(), mostradas) << ultimaMensagem().toStdString();
+            EXPECT_EQ(i.MainTable->FieldByName("CODIGO_PRODUTO")->AsString(), "1007");
             i.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
             Click(i.B_Sair);
             EXPECT_TRUE(i.ModalClosed());
@@ -265,7 +275,7 @@ TEST_F(ItemEditor, TotalsAveragesAndShippedQuantity)
 
 TEST_F(ItemEditor, ProposedPriceAndItsLabel)
 {
-    exec("INSERT INTO mirvo_ven.tipo_tabela VALUES (1, 'FIXA', 0);"
+    exec("INSERT INTO mirvo_ven.tipo_tabela (id_tipo_tabela, permitir_alterar_preco) VALUES (1, 0);"
          "UPDATE mirvo_ven.tabela_preco SET id_tipo_tabela = 1;"
          "INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
          " preco_minimo, preco_minimo_tabela, preco_promocao, preco_acordo) VALUES (50, 7, 12, 11, 11, 9.5, 0)");
@@ -404,8 +414,8 @@ TEST_F(ItemEditor, ProductFillsCommissionDiscountCustomerCodeAndDestination)
     exec("UPDATE mirvo_ven.parametros SET altera_comissao_item_pedido = 1;"
          "UPDATE mirvo_rh.funcionario SET permite_visualizar_comissao = 1 WHERE username = 'ADMIN';"
          "UPDATE mirvo_ven.item_preco SET comissao = 3.5 WHERE sequencial_produto = 7;"
-         "INSERT INTO mirvo_fin.tipo_comissao (codigo_tipo_comissao, composicao) VALUES (1, 'P');"
-         "UPDATE mirvo_fin.representante SET codigo_tipo_comissao = 1 WHERE codigo_representante = 200;"
+         "INSERT INTO mirvo_fin.tipo_comissao (id_tipo_comissao, composicao) VALUES (1, 'P');"
+         "UPDATE mirvo_fin.representante SET id_tipo_comissao = 1 WHERE codigo_representante = 200;"
          "UPDATE mirvo.config_mirvo SET utiliza_comissao_pedido = 0;"
          // Line 3 grants a discount; 1007 is a "CCO" product.
          "UPDATE mirvo_ven.linha_representante SET desconto = 5;"

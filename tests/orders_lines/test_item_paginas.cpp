@@ -470,7 +470,7 @@ TEST_F(ItemTabelaPreco, ACustomerWithoutTablesListsTheRepresentativesTables)
 TEST_F(ItemTabelaPreco, ThePriceIsFreeOrFixedByTheLinesOwnTable)
 {
     const std::string k = item(1, 10, 10, "P");
-    exec("INSERT INTO mirvo_ven.tipo_tabela VALUES (1, 'FIXA', 0);"
+    exec("INSERT INTO mirvo_ven.tipo_tabela (id_tipo_tabela, permitir_alterar_preco) VALUES (1, 0);"
          "UPDATE mirvo_ven.tabela_preco SET id_tipo_tabela = 1 WHERE sequencial_tabela_preco = 51;"
          "UPDATE mirvo_ven.item_pedido SET sequencial_tabela_preco = 51 WHERE sequencial_item_pedido = " + k);
     noEditor(false, [&](TF_DigitacaoPedidoDetalheProduto &i) {

@@ -326,8 +326,8 @@ TEST_F(ItensRegras, FloorOfEachPricePath)
         // A representative paid on the table records the table price the package gives ("T") or
         // the table's minimum.
         exec("UPDATE mirvo_ven.ppl_tabela_preco_fixture SET preco_minimo = 10, preco_acordo = 0;"
-             "INSERT INTO mirvo_fin.tipo_comissao (codigo_tipo_comissao, composicao) VALUES (3, 'O');"
-             "UPDATE mirvo_fin.representante SET codigo_tipo_comissao = 3 WHERE codigo_representante = 200");
+             "INSERT INTO mirvo_fin.tipo_comissao (id_tipo_comissao, composicao) VALUES (3, 'O');"
+             "UPDATE mirvo_fin.representante SET id_tipo_comissao = 3 WHERE codigo_representante = 200");
         e.MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER")->SetValue(0);
         for (const auto &[configuracao, tabela] : {std::pair{"T", "12"}, std::pair{"M", "9"}}) {
             exec(std::string("UPDATE mirvo.config_mirvo SET valor_unitario_tabela_preco = '") + configuracao + "'");

@@ -435,7 +435,7 @@ TEST_F(ListaParametros, AnEditorWithoutTheDanfeMemoKeepsTheStoredText)
 TEST_F(ListaParametros, ANewJobNumberIsTakenUnderTheNumberingLock)
 {
     // Another session holds the numbering: this save may not read the highest number meanwhile.
-    exec("select pg_advisory_lock(hashtext('mirvo.numeracao_job'))");
+    exec("select pg_advisory_lock(hashtext('numeracao de jobs'))");
     {
         TFDQuery q;
         q.SetConnection(ConexaoModulo());
@@ -448,7 +448,7 @@ TEST_F(ListaParametros, ANewJobNumberIsTakenUnderTheNumberingLock)
     EXPECT_ANY_THROW(grava());
     EXPECT_EQ(job("count(*)", ""), "0");
     // Released: the save goes through with the next number.
-    exec("select pg_advisory_unlock(hashtext('mirvo.numeracao_job'))");
+    exec("select pg_advisory_unlock(hashtext('numeracao de jobs'))");
     grava();
     EXPECT_EQ(committed("select numero_job_maior_exposicao from mirvo_ven.parametros where codigo_empresa = 1"), "1");
 }

@@ -202,14 +202,14 @@ TEST_F(CompactTest, NimbrelNorteListsTheSelectedOrdersAndPrintsOneCertificatePer
     EXPECT_EQ(row2(2, 24).left(25), linha({{22, "7002"}}));
     EXPECT_EQ(row2(2, 24).mid(75, 15), QString("        100,000"));
 
-    // No order selected: key 0 is emptied and one page holds the closing block alone.
+    // No order selected: no product row, so the message and nothing printed (a closing block
+    // alone would be a blank certificate reported as printed).
     novoJob();
     form->DBGrid2->ClearSelection();
-    ImprimeCertificadoSanitarioNimbrelNorte(form);
-    EXPECT_EQ(scalar("select count(*) from mirvo.clausula_in where chave = 0"), "0");
+    EXPECT_THROW(ImprimeCertificadoSanitarioNimbrelNorte(form), EAbort);
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Não há produtos para imprimir!"});
     ASSERT_EQ(paginas2(), 1);
-    EXPECT_EQ(row2(1, 11), QString());
-    EXPECT_EQ(row2(1, 24), linha({{52, "1"}, {76, "          0,000"}, {96, "      0,00"}, {116, "0 GRAUS"}}));
+    EXPECT_TRUE(form->RDprint2->Pagina(1).Celulas.empty());
 }
 
 TEST_F(CompactTest, SolvaroObservationBlocks)
@@ -395,13 +395,13 @@ TEST_F(CompactTest, TrelboGeometryCellsAndBillingDate)
     EXPECT_EQ(row(1, 34), linha({{47, "CAMPO GRANDE"}, {66, "05"}, {71, "Março"}, {89, "26"}}));
 }
 
-TEST_F(CompactTest, EmptyItemRowsPrintObservationFromTheFirstRow)
+TEST_F(CompactTest, NoItemRowsShowTheMessageAndPrintNothing)
 {
     abrePedidos("SEM ITENS");
     abreRelatorio({});
-    ImprimeCertificadoSanitarioDorvaniPara(form);
-    EXPECT_EQ(row2(1, 15), linha({{4, "SEM ITENS"}}));
-    EXPECT_EQ(row2(1, 30), linha({{53, "1"}, {66, "          0,000"}, {85, "      0,00"}}));
+    EXPECT_THROW(ImprimeCertificadoSanitarioDorvaniPara(form), EAbort);
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Não há produtos para imprimir!"});
+    EXPECT_TRUE(form->RDprint2->Pagina(1).Celulas.empty());
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(FramedTest, KelbrinInedibleMovesTheFrameOneRowDown)
     EXPECT_EQ(carimbo(3004), "C/77");
 }
 
-TEST_F(FramedTest, NoInvoicedProductsStopsKelbrinOrquimXovraButNotMarobi)
+TEST_F(FramedTest, NoInvoicedProductsStopsEveryFramedLayout)
 {
     Linha l;
     l.pedido = 104;
@@ -85,15 +85,17 @@ TEST_F(FramedTest, NoInvoicedProductsStopsKelbrinOrquimXovraButNotMarobi)
         EXPECT_TRUE(form->RDprint1->Pagina(1).Celulas.empty());
     }
     EXPECT_EQ(ui->messages.Count(), 3);
-    // Marobi has no check; an empty item list prints observation, fill and one frame, no stamp.
-    form->RDprint1->Abrir();
-    abreRelatorio({});
-    form->Memo1->SetText("SEM ITENS");
-    ImprimeCertificadoSanitarioMarobi(form);
-    EXPECT_EQ(form->RDprint1->QuantidadePaginas(), 1);
-    EXPECT_EQ(row(1, 15), linha({{7, "OBS: SEM ITENS" + QString(150 - 14, '*')}}));
-    EXPECT_EQ(row(1, 36), linha({{7, QString(150, '*')}}));
-    EXPECT_EQ(row(1, 38), linha({{78, "1"}, {93, "          0,000"}, {130, "0 GRAUS"}}));
+    // Marobi and Fenzolo have no edible check, but an empty item list is no certificate either:
+    // the same message, no frame, no stamp.
+    for (Proc p : {ImprimeCertificadoSanitarioMarobi, ImprimeCertificadoSanitarioFenzolo}) {
+        form->RDprint1->Abrir();
+        abreRelatorio({});
+        form->Memo1->SetText("SEM ITENS");
+        EXPECT_THROW(p(form), EAbort);
+        EXPECT_TRUE(form->RDprint1->Pagina(1).Celulas.empty());
+    }
+    EXPECT_EQ(ui->messages.Count(), 5);
+    EXPECT_EQ(ui->messages.Last().Text, QString("Não há produtos para imprimir!"));
     EXPECT_EQ(scalar("select count(*) from mirvo_pcp.lote_entrada where tipo_documento is not null"), "0");
 }
 

@@ -155,14 +155,14 @@ TEST_F(FramedGuideTest, CaldeoBreaksItsPagesRepeatsTheFrameAndGivesTheMemoBack)
     EXPECT_EQ(form->Memo1->Text(), memo);   // as the user typed it, line break included
 }
 
-TEST_F(FramedGuideTest, EmptyItemsPrintOneFrameAndStampNothing)
+TEST_F(FramedGuideTest, EmptyItemsShowTheMessageAndPrintAndStampNothing)
 {
     abreParametros(0);
     abreGuia({});
-    ImprimeGuiaTransitoVarusi(form);
+    EXPECT_THROW(ImprimeGuiaTransitoVarusi(form), EAbort);
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Não há produtos para imprimir!"});
     EXPECT_EQ(form->RDprint1->QuantidadePaginas(), 1);
-    EXPECT_EQ(celula(1, 13, 8), "<none>");
-    EXPECT_EQ(celula(1, 23, 71), "          0,000");
+    EXPECT_TRUE(form->RDprint1->Pagina(1).Celulas.empty());
     EXPECT_EQ(carimbo(3001), "/");
 }
 

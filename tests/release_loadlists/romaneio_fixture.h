@@ -25,13 +25,13 @@ protected:
               codigo_unidade_peso, codigo_unidade_medida) VALUES
             (1, 11, 'PICANHA CX', 10, 'KG', 'CX'), (2, 12, 'BANDEJA', 2, NULL, 'UN'), (3, 13, 'ALCATRA', 1, 'KG', 'KG');
           INSERT INTO mirvo_fin.tipo_comissao VALUES (1, 'PADRAO', 'S'), (2, 'REPASSE', 'R');
-          UPDATE mirvo_fin.representante SET codigo_tipo_comissao = 1, razao_social = 'AGENTE UM LTDA';
+          UPDATE mirvo_fin.representante SET id_tipo_comissao = 1, razao_social = 'AGENTE UM LTDA';
           INSERT INTO mirvo_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa, cep, cpf_cnpj) VALUES
             (30, 300, 'MARCHANT BOIS LTDA', 'MARCHANT', 'S', '01001000', '44555666000177'),
             (11, 101, 'CLIENTE DOIS LTDA', 'CLIENTE DOIS', 'S', '01001000', '22333444000155');
           UPDATE mirvo_ven.entidade SET fantasia = 'CLIENTE UM', cpf_cnpj = '11222333000181' WHERE id_entidade = 10;
           INSERT INTO mirvo_fin.representante (codigo_representante, id_entidade, nome_fantasia, razao_social,
-              codigo_tipo_comissao) VALUES (300, 30, 'MARCHANT', 'MARCHANT BOIS LTDA', 2);
+              id_tipo_comissao) VALUES (300, 30, 'MARCHANT', 'MARCHANT BOIS LTDA', 2);
           INSERT INTO mirvo_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, tipo_pessoa,
               uf, cep, sequencial_regiao_venda, sequencial_situacao_cliente, endereco, numero, cidade) VALUES
             (300, 30, 'MARCHANT BOIS LTDA', 'MARCHANT', '44555666000177', 'J', 'SP', '01001000', 7, 1,

@@ -96,6 +96,9 @@ TEST_F(LiberacaoDemo, PlanilhaDoPrimeiroCliente)
     PressKey(s->NumEdit2, VK_TAB);
     EXPECT_NE(s->v_codigo_representante, 0) << ui->messages.Texts().join(" | ").toStdString();
     EXPECT_NE(s->v_sequencial_tabela_preco, 0);
+    // The representative's first table comes in no order: a "UN" table leaves the sheet to
+    // "Executar", as a user then does.
+    Click(s->b_execute);
     EXPECT_GE(s->Q_Produtos->RecordCount(), 8);
     EXPECT_TRUE(s->cxGrid3->Enabled());
     EXPECT_FALSE(s->Label5->Caption().isEmpty());
