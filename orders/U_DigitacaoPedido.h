@@ -223,6 +223,10 @@ public:
     void verificaPedidoPedentes();
     void verificaPedidoEntregaFutura();
 
+    // Reads the list again as after an editor or a load-list screen closed (first page and
+    // totals) and finds the order again.
+    void AtualizaLocalizando(const QVariant &pedido);
+
     // Services of the load-list screens.
     // False (after a warning) when the load list mixes freight modalities and the company checks it.
     bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
@@ -242,20 +246,22 @@ private:
     void VerificaTodasSituacoes();
     void AbreItens();
     void CarregaItensListados();
+    // Reads the listed orders not read yet (the list comes a page at a time), for the actions
+    // that stand on every listed order.
+    void LeTodosPedidos();
     // Writes the listed (or the marked) orders under key 2; how many it wrote.
     int GravaPedidosListados(bool somenteMarcados);
     // Opens the editor with NovoRegistro or AlteraRegistro, refreshes and finds the order again.
     void AbreEditor(bool novo, bool podeAlterar);
-    void AtualizaLocalizando(const QVariant &pedido);
     void ChecaDataEntrega();
     void FocoAposGravar();
 };
 
 extern TF_DigitacaoPedido *F_DigitacaoPedido;
 
-// The list query of the order header (markers "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/" and
-// "/*FILTRO_DATA*/" in each of its two united blocks, "/*FILTRO*/" and "/*FILTRO_SITUACAO*/" on
-// the derived columns) and its update statements.
+// The list query of the order header (markers "/*FILTRO_PEDIDO*/", "/*FILTRO_ROMANEIO*/",
+// "/*FILTRO_DATA*/" and "/*FILTRO*/" in each of its two united blocks, "/*FILTRO_SITUACAO*/" on
+// the derived status, "/*PAGINA*/" where a page is cut) and its update statements.
 extern const QString SqlListaPedidos;
 // The order status CASE of the list (over an order row with its derived columns, alias Y).
 QString SqlSituacaoPedidoLista();

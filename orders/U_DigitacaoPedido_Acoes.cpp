@@ -7,6 +7,7 @@
 #include <C_DetailGrid5.h>
 #include <RotinasBanco.h>
 #include <core/core.h>
+#include <ui/application.h>
 #include <ui/dialogs.h>
 
 #include <QDate>
@@ -102,8 +103,11 @@ void TF_DigitacaoPedido::AtualizaLocalizando(const QVariant &pedido)
         throw;
     }
     ChamadaTelaDetalhe = false;
-    if (!VarIsNull(pedido) && MainTable->Active())
+    // The order is usually on the first page; further down Locate reads the rest to find it.
+    if (!VarIsNull(pedido) && MainTable->Active()) {
+        THourGlass espera;
         MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+    }
 }
 
 // ---- after the header row is posted ------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <SqlClausulas.h>
 #include <U_PesquisaGlobal5.h>
 #include <core/core.h>
+#include <ui/application.h>
 #include <ui/dialogs.h>
 
 #include <cmath>
@@ -57,6 +58,10 @@ const ColunaBusca ColunasBusca[] = {
 // The eight status boxes' texts in the order the status list is built.
 const char *const SituacoesFiltro[] = {"Incompleto", "Pendente", "Expedido", "Em Expedição",
                                        "Aprovado", "Cancelado", "Faturado", "Reprovado"};
+
+// The list shows its first screenful at once; later pages are bigger.
+constexpr int PrimeiraPaginaPedidos = 60;
+constexpr int PaginaPedidos = 500;
 
 bool Cancelado(TDataSet *ds)
 {
@@ -314,6 +319,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     view_Pedido->SetDataSource(DS_MainTable);
     view_Pedido->KeyFieldNames = QStringLiteral("SEQUENCIAL_PEDIDO");
     view_Pedido->SetFooter(true);
+    // A title click sorts the listed orders by that column, as the grid pack's views do.
+    grd_Pedido->SetSortInView(true);
     cxGridTV = view_Pedido;
     // Widths that show a whole status ("Em Expedição"), a date with its time and a name.
     CriaColunas(view_Pedido, {
@@ -386,16 +393,36 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     TFooterItem *legenda = grd_Pedido->AddFooterItem(
         view_Pedido->ColumnByFieldName(QStringLiteral("CODIGO_EMPRESA"))->Column(), skNone);
     legenda->FixedText = QStringLiteral("Quantidade->");
+    // While rows remain unread the footers show the statement's totals of every listed order;
+    // once all are read the grid's own sums over the rows it lets through.
+    auto totalLido = [this](const char *total, QVariant &valor) {
+        if (!MainTable->Active() || !MainTable->CanFetchMore() || MainTable->IsEmpty())
+            return false;
+        valor = MainTable->ValueAt(0, MainTable->FieldByName(QString::fromLatin1(total)));
+        return true;
+    };
     TFooterItem *qtd = view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("NUMERO_PEDIDO")),
                                                      skCount);
-    qtd->OnGetText = [](TFooterItem *, const QVariant &valor, QString &texto) {
+    qtd->OnGetText = [totalLido](TFooterItem *, const QVariant &contados, QString &texto) {
+        QVariant valor = contados;
+        if (totalLido("TOTAL_PEDIDO", valor))
+            texto = FormatFloat(QStringLiteral("0"), valor.toDouble());
         texto = texto == QStringLiteral("0") || VarIsNull(valor) ? QString() : texto + QStringLiteral(" Pedidos");
     };
-    view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("PESO")), skSum, QStringLiteral(",0.000"));
-    view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("TOTAL_DESCONTOS")), skSum,
-                                  QStringLiteral(",0.00"));
-    view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_GRID")), skSum,
-                                  QStringLiteral(",0.00"));
+    const struct {
+        const char *campo, *total, *formato;
+    } somas[] = {{"PESO", "TOTAL_PESO", ",0.000"},
+                 {"TOTAL_DESCONTOS", "TOTAL_DESCONTOS_GERAL", ",0.00"},
+                 {"VALOR_TOTAL_GRID", "VALOR_TOTAL_GERAL", ",0.00"}};
+    for (const auto &s : somas) {
+        TFooterItem *item = view_Pedido->AddFooterSummary(view_Pedido->ColumnByFieldName(QString::fromLatin1(s.campo)),
+                                                          skSum, QString::fromLatin1(s.formato));
+        item->OnGetText = [totalLido, s](TFooterItem *, const QVariant &, QString &texto) {
+            QVariant valor;
+            if (totalLido(s.total, valor))
+                texto = FormatFloat(QString::fromLatin1(s.formato), valor.toDouble());
+        };
+    }
 
     grd_Pedido->OnGetCellStyle = [this](TObject *, int row, TColumn *, TCellStyle &style) {
         EstiloCelulaPedido(row, style);
@@ -749,7 +776,11 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject *Sender)
     MainTable->ParamByName(QStringLiteral("REGIAO_VENDA"))->SetAsFloat(0);
     MainTable->ParamByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->SetAsFloat(0);
     MainTable->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(EmpresaSelecionada());
+    // A screenful first with the totals of every listed order; the rest as the user scrolls
+    // or acts on every row.
+    MainTable->SetFetchPageSize(PrimeiraPaginaPedidos);
     MainTable->Open();
+    MainTable->SetFetchPageSize(PaginaPedidos);
     MainTable->First();
     const bool podeCancelar = Q_VerificaPermissao->FieldByName(QStringLiteral("CANCELAR_PEDIDO"))->AsInteger() == 1;
     B_Cancela->SetEnabled(!MainTable->IsEmpty() && !Cancelado(MainTable) && podeCancelar);
@@ -774,11 +805,20 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet *DataSet)
     AbreItens();
 }
 
+void TF_DigitacaoPedido::LeTodosPedidos()
+{
+    if (!MainTable->Active() || !MainTable->CanFetchMore())
+        return;
+    THourGlass espera;
+    MainTable->FetchAll();
+}
+
 int TF_DigitacaoPedido::GravaPedidosListados(bool somenteMarcados)
 {
     LimpaClausulaIn(2);
     if (!MainTable->Active() || MainTable->IsEmpty())
         return 0;
+    LeTodosPedidos();
     MainTable->DisableControls();
     const int linha = MainTable->RecNo();
     QList<double> pedidos;
@@ -906,6 +946,7 @@ void TF_DigitacaoPedido::MarcaPedidos(int alvo)
 {
     if (!MainTable->Active() || MainTable->IsEmpty())
         return;
+    LeTodosPedidos();
     LinhasDaGrade linhas(grd_Pedido);
     const int linha = MainTable->RecNo();
     grd_Pedido->BeginUpdate();
@@ -944,7 +985,11 @@ void TF_DigitacaoPedido::Expande(bool expandir)
         grd_Pedido->CollapseAllMasters();
 }
 
-void TF_DigitacaoPedido::ExportaExcel() { ExportaGridExcel(grd_Pedido); }
+void TF_DigitacaoPedido::ExportaExcel()
+{
+    LeTodosPedidos();
+    ExportaGridExcel(grd_Pedido);
+}
 
 // ---- load list, print, balance -----------------------------------------------------------------
 
@@ -1006,7 +1051,8 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject *)
 
 void TF_DigitacaoPedido::B_PrintClick(TObject *Sender)
 {
-    // The listing of the grid first, then the order reports.
+    // The listing of the grid first, then the order reports; both of every listed order.
+    LeTodosPedidos();
     TF_EntryGrid5::B_PrintClick(Sender);
     if (!MainTable->Active() || MainTable->IsEmpty())
         return;

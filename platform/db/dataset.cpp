@@ -163,7 +163,7 @@ void TDataSet::openInternal(bool events)
 {
     if (events && BeforeOpen)
         BeforeOpen(this);
-    loadRows(pageSize_ > 0 ? fetchPage(0, pageSize_) : openCursor(), false);
+    loadRows(pageSize_ > 0 ? fetchPage(0, pageSize_) : openCursor(), false, pageSize_);
     buildFields();
     const int n = store_->RowCount();
     baseRecords_.clear();
@@ -191,16 +191,16 @@ void TDataSet::openInternal(bool events)
 }
 
 // The rows move into the compact store; only the column descriptions stay with libpq.
-void TDataSet::loadRows(pg_result *r, bool append)
+void TDataSet::loadRows(pg_result *r, bool append, int limit)
 {
     if (!store_)
         store_ = std::make_unique<TRowStore>();
     const int n = PQntuples(r);
-    moreRows_ = pageSize_ > 0 && n > pageSize_;   // a page is asked with one row more
+    moreRows_ = limit > 0 && n > limit;   // a page is asked with one row more
     try {
         if (!append)
             store_->Clear();
-        store_->Append(r, pageSize_ > 0 ? pageSize_ : -1);
+        store_->Append(r, limit > 0 ? limit : -1);
     } catch (...) {
         PQclear(r);
         throw;
@@ -219,6 +219,16 @@ void TDataSet::loadRows(pg_result *r, bool append)
 
 void TDataSet::FetchMore()
 {
+    fetchRows(pageSize_);
+}
+
+void TDataSet::FetchAll()
+{
+    fetchRows(0);
+}
+
+void TDataSet::fetchRows(int limit)
+{
     checkActive();
     if (!moreRows_)
         return;
@@ -227,7 +237,7 @@ void TDataSet::FetchMore()
     if (UpdatesPending())
         throw EDatabaseError(qualifiedName(this) + QStringLiteral("Cannot fetch more rows while cached updates are pending"));
     const int antes = store_->RowCount();
-    loadRows(fetchPage(antes, pageSize_), true);
+    loadRows(fetchPage(antes, limit), true, limit);
     const int n = store_->RowCount();
     // The rows read before may move in memory: the row list is rebuilt by position, keeping
     // rows added here in their places, and the new rows go at the end.
@@ -758,8 +768,7 @@ void TDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
-    while (moreRows_)
-        FetchMore();
+    FetchAll();
     doScrollEvents(int(rows_.size()) - 1, 0);
     eof_ = true;
     bof_ = rows_.empty();
@@ -779,6 +788,9 @@ int TDataSet::MoveBy(int distance)
 {
     checkActive();
     CheckBrowseMode();
+    // Moving past the rows read reads the next pages, so a walk meets every row.
+    while (distance > 0 && moreRows_ && current_ + distance >= int(rows_.size()))
+        FetchMore();
     const int count = int(rows_.size());
     if (BeforeScroll)
         BeforeScroll(this);
@@ -867,6 +879,11 @@ bool TDataSet::Locate(const QString &keyFields, const QVariant &keyValues, TLoca
     checkActive();
     CheckBrowseMode();
     int i = findRecord(keyFields, keyValues, options);
+    // Not among the rows read: the rest is read (at once) and looked through.
+    if (i < 0 && moreRows_) {
+        FetchAll();
+        i = findRecord(keyFields, keyValues, options);
+    }
     if (i < 0)
         return false;
     scrollTo(i);

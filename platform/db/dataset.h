@@ -132,12 +132,16 @@ public:
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ > 0; }
     // Reading rows a page at a time, for statements that may return more rows than a person
-    // will look at (lookups over big tables): Open reads the first page, FetchMore the next,
-    // Last reads every page. RecordCount and Locate see the rows read so far. 0 reads all.
+    // will look at (lookups over big tables, long lists): Open reads the first page, FetchMore
+    // the next, FetchAll and Last the rest at once; moving past the rows read (Next, MoveBy)
+    // reads the next pages, and Locate reads the rest when the row is not among those read.
+    // RecordCount and Lookup see the rows read so far. 0 reads all. The size may change
+    // between pages (a screenful first, bigger pages after).
     void SetFetchPageSize(int rows) { pageSize_ = rows > 0 ? rows : 0; }
     int FetchPageSize() const { return pageSize_; }
     bool CanFetchMore() const { return moreRows_; }
     void FetchMore();
+    void FetchAll();
     // Value and display text of a field on any row (0-based), without moving (grids, reports).
     QVariant ValueAt(int row, const TField *field) const;
     QString DisplayTextAt(int row, const TField *field) const;
@@ -180,7 +184,8 @@ public:
 protected:
     // Runs the statement and hands over its result (TQuery). The dataset owns the result.
     virtual pg_result *openCursor() = 0;
-    // The next page of rows (paged datasets): at most limit rows after the first offset.
+    // The next page of rows (paged datasets): at most limit rows after the first offset (every
+    // row after it when limit is 0), one more when there is one.
     virtual pg_result *fetchPage(int offset, int limit) = 0;
     virtual void closeCursor() {}
     // Writes one change with the update object (TQuery). `rec` values are reachable through
@@ -235,7 +240,8 @@ private:
     std::vector<TField *> calcFields_;
     int pageSize_ = 0;        // rows read at a time; 0: all at once
     bool moreRows_ = false;   // a paged dataset has rows not read yet
-    void loadRows(pg_result *r, bool append);
+    void loadRows(pg_result *r, bool append, int limit);
+    void fetchRows(int limit);   // the next `limit` rows, every row left when 0
     pg_result *result_ = nullptr;   // the result's column descriptions only
     std::unique_ptr<class TRowStore> store_;   // its rows
     std::vector<Record> baseRecords_;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Where a statement wants its page cut (see TQuery::SetPageKeyFields).
+const QString MarcaPagina = QStringLiteral("/*PAGINA*/");
+
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
@@ -663,14 +666,32 @@ pg_result *TQuery::fetchPage(int offset, int limit)
     // A block returns no rows to page through: it runs whole.
     if (ParseSQL(SQLText()).isBlock)
         return openCursor();
-    // One row more than the page tells whether another page follows. The statement's own
-    // order is kept by the wrapping query, which only cuts it.
+    // One row more than the page tells whether another page follows.
     struct Limpa {
         QString &texto;
         ~Limpa() { texto.clear(); }
     } limpa{sqlForRun_};
-    sqlForRun_ = QStringLiteral("SELECT * FROM (\n%1\n) PAGINA LIMIT %2 OFFSET %3")
-                     .arg(SQLText(), QString::number(limit + 1), QString::number(offset));
+    const QString limite = limit > 0 ? QString::number(limit + 1) : QStringLiteral("ALL");
+    QString texto = SQLText();
+    if (!texto.contains(MarcaPagina)) {
+        // The statement's own order is kept by the wrapping query, which only cuts it.
+        sqlForRun_ = QStringLiteral("SELECT * FROM (\n%1\n) PAGINA LIMIT %2 OFFSET %3")
+                         .arg(texto, limite, QString::number(offset));
+        return openCursor();
+    }
+    if (pageKeyFields_.isEmpty()) {
+        sqlForRun_ = texto.replace(MarcaPagina, QStringLiteral(" LIMIT %1 OFFSET %2").arg(limite).arg(offset));
+        return openCursor();
+    }
+    // By key: a later page continues after the last row read, whatever changed before it.
+    syncParams();
+    for (const QString &campo : pageKeyFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        TParam *p = params_.FindParam(QStringLiteral("PAGINA_") + campo.trimmed());
+        if (!p)
+            throw EDatabaseError(QStringLiteral("The statement has no parameter PAGINA_%1 for its page key").arg(campo.trimmed()));
+        p->SetValue(offset > 0 ? resultValue(offset - 1, FieldByName(campo.trimmed())) : QVariant());
+    }
+    sqlForRun_ = texto.replace(MarcaPagina, QStringLiteral(" LIMIT %1").arg(limite));
     return openCursor();
 }
 
@@ -719,6 +740,10 @@ void TQuery::RefreshRecord(const QString &keyFields)
     syncParams();
     fillMasterParams();
     TParams params(params_);
+    // The row is looked for among all the statement's rows, not a page's.
+    for (const QString &campo : pageKeyFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (TParam *p = params.FindParam(QStringLiteral("PAGINA_") + campo.trimmed()))
+            p->SetValue(QVariant());
     QStringList conditions;
     for (int i = 0; i < names.size(); ++i) {
         TField *f = FieldByName(names[i]);

@@ -62,6 +62,15 @@ public:
     TDataSource *DataSource() const;
     void SetDataSource(TDataSource *source);
 
+    // Paging (SetFetchPageSize): a statement that marks with "/*PAGINA*/" where its page is
+    // cut is cut there (LIMIT) rather than wrapped, so what it derives after the cut is derived
+    // for the page's rows only. With page key fields ("A;B", the fields its order ends on) a
+    // later page continues after the last row read: the values of that row's key fields are
+    // bound to the statement's parameters PAGINA_A, PAGINA_B (null for the first page), which
+    // its own condition compares in its own order; without them a page starts at an offset.
+    QString PageKeyFields() const { return pageKeyFields_; }
+    void SetPageKeyFields(const QString &fields) { pageKeyFields_ = fields; }
+
     // Reads the current row again through the query's own statement, found by its key fields
     // ("A;B"), in one round trip; its values are replaced without marking it modified and the
     // other rows stay as they are. Refused while the row is edited or has pending changes;
@@ -103,6 +112,7 @@ private:
     void masterChanged();
 
     QString databaseName_;
+    QString pageKeyFields_;
     QPointer<TDatabase> database_;
     QPointer<TDatabase> registeredWith_;
     QStringList sql_;

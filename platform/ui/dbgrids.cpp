@@ -1785,9 +1785,27 @@ void TCustomDBGrid::RebuildView()
 {
     if (updateCount_ > 0)
         return;
+    TDataSet *ds = DataSet();
+    // Sorting, filtering and grouping in the view stand on every row: a dataset read a page at
+    // a time reads the rows it has not read yet first.
+    if (ds && ds->Active() && ds->CanFetchMore() && !readingAllRows_) {
+        bool todas = !filterRowTexts_.isEmpty() || !GroupColumns().empty();
+        for (const auto &c : columns_)
+            todas = todas || (sortInView_ && c->sortOrder_ != soNone) || c->IsFiltered();
+        if (todas) {
+            readingAllRows_ = true;
+            try {
+                THourGlass espera;
+                ds->FetchAll();
+            } catch (...) {
+                readingAllRows_ = false;
+                throw;
+            }
+            readingAllRows_ = false;
+        }
+    }
     syncing_ = true;
     // ---- which rows, in which order -------------------------------------------------------
-    TDataSet *ds = DataSet();
     const int n = ds ? ds->RecordCount() : 0;
     shownRows_.clear();
     lines_.clear();

@@ -600,6 +600,7 @@ private:
     bool showFooter_ = false;
     TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize;
     bool syncing_ = false;
+    bool readingAllRows_ = false;
     int updateCount_ = 0;
 
     QString keyFieldNames_;

@@ -58,10 +58,12 @@ protected:
 TEST_F(EditorDemo, DemoUsersSeeTheOrdersOfThisMonth)
 {
     abreLista(db->connect("VENDEDOR"));
-    const int doVendedor = lista->MainTable->RecordCount();
+    // The list's count of the orders listed (it shows them a page at a time).
+    auto listados = [this] { return lista->MainTable->FieldByName("TOTAL_PEDIDO")->AsInteger(); };
+    const int doVendedor = listados();
     EXPECT_GT(doVendedor, 0) << "the clerk's regions";
     abreLista(conn);
-    EXPECT_GT(lista->MainTable->RecordCount(), doVendedor) << "ADMIN sees every order";
+    EXPECT_GT(listados(), doVendedor) << "ADMIN sees every order";
     // Statuses vary on the demo.
     QSet<QString> situacoes;
     for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())

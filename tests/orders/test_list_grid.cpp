@@ -4,6 +4,7 @@
 
 #include <RotinasBanco.h>
 
+#include <QFile>
 #include <QTableView>
 
 using namespace ui::testing;
@@ -130,6 +131,7 @@ TEST_F(ListGrid, FixedPartsScrollWithTheRestToAnOrderFoundFarDown)
     lista->SetBounds(0, 0, 1024, 680);
     Idle();
     abreLista();
+    lista->MainTable->FetchAll();
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
     Idle();
     TcxGrid *g = lista->grd_Pedido;
@@ -423,12 +425,96 @@ TEST_F(ListGrid, LoadListStart)
     CriaTelaRomaneio = nullptr;
 }
 
+// A long list shows its first screenful at once with the footers of every listed order; what
+// stands on every order (marks, the load list's keys, sorting by a title, export, finding the
+// order again after the editor) reads the rest first, and scrolling reads on.
+TEST_F(ListGrid, ALongListComesAScreenfulFirstAndActionsStandOnEveryOrder)
+{
+    exec("insert into mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, situacao,"
+         "   fechado, sequencial_regiao_venda, data_emissao, desconto_especial)"
+         " select 100 + n, 100 + n, 1, 100, 'A', 1, 7, trunc(sysdate()), 0.25 from generate_series(1, 150) n;"
+         " insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
+         "   quantidade, tipo_unidade_medida, valor_unitario)"
+         " select 1000 + n, 100 + n, 1, n, 'P', 2 from generate_series(1, 150) n;"
+         " update mirvo_rh.funcionario set permite_gerar_rom_tela_pedido = '1' where username = 'ADMIN'");
+    TcxGrid *g = lista->grd_Pedido;
+    auto rodape = [&](const char *campo) {
+        return g->FooterText(lista->view_Pedido->ColumnByFieldName(campo)->Column()).toStdString();
+    };
+    auto reabre = [&] {
+        abreLista();
+        ASSERT_EQ(lista->MainTable->RecordCount(), 60);
+        ASSERT_TRUE(lista->MainTable->CanFetchMore());
+    };
+    reabre();
+    lista->Show();
+    Idle();
+    SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), QStringLiteral("lista_pedidos_primeira_pagina"));
+    EXPECT_EQ(rodape("NUMERO_PEDIDO"), "153 Pedidos");
+    EXPECT_EQ(rodape("VALOR_TOTAL_GRID"), "22.740,00") << "90 of the three orders and 2 x 1..150 x 2";
+    EXPECT_EQ(rodape("PESO"), "11.332,500");
+    EXPECT_EQ(rodape("TOTAL_DESCONTOS"), "39,00");
+    // Read whole, the footers are the grid's own sums: the same figures.
+    lista->MainTable->FetchAll();
+    EXPECT_EQ(rodape("NUMERO_PEDIDO"), "153 Pedidos");
+    EXPECT_EQ(rodape("VALOR_TOTAL_GRID"), "22.740,00");
+
+    reabre();
+    lista->b_SelecionarTodos->Click();
+    int marcados = 0;
+    for (int r = 0; r < lista->MainTable->RecordCount(); ++r)
+        marcados += lista->MainTable->ValueAt(r, campo("SELECIONA")).toInt();
+    EXPECT_EQ(marcados, 153);
+
+    reabre();
+    std::string listados;
+    CriaTelaRomaneio = [&](bool) {
+        auto *f = TComponent::Create<TForm>(&ui->app());
+        return TTelaRomaneio{f, nullptr, nullptr, nullptr};
+    };
+    ui->modals.Expect<TForm>([&](TForm &f) {
+        listados = scalar("select count(*) from mirvo.clausula_in where chave = 2");
+        f.SetModalResult(mrOk);
+    });
+    lista->B_Carregamento->Click();
+    CriaTelaRomaneio = nullptr;
+    EXPECT_EQ(listados, "153");
+
+    reabre();
+    TColumn *cliente = lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")->Column();
+    g->SortBy(cliente, soAscending);
+    EXPECT_EQ(lista->MainTable->RecordCount(), 153);
+    EXPECT_EQ(cliente->DisplayText(g->ShownRows().front()), "1") << "the smallest number of all, not of the page";
+    g->ClearSorting();
+
+    reabre();
+    const QString arquivo = QString::fromStdString(erptest::outputDir()) + "/lista_pedidos_longa.xlsx";
+    QFile::remove(arquivo);
+    ui->files.Answer(arquivo);
+    lista->btnExportaExcel->Click();
+    EXPECT_EQ(lista->MainTable->RecordCount(), 153) << "every order exported";
+    EXPECT_EQ(ultimaMensagem(), "Exportação do grid concluída.");
+
+    // The editor closed on an order far down finds it again.
+    reabre();
+    lista->AtualizaLocalizando(101);
+    EXPECT_EQ(campo("SEQUENCIAL_PEDIDO")->AsInteger(), 101);
+
+    // Scrolling to the end of the rows read reads the next page.
+    reabre();
+    lista->Show();
+    Idle();
+    g->SetTopRowIndex(g->ViewRowCount() - 1);
+    EXPECT_GT(lista->MainTable->RecordCount(), 60);
+}
+
 // Customer address columns and the creation date with its time.
 TEST_F(ListGrid, AddressColumnsAndCreationDate)
 {
     exec("update mirvo_ven.pedido set data_criacao = '2026-03-04 09:05:00' where sequencial_pedido = 1;"
          " update mirvo_fin.cliente set cidade = 'SAO PAULO' where codigo_cliente = 100");
     abreLista();
+    lista->MainTable->FetchAll();
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
     const int r = linhaDe(1);
     ASSERT_GE(r, 0);
@@ -456,6 +542,7 @@ TEST_F(ListGrid, ButtonsOfScreensNotRegisteredSaySo)
     exec("update mirvo_rh.funcionario set permite_gerar_rom_tela_pedido = '1' where username = 'ADMIN'");
     exec("update mirvo_ven.pedido set fechado = 1 where sequencial_pedido = 1");
     abreLista();
+    lista->MainTable->FetchAll();
     ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1));
     struct Caso {
         const char *nome;

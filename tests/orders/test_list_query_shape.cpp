@@ -12,6 +12,23 @@
 
 namespace {
 
+// The first row and column where two lists of rows differ ("" when they are alike).
+std::string primeiraDiferenca(const QStringList &obtido, const QStringList &esperado)
+{
+    for (int i = 0; i < std::min(obtido.size(), esperado.size()); ++i) {
+        if (obtido[i] == esperado[i])
+            continue;
+        const QStringList a = obtido[i].split(QLatin1Char('|')), b = esperado[i].split(QLatin1Char('|'));
+        for (int j = 0; j < std::min(a.size(), b.size()); ++j)
+            if (a[j] != b[j])
+                return QStringLiteral("row %1 (%2): %3, expected %4").arg(i).arg(a[0], a[j], b[j]).toStdString();
+        return QStringLiteral("row %1: %2 columns, expected %3").arg(i).arg(a.size()).arg(b.size()).toStdString();
+    }
+    return obtido.size() == esperado.size()
+        ? std::string()
+        : QStringLiteral("%1 rows, expected %2").arg(obtido.size()).arg(esperado.size()).toStdString();
+}
+
 const QString Referencia = QStringLiteral(R"REF(/*PRG# 0263*/
 SELECT Z.* FROM (
 SELECT Y.*,
@@ -256,7 +273,7 @@ const QString PeriodoReferencia = QStringLiteral(
     " ELSE PEDIDO.DATA_FATURAMENTO END AS date) BETWEEN CAST(:DATA AS date) AND CAST(:DATA_FINAL AS date)");
 
 const QStringList Totais = {QStringLiteral("VALOR_TOTAL_GERAL"), QStringLiteral("TOTAL_PESO"),
-                            QStringLiteral("TOTAL_PEDIDO")};
+                            QStringLiteral("TOTAL_PEDIDO"), QStringLiteral("TOTAL_DESCONTOS_GERAL")};
 
 class ListQueryShape : public PedidoTest {
 protected:
@@ -359,7 +376,7 @@ TEST_F(ListQueryShape, EveryPeriodAndDateKindGivesTheReferenceRows)
             lista->ComboPeriodo->SetItemIndex(periodo);
             abreLista();
             const QStringList esperado = linhasDaReferencia(true, QString(), QString());
-            EXPECT_EQ(linhasDaLista(), esperado) << "period " << periodo << " date kind " << tipo;
+            EXPECT_EQ(primeiraDiferenca(linhasDaLista(), esperado), std::string()) << "period " << periodo << " date kind " << tipo;
         }
     // The status boxes filter the same rows, and the totals follow the rows listed.
     lista->ComboTipoData->SetItemIndex(0);
@@ -369,7 +386,7 @@ TEST_F(ListQueryShape, EveryPeriodAndDateKindGivesTheReferenceRows)
     abreLista();
     const QStringList listadas = linhasDaLista();
     EXPECT_FALSE(listadas.isEmpty());
-    EXPECT_EQ(listadas, linhasDaReferencia(true, QString(), QString()));
+    EXPECT_EQ(primeiraDiferenca(listadas, linhasDaReferencia(true, QString(), QString())), std::string());
 }
 
 TEST_F(ListQueryShape, EverySearchColumnGivesTheReferenceRows)
@@ -402,8 +419,9 @@ TEST_F(ListQueryShape, EverySearchColumnGivesTheReferenceRows)
         const bool porNumero = QString::fromUtf8(c.campo) == QStringLiteral("Número Pedido");
         const QStringList obtido = linhasDaLista();
         EXPECT_FALSE(obtido.isEmpty()) << c.campo << " " << c.operador;
-        EXPECT_EQ(obtido, linhasDaReferencia(!porNumero, QString::fromUtf8(c.marcador),
-                                             QString::fromUtf8(c.condicao)))
+        EXPECT_EQ(primeiraDiferenca(obtido, linhasDaReferencia(!porNumero, QString::fromUtf8(c.marcador),
+                                                                QString::fromUtf8(c.condicao))),
+                  std::string())
             << c.campo << " " << c.operador << " " << c.palavra;
     }
 }
@@ -427,7 +445,7 @@ TEST_F(ListQueryShape, CustomerNameFollowsTheCompanysNameKind)
                 t->FieldByName(QStringLiteral("NOME_CLIENTE"))->AsString();
         EXPECT_EQ(nomes.value(101), QString::fromUtf8(c.nome101)) << c.tipo;
         EXPECT_EQ(nomes.value(102), QString::fromUtf8(c.nome102)) << c.tipo;
-        EXPECT_EQ(linhasDaLista(), linhasDaReferencia(true, QString(), QString())) << c.tipo;
+        EXPECT_EQ(primeiraDiferenca(linhasDaLista(), linhasDaReferencia(true, QString(), QString())), std::string()) << c.tipo;
     }
 }
 
@@ -454,23 +472,6 @@ TEST_F(ListQueryShape, PriceTableTextNamesTheCurrencyIndexWhereTheCountryAsksFor
             }
         EXPECT_GT(comTabela, 0) << c.pais << " " << c.indice;
     }
-}
-
-// The first row and column where two lists of rows differ ("" when they are alike).
-std::string primeiraDiferenca(const QStringList &obtido, const QStringList &esperado)
-{
-    for (int i = 0; i < std::min(obtido.size(), esperado.size()); ++i) {
-        if (obtido[i] == esperado[i])
-            continue;
-        const QStringList a = obtido[i].split(QLatin1Char('|')), b = esperado[i].split(QLatin1Char('|'));
-        for (int j = 0; j < std::min(a.size(), b.size()); ++j)
-            if (a[j] != b[j])
-                return QStringLiteral("row %1 (%2): %3, expected %4").arg(i).arg(a[0], a[j], b[j]).toStdString();
-        return QStringLiteral("row %1: %2 columns, expected %3").arg(i).arg(a.size()).arg(b.size()).toStdString();
-    }
-    return obtido.size() == esperado.size()
-        ? std::string()
-        : QStringLiteral("%1 rows, expected %2").arg(obtido.size()).arg(esperado.size()).toStdString();
 }
 
 // The list reads each order's line totals from a table that triggers keep in step with the
@@ -566,7 +567,7 @@ TEST_F(ListQueryShape, RoundTripsDoNotGrowWithTheOrdersListed)
         database->ResetRoundTrips();
         abreLista();
         c.lista = database->RoundTrips();
-        c.linhas = lista->MainTable->RecordCount();
+        c.linhas = lista->MainTable->FieldByName(QStringLiteral("TOTAL_PEDIDO"))->AsInteger();
         lista->MainTable->Last();
         database->ResetRoundTrips();
         lista->view_PedidoFocusedRecordChanged(lista->grd_Pedido);

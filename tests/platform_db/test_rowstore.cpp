@@ -68,7 +68,7 @@ TEST_F(DbLayerTest, PagedQueryReadsAPageAtATimeInTheStatementsOrder)
 
     database->ResetRoundTrips();
     q->Last();
-    EXPECT_EQ(database->RoundTrips(), 2);
+    EXPECT_EQ(database->RoundTrips(), 1) << "the rest at once";
     EXPECT_EQ(q->RecordCount(), 1000);
     EXPECT_FALSE(q->CanFetchMore());
     EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 10);
@@ -80,4 +80,48 @@ TEST_F(DbLayerTest, PagedQueryReadsAPageAtATimeInTheStatementsOrder)
     q->Open();
     EXPECT_FALSE(q->CanFetchMore());
     EXPECT_EQ(q->RecordCount(), 1000);
+}
+
+// A statement that marks where its page is cut is cut there, so what it derives after the cut
+// is derived for the page's rows only; with page key fields a later page continues after the
+// last row read, whatever others inserted before it or deleted meanwhile; moving past the rows
+// read reads on, so a walk meets every row.
+TEST_F(DbLayerTest, PagedStatementCutAtItsMarkContinuesAfterTheLastRowRead)
+{
+    superExec("insert into public.t_item (id, nome) select g, 'Item ' || g from generate_series(4, 100) g;"
+              "create sequence public.derivadas; grant usage, select on sequence public.derivadas to public");
+    auto q = query("select P.id, P.total, nextval('public.derivadas') derivada"
+                   "  from (select id, count(*) over () total from t_item"
+                   "         where CAST(:PAGINA_ID AS integer) IS NULL OR id < :PAGINA_ID"
+                   "         order by id desc /*PAGINA*/) P order by P.id desc");
+    q->SetPageKeyFields(QStringLiteral("ID"));
+    q->SetFetchPageSize(10);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 10);
+    EXPECT_EQ(q->FieldByName("TOTAL")->AsInteger(), 100) << "the cut comes after what stands on every row";
+    EXPECT_EQ(erptest::scalar(conn, "select last_value from public.derivadas"), "11") << "derived for the page only";
+
+    // Others insert a row before the page read and delete the first row of the next one.
+    superExec("insert into public.t_item (id, nome) values (500, 'Nova'); delete from public.t_item where id = 90");
+    q->FetchMore();
+    EXPECT_EQ(q->RecordCount(), 20);
+    QList<int> ids;
+    database->ResetRoundTrips();
+    for (q->First(); !q->Eof(); q->Next())
+        ids << q->FieldByName("ID")->AsInteger();
+    EXPECT_EQ(database->RoundTrips(), 8) << "the walk read the remaining pages";
+    EXPECT_EQ(ids.size(), 99);
+    EXPECT_EQ(ids.first(), 100);
+    EXPECT_EQ(ids[10], 89) << "no row repeated, none dropped";
+    EXPECT_EQ(ids.last(), 1);
+
+    // A refresh starts from the top; FetchAll reads the rest in one round trip.
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 500);
+    database->ResetRoundTrips();
+    q->FetchAll();
+    EXPECT_EQ(database->RoundTrips(), 1);
+    EXPECT_EQ(q->RecordCount(), 100);
+    EXPECT_FALSE(q->CanFetchMore());
 }
