@@ -51,8 +51,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
 
     MainTable->SetDatabaseName(NomeBancoDados);
     MainTable->SetSQLText(SqlListaPedidos);
-    // The list comes a page at a time, each continuing after the last order read.
+    // The list comes a page at a time, each continuing after the last order read; searched again
+    // and again, it is planned once per session.
     MainTable->SetPageKeyFields(QStringLiteral("NUMERO_PEDIDO;SEQUENCIAL_PEDIDO"));
+    MainTable->SetPreparedOnServer(true);
     MainTable->SetCachedUpdates(true);
     MainTable->SetUpdateObject(UPD_MainTable);
     UPD_MainTable->SetInsertSQL(QStringList{SqlInsertPedido});

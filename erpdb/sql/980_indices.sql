@@ -20,3 +20,15 @@ CREATE INDEX IF NOT EXISTS equipe_venda_usuario_idx ON mirvo_ven.equipe_venda_us
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
 CREATE INDEX IF NOT EXISTS pedido_numero_trgm_idx ON mirvo_ven.pedido
   USING gin ((CAST(numero_pedido AS varchar)) gin_trgm_ops);
+-- What a save of the order header reads every time: the customer of an entity (the customer
+-- field), a head office by its tax number (the credit panel's chain limits), an entity by its
+-- code. The ERP's own schema has these indexes; without them each read scans every customer.
+CREATE INDEX IF NOT EXISTS cliente_entidade_idx ON mirvo_fin.cliente (id_entidade);
+CREATE INDEX IF NOT EXISTS cliente_cgc_idx ON mirvo_fin.cliente (cgc);
+CREATE INDEX IF NOT EXISTS entidade_codigo_idx ON mirvo_ven.entidade (codigo_entidade);
+-- The stock screen asks for each product whether it holds reservations due by a date. Most
+-- products hold none and a few hold very many, which the sampled statistics average into
+-- tens of thousands of rows per product: the planner then expects the first match at once and
+-- scans every reservation for each product that has none. Seen from the products, a product
+-- holds few reservations, so each question is an index probe.
+ALTER TABLE mirvo_ven.estoque_reservado ALTER COLUMN sequencial_produto_principal SET (n_distinct = -0.05);

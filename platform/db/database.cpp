@@ -55,6 +55,22 @@ bool isTransactionControl(const QByteArray &word)
         || word == "END" || word == "SAVEPOINT" || word == "RELEASE" || word == "ABORT";
 }
 
+// Statements prepared on a session: text to name, most recently used last. A session is its
+// connection and server process (a new logon may reuse a freed connection's address).
+struct Preparados {
+    int backend = 0;
+    long long seq = 0;
+    QHash<QByteArray, QByteArray> nomes;
+    QList<QByteArray> uso;
+};
+QHash<const PGconn *, Preparados> &preparados()
+{
+    static QHash<const PGconn *, Preparados> p;
+    return p;
+}
+// A session keeps at most this many prepared statements; the least recently used goes.
+constexpr int MaxPreparados = 64;
+
 }  // namespace
 
 void RaiseDatabaseError(PGresult *result, PGconn *conn)
@@ -444,6 +460,125 @@ PGresult *TDatabase::executePlain(const QByteArray &sql, bool savepoint)
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
         RaiseDatabaseError(r, conn_);
     return r;
+}
+
+PGresult *TDatabase::executePrepared(const QByteArray &sql, const BoundValues &values)
+{
+    checkConnected();
+    for (int tentativa = 0;; ++tentativa) {
+        Preparados &p = preparados()[conn_];
+        if (p.backend != PQbackendPID(conn_)) {
+            p = Preparados();
+            p.backend = PQbackendPID(conn_);
+        }
+        QByteArray nome = p.nomes.value(sql);
+        const bool novo = nome.isEmpty();
+        QByteArray descarta;
+        if (novo) {
+            nome = "erp_prep_" + QByteArray::number(++p.seq);
+            if (p.uso.size() >= MaxPreparados) {
+                descarta = p.nomes.take(p.uso.takeFirst());
+            }
+        }
+        try {
+            PGresult *r = runPrepared(novo ? &sql : nullptr, nome, descarta, values);
+            if (novo)
+                p.nomes.insert(sql, nome);
+            p.uso.removeOne(sql);
+            p.uso.append(sql);
+            return r;
+        } catch (const EDatabaseError &e) {
+            // A session that lost its prepared statements (DISCARD ALL) or a statement whose
+            // result changed shape: prepared again, once.
+            const bool perdido = e.SqlState == QStringLiteral("26000")
+                || (e.SqlState == QStringLiteral("0A000") && e.ServerMessage.contains(QStringLiteral("cached plan")));
+            if (!novo && perdido && tentativa == 0) {
+                p.nomes.remove(sql);
+                p.uso.removeOne(sql);
+                continue;
+            }
+            throw;
+        }
+    }
+}
+
+// The statement's preparation (when new), the dropping of an old one, the savepoint inside a
+// transaction and the execution go out together in one pipeline (one exchange).
+PGresult *TDatabase::runPrepared(const QByteArray *prepara, const QByteArray &nome, const QByteArray &descarta,
+                                 const BoundValues &values)
+{
+    const bool savepoint = InTransaction();
+    if (PQenterPipelineMode(conn_) != 1)
+        RaiseDatabaseError(nullptr, conn_);
+    const int n = int(values.values.size());
+    std::vector<const char *> ptrs(static_cast<size_t>(n));
+    std::vector<int> lengths(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        ptrs[size_t(i)] = values.nulls[size_t(i)] ? nullptr : values.values[size_t(i)].constData();
+        lengths[size_t(i)] = int(values.values[size_t(i)].size());
+    }
+    countRoundTrip();
+    std::vector<int> papeis;   // 0 other, 1 the statement
+    bool sent = true;
+    if (!descarta.isEmpty()) {
+        const QByteArray dealloc = "DEALLOCATE " + descarta;
+        sent = sent && PQsendQueryParams(conn_, dealloc.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        papeis.push_back(0);
+    }
+    if (savepoint) {
+        sent = sent && PQsendQueryParams(conn_, "SAVEPOINT erp_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        papeis.push_back(0);
+    }
+    if (prepara) {
+        sent = sent && PQsendPrepare(conn_, nome.constData(), prepara->constData(), n,
+                                     n ? reinterpret_cast<const Oid *>(values.types.data()) : nullptr);
+        papeis.push_back(0);
+    }
+    sent = sent && PQsendQueryPrepared(conn_, nome.constData(), n, n ? ptrs.data() : nullptr,
+                                       n ? lengths.data() : nullptr, n ? values.formats.data() : nullptr, 0);
+    papeis.push_back(1);
+    if (savepoint) {
+        sent = sent && PQsendQueryParams(conn_, "RELEASE SAVEPOINT erp_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        papeis.push_back(0);
+    }
+    sent = sent && PQpipelineSync(conn_);
+    PGresult *main = nullptr;
+    PGresult *failure = nullptr;
+    if (sent) {
+        for (int papel : papeis) {
+            while (PGresult *r = PQgetResult(conn_)) {
+                ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_FATAL_ERROR && !failure)
+                    failure = r;
+                else if (papel == 1 && !main && st != PGRES_PIPELINE_ABORTED && st != PGRES_FATAL_ERROR)
+                    main = r;
+                else
+                    PQclear(r);
+            }
+        }
+        while (PGresult *r = PQgetResult(conn_)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
+        }
+    }
+    PQexitPipelineMode(conn_);
+    if (!sent) {
+        if (main)
+            PQclear(main);
+        RaiseDatabaseError(failure, conn_);
+    }
+    if (failure) {
+        if (main)
+            PQclear(main);
+        if (savepoint && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            countRoundTrip();
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT erp_stmt; RELEASE SAVEPOINT erp_stmt"));
+        }
+        RaiseDatabaseError(failure, conn_);
+    }
+    return main;
 }
 
 // SAVEPOINT, the statement and RELEASE go out together in one pipeline (one exchange). When the

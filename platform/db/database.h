@@ -97,6 +97,9 @@ public:
         std::vector<int> formats;
     };
     pg_result *execute(const QByteArray &sql, const BoundValues &values);
+    // The same through a statement prepared once per session (by its text), so the server plans
+    // it once and then reuses the plan; the first run prepares and executes in one exchange.
+    pg_result *executePrepared(const QByteArray &sql, const BoundValues &values);
     // Plain text without parameters; used for control statements and blocks.
     pg_result *executePlain(const QByteArray &sql, bool savepoint = true);
     void registerDataSet(TDataSet *dataSet);
@@ -109,6 +112,8 @@ private:
     void countRoundTrip();
     void ensureSessionSettings();
     pg_result *runWithSavepoint(const QByteArray &sql, const BoundValues *values);
+    pg_result *runPrepared(const QByteArray *prepara, const QByteArray &nome, const QByteArray &descarta,
+                           const BoundValues &values);
     void notifyRolledBack();
     void notifyCommitted();
 

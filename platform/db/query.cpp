@@ -453,7 +453,7 @@ QByteArray TQuery::InlineBlock(const QString &sql, const TParams &params, pg_con
 }
 
 pg_result *TQuery::Run(TDatabase *database, const QString &sql, const TParams &params,
-                       int *rowsAffected)
+                       int *rowsAffected, bool preparedOnServer)
 {
     if (!database)
         throw EDatabaseError(QStringLiteral("No database"));
@@ -481,7 +481,8 @@ pg_result *TQuery::Run(TDatabase *database, const QString &sql, const TParams &p
         values.nulls.push_back(b.null);
         values.formats.push_back(b.format);
     }
-    PGresult *r = database->execute(parsed.serverText.toUtf8(), values);
+    PGresult *r = preparedOnServer ? database->executePrepared(parsed.serverText.toUtf8(), values)
+                                   : database->execute(parsed.serverText.toUtf8(), values);
     if (rowsAffected) {
         const char *t = PQcmdTuples(r);
         *rowsAffected = (t && *t) ? atoi(t) : 0;
@@ -704,7 +705,7 @@ pg_result *TQuery::openCursor()
                                       databaseName_));
     syncParams();
     fillMasterParams();
-    PGresult *r = Run(db, sqlForRun_.isEmpty() ? SQLText() : sqlForRun_, params_, &rowsAffected_);
+    PGresult *r = Run(db, sqlForRun_.isEmpty() ? SQLText() : sqlForRun_, params_, &rowsAffected_, preparedOnServer_);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         PQclear(r);
         throw EDatabaseError(QStringLiteral("%1The statement returns no rows to open")

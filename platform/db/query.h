@@ -71,6 +71,12 @@ public:
     QString PageKeyFields() const { return pageKeyFields_; }
     void SetPageKeyFields(const QString &fields) { pageKeyFields_ = fields; }
 
+    // A statement run often with other values (a list searched again and again) is prepared on
+    // the server once per session and its text, so the server plans it once (it may try a few
+    // custom plans first) instead of at every run. Off by default.
+    bool PreparedOnServer() const { return preparedOnServer_; }
+    void SetPreparedOnServer(bool on) { preparedOnServer_ = on; }
+
     // Reads the current row again through the query's own statement, found by its key fields
     // ("A;B"), in one round trip; its values are replaced without marking it modified and the
     // other rows stay as they are. Refused while the row is edited or has pending changes;
@@ -94,7 +100,7 @@ public:
     // Runs sql with params on database (the shared path of ExecSQL, Open, TUpdateSQL and
     // TDatabase::Execute). Returns the result; rowsAffected receives the command's count.
     static pg_result *Run(TDatabase *database, const QString &sql, const TParams &params,
-                          int *rowsAffected);
+                          int *rowsAffected, bool preparedOnServer = false);
 
 protected:
     pg_result *openCursor() override;
@@ -113,6 +119,7 @@ private:
 
     QString databaseName_;
     QString pageKeyFields_;
+    bool preparedOnServer_ = false;
     QPointer<TDatabase> database_;
     QPointer<TDatabase> registeredWith_;
     QStringList sql_;

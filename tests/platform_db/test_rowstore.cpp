@@ -125,3 +125,43 @@ TEST_F(DbLayerTest, PagedStatementCutAtItsMarkContinuesAfterTheLastRowRead)
     EXPECT_EQ(q->RecordCount(), 100);
     EXPECT_FALSE(q->CanFetchMore());
 }
+
+// A statement prepared on the server is planned by the server once per session, not at every
+// run: each run is one exchange (its preparation included), the session keeps one prepared
+// statement per text, a session that dropped its prepared statements prepares again, and inside
+// a transaction a failing run undoes only itself.
+TEST_F(DbLayerTest, StatementPreparedOnTheServerIsPlannedOncePerSession)
+{
+    auto q = query("select id, nome from t_item where id = :id");
+    q->SetPreparedOnServer(true);
+    for (int id = 1; id <= 8; ++id) {
+        q->ParamByName("id")->SetAsInteger(1 + id % 3);
+        database->ResetRoundTrips();
+        q->Open();
+        EXPECT_EQ(database->RoundTrips(), 1) << "run " << id;
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1 + id % 3);
+        q->Close();
+    }
+    EXPECT_EQ(erptest::scalar(conn, "select count(*) || ' ' || sum(generic_plans + custom_plans) || ' '"
+                                    " || (sum(generic_plans) > 0) from pg_prepared_statements"
+                                    " where statement like 'select id, nome from t_item%'"),
+              "1 8 true")
+        << "one statement, run eight times, its generic plan reused";
+
+    erptest::exec(conn, "deallocate all");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1) << "prepared again";
+    q->Close();
+
+    auto falha = query("select 10 / :divisor as v");
+    falha->SetPreparedOnServer(true);
+    database->StartTransaction();
+    database->Execute("update t_item set nome = 'Dentro' where id = 1");
+    falha->ParamByName("divisor")->SetAsInteger(0);
+    EXPECT_THROW(falha->Open(), EDatabaseError);
+    falha->ParamByName("divisor")->SetAsInteger(5);
+    falha->Open();
+    EXPECT_EQ(falha->FieldByName("V")->AsInteger(), 2);
+    database->Commit();
+    EXPECT_EQ(erptest::scalar(conn, "select nome from t_item where id = 1"), "Dentro");
+}
