@@ -442,10 +442,11 @@ TListaRegras TF_DigitacaoPedido::RegrasGravacao()
              if (!porRegiao())
                  return Passa();
              const QVariant regiao = v("SEQUENCIAL_REGIAO_VENDA");
+             // The region's agents are kept by representative code, not by entity code.
              const bool agenteDaRegiao =
                  Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.REGIAO_REPRESENTANTE\n"
                                        " WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE AND SEQUENCIAL_REGIAO_VENDA = :REGIAO"),
-                        {{"REPRESENTANTE", v("CODIGO_ENTIDADE_REPRESENTANTE")}, {"REGIAO", regiao}});
+                        {{"REPRESENTANTE", v("CODIGO_REPRESENTANTE")}, {"REGIAO", regiao}});
              const bool regiaoDoUsuario =
                  Existe(QStringLiteral("SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO\n"
                                        " WHERE SEQUENCIAL_REGIAO_VENDA = :REGIAO AND USUARIO = :USUARIO"),

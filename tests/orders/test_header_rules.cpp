@@ -62,6 +62,26 @@ const CasoRegra casos[] = {
          Poe(t, "COBRAR_FRETE_VENDA", 1);
      },
      TTipoRecusa::Erro, "Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! ", ""},
+    // The region's agents are listed by the representative's own code, which need not be his
+    // entity's code.
+    {"AgentOfTheRegionByHisOwnCode", "AgenteERegiaoDoUsuario",
+     "update mirvo_ven.parametros set filtro_digitacao_pedido = 'R';"
+     " update mirvo_ven.entidade set codigo_entidade = 20 where id_entidade = 20",
+     [](PedidoTest &t, TEditorTeste &) {
+         Poe(t, "SEQUENCIAL_REGIAO_VENDA", 7);
+         Poe(t, "CODIGO_ENTIDADE_REPRESENTANTE", 20);
+     },
+     std::nullopt, "", ""},
+    {"AgentOutsideTheRegion", "AgenteERegiaoDoUsuario",
+     "update mirvo_ven.parametros set filtro_digitacao_pedido = 'R';"
+     " update mirvo_ven.entidade set codigo_entidade = 20 where id_entidade = 20;"
+     " insert into mirvo_fin.regiao_representante values (20, 7);"
+     " delete from mirvo_fin.regiao_representante where codigo_representante = 200",
+     [](PedidoTest &t, TEditorTeste &) {
+         Poe(t, "SEQUENCIAL_REGIAO_VENDA", 7);
+         Poe(t, "CODIGO_ENTIDADE_REPRESENTANTE", 20);
+     },
+     TTipoRecusa::Informacao, "Este agente não é permitido para a região do cliente!", ""},
     {"ReturnNoteRequired", "NotaDeDevolucaoDaCategoria", "",
      [](PedidoTest &, TEditorTeste &e) { e.notaDevolucao = true; }, TTipoRecusa::Erro,
      "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!", ""},
