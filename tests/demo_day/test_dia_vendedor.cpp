@@ -13,6 +13,7 @@
 #include <U_AdicionaPedidoRomaneio.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
 #include <U_LiberacaoPreco.h>
+#include <U_LiberacaoPrecoDetalhe.h>
 #include <U_Solicita_Alteracao_Limite_Credito.h>
 #include <U_PesquisaGlobal5.h>
 
@@ -81,6 +82,52 @@ protected:
         return scalar("select " + colunas + " from mirvo_ven.pedido where sequencial_pedido = " + novo);
     }
 
+    // Opens the order from the list in the header editor and runs the script there.
+    void altera(std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
+    {
+        Click(lista->B_Localiza);
+        ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(novo))) << novo;
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>(std::move(script));
+        Click(lista->B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+    }
+    // A line through the item editor: product, unit ("U" units, "P" kilos), quantity and, when
+    // given, the price typed over the one the table proposes (which comes back).
+    QString linha(TF_DigitacaoPedidoDetalhe &e, const QString &produto, const char *unidade, const QString &quantidade,
+                  const QString &preco = {})
+    {
+        QString proposto;
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, produto);
+            Focus(i.DBEdit2);
+            SelectItem(i.dbRgTipoUnidadeMedida, QLatin1String(unidade) == QLatin1String("U") ? 0 : 1);
+            Type(i.DBEdit2, quantidade);
+            Focus(i.DBEdit3);
+            proposto = i.DBEdit3->Text();
+            if (!preco.isEmpty()) {
+                i.DBEdit3->SelectAll();
+                Type(i.DBEdit3, preco);
+            }
+            foto(&i, qPrintable(QStringLiteral("dia_04_item_") + produto));
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed()) << mensagens().toStdString();
+            if (!i.ModalClosed()) {
+                ui->messages.Answer(mrNo);
+                Click(i.B_Sair);
+            }
+        });
+        Click(e.B_Adiciona);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        return proposto;
+    }
+    std::string linhas()
+    {
+        return scalar("select string_agg(pr.codigo_produto || ':' || i.tipo_unidade_medida || ':' || i.quantidade::float"
+                      " || ':' || i.valor_unitario::float, ' ' order by pr.codigo_produto)"
+                      " from mirvo_ven.item_pedido i join mirvo_ven.produto pr using (sequencial_produto)"
+                      " where i.sequencial_pedido = " + novo);
+    }
+
     PGconn *vendedor = nullptr;
     std::string novo;   // the new order's key
 };
@@ -135,6 +182,64 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
               "1/90004/91/91/1/2/91/A/0/1/VENDEDOR/" + entrega.toString("yyyy-MM-dd").toStdString());
     EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << "no refusal on the way";
     ui->messages.Clear();
+
+    // ---- Three lines: by weight and by units at the table's prices, one below the table ---------
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        EXPECT_EQ(linha(e, "1003", "P", "120"), "32,9") << "the table's price proposed";
+        EXPECT_EQ(linha(e, "1004", "U", "10"), "33,9");
+        EXPECT_EQ(linha(e, "1005", "P", "200"), "34,9");
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 3);
+        // The header's total follows the lines: 120 kg at 32,90, 10 boxes at 33,90, 200 kg at 34,90.
+        EXPECT_DOUBLE_EQ(e.MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 3948 + 339 + 6980);
+        foto(&e, "dia_05_tres_linhas");
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+    });
+    EXPECT_EQ(linhas(), "1003:P:120:32.9 1004:U:10:33.9 1005:P:200:34.9");
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << "no refusal on the way";
+    ui->messages.Clear();
+
+    // ---- The customer asks 33,50 for the ribs: the clerk releases it from the line (4 % off,
+    // within his range), then saves the line at the released price -----------------------------
+    const std::string costela = scalar("select sequencial_item_pedido from mirvo_ven.item_pedido i"
+                                       " join mirvo_ven.produto p using (sequencial_produto)"
+                                       " where i.sequencial_pedido = " + novo + " and p.codigo_produto = 1005");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        ASSERT_TRUE(e.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", std::stod(costela)));
+        ui->modals.Expect<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe &d) {
+            EXPECT_EQ(d.MainTable->State(), dsInsert);
+            EXPECT_DOUBLE_EQ(d.MainTable->FieldByName("PRECO_ANTERIOR")->AsFloat(), 34.9);
+            d.DBEdit4->SelectAll();
+            Type(d.DBEdit4, "33,50");
+            foto(&d, "dia_06_liberacao");
+            Click(d.B_Grava);
+            EXPECT_TRUE(d.ModalClosed()) << mensagens().toStdString();
+        });
+        Click(e.btnLiberarPrecoVenda);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        ASSERT_TRUE(e.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", std::stod(costela)));
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Focus(i.DBEdit3);
+            i.DBEdit3->SelectAll();
+            Type(i.DBEdit3, "33,50");
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed()) << mensagens().toStdString();
+        });
+        Click(e.B_Altera);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+    });
+    EXPECT_EQ(scalar("select preco_anterior::float || '/' || preco_liberado::float || '/' || usuario || '/' ||"
+                     " codigo_cliente || '/' || sequencial_produto from mirvo_ven.liberacao_preco"
+                     " where sequencial_item_pedido = " + costela),
+              "34.9/33.5/VENDEDOR/90004/5");
+    EXPECT_EQ(linhas(), "1003:P:120:32.9 1004:U:10:33.9 1005:P:200:33.5");
+    std::cerr << mensagens().toStdString() << "\n";
 }
 
 }  // namespace
