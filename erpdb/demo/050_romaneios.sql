@@ -53,13 +53,13 @@ INSERT INTO mirvo_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, at
     FROM generate_series(1, 12) c
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, tipo_pessoa, uf,
-                               sequencial_regiao_venda, sequencial_situacao_cliente, endereco, numero, cidade,
-                               limite_credito)
+                               sequencial_regiao_venda, sequencial_situacao_cliente, endereco, numero, bairro,
+                               cidade, cep, limite_credito)
   SELECT 90000 + c, 90000 + c, e.nome, e.fantasia, e.cpf_cnpj, 'J', (ARRAY['GO','SP','MS','PR'])[1 + c % 4],
          1 + c % 2, 91,
          (ARRAY['RUA DO COMERCIO','AVENIDA GOIAS','RUA 7 DE SETEMBRO','AVENIDA BRASIL'])[1 + c % 4],
-         (100 + c * 7)::text,
-         (ARRAY['GOIANIA','SAO PAULO','CAMPO GRANDE','CURITIBA'])[1 + c % 4], 500000
+         (100 + c * 7)::text, e.bairro,
+         (ARRAY['GOIANIA','SAO PAULO','CAMPO GRANDE','CURITIBA'])[1 + c % 4], e.cep, 500000
     FROM generate_series(1, 12) c
     JOIN mirvo_ven.entidade e ON e.id_entidade = 90000 + c
   ON CONFLICT DO NOTHING;
