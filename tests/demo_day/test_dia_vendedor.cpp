@@ -230,10 +230,96 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
         });
         Click(e.B_Altera);
         EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
-        ui->messages.Answer(mrNo, "Fechar o pedido?");
-        Click(e.B_Grava);
+        EXPECT_EQ(ui->messages.Count(), 0) << mensagens().toStdString();
+
+        // ---- Close: the customer's credit was cut meanwhile; the close is refused, the clerk
+        // asks for credit, the supervisor approves it, the close passes ----------------------------
+        exec("UPDATE mirvo_fin.cliente SET limite_credito = 80000 WHERE codigo_cliente = 90004");
+        Click(e.B_FecharPedido);
+        EXPECT_FALSE(e.ModalClosed());
+        EXPECT_EQ(mensagens(), "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+        EXPECT_EQ(pedido("fechado"), "0");
+        foto(&e, "dia_07_credito_recusado");
+        ui->messages.Clear();
+        ui->modals.Expect<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+            [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe &d) {
+                EXPECT_EQ(d.DBT_RazaoSocial->Caption(), "CASA DE CARNES PAMPA LTDA");
+                Type(d.DBE_LimiteSolicitado, "150000");
+                Focus(d.DBM_Motivo);
+                Type(d.DBM_Motivo, QString::fromStdString("Pedido " + novo + " acima do limite"));
+                foto(&d, "dia_08_solicitacao_credito");
+                Click(d.B_Grava);
+                EXPECT_TRUE(d.ModalClosed()) << mensagens().toStdString();
+            });
+        Click(e.B_SolicitaCredito);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        const std::string solicitacao = scalar(
+            "select id_limite_solicitacao from mirvo_fin.limite_solicitacao where codigo_cliente = 90004"
+            " and usuario = 'VENDEDOR' and situacao = 'P' and origem = 'PD' and valor_solicitado = 150000");
+        ASSERT_FALSE(solicitacao.empty()) << "the request, pending";
+        // The supervisor approves it in the ERP's credit analysis, which raises the limit.
+        PGconn *supervisor = db->connect("SUPERVISOR");
+        erptest::exec(supervisor, "UPDATE mirvo_fin.limite_solicitacao SET situacao = 'A', valor_aprovado = 150000,"
+                                  " data_aprovacao = localtimestamp, usuario_aprovacao = session_user"
+                                  " WHERE id_limite_solicitacao = " + solicitacao + ";"
+                                  " UPDATE mirvo_fin.cliente SET limite_credito = 150000 WHERE codigo_cliente = 90004");
+        Click(e.B_FecharPedido);
         EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+        EXPECT_EQ(ui->messages.Count(), 0) << mensagens().toStdString();
     });
+    EXPECT_EQ(pedido("fechado || '/' || coalesce(revalidar_pedido, 0) || '/' || situacao"), "1/0/A");
+    ui->messages.Clear();
+
+    // ---- A load list with this order and the customer's demo order 700004, the new order put
+    // first, sent to shipping ------------------------------------------------------------------
+    std::string romaneio;
+    abreLista(vendedor);
+    ASSERT_TRUE(lista->B_Carregamento->Visible());
+    ui->modals.Expect<TF_AdicionaPedidoRomaneio>([&](TF_AdicionaPedidoRomaneio &f) {
+        auto linhaDe = [&](TDataSet *ds, const std::string &p) {
+            for (int i = 0; i < ds->RecordCount(); ++i)
+                if (ds->ValueAt(i, ds->FieldByName("SEQUENCIAL_PEDIDO")).toString().toStdString() == p)
+                    return i;
+            return -1;
+        };
+        const int nosso = linhaDe(f.Q_Pedidos, novo), demo = linhaDe(f.Q_Pedidos, "700004");
+        ASSERT_GE(nosso, 0) << "the closed order is a candidate";
+        ASSERT_GE(demo, 0);
+        ClickCell(f.DBGrid1, demo, 0);
+        ClickCell(f.DBGrid1, nosso, 0, true);
+        ui->messages.Answer(mrYes, "Deseja gerar um novo romaneio? ");
+        Click(f.b_Adiciona);
+        ASSERT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 2) << mensagens().toStdString();
+        romaneio = f.Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsString().toStdString();
+        const auto ordem = [&] {
+            return scalar("select string_agg(sequencial_pedido::text, ',' order by ordem_carregamento)"
+                          " from mirvo_ven.pedido where sequencial_romaneio = " + romaneio);
+        };
+        const std::string antes = ordem();
+        // The new order is delivered first: it moves up to lead the list.
+        EXPECT_EQ(antes, "700004," + novo) << "the list takes the orders in the candidates' order";
+        ClickCell(f.DBGrid2, linhaDe(f.Q_Pedido_Romaneio, novo), 0);
+        Click(f.b_Sobe);
+        EXPECT_EQ(ordem(), novo + ",700004");
+        Type(f.Edit1, "DOCA 2 - SAIDA 5H");
+        foto(&f, "dia_09_romaneio");
+        Click(f.b_enviar);
+        EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << mensagens().toStdString();
+        Click(f.B_Sair);
+    });
+    Click(lista->B_Carregamento);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+    ASSERT_FALSE(romaneio.empty());
+    EXPECT_EQ(scalar("select expedido || '/' || coalesce(observacoes, '') || '/' || codigo_empresa"
+                     " from mirvo_ven.romaneio where sequencial_romaneio = " + romaneio),
+              "1/DOCA 2 - SAIDA 5H/1");
+    // Company 1 lists its orders in delivery order: the send turns it into the loading order (the
+    // first delivered goes in last).
+    EXPECT_EQ(scalar("select string_agg(sequencial_pedido || ':' || ordem_carregamento || ':' || usuario_inclusao_romaneio,"
+                     " ' ' order by ordem_carregamento) from mirvo_ven.pedido where sequencial_romaneio = " + romaneio),
+              "700004:1:VENDEDOR " + novo + ":2:VENDEDOR");
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Deseja gerar um novo romaneio? "}) << "no refusal on the way";
+    ui->messages.Clear();
     EXPECT_EQ(scalar("select preco_anterior::float || '/' || preco_liberado::float || '/' || usuario || '/' ||"
                      " codigo_cliente || '/' || sequencial_produto from mirvo_ven.liberacao_preco"
                      " where sequencial_item_pedido = " + costela),
