@@ -380,6 +380,17 @@ TListaRegras TF_DigitacaoPedido::RegrasGravacao()
              return Passa();
          }},
 
+        // A kind left empty is asked for, before it is looked up among the allowed ones.
+        {QStringLiteral("EspecieDeCobrancaInformada"), [=, this]() -> TResultadoRegra {
+             if (par("BUSCA_ESPECIE_COBRANCA_VENDA").toInt() != 0 || !f("ID_ESPECIE_COBRANCA")->IsNull())
+                 return Passa();
+             return Informacao(QStringLiteral("É necessário informar a Espécie Cobrança!"), [this] {
+                 if (Editor) {
+                     Editor->Habilita(Controle::DBEdit11, true);
+                     Editor->Foca(Controle::DBEdit11);
+                 }
+             });
+         }},
         // The customer's own payment kinds when the agent works with them, else the
         // representative's; either way permitted for the condition.
         {QStringLiteral("EspecieDeCobrancaPermitida"), [=, this]() -> TResultadoRegra {

@@ -92,6 +92,8 @@ const Recusa casos[] = {
     {"KindNotTheRepresentatives", "delete from mirvo_fin.especie_cobranca_repres where id_especie_cobranca = 40",
      nullptr, "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",
      mtError},
+    {"KindLeftEmpty", "", [](PedidoTest &t, TEditorTeste &) { Poe(t, "ID_ESPECIE_COBRANCA", QVariant()); },
+     "É necessário informar a Espécie Cobrança!", mtInformation},
     {"KindNotPermittedForTheCondition", "insert into mirvo_fin.especie_cobranca_condicao values (40, 999)", nullptr,
      "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!", mtError},
     {"KindNotTheCustomers", "",
