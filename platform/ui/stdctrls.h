@@ -325,6 +325,8 @@ public:
 
     void KeyPress(QChar &Key) override;
     void DoEnter() override;
+    // Enter in an edit with a key handler of its own is the edit's first (a search word, say).
+    bool KeyDownBeforeMenus(int Key) const override { return Key == VK_RETURN && bool(OnKeyDown); }
 
 protected:
     QString GetText() const override;
