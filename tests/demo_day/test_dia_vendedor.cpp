@@ -22,6 +22,10 @@
 #include <ui/testing.h>
 
 #include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -126,6 +130,33 @@ protected:
                       " || ':' || i.valor_unitario::float, ' ' order by pr.codigo_produto)"
                       " from mirvo_ven.item_pedido i join mirvo_ven.produto pr using (sequencial_produto)"
                       " where i.sequencial_pedido = " + novo);
+    }
+
+    // Prints the load list through the host's print entry, as the clerk runs it: the text pages
+    // (empty when none) and the host's report.
+    QString imprime(const QString &entrada, const std::string &romaneio, QString *paginas)
+    {
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("paginas.txt");
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(ERPHOST, {"--server", QString::fromStdString(db->serverName()), "--user", "VENDEDOR", "--password",
+                          QString::fromStdString(erptest::settings().userPassword), "--module-dir", MODULE_DIR,
+                          "--company", "1", "--print", entrada, "--load-list", QString::fromStdString(romaneio),
+                          "--print-text", arquivo, "--answer-dialogs"});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            ADD_FAILURE() << "erphost did not finish";
+        }
+        QFile f(arquivo);
+        *paginas = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        QFile copia(QString::fromStdString(erptest::outputDir()) + "/dia_" + entrada + ".txt");
+        if (copia.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            copia.write((saida + *paginas).toUtf8());
+        return saida + QString::fromUtf8(p.readAllStandardError());
     }
 
     PGconn *vendedor = nullptr;
@@ -320,6 +351,34 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
               "700004:1:VENDEDOR " + novo + ":2:VENDEDOR");
     EXPECT_EQ(ui->messages.Texts(), QStringList{"Deseja gerar um novo romaneio? "}) << "no refusal on the way";
     ui->messages.Clear();
+
+    // ---- The ERP invoices the list (one invoice per order, as ordered: boxes and kilos); the
+    // clerk prints its sanitary certificate and transit guide ------------------------------------
+    exec("INSERT INTO mirvo_mat.nota_saida (sequencial_nota_saida, nota_saida, sequencial_pedido, codigo_cliente,"
+         "  codigo_empresa, sequencial_romaneio, situacao, data_emissao)"
+         " SELECT 990000 + row_number() OVER (ORDER BY p.sequencial_pedido), 71000 + row_number() OVER (ORDER BY p.sequencial_pedido),"
+         "        p.sequencial_pedido, p.codigo_cliente, p.codigo_empresa, p.sequencial_romaneio, 'G', localtimestamp(0)"
+         "   FROM mirvo_ven.pedido p WHERE p.sequencial_romaneio = " + romaneio + ";"
+         "INSERT INTO mirvo_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto, quantidade, peso)"
+         " SELECT n.sequencial_nota_saida, i.sequencial_produto,"
+         "        CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade ELSE round(i.quantidade / pr.peso_liquido) END,"
+         "        CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade * pr.peso_liquido ELSE i.quantidade END"
+         "   FROM mirvo_mat.nota_saida n JOIN mirvo_ven.item_pedido i ON i.sequencial_pedido = n.sequencial_pedido"
+         "   JOIN mirvo_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto"
+         "  WHERE n.sequencial_romaneio = " + romaneio);
+    for (const char *entrada : {"ex_impressao_certificado_sanitario_quenari", "ex_impressao_guia_transito_caldeo"}) {
+        SCOPED_TRACE(entrada);
+        QString paginas;
+        const QString saida = imprime(QString::fromLatin1(entrada), romaneio, &paginas);
+        EXPECT_TRUE(saida.startsWith(QString::fromLatin1(entrada) + ": printed, pages ")) << saida.toStdString();
+        // The customer, each line of the new order with its kilos and boxes, the list's totals.
+        EXPECT_TRUE(paginas.contains("CASA DE CARNES PAMPA LTDA")) << paginas.toStdString();
+        EXPECT_TRUE(paginas.contains("GOIANIA - GO"));
+        for (const char *linha : {"CARNE BOVINA CONTRA FILE RESFRIADA KG +120,000 +48,00 +CAIXAS",
+                                  "CARNE BOVINA FRALDINHA RESFRIADA KG +10,000 +10,00 +CAIXAS",
+                                  "CARNE BOVINA COSTELA RESFRIADA KG +200,000 +133,00 +CAIXAS", " 657,000 +383,00"})
+            EXPECT_TRUE(paginas.contains(QRegularExpression(QString::fromLatin1(linha)))) << linha;
+    }
     EXPECT_EQ(scalar("select preco_anterior::float || '/' || preco_liberado::float || '/' || usuario || '/' ||"
                      " codigo_cliente || '/' || sequencial_produto from mirvo_ven.liberacao_preco"
                      " where sequencial_item_pedido = " + costela),
