@@ -11,11 +11,13 @@
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_AdicionaPedidoRomaneio.h>
+#include <U_ConsultaEstoqueVendas.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
 #include <U_Solicita_Alteracao_Limite_Credito.h>
 #include <U_PesquisaGlobal5.h>
+#include <U_PesquisaGlobal5Report.h>
 
 #include <core/core.h>
 #include <db/db.h>
@@ -45,6 +47,7 @@ protected:
         database.reset();   // the clerk's own logon below
         vendedor = db->connect("VENDEDOR");
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+        F_PesquisaGlobal5Report = TComponent::Create<TF_PesquisaGlobal5Report>(&ui->app());
         RegistraEditorCabecalhoPedido();
         RegistraItensPedido();
         RegistraRelatoriosPedido();
@@ -56,6 +59,9 @@ protected:
     void TearDown() override
     {
         fechaLista();
+        if (F_PesquisaGlobal5Report)
+            F_PesquisaGlobal5Report->Free();
+        F_PesquisaGlobal5Report = nullptr;
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
@@ -157,6 +163,33 @@ protected:
         if (copia.open(QIODevice::WriteOnly | QIODevice::Truncate))
             copia.write((saida + *paginas).toUtf8());
         return saida + QString::fromUtf8(p.readAllStandardError());
+    }
+
+    // The orders the stock screen shows behind a product (the product's row made current).
+    static QStringList pedidosDoProduto(TF_ConsultaEstoqueVendas &t, int produto)
+    {
+        QStringList r;
+        if (!t.Q_Consulta->Locate("CODIGO_PRODUTO", produto))
+            return {QStringLiteral("no product %1").arg(produto)};
+        for (int i = 0; i < t.Q_ConsultaDetalhe->RecordCount(); ++i)
+            r << t.Q_ConsultaDetalhe->ValueAt(i, t.Q_ConsultaDetalhe->FieldByName("SEQUENCIAL_PEDIDO")).toString();
+        return r;
+    }
+
+    // The administrator's stock update (the stock job is his), from his stock screen; the order
+    // list is closed meanwhile and the module's database is his.
+    void atualizaEstoque()
+    {
+        fechaLista();
+        database = erptest::adoptDataBase(conn);
+        auto *estoque = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+        estoque->Show();
+        ui->messages.Answer(mrYes, "Deseja executar o processo de atualização do estoque?");
+        Click(estoque->b_AtualizarEstoque);
+        EXPECT_EQ(ui->messages.Last().Text, "Procedimento de atualização do Estoque concluído.");
+        estoque->Free();
+        database.reset();
+        ui->messages.Clear();
     }
 
     PGconn *vendedor = nullptr;
@@ -378,6 +411,33 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
                                   "CARNE BOVINA FRALDINHA RESFRIADA KG +10,000 +10,00 +CAIXAS",
                                   "CARNE BOVINA COSTELA RESFRIADA KG +200,000 +133,00 +CAIXAS", " 657,000 +383,00"})
             EXPECT_TRUE(paginas.contains(QRegularExpression(QString::fromLatin1(linha)))) << linha;
+    }
+
+    // ---- The stock screen: the stock is not kept on line; after the administrator's stock update
+    // (the job is his) the order holds its lines' stock on the physical base and its share of
+    // today's quota ------------------------------------------------------------------------------
+    atualizaEstoque();
+    EXPECT_EQ(scalar("select string_agg(e.quantidade_reservada::float || '/' || e.peso_reservado::float, ' '"
+                     " order by i.sequencial_produto) from mirvo_ven.estoque_reservado e"
+                     " join mirvo_ven.item_pedido i using (sequencial_item_pedido) where i.sequencial_pedido = " + novo),
+              "48/120 10/10 133/200");
+    {
+        database = erptest::adoptDataBase(vendedor);
+        auto *estoque = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+        estoque->Show();
+        EXPECT_EQ(estoque->RG_BaseEstoque->ItemIndex(), 0);
+        for (int produto : {1003, 1004, 1005})
+            EXPECT_TRUE(pedidosDoProduto(*estoque, produto).contains(QString::fromStdString(novo))) << produto;
+        pedidosDoProduto(*estoque, 1005);
+        estoque->Q_ConsultaDetalhe->Locate("SEQUENCIAL_PEDIDO", std::stod(novo));
+        foto(estoque, "dia_10_estoque_fisico");
+        SelectItem(estoque->RG_BaseEstoque, 1);
+        for (int produto : {1003, 1004, 1005})
+            EXPECT_TRUE(pedidosDoProduto(*estoque, produto).contains(QString::fromStdString(novo))) << produto;
+        estoque->Q_ConsultaDetalhe->Locate("SEQUENCIAL_PEDIDO", std::stod(novo));
+        foto(estoque, "dia_11_estoque_cota");
+        SelectItem(estoque->RG_BaseEstoque, 0);   // the clerk's base stays the physical one
+        estoque->Free();
     }
     EXPECT_EQ(scalar("select preco_anterior::float || '/' || preco_liberado::float || '/' || usuario || '/' ||"
                      " codigo_cliente || '/' || sequencial_produto from mirvo_ven.liberacao_preco"
