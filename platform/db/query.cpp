@@ -875,9 +875,10 @@ void TUpdateSQL::Apply(TUpdateKind kind)
             p->SetValue(value);
             return QLatin1Char(':') + name;
         };
+        const rowguard::ReadAs readAs = [this](const TField *f) { return readAs_.value(f->FieldName().toUpper()); };
         guarded = kind == ukModify
-            ? rowguard::Modify(text, fieldOf, bind)
-            : rowguard::Delete(text, modify_.join(QLatin1Char('\n')), fieldOf, bind);
+            ? rowguard::Modify(text, fieldOf, bind, readAs)
+            : rowguard::Delete(text, modify_.join(QLatin1Char('\n')), fieldOf, bind, readAs);
         if (guarded.applies)
             text = guarded.sql;
     }

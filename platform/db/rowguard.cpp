@@ -313,9 +313,10 @@ bool TextType(unsigned oid)
     return oid == 25 || oid == 1042 || oid == 1043 || oid == 19;
 }
 
-bool Comparable(const TField *field)
+// Whether the field's type is read in a form the server can compare exactly.
+bool ComparableType(const TField *field)
 {
-    if (!field || field->FieldKind() != fkData || field->tableOid == 0 || field->tableColumn <= 0)
+    if (!field || field->FieldKind() != fkData)
         return false;
     switch (field->typeOid) {
     case 790:    // money: its text carries the currency format
@@ -326,6 +327,11 @@ bool Comparable(const TField *field)
     default:
         return true;
     }
+}
+
+bool Comparable(const TField *field)
+{
+    return ComparableType(field) && field->tableOid != 0 && field->tableColumn > 0;
 }
 
 // The comparison of column with old, exact for the way the layer reads each type.
@@ -404,6 +410,30 @@ void AddCheck(Guards &guards, const QString &table, const QString &column, const
     }
 }
 
+void AddExpressionCheck(Guards &guards, const QString &expression, const TField *field, const QVariant &old,
+                        const Binder &bind, bool reread)
+{
+    if (!ComparableType(field))
+        return;
+    const QString valor = QLatin1Char('(') + expression + QLatin1Char(')');
+    guards.conditions << Compare(valor, field, old, bind);
+    if (reread && !guards.reread.contains(field)) {
+        guards.returning << QStringLiteral("true") << valor;
+        guards.reread << field;
+    }
+}
+
+// The check of one field that feeds the column: through the expression it is read as, or straight.
+void Check(Guards &guards, const QString &table, const QString &column, const QString &columnName,
+           const TField *field, const Binder &bind, const ReadAs &readAs, bool reread)
+{
+    const QString expressao = readAs ? readAs(field) : QString();
+    if (!expressao.isEmpty())
+        AddExpressionCheck(guards, expressao, field, field->OldValue(), bind, reread);
+    else
+        AddCheck(guards, table, column, columnName, field, field->OldValue(), bind, reread);
+}
+
 QString WithGuards(const QString &sql, const Guards &guards)
 {
     if (guards.empty())
@@ -426,7 +456,7 @@ QString WithGuards(const QString &sql, const Guards &guards)
     return out + tail;
 }
 
-Rewrite Modify(const QString &sql, const FieldOf &fieldOf, const Binder &bind)
+Rewrite Modify(const QString &sql, const FieldOf &fieldOf, const Binder &bind, const ReadAs &readAs)
 {
     Rewrite r;
     const Statement st = Read(sql, true);
@@ -454,7 +484,7 @@ Rewrite Modify(const QString &sql, const FieldOf &fieldOf, const Binder &bind)
         const Token &col = t[size_t(a.columnToken)];
         const QString coluna = sql.mid(col.start, col.end - col.start);
         for (const TField *f : campos)
-            AddCheck(r.guards, st.table, Qualified(st, coluna), catalogName(col), f, f->OldValue(), bind, true);
+            Check(r.guards, st.table, Qualified(st, coluna), catalogName(col), f, bind, readAs, true);
     }
     if (mantidas.isEmpty()) {
         // Nothing changed: the row is touched with its own value, so a vanished row still shows.
@@ -473,7 +503,8 @@ Rewrite Modify(const QString &sql, const FieldOf &fieldOf, const Binder &bind)
     return r;
 }
 
-Rewrite Delete(const QString &sql, const QString &modifySql, const FieldOf &fieldOf, const Binder &bind)
+Rewrite Delete(const QString &sql, const QString &modifySql, const FieldOf &fieldOf, const Binder &bind,
+               const ReadAs &readAs)
 {
     Rewrite r;
     const Statement st = Read(sql, false);
@@ -492,7 +523,7 @@ Rewrite Delete(const QString &sql, const QString &modifySql, const FieldOf &fiel
         const QString coluna = modifySql.mid(col.start, col.end - col.start);
         for (const QString &p : a.params)
             if (const TField *f = fieldOf(p))
-                AddCheck(r.guards, st.table, Qualified(st, coluna), catalogName(col), f, f->OldValue(), bind, false);
+                Check(r.guards, st.table, Qualified(st, coluna), catalogName(col), f, bind, readAs, false);
     }
     r.sql = WithGuards(sql, r.guards);
     return r;

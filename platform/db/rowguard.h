@@ -32,6 +32,9 @@ namespace rowguard {
 using Binder = std::function<QString(const QVariant &value, TFieldType type)>;
 // The field a parameter's current value comes from; null for OLD_ parameters and other names.
 using FieldOf = std::function<const TField *(const QString &name)>;
+// For a field the dataset's statement computes from the written row (a rounding): the expression
+// over the row that gives the field's value as read; empty for the others.
+using ReadAs = std::function<QString(const TField *field)>;
 
 // Whether the field's current value differs from the one read.
 bool Changed(const TField *field);
@@ -52,6 +55,11 @@ struct Guards {
 void AddCheck(Guards &guards, const QString &table, const QString &column, const QString &columnName,
               const TField *field, const QVariant &old, const Binder &bind, bool reread);
 
+// Adds the check that expression, computed over the row as the dataset's statement computes the
+// field, still gives old; with reread the expression also comes back.
+void AddExpressionCheck(Guards &guards, const QString &expression, const TField *field, const QVariant &old,
+                        const Binder &bind, bool reread);
+
 // A plain single-table UPDATE or DELETE rewritten for the dataset's current record.
 struct Rewrite {
     bool applies = false;   // false: no plain UPDATE/DELETE the layer reads; run the text as it is
@@ -63,11 +71,12 @@ struct Rewrite {
 // whose fields all hold what was read would write a stale value back), and checks each changed
 // column against its value as read. When nothing changed the row is still touched (so a row
 // that is gone is still reported).
-Rewrite Modify(const QString &sql, const FieldOf &fieldOf, const Binder &bind);
+Rewrite Modify(const QString &sql, const FieldOf &fieldOf, const Binder &bind, const ReadAs &readAs = {});
 
 // DELETE: checks, besides the statement's own condition, every column that the modify statement
 // of the same table writes from a field, against its value as read.
-Rewrite Delete(const QString &sql, const QString &modifySql, const FieldOf &fieldOf, const Binder &bind);
+Rewrite Delete(const QString &sql, const QString &modifySql, const FieldOf &fieldOf, const Binder &bind,
+               const ReadAs &readAs = {});
 
 // The plain UPDATE or DELETE sql with the guards' conditions added to its WHERE clause and their
 // columns returned; sql unchanged when it has no WHERE clause or returns rows already.
