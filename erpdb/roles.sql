@@ -5,6 +5,10 @@ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'mirvo_user') THEN
     CREATE ROLE mirvo_user NOLOGIN;
   END IF;
+  -- The database's administrators: they may change what belongs to other users (jobs).
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'mirvo_admin') THEN
+    CREATE ROLE mirvo_admin NOLOGIN;
+  END IF;
 END $$;
 
 CREATE OR REPLACE FUNCTION pg_temp.erp_login(p_name text, p_password text) RETURNS void
@@ -21,3 +25,4 @@ END $$;
 -- ERP users, upper case as Oracle reports them.
 SELECT pg_temp.erp_login(u, :'erp_password')
   FROM unnest(ARRAY['ADMIN', 'VENDEDOR', 'SUPERVISOR', 'GERENTE', 'CONSULTA']) AS u;
+GRANT mirvo_admin TO "ADMIN";

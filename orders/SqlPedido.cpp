@@ -28,7 +28,9 @@ QString SqlSituacaoPedidoLista()
 // keeps the per-order reads from being repeated in each status expression that uses them. The
 // blocks return the whole order row, so each listed order is read once; the customer's name
 // follows the company's name kind (PARAMETROS.TIPO_NOME_CLIENTE) on the rows already joined,
-// the rule of the customer package, rather than one function call per listed order.
+// the rule of the customer package, rather than one function call per listed order. The lines'
+// totals come from MIRVO_VEN.PEDIDO_TOTAIS_ITENS, one row per order that triggers keep in step
+// with the lines in the same transaction, instead of adding up every line of every listed order.
 //
 // The status CASE (SITUACAO_PED) is the list's own and differs on purpose from the header
 // editor's (SqlBuscaSituacao): the list sorts and filters orders by how far shipping went (any
@@ -238,27 +240,7 @@ LEFT JOIN LATERAL (SELECT N.NUMERO_NOTA, N.ESPECIE, N.SERIE, N.MODELO,
                     WHERE N.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO
                     ORDER BY CASE WHEN N.SITUACAO = 'C' THEN 1 ELSE 0 END, N.SEQUENCIAL_NOTA_SAIDA DESC
                     LIMIT 1) NF ON true
-LEFT JOIN LATERAL (
-  SELECT sum(MIRVO_VEN.PKG_ITEM_PEDIDO__CALCULAR_VALOR_TOTAL(I.EXPEDIDO, I.TIPO_UNIDADE_MEDIDA, I.QUANTIDADE_PESO,
-               I.VALOR_UNITARIO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, I.PESO_MEDIO_ESTOQUE, P.CODIGO_UNIDADE_PESO,
-               P.CODIGO_UNIDADE_MEDIDA, P.PESO_LIQUIDO, CFG.CODIGO_PAIS_EMPRESA, TAB.CODIGO_INDICE,
-               CFG.MOEDA_ESTRANGEIRA1, 2)) VALOR_TOTAL,
-         sum(CASE WHEN I.EXPEDIDO = 1 AND I.QUANTIDADE_PESO > 0 THEN I.QUANTIDADE_PESO
-                  WHEN I.TIPO_UNIDADE_MEDIDA = 'U'
-                  THEN I.QUANTIDADE * coalesce(I.PESO_MEDIO_ESTOQUE, P.PESO_LIQUIDO, 0)
-                  ELSE I.QUANTIDADE END) PESO,
-         count(*) QUANTIA_ITENS,
-         count(CASE WHEN I.EXPEDIDO = 1 THEN 1 END) COUNT_EXPEDIDO,
-         sum(coalesce(I.QUANTIDADE_PESO, 0)) QUANTIDADE_PESO,
-         sum(coalesce(I.QUANTIDADE_EXPEDIDO, 0)) QUANTIDADE_EXPEDIDO,
-         count(CASE WHEN I.MODO_EMBARQUE = 'B' THEN 1 END) MODO_EMBARQUE,
-         sum(MIRVO_VEN.PKG_ITEM_PRECO__CALCULA_FATOR(PEDIDO.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO,
-               CASE WHEN I.EXPEDIDO = 1 THEN coalesce(nullif(I.QUANTIDADE_EXPEDIDO, 0), I.QUANTIDADE)
-                    WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE
-                    ELSE I.QUANTIDADE / coalesce(nullif(I.PESO_MEDIO_ESTOQUE, 0), nullif(P.PESO_LIQUIDO, 0)) END)) FATOR
-    FROM MIRVO_VEN.ITEM_PEDIDO I
-    LEFT JOIN MIRVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
-   WHERE I.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) ITENS ON true
+LEFT JOIN MIRVO_VEN.PEDIDO_TOTAIS_ITENS ITENS ON ITENS.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO
 OFFSET 0) X ) Y ) Z
 WHERE (:SOMENTE_AGUARDANDO_LIBERACAO = 0 OR Z.QTDE_AGUARDANDO_LIBERACAO > 0)
 /*FILTRO_SITUACAO*/

@@ -30,6 +30,11 @@ UPDATE mirvo_ven.produto
        sequencial_linha = CASE WHEN sequencial_produto % 10 IN (1, 2, 3, 7) THEN 1
                                WHEN sequencial_produto % 10 IN (4, 5, 6, 9) THEN 2 ELSE 3 END
  WHERE sequencial_produto <= 30;
+-- Every representative sells every line of products.
+INSERT INTO mirvo_ven.linha_representante (sequencial_linha, codigo_representante)
+  SELECT l.sequencial_linha, r.codigo_representante FROM mirvo_ven.linha l, mirvo_fin.representante r
+   WHERE NOT EXISTS (SELECT 1 FROM mirvo_ven.linha_representante x
+                      WHERE x.sequencial_linha = l.sequencial_linha AND x.codigo_representante = r.codigo_representante);
 
 -- :demo_scale adds stocked products beyond the thirty above, two per step of the scale (about
 -- 10,000 at scale 5000, the volume of a real plant): each with its material of a family and a

@@ -33,7 +33,7 @@ CREATE TABLE mirvo_sys.job_registro (
 );
 
 -- A job runs as the user who wrote its action: that user is the one who wrote the row, whatever
--- the row says, and stays so until someone else rewrites the action (then it runs as that user).
+-- the row says, and stays so until an administrator rewrites the action (then it runs as him).
 CREATE FUNCTION mirvo_sys.job_fila_dono() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -48,6 +48,22 @@ BEGIN
 END $$;
 CREATE TRIGGER job_fila_dono BEFORE INSERT OR UPDATE ON mirvo_sys.job_fila
   FOR EACH ROW EXECUTE FUNCTION mirvo_sys.job_fila_dono();
+
+-- A job is changed (rescheduled, rewritten, run now) or dropped only by its owner or by an
+-- administrator (member of mirvo_admin): no user can make another's job run at his will.
+CREATE FUNCTION mirvo_sys.job_fila_direito() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF OLD.log_user IS DISTINCT FROM upper(session_user)
+     AND NOT pg_has_role(session_user, 'mirvo_admin', 'MEMBER') THEN
+    PERFORM mirvo.raise_application_error(-20001,
+      format('O job %s pertence ao usuário %s: só ele ou um administrador pode alterá-lo ou excluí-lo.',
+             OLD.job, OLD.log_user));
+  END IF;
+  RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+CREATE TRIGGER job_fila_direito BEFORE UPDATE OR DELETE ON mirvo_sys.job_fila
+  FOR EACH ROW EXECUTE FUNCTION mirvo_sys.job_fila_direito();
 
 -- The next run of an interval text at the clock p_agora: "trunc(SYSDATE) + n [+ m ...]" or
 -- "SYSDATE + n [+ m ...]" (days, decimal point). Null for a null or empty interval (the job runs

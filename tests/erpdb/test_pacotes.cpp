@@ -144,7 +144,8 @@ TEST_F(DbTest, SequencesBehindTheirRowsAreFoundAndMovedPastThem)
               "mirvo_ven.sq_liberacao_preco mirvo_ven.liberacao_preco.id_liberacao_preco 12, "
               "mirvo_ven.sq_pedido mirvo_ven.item_pedido.sequencial_pedido 50, "
               "mirvo_ven.sq_pedido mirvo_ven.pedido.numero_pedido 70, "
-              "mirvo_ven.sq_pedido mirvo_ven.pedido.sequencial_pedido 50");
+              "mirvo_ven.sq_pedido mirvo_ven.pedido.sequencial_pedido 50, "
+              "mirvo_ven.sq_pedido mirvo_ven.pedido_totais_itens.sequencial_pedido 50");
     superExec("select mirvo_sys.avanca_sequencias()");
     EXPECT_EQ(superScalar("select count(*) from mirvo_sys.sequencias_atrasadas()"), "0");
     EXPECT_EQ(scalar("select nextval('mirvo_ven.sq_pedido')"), "71");

@@ -62,6 +62,26 @@ const CasoRegra casos[] = {
          Poe(t, "COBRAR_FRETE_VENDA", 1);
      },
      TTipoRecusa::Erro, "Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! ", ""},
+    // The region's agents are listed by the representative's own code, which need not be his
+    // entity's code.
+    {"AgentOfTheRegionByHisOwnCode", "AgenteERegiaoDoUsuario",
+     "update mirvo_ven.parametros set filtro_digitacao_pedido = 'R';"
+     " update mirvo_ven.entidade set codigo_entidade = 20 where id_entidade = 20",
+     [](PedidoTest &t, TEditorTeste &) {
+         Poe(t, "SEQUENCIAL_REGIAO_VENDA", 7);
+         Poe(t, "CODIGO_ENTIDADE_REPRESENTANTE", 20);
+     },
+     std::nullopt, "", ""},
+    {"AgentOutsideTheRegion", "AgenteERegiaoDoUsuario",
+     "update mirvo_ven.parametros set filtro_digitacao_pedido = 'R';"
+     " update mirvo_ven.entidade set codigo_entidade = 20 where id_entidade = 20;"
+     " insert into mirvo_fin.regiao_representante values (20, 7);"
+     " delete from mirvo_fin.regiao_representante where codigo_representante = 200",
+     [](PedidoTest &t, TEditorTeste &) {
+         Poe(t, "SEQUENCIAL_REGIAO_VENDA", 7);
+         Poe(t, "CODIGO_ENTIDADE_REPRESENTANTE", 20);
+     },
+     TTipoRecusa::Informacao, "Este agente não é permitido para a região do cliente!", ""},
     {"ReturnNoteRequired", "NotaDeDevolucaoDaCategoria", "",
      [](PedidoTest &, TEditorTeste &e) { e.notaDevolucao = true; }, TTipoRecusa::Erro,
      "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!", ""},
@@ -104,7 +124,8 @@ TEST_F(HeaderRuleList, RunsInTheOrderUsersMeetThem)
     EXPECT_EQ(unicos.removeDuplicates(), 0) << "names are unique";
     const QStringList marcos{"CategoriaAtiva", "GrupoIcmsDosItensNaCategoria", "RegiaoDeVendaDoCliente",
                              "ClienteBloqueadoNoCadastro", "TabelaDePrecoDoNumero", "CondicaoDePagamentoDoCodigo",
-                             "EspecieDeCobrancaPermitida", "CategoriaDoAgenteOuDoCliente", "AlmoxarifadoDoTerceiro",
+                             "EspecieDeCobrancaInformada", "EspecieDeCobrancaPermitida", "CategoriaDoAgenteOuDoCliente",
+                             "AlmoxarifadoDoTerceiro",
                              "LimiteDeCreditoDoCliente", "SituacaoSefazDoCliente", "AcordoComercial",
                              "DistribuicaoRedeDesligada", "FreteCobradoSoComModalidadeZeroOuTres"};
     int anterior = -1;
@@ -113,5 +134,5 @@ TEST_F(HeaderRuleList, RunsInTheOrderUsersMeetThem)
         EXPECT_GT(i, anterior) << m.toStdString();
         anterior = i;
     }
-    EXPECT_EQ(nomes.size(), 46);
+    EXPECT_EQ(nomes.size(), 47);
 }

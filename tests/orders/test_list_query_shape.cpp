@@ -7,6 +7,7 @@
 #include <RotinasBanco.h>
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -98,7 +99,7 @@ SELECT PEDIDO.SEQUENCIAL_PEDIDO, PEDIDO.NUMERO_PEDIDO, PEDIDO.CODIGO_EMPRESA, PE
        coalesce(PAR.CORTE_AUTOMATICO_PEDIDO, 0) CORTE_AUTOMATICO_PEDIDO,
        coalesce(TAB.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA, coalesce(TAB.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA,
        TAB.NUMERO_TABELA, TAB.TIPO_PRECO,
-       CASE WHEN CFG.CODIGO_PAIS_EMPRESA = 5860 THEN TAB.DESCRICAO || ' - ' || IND.DESCRICAO
+       CASE WHEN CFG.CODIGO_PAIS_EMPRESA = 5860 THEN TAB.DESCRICAO || ' - ' || coalesce(IND.DESCRICAO, '')
             ELSE TAB.DESCRICAO END DESCRICAO_TABELA_PRECO,
        IND.SIMBOLO CIFRA,
        CP.CODIGO_CONDICAO_PAGAMENTO, CP.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,
@@ -453,6 +454,103 @@ TEST_F(ListQueryShape, PriceTableTextNamesTheCurrencyIndexWhereTheCountryAsksFor
             }
         EXPECT_GT(comTabela, 0) << c.pais << " " << c.indice;
     }
+}
+
+// The first row and column where two lists of rows differ ("" when they are alike).
+std::string primeiraDiferenca(const QStringList &obtido, const QStringList &esperado)
+{
+    for (int i = 0; i < std::min(obtido.size(), esperado.size()); ++i) {
+        if (obtido[i] == esperado[i])
+            continue;
+        const QStringList a = obtido[i].split(QLatin1Char('|')), b = esperado[i].split(QLatin1Char('|'));
+        for (int j = 0; j < std::min(a.size(), b.size()); ++j)
+            if (a[j] != b[j])
+                return QStringLiteral("row %1 (%2): %3, expected %4").arg(i).arg(a[0], a[j], b[j]).toStdString();
+        return QStringLiteral("row %1: %2 columns, expected %3").arg(i).arg(a.size()).arg(b.size()).toStdString();
+    }
+    return obtido.size() == esperado.size()
+        ? std::string()
+        : QStringLiteral("%1 rows, expected %2").arg(obtido.size()).arg(esperado.size()).toStdString();
+}
+
+// The list reads each order's line totals from a table that triggers keep in step with the
+// lines, their products, the orders' price tables and the configuration. After every kind of
+// write that changes what the lines add up to, the list gives the same rows, values and
+// statuses as the reference statement, which adds the lines up itself; between them the
+// writes pass through every status.
+TEST_F(ListQueryShape, LineTotalsKeptByTheTriggersListAsTheLinesAddUp)
+{
+    exec(R"SQL(
+      INSERT INTO mirvo_fin.indice (codigo_indice, descricao, simbolo) VALUES (9, 'DOLAR', 'US$');
+      INSERT INTO mirvo_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa,
+          tipo_qtde_negociada, variacao_unidade_vendida, codigo_indice)
+        VALUES (51, 6, 'TABELA SEIS', 1, 'P', 1, 9);
+      UPDATE mirvo_ven.produto SET codigo_unidade_peso = 'KG', codigo_unidade_medida = 'CX' WHERE sequencial_produto = 1;
+      UPDATE mirvo_ven.pedido SET quantidade_prevista = 40 + sequencial_pedido % 7;
+    )SQL");
+    lista->ComboPeriodo->SetItemIndex(6);
+    lista->Data->SetDate(DataHoraServidor().date().addDays(-50));
+    lista->DataFinal->SetDate(DataHoraServidor().date().addDays(1));
+    QSet<QString> situacoes;
+    auto confere = [&](const char *passo) {
+        abreLista();
+        const QStringList obtido = linhasDaLista();
+        ASSERT_FALSE(obtido.isEmpty()) << passo;
+        EXPECT_EQ(primeiraDiferenca(obtido, linhasDaReferencia(true, QString(), QString())), std::string()) << passo;
+        TQuery *t = lista->MainTable;
+        for (t->First(); !t->Eof(); t->Next())
+            situacoes << t->FieldByName(QStringLiteral("SITUACAO_PED"))->AsString();
+    };
+    struct Passo {
+        const char *nome;
+        const char *sql;
+    } passos[] = {
+        {"as loaded", ""},
+        {"unit lines valued by their average weight, and cut lines",
+         "update mirvo_ven.item_pedido set tipo_unidade_medida = 'U', peso_medio_estoque = 2.25"
+         " where sequencial_item_pedido % 7 = 0;"
+         "update mirvo_ven.item_pedido set quantidade = 0, quantidade_corte = 3 where sequencial_item_pedido % 11 = 0"},
+        {"approved orders start shipping: a line weighed",
+         "update mirvo_ven.item_pedido i set quantidade_peso = 7.125 from mirvo_ven.pedido p"
+         " where p.sequencial_pedido = i.sequencial_pedido and p.situacao = 'A' and p.fechado = 1"
+         "   and i.expedido = 0 and i.sequencial_item_pedido % 10 = 1"},
+        {"every line of some orders shipped by units",
+         "update mirvo_ven.item_pedido set expedido = 1, quantidade_expedido = quantidade"
+         " where sequencial_pedido % 9 = 0"},
+        {"a line moves to another order", "update mirvo_ven.item_pedido set sequencial_pedido = 4 where sequencial_item_pedido = 31"},
+        {"every line of some orders deleted", "delete from mirvo_ven.item_pedido where sequencial_pedido % 8 = 3"},
+        {"lines added to several orders at once, some shipped in bulk",
+         "insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,"
+         "   valor_unitario, tipo_unidade_medida, modo_embarque)"
+         " select 5000 + p, p, 1 + p % 2, 2.5, 19.99, case when p % 2 = 0 then 'U' else 'P' end,"
+         "        case when p % 3 = 0 then 'B' end"
+         "   from generate_series(1, 240, 5) p"},
+        {"a product's weight and units change", "update mirvo_ven.produto set peso_liquido = 3.75, codigo_unidade_peso = 'KG'"
+                                                " where sequencial_produto = 2"},
+        {"a product goes and comes back", "delete from mirvo_ven.produto where sequencial_produto = 2;"
+                                          "insert into mirvo_ven.produto (sequencial_produto, descricao, peso_liquido)"
+                                          " values (2, 'PRODUTO DOIS', 0.5)"},
+        {"orders move to a price table in a foreign currency negotiated by weight",
+         "update mirvo_ven.pedido set sequencial_tabela_preco = 51 where sequencial_pedido % 4 = 1"},
+        {"the table's currency and the company's country and currency change",
+         "update mirvo_ven.tabela_preco set codigo_indice = null where sequencial_tabela_preco = 51;"
+         "update mirvo.config_mirvo set codigo_pais_empresa = 5860, moeda_estrangeira1 = 9"},
+        {"a minimum order value below some orders", "update mirvo_fin.especie_cobranca_repres set pedido_minimo = 60"},
+    };
+    for (const Passo &p : passos) {
+        if (*p.sql)
+            exec(p.sql);
+        confere(p.nome);
+    }
+    // Every line gone at once, then lines again.
+    superExec("truncate mirvo_ven.item_pedido");
+    confere("every line gone");
+    exec("insert into mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,"
+         " valor_unitario) select p, p, 1, 4, 12.5 from generate_series(1, 240, 3) p");
+    confere("lines again");
+    EXPECT_EQ(situacoes, QSet<QString>({QStringLiteral("Incompleto"), QStringLiteral("Pendente"), QStringLiteral("Aprovado"),
+                                        QStringLiteral("Em Expedição"), QStringLiteral("Expedido"), QStringLiteral("Faturado"),
+                                        QStringLiteral("Cancelado"), QStringLiteral("Reprovado")}));
 }
 
 TEST_F(ListQueryShape, RoundTripsDoNotGrowWithTheOrdersListed)

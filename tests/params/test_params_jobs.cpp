@@ -77,7 +77,7 @@ TEST_F(FilaJobs, RunNowExecutesInTheCallersTransaction)
     EXPECT_EQ(scalar("select count(*) from mirvo_sys.job_registro"), "1");
 }
 
-TEST_F(FilaJobs, EachUsersTickRunsOnlyThatUsersJobsAndWhoeverRewritesAnActionOwnsIt)
+TEST_F(FilaJobs, EachUsersTickRunsOnlyThatUsersJobs)
 {
     // A row that claims another owner keeps the user who wrote it.
     exec("insert into mirvo_sys.job_fila (job, what, next_date, \"interval\", log_user)"
@@ -91,21 +91,57 @@ TEST_F(FilaJobs, EachUsersTickRunsOnlyThatUsersJobsAndWhoeverRewritesAnActionOwn
     EXPECT_EQ(superScalar("call mirvo_sys.job_executa_devidos('2026-01-01 00:00:00')"), "0")
         << "a superuser's tick runs nobody else's job";
     EXPECT_EQ(tick("2026-01-01 00:00:00"), 1);
-    EXPECT_EQ(scalar("select string_agg(rotina || '|' || usuario, ',') from mirvo_sys.job_registro"),
-              "MIRVO.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA|ADMIN");
-
-    // Another user who rewrites ADMIN's action runs it as himself from then on.
-    erptest::exec(vendedor, "update mirvo_sys.job_fila set what = 'MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE;',"
-                            " next_date = '2026-01-01' where job = 9");
-    EXPECT_EQ(scalar("select log_user from dba_jobs where job = 9"), "VENDEDOR");
-    exec("update mirvo_sys.job_fila set next_date = '2026-01-01' where job = 9");
-    EXPECT_EQ(scalar("select log_user from dba_jobs where job = 9"), "VENDEDOR") << "a new date keeps the owner";
-    EXPECT_EQ(tick("2026-01-01 00:00:00"), 0);
-    EXPECT_EQ(erptest::scalar(vendedor, "call mirvo_sys.job_executa_devidos('2026-01-01 00:00:00')"), "2");
+    EXPECT_EQ(erptest::scalar(vendedor, "call mirvo_sys.job_executa_devidos('2026-01-01 00:00:00')"), "1");
     EXPECT_EQ(scalar("select string_agg(rotina || '|' || usuario, ',' order by id) from mirvo_sys.job_registro"),
               "MIRVO.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA|ADMIN,"
-              "MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE|VENDEDOR,"
               "MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES|VENDEDOR");
+}
+
+TEST_F(FilaJobs, OnlyTheOwnerOrAnAdministratorChangesOrDropsAJob)
+{
+    cria(9, "2026-01-01", "SYSDATE + 1", "begin mirvo.pkg_notificacao.notifica_titulos_vencendo_dia; end;");
+    PGconn *vendedor = db->connect("VENDEDOR");
+    erptest::exec(vendedor, "select mirvo.pkg_notificacao__criar_job_notificacao(10, '2026-01-01', 'SYSDATE + 1',"
+                            " 'MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;')");
+    const std::string antes = scalar("select string_agg(job || '|' || log_user || '|' || next_date || '|' ||"
+                                     " \"interval\" || '|' || what, ',' order by job) from dba_jobs");
+
+    // Another user may not reschedule, rewrite, run or drop the administrator's job.
+    const char *recusados[] = {
+        "update mirvo_sys.job_fila set \"interval\" = 'SYSDATE + 0.0007', next_date = '2025-01-01' where job = 9",
+        "update mirvo_sys.job_fila set what = 'MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE;' where job = 9",
+        "delete from mirvo_sys.job_fila where job = 9",
+        "select mirvo.pkg_notificacao__drop_job_notificacao(9)",
+        "select sys.dbms_ijob__run(9, true)",
+    };
+    for (const char *sql : recusados) {
+        try {
+            erptest::exec(vendedor, sql);
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find("O job 9 pertence ao usuário ADMIN: só ele ou um administrador"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // Nor may another user who is no administrator touch the salesman's.
+    PGconn *supervisor = db->connect("SUPERVISOR");
+    EXPECT_ANY_THROW(erptest::exec(supervisor, "update mirvo_sys.job_fila set next_date = '2025-01-01' where job = 10"));
+    EXPECT_EQ(scalar("select string_agg(job || '|' || log_user || '|' || next_date || '|' ||"
+                     " \"interval\" || '|' || what, ',' order by job) from dba_jobs"),
+              antes);
+
+    // The owner reschedules his own job and keeps it.
+    erptest::exec(vendedor, "update mirvo_sys.job_fila set next_date = '2026-02-01' where job = 10");
+    EXPECT_EQ(scalar("select log_user || '|' || next_date from dba_jobs where job = 10"), "VENDEDOR|2026-02-01 00:00:00");
+    // An administrator may change anyone's: rewriting the action makes the job his own.
+    exec("update mirvo_sys.job_fila set what = 'MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE;' where job = 10");
+    EXPECT_EQ(scalar("select log_user from dba_jobs where job = 10"), "ADMIN");
+    exec("select mirvo.pkg_notificacao__drop_job_notificacao(10)");
+    erptest::exec(vendedor, "select mirvo.pkg_notificacao__criar_job_notificacao(11, '2026-01-01', 'SYSDATE + 1',"
+                            " 'MIRVO_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;')");
+    erptest::exec(vendedor, "select mirvo.pkg_notificacao__drop_job_notificacao(11)");
+    EXPECT_EQ(scalar("select string_agg(job::text, ',') from dba_jobs"), "9");
 }
 
 TEST_F(FilaJobs, OnlyCallsOfPackageRoutinesWithPlainArgumentsAreAcceptedAsActions)

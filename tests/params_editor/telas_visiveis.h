@@ -1,0 +1,170 @@
+// What a user cannot see of a page at the window's size: for every control shown on the page,
+// scrolled into view as the user would, the part the window, the page, its scroll area and the
+// controls around it leave visible must be the whole control; a caption must fit its control;
+// shown controls never overlap; and a page scrolls in one area only. Header-only: only tests that
+// link the screens include it.
+#pragma once
+
+#include <ui/controls.h>
+#include <ui/forms.h>
+#include <ui/stdctrls.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace telas {
+
+inline QString NomeDe(QWidget *w)
+{
+    if (auto *c = dynamic_cast<TControl *>(w); c && !c->Name().isEmpty())
+        return c->Name();
+    QString nome = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        nome += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    if (QWidget *p = w->parentWidget())
+        return NomeDe(p) + QLatin1Char('/') + nome;
+    return nome;
+}
+
+// The part of the widget that shows through every widget around it, in window coordinates.
+inline QRect ParteVisivel(QWidget *w)
+{
+    QWidget *janela = w->window();
+    QRect visivel(w->mapTo(janela, QPoint(0, 0)), w->size());
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        QRect r = p == janela ? p->rect() : QRect(p->mapTo(janela, QPoint(0, 0)), p->size());
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(p))
+            r = QRect(area->viewport()->mapTo(janela, QPoint(0, 0)), area->viewport()->size());
+        visivel &= r;
+        if (p == janela)
+            break;
+    }
+    return visivel;
+}
+
+inline QRect Inteiro(QWidget *w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// The width a caption needs in its control, by the style's own measure.
+inline int LarguraDaLegenda(QWidget *w)
+{
+    if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        if (g->title().isEmpty())
+            return 0;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        opt.lineWidth = 1;
+        const QRect titulo = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        // The label starts a few pixels in from the frame; it must end inside the box.
+        return titulo.left() + g->fontMetrics().horizontalAdvance(g->title()) + 4;
+    }
+    // A check box or radio button: its box, the gap and the text.
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        return static_cast<QAbstractButton *>(w)->sizeHint().width();
+    // A push or tool button paints its text centred, a few pixels in from its frame.
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text().isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 6;
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        if (l->wordWrap() || l->text().isEmpty())
+            return 0;
+        return l->sizeHint().width();
+    }
+    return 0;
+}
+
+// A label bound to a record value shows data, not a caption: its width is the data's matter.
+inline bool MostraDado(QWidget *w)
+{
+    return w->inherits("TDBText") || w->property("mostraDado").toBool();
+}
+
+// The problems of one page (brought forward first) or window; each a control's name and what is
+// wrong. The controls are those inside `pagina` that are not on a page inside it.
+inline QStringList ProblemasDaPagina(QWidget *pagina)
+{
+    QStringList problemas;
+    auto paginaDe = [pagina](QWidget *w) -> QWidget * {
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == pagina || dynamic_cast<TTabSheet *>(p))
+                return p;
+        return nullptr;
+    };
+    std::vector<QWidget *> controles;
+    for (QWidget *w : pagina->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(pagina) || paginaDe(w) != pagina)
+            continue;
+        // The inner parts of a composite control (a grid's viewport, a combo's list) are its own.
+        bool interno = false;
+        for (QWidget *p = w->parentWidget(); p && p != pagina && !interno; p = p->parentWidget())
+            interno = (qobject_cast<QAbstractScrollArea *>(p) && p->objectName() != QLatin1String("rolagem"))
+                      || (dynamic_cast<TControl *>(p) && !dynamic_cast<TWinControl *>(p))
+                      || p->inherits("QComboBox") || p->inherits("QAbstractSpinBox") || p->inherits("QLineEdit");
+        if (interno)
+            continue;
+        if (qobject_cast<QScrollBar *>(w) || w->objectName() == QLatin1String("rolagem")
+            || w->objectName() == QLatin1String("conteudo") || w->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            continue;
+        if ((!dynamic_cast<TControl *>(w) && !qobject_cast<QRadioButton *>(w)) || dynamic_cast<TTabSheet *>(w))
+            continue;
+        // A tab row without pages (a page control used for its tabs) has an empty page area.
+        if (w->width() == 0 || w->height() == 0)
+            continue;
+        controles.push_back(w);
+    }
+    for (QWidget *w : controles) {
+        int rolagens = 0;
+        QScrollArea *area = nullptr;
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto *a = qobject_cast<QScrollArea *>(p)) {
+                ++rolagens;
+                if (!area)
+                    area = a;
+            }
+        if (rolagens > 1)
+            problemas << NomeDe(w) + QStringLiteral(": rolagem dentro de rolagem");
+        if (area)
+            area->ensureWidgetVisible(w, 0, 0);
+        const QRect inteiro = Inteiro(w);
+        const QRect visivel = ParteVisivel(w);
+        // A container (a page control, a group of controls) may be taller than the window: what
+        // it holds is measured control by control.
+        bool contem = false;
+        for (QObject *f : w->children())
+            contem = contem || dynamic_cast<TControl *>(f) != nullptr || qobject_cast<QTabWidget *>(w);
+        if (visivel != inteiro && !contem)
+            problemas << NomeDe(w) + QStringLiteral(": visível %1x%2+%3+%4 de %5x%6+%7+%8")
+                                         .arg(visivel.width()).arg(visivel.height()).arg(visivel.x()).arg(visivel.y())
+                                         .arg(inteiro.width()).arg(inteiro.height()).arg(inteiro.x()).arg(inteiro.y());
+        if (auto *cb = qobject_cast<QCheckBox *>(w); cb && cb->text().isEmpty())
+            problemas << NomeDe(w) + QStringLiteral(": caixa de marcação sem legenda");
+        if (!MostraDado(w))
+            if (const int precisa = LarguraDaLegenda(w); precisa > w->width())
+                problemas << NomeDe(w) + QStringLiteral(": legenda precisa de %1 px, tem %2").arg(precisa).arg(w->width());
+    }
+    // Shown siblings never overlap (a control inside a group is the group's, not its sibling).
+    for (size_t i = 0; i < controles.size(); ++i)
+        for (size_t j = i + 1; j < controles.size(); ++j) {
+            QWidget *a = controles[i], *b = controles[j];
+            if (a->parentWidget() != b->parentWidget())
+                continue;
+            if (a->geometry().intersects(b->geometry()))
+                problemas << NomeDe(a) + QStringLiteral(" sobrepõe ") + NomeDe(b);
+        }
+    return problemas;
+}
+
+}  // namespace telas
