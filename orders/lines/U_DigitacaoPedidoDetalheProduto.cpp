@@ -285,8 +285,10 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     sequencial_produto = cab.old_sequencial_produto;
     PageControl1->SetActivePage(TabSheet1);
     AlteraPreco = PermiteAlterarPreco(vSequencialTabelaPreco);
-    // A table that fixes the price shows it without letting it be typed over.
-    DBEdit3->SetReadOnly(!AlteraPreco);
+    // A new line on a table that fixes the price takes the table's price, shown without letting
+    // it be typed over. A stored line keeps its price editable: a price released for the line is
+    // typed there.
+    DBEdit3->SetReadOnly(!AlteraPreco && Inserindo());
     if (Alterando()) {
         TField *u = Item("TIPO_UNIDADE_MEDIDA");
         if (u->AsString() == QLatin1String("UN"))

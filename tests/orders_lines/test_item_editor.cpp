@@ -299,8 +299,8 @@ TEST_F(ItemEditor, ProposedPriceAndItsLabel)
 }
 
 // One typed price, one result, whether the new line is saved with Grava or with Enter from the
-// price: the price is kept and the floors judge it. A table that fixes the price does not let it
-// be typed.
+// price: the price is kept and the floors judge it. A table that fixes the price does not let a
+// new line's price be typed.
 TEST_F(ItemEditor, ATypedPriceIsSavedAlikeByGravaAndByEnter)
 {
     exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
@@ -353,6 +353,11 @@ TEST_F(ItemEditor, ATypedPriceIsSavedAlikeByGravaAndByEnter)
             EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
         });
         EXPECT_EQ(scalar("SELECT valor_unitario FROM mirvo_ven.item_pedido WHERE quantidade = 3"), "10");
+        // A stored line's price stays open to a price released for it.
+        alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_FALSE(i.DBEdit3->ReadOnly());
+            Click(i.B_Sair);
+        });
         sai(e);
     });
 }
