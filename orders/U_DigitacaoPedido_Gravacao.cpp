@@ -8,8 +8,10 @@
 #include <C_RegistroCliente.h>
 #include <RotinasBanco.h>
 #include <U_SEFAZ.h>
+#include <registry_check.h>
 #include <core/core.h>
 #include <ui/dialogs.h>
+#include <ui/services.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -868,7 +870,7 @@ QString TF_DigitacaoPedido::ConsultaSituacaoSefazCliente(double codigoCliente, d
         ocorrencia.TipoConsulta = QStringLiteral("Z");
         ocorrencia.Historico = QStringLiteral("Consulta Automática Sefaz");
         ocorrencia.Arquivo = F_SEFAZ->XMLCadastro.XML;
-        ocorrencia.NomeArquivo = cgc + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".xml");
+        ocorrencia.NomeArquivo = registry::OccurrenceFileName(cgc, Now().date());
         GravaOcorrenciaCliente(ocorrencia, MarcadorPedido);
         if (resultado == 1) {
             GravaBloqueioCliente(codigoCliente, MarcadorPedido);

@@ -29,7 +29,7 @@ double NumeroDoRotulo(QString t)
     t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
     bool ok = false;
     const double d = t.toDouble(&ok);
-    return ok ? d : 0.0;
+    return ok && std::isfinite(d) ? d : 0.0;
 }
 
 // A return order (NOTA_DEVOLUCAO > 0) takes back only materials of its inbound invoice.

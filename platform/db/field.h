@@ -32,6 +32,7 @@ public:
     // Position in the dataset's Fields; -1 while it is not part of the open field list.
     int Index() const;
     bool IsBlob() const { return dataType_ == ftBlob || dataType_ == ftMemo; }
+    bool IsNumeric() const;
     // Declared length of a text column (0 when unknown).
     int Size() const { return size_; }
     void SetSize(int size) { size_ = size; }

@@ -241,7 +241,7 @@ BlockKind blockKind(const QString &sql)
 QByteArray numberText(double d)
 {
     if (!std::isfinite(d))
-        throw EDatabaseError(QStringLiteral("Invalid number for a parameter"));
+        throw EDatabaseError(QStringLiteral("Invalid number for a parameter"), QStringLiteral("22023"));
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
     return QByteArray(buf, int(res.ptr - buf));

@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class QFontMetrics;
 class QTableView;
 class QListWidget;
 class QComboBox;
@@ -102,8 +103,10 @@ public:
     void SetColor(TColor color);
     TColumnSortOrder SortOrder() const { return sortOrder_; }
     void SetSortOrder(TColumnSortOrder order) { sortOrder_ = order; }
-    // The cell text of a row (0-based), as shown.
+    // The cell text of a row (0-based), as shown when it has the room.
     QString DisplayText(int row) const;
+    // Numbers, dates and times: a cell too narrow for one shows "###", never a shorter figure.
+    bool Figure() const;
     bool IsChecked(int row) const;
     std::function<void(TColumn *Sender, int Row, QString &Text)> OnGetDisplayText;
 
@@ -317,6 +320,17 @@ public:
     // part, grown over the neighbour when a whole column's figure is wider than it; a column cut
     // by its pane's edge keeps to its visible part. Empty when the column is not shown.
     QRect FooterTextRect(const TColumn *column) const;
+    // The footer's text under a column as painted in that rectangle: whole, or "###" for a
+    // summary that does not fit ("…" ends a fixed text that does not).
+    QString ShownFooterText(const TColumn *column) const;
+    // A line's cell as painted: its text in the column's part in view (the pane's edge or a fixed
+    // band may hide the rest), whole or marked as cut (FitText); "" when out of view.
+    QString ShownCellText(int viewRow, const TColumn *column) const;
+    // The text of a cell `cellWidth` pixels wide (the style's margins are left each side).
+    QString FitCellText(const TColumn *column, const QString &text, const QFontMetrics &metrics,
+                        int cellWidth) const;
+    // The margin the style leaves each side of a cell's text.
+    int CellTextMargin() const;
 
     // Events.
     std::function<void(TColumn *Column)> OnTitleClick;

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "dialogs.h"
 #include "forms.h"
+#include "textfit.h"
 
 #include <core/formatting.h>
 
@@ -120,6 +121,46 @@ void TLabel::SetTextValue(const QString &text)
     caption_ = text;
     setText(WithoutAccelerator(text));
     FitSize();
+    ShowCaption();
+}
+
+void TLabel::SetFigure(bool figure)
+{
+    figure_ = figure;
+    ShowCaption();
+}
+
+void TLabel::ShowCaption()
+{
+    const QString whole = WithoutAccelerator(caption_);
+    if (autoSize_ || wordWrap()) {
+        if (text() != whole)
+            setText(whole);
+        return;
+    }
+    // The room QLabel paints its text in: inside the frame and the margins, less the indent.
+    int room = contentsRect().width() - 2 * margin();
+    int pad = indent();
+    if (pad < 0 && frameWidth() > 0)
+        pad = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (pad > 0 && !(alignment() & Qt::AlignHCenter))
+        room -= pad;
+    const QString shown = FitText(whole, fontMetrics(), room, figure_);
+    if (text() != shown)
+        setText(shown);
+}
+
+void TLabel::resizeEvent(QResizeEvent *event)
+{
+    TQtControl::resizeEvent(event);
+    ShowCaption();
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    TQtControl::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ShowCaption();
 }
 
 void TLabel::SetAlignment(TAlignment alignment)
@@ -131,6 +172,7 @@ void TLabel::SetAlignment(TAlignment alignment)
 void TLabel::SetAutoSize(bool autoSize)
 {
     autoSize_ = autoSize;
+    ShowCaption();
     FitSize();
 }
 

@@ -1,6 +1,7 @@
 #include "U_RefaturamentoPedido.h"
 
 #include <RotinasBanco.h>
+#include <U_Erro.h>
 
 #include <core/core.h>
 #include <db/dataset.h>
@@ -16,7 +17,7 @@ namespace {
 QString Mensagem(const std::exception &e)
 {
     if (auto *ex = dynamic_cast<const Exception *>(&e))
-        return ex->Message;
+        return TextoExcecao(*ex);
     return QString::fromUtf8(e.what());
 }
 

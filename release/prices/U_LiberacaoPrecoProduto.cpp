@@ -590,8 +590,8 @@ bool TF_LiberacaoPrecoProduto::SaiRepresentante()
 void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject *)
 {
     v_sequencial_tabela_preco = 0;
-    bool ok = false;
-    const double numero = NumEdit3->Text().trimmed().toDouble(&ok);
+    double numero = 0;
+    const bool ok = TryStrToFloat(NumEdit3->Text(), numero);
     auto q = NovaConsulta(QStringLiteral(
         "SELECT /*PRG #6575*/ SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO, NVL(VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA\n"
         "  FROM MIRVO_VEN.TABELA_PRECO\n"

@@ -11,17 +11,23 @@
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_AdicionaPedidoRomaneio.h>
+#include <U_ConsultaEstoqueVendas.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
 #include <U_Solicita_Alteracao_Limite_Credito.h>
 #include <U_PesquisaGlobal5.h>
+#include <U_PesquisaGlobal5Report.h>
 
 #include <core/core.h>
 #include <db/db.h>
 #include <ui/testing.h>
 
 #include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -41,6 +47,7 @@ protected:
         database.reset();   // the clerk's own logon below
         vendedor = db->connect("VENDEDOR");
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
+        F_PesquisaGlobal5Report = TComponent::Create<TF_PesquisaGlobal5Report>(&ui->app());
         RegistraEditorCabecalhoPedido();
         RegistraItensPedido();
         RegistraRelatoriosPedido();
@@ -52,6 +59,9 @@ protected:
     void TearDown() override
     {
         fechaLista();
+        if (F_PesquisaGlobal5Report)
+            F_PesquisaGlobal5Report->Free();
+        F_PesquisaGlobal5Report = nullptr;
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
@@ -126,6 +136,60 @@ protected:
                       " || ':' || i.valor_unitario::float, ' ' order by pr.codigo_produto)"
                       " from mirvo_ven.item_pedido i join mirvo_ven.produto pr using (sequencial_produto)"
                       " where i.sequencial_pedido = " + novo);
+    }
+
+    // Prints the load list through the host's print entry, as the clerk runs it: the text pages
+    // (empty when none) and the host's report.
+    QString imprime(const QString &entrada, const std::string &romaneio, QString *paginas)
+    {
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("paginas.txt");
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(ERPHOST, {"--server", QString::fromStdString(db->serverName()), "--user", "VENDEDOR", "--password",
+                          QString::fromStdString(erptest::settings().userPassword), "--module-dir", MODULE_DIR,
+                          "--company", "1", "--print", entrada, "--load-list", QString::fromStdString(romaneio),
+                          "--print-text", arquivo, "--answer-dialogs"});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            ADD_FAILURE() << "erphost did not finish";
+        }
+        QFile f(arquivo);
+        *paginas = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        QFile copia(QString::fromStdString(erptest::outputDir()) + "/dia_" + entrada + ".txt");
+        if (copia.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            copia.write((saida + *paginas).toUtf8());
+        return saida + QString::fromUtf8(p.readAllStandardError());
+    }
+
+    // The orders the stock screen shows behind a product (the product's row made current).
+    static QStringList pedidosDoProduto(TF_ConsultaEstoqueVendas &t, int produto)
+    {
+        QStringList r;
+        if (!t.Q_Consulta->Locate("CODIGO_PRODUTO", produto))
+            return {QStringLiteral("no product %1").arg(produto)};
+        for (int i = 0; i < t.Q_ConsultaDetalhe->RecordCount(); ++i)
+            r << t.Q_ConsultaDetalhe->ValueAt(i, t.Q_ConsultaDetalhe->FieldByName("SEQUENCIAL_PEDIDO")).toString();
+        return r;
+    }
+
+    // The administrator's stock update (the stock job is his), from his stock screen; the order
+    // list is closed meanwhile and the module's database is his.
+    void atualizaEstoque()
+    {
+        fechaLista();
+        database = erptest::adoptDataBase(conn);
+        auto *estoque = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+        estoque->Show();
+        ui->messages.Answer(mrYes, "Deseja executar o processo de atualização do estoque?");
+        Click(estoque->b_AtualizarEstoque);
+        EXPECT_EQ(ui->messages.Last().Text, "Procedimento de atualização do Estoque concluído.");
+        estoque->Free();
+        database.reset();
+        ui->messages.Clear();
     }
 
     PGconn *vendedor = nullptr;
@@ -230,10 +294,151 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
         });
         Click(e.B_Altera);
         EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
-        ui->messages.Answer(mrNo, "Fechar o pedido?");
-        Click(e.B_Grava);
+        EXPECT_EQ(ui->messages.Count(), 0) << mensagens().toStdString();
+
+        // ---- Close: the customer's credit was cut meanwhile; the close is refused, the clerk
+        // asks for credit, the supervisor approves it, the close passes ----------------------------
+        exec("UPDATE mirvo_fin.cliente SET limite_credito = 80000 WHERE codigo_cliente = 90004");
+        Click(e.B_FecharPedido);
+        EXPECT_FALSE(e.ModalClosed());
+        EXPECT_EQ(mensagens(), "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+        EXPECT_EQ(pedido("fechado"), "0");
+        foto(&e, "dia_07_credito_recusado");
+        ui->messages.Clear();
+        ui->modals.Expect<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+            [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe &d) {
+                EXPECT_EQ(d.DBT_RazaoSocial->Caption(), "CASA DE CARNES PAMPA LTDA");
+                Type(d.DBE_LimiteSolicitado, "150000");
+                Focus(d.DBM_Motivo);
+                Type(d.DBM_Motivo, QString::fromStdString("Pedido " + novo + " acima do limite"));
+                foto(&d, "dia_08_solicitacao_credito");
+                Click(d.B_Grava);
+                EXPECT_TRUE(d.ModalClosed()) << mensagens().toStdString();
+            });
+        Click(e.B_SolicitaCredito);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        const std::string solicitacao = scalar(
+            "select id_limite_solicitacao from mirvo_fin.limite_solicitacao where codigo_cliente = 90004"
+            " and usuario = 'VENDEDOR' and situacao = 'P' and origem = 'PD' and valor_solicitado = 150000");
+        ASSERT_FALSE(solicitacao.empty()) << "the request, pending";
+        // The supervisor approves it in the ERP's credit analysis, which raises the limit.
+        PGconn *supervisor = db->connect("SUPERVISOR");
+        erptest::exec(supervisor, "UPDATE mirvo_fin.limite_solicitacao SET situacao = 'A', valor_aprovado = 150000,"
+                                  " data_aprovacao = localtimestamp, usuario_aprovacao = session_user"
+                                  " WHERE id_limite_solicitacao = " + solicitacao + ";"
+                                  " UPDATE mirvo_fin.cliente SET limite_credito = 150000 WHERE codigo_cliente = 90004");
+        Click(e.B_FecharPedido);
         EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+        EXPECT_EQ(ui->messages.Count(), 0) << mensagens().toStdString();
     });
+    EXPECT_EQ(pedido("fechado || '/' || coalesce(revalidar_pedido, 0) || '/' || situacao"), "1/0/A");
+    ui->messages.Clear();
+
+    // ---- A load list with this order and the customer's demo order 700004, the new order put
+    // first, sent to shipping ------------------------------------------------------------------
+    std::string romaneio;
+    abreLista(vendedor);
+    ASSERT_TRUE(lista->B_Carregamento->Visible());
+    ui->modals.Expect<TF_AdicionaPedidoRomaneio>([&](TF_AdicionaPedidoRomaneio &f) {
+        auto linhaDe = [&](TDataSet *ds, const std::string &p) {
+            for (int i = 0; i < ds->RecordCount(); ++i)
+                if (ds->ValueAt(i, ds->FieldByName("SEQUENCIAL_PEDIDO")).toString().toStdString() == p)
+                    return i;
+            return -1;
+        };
+        const int nosso = linhaDe(f.Q_Pedidos, novo), demo = linhaDe(f.Q_Pedidos, "700004");
+        ASSERT_GE(nosso, 0) << "the closed order is a candidate";
+        ASSERT_GE(demo, 0);
+        ClickCell(f.DBGrid1, demo, 0);
+        ClickCell(f.DBGrid1, nosso, 0, true);
+        ui->messages.Answer(mrYes, "Deseja gerar um novo romaneio? ");
+        Click(f.b_Adiciona);
+        ASSERT_EQ(f.Q_Pedido_Romaneio->RecordCount(), 2) << mensagens().toStdString();
+        romaneio = f.Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsString().toStdString();
+        const auto ordem = [&] {
+            return scalar("select string_agg(sequencial_pedido::text, ',' order by ordem_carregamento)"
+                          " from mirvo_ven.pedido where sequencial_romaneio = " + romaneio);
+        };
+        const std::string antes = ordem();
+        // The new order is delivered first: it moves up to lead the list.
+        EXPECT_EQ(antes, "700004," + novo) << "the list takes the orders in the candidates' order";
+        ClickCell(f.DBGrid2, linhaDe(f.Q_Pedido_Romaneio, novo), 0);
+        Click(f.b_Sobe);
+        EXPECT_EQ(ordem(), novo + ",700004");
+        Type(f.Edit1, "DOCA 2 - SAIDA 5H");
+        foto(&f, "dia_09_romaneio");
+        Click(f.b_enviar);
+        EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << mensagens().toStdString();
+        Click(f.B_Sair);
+    });
+    Click(lista->B_Carregamento);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+    ASSERT_FALSE(romaneio.empty());
+    EXPECT_EQ(scalar("select expedido || '/' || coalesce(observacoes, '') || '/' || codigo_empresa"
+                     " from mirvo_ven.romaneio where sequencial_romaneio = " + romaneio),
+              "1/DOCA 2 - SAIDA 5H/1");
+    // Company 1 lists its orders in delivery order: the send turns it into the loading order (the
+    // first delivered goes in last).
+    EXPECT_EQ(scalar("select string_agg(sequencial_pedido || ':' || ordem_carregamento || ':' || usuario_inclusao_romaneio,"
+                     " ' ' order by ordem_carregamento) from mirvo_ven.pedido where sequencial_romaneio = " + romaneio),
+              "700004:1:VENDEDOR " + novo + ":2:VENDEDOR");
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Deseja gerar um novo romaneio? "}) << "no refusal on the way";
+    ui->messages.Clear();
+
+    // ---- The ERP invoices the list (one invoice per order, as ordered: boxes and kilos); the
+    // clerk prints its sanitary certificate and transit guide ------------------------------------
+    exec("INSERT INTO mirvo_mat.nota_saida (sequencial_nota_saida, nota_saida, sequencial_pedido, codigo_cliente,"
+         "  codigo_empresa, sequencial_romaneio, situacao, data_emissao)"
+         " SELECT 990000 + row_number() OVER (ORDER BY p.sequencial_pedido), 71000 + row_number() OVER (ORDER BY p.sequencial_pedido),"
+         "        p.sequencial_pedido, p.codigo_cliente, p.codigo_empresa, p.sequencial_romaneio, 'G', localtimestamp(0)"
+         "   FROM mirvo_ven.pedido p WHERE p.sequencial_romaneio = " + romaneio + ";"
+         "INSERT INTO mirvo_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto, quantidade, peso)"
+         " SELECT n.sequencial_nota_saida, i.sequencial_produto,"
+         "        CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade ELSE round(i.quantidade / pr.peso_liquido) END,"
+         "        CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade * pr.peso_liquido ELSE i.quantidade END"
+         "   FROM mirvo_mat.nota_saida n JOIN mirvo_ven.item_pedido i ON i.sequencial_pedido = n.sequencial_pedido"
+         "   JOIN mirvo_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto"
+         "  WHERE n.sequencial_romaneio = " + romaneio);
+    for (const char *entrada : {"ex_impressao_certificado_sanitario_quenari", "ex_impressao_guia_transito_caldeo"}) {
+        SCOPED_TRACE(entrada);
+        QString paginas;
+        const QString saida = imprime(QString::fromLatin1(entrada), romaneio, &paginas);
+        EXPECT_TRUE(saida.startsWith(QString::fromLatin1(entrada) + ": printed, pages ")) << saida.toStdString();
+        // The customer, each line of the new order with its kilos and boxes, the list's totals.
+        EXPECT_TRUE(paginas.contains("CASA DE CARNES PAMPA LTDA")) << paginas.toStdString();
+        EXPECT_TRUE(paginas.contains("GOIANIA - GO"));
+        for (const char *linha : {"CARNE BOVINA CONTRA FILE RESFRIADA KG +120,000 +48,00 +CAIXAS",
+                                  "CARNE BOVINA FRALDINHA RESFRIADA KG +10,000 +10,00 +CAIXAS",
+                                  "CARNE BOVINA COSTELA RESFRIADA KG +200,000 +133,00 +CAIXAS", " 657,000 +383,00"})
+            EXPECT_TRUE(paginas.contains(QRegularExpression(QString::fromLatin1(linha)))) << linha;
+    }
+
+    // ---- The stock screen: the stock is not kept on line; after the administrator's stock update
+    // (the job is his) the order holds its lines' stock on the physical base and its share of
+    // today's quota ------------------------------------------------------------------------------
+    atualizaEstoque();
+    EXPECT_EQ(scalar("select string_agg(e.quantidade_reservada::float || '/' || e.peso_reservado::float, ' '"
+                     " order by i.sequencial_produto) from mirvo_ven.estoque_reservado e"
+                     " join mirvo_ven.item_pedido i using (sequencial_item_pedido) where i.sequencial_pedido = " + novo),
+              "48/120 10/10 133/200");
+    {
+        database = erptest::adoptDataBase(vendedor);
+        auto *estoque = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+        estoque->Show();
+        EXPECT_EQ(estoque->RG_BaseEstoque->ItemIndex(), 0);
+        for (int produto : {1003, 1004, 1005})
+            EXPECT_TRUE(pedidosDoProduto(*estoque, produto).contains(QString::fromStdString(novo))) << produto;
+        pedidosDoProduto(*estoque, 1005);
+        estoque->Q_ConsultaDetalhe->Locate("SEQUENCIAL_PEDIDO", std::stod(novo));
+        foto(estoque, "dia_10_estoque_fisico");
+        SelectItem(estoque->RG_BaseEstoque, 1);
+        for (int produto : {1003, 1004, 1005})
+            EXPECT_TRUE(pedidosDoProduto(*estoque, produto).contains(QString::fromStdString(novo))) << produto;
+        estoque->Q_ConsultaDetalhe->Locate("SEQUENCIAL_PEDIDO", std::stod(novo));
+        foto(estoque, "dia_11_estoque_cota");
+        SelectItem(estoque->RG_BaseEstoque, 0);   // the clerk's base stays the physical one
+        estoque->Free();
+    }
     EXPECT_EQ(scalar("select preco_anterior::float || '/' || preco_liberado::float || '/' || usuario || '/' ||"
                      " codigo_cliente || '/' || sequencial_produto from mirvo_ven.liberacao_preco"
                      " where sequencial_item_pedido = " + costela),
