@@ -169,7 +169,7 @@ double NumeroOuZero(const QVariant &valor)
 {
     bool ok = false;
     const double d = valor.toDouble(&ok);
-    return ok ? d : 0.0;
+    return ok && std::isfinite(d) ? d : 0.0;
 }
 
 QVariant EmpresaAtual()

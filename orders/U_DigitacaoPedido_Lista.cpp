@@ -557,7 +557,7 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject *)
         // Codes compare as numbers, as the search does ("0100" is customer 100).
         bool numero = false;
         const double codigo = w.toDouble(&numero);
-        if (numero) {
+        if (numero && std::isfinite(codigo)) {
             const bool razao = Q_Empresa->FieldByName(QStringLiteral("TIPO_NOME_CLIENTE"))->AsString() == QStringLiteral("R");
             auto q = Consulta(QStringLiteral("SELECT %1 FROM MIRVO_FIN.CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE")
                                   .arg(razao ? QStringLiteral("RAZAO_SOCIAL") : QStringLiteral("NOME_FANTAZIA")),

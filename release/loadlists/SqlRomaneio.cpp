@@ -244,4 +244,21 @@ QString ArrayNumeros(const std::vector<double> &numeros)
     return QLatin1Char('{') + partes.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+QString ArrayTextos(const QStringList &textos)
+{
+    QStringList partes;
+    partes.reserve(textos.size());
+    for (const QString &t : textos) {
+        if (t.isNull()) {
+            partes << QStringLiteral("NULL");
+            continue;
+        }
+        QString e = t;
+        e.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        e.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        partes << QLatin1Char('"') + e + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + partes.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 }  // namespace romaneio

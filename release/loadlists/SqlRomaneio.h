@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -37,5 +38,7 @@ QString SqlVerificaRoteirizacao(const QString &marcador);
 // A list of numbers as a PostgreSQL array text ("{1,2,3}"), bound as one parameter and read
 // with CAST(:X AS numeric[]).
 QString ArrayNumeros(const std::vector<double> &numeros);
+// Texts as a PostgreSQL array text ('{"A","B"}'), each element quoted; a null text is NULL.
+QString ArrayTextos(const QStringList &textos);
 
 }  // namespace romaneio

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -136,8 +137,11 @@ inline QStringList ProblemasDaPagina(QWidget *pagina)
             }
         if (rolagens > 1)
             problemas << NomeDe(w) + QStringLiteral(": rolagem dentro de rolagem");
-        if (area)
-            area->ensureWidgetVisible(w, 0, 0);
+        if (area) {
+            // The whole control into view (an edit's own request would show only its caret).
+            const QPoint canto = w->mapTo(area->widget(), QPoint(0, 0));
+            area->ensureVisible(canto.x() + w->width() / 2, canto.y() + w->height() / 2, w->width() / 2, w->height() / 2);
+        }
         const QRect inteiro = Inteiro(w);
         const QRect visivel = ParteVisivel(w);
         // A container (a page control, a group of controls) may be taller than the window: what
@@ -164,6 +168,30 @@ inline QStringList ProblemasDaPagina(QWidget *pagina)
             if (a->geometry().intersects(b->geometry()))
                 problemas << NomeDe(a) + QStringLiteral(" sobrepõe ") + NomeDe(b);
         }
+    return problemas;
+}
+
+// The tabs of a page control each show their caption whole inside the tab row.
+inline QStringList AbasCortadas(TPageControl *paginas)
+{
+    QStringList problemas;
+    auto *abas = dynamic_cast<QTabWidget *>(paginas->Widget());
+    QTabBar *barra = abas->tabBar();
+    for (QWidget *p = barra->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            const QPoint canto = barra->mapTo(area->widget(), QPoint(0, 0));
+            area->ensureVisible(canto.x() + barra->width() / 2, canto.y() + barra->height() / 2, barra->width() / 2,
+                                barra->height() / 2);
+        }
+    const QRect visivel = barra->visibleRegion().boundingRect();
+    for (int i = 0; i < paginas->PageCount(); ++i) {
+        TTabSheet *p = paginas->Pages(i);
+        if (!p->TabVisible())
+            continue;
+        const QRect r = paginas->TabRect(p);
+        if (!visivel.contains(r) || r.width() < barra->fontMetrics().horizontalAdvance(p->Caption()))
+            problemas << paginas->Name() + QStringLiteral(": aba \"") + p->Caption() + QStringLiteral("\" cortada");
+    }
     return problemas;
 }
 

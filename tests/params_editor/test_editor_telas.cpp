@@ -20,6 +20,8 @@
 #include <ui/testing.h>
 
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace ui::testing;
 
@@ -72,10 +74,13 @@ TEST_F(EditorDemo, EveryPageShowsItsControlsWholeAtTheOpeningSize)
             Traz(ts);
             f.AlignControls();
             Idle();
-            // The scroll areas show or hide their bars by queued calls.
+            // The scroll areas show or hide their bars by queued calls; the picture shows the
+            // page from its top, as it opens.
             QCoreApplication::sendPostedEvents();
+            for (QScrollArea *area : f.PageControl1->ActivePage()->Widget()->findChildren<QScrollArea *>())
+                area->verticalScrollBar()->setValue(0);
             SaveScreenshot(&f, saida, NomeDoArquivo(caminho));
-            const QStringList problemas = telas::ProblemasDaPagina(ts->Widget());
+            const QStringList problemas = telas::ProblemasDaPagina(ts->Widget()) + telas::AbasCortadas(ts->PageControl());
             EXPECT_TRUE(problemas.isEmpty()) << caminho.join(" > ").toStdString() << ":\n  "
                                              << problemas.join("\n  ").toStdString();
         }
