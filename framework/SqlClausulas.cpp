@@ -139,6 +139,16 @@ QStringList CondicaoPesquisa(QStringList lines, const QString &fieldName, CaixaP
         break;
     }
 
+    // A number column compared as a number takes only a finite number, in the local format,
+    // refused as the list's own search refuses it: "NaN" or "Infinity" are no quantity.
+    const TField *campo = campos ? campos->FindField(fieldName) : nullptr;
+    if (!like && caixa == CaixaPesquisa::Identico && campo && campo->IsNumeric()) {
+        double d = 0;
+        if (!TryStrToFloat(value, d))
+            throw ECriterioInvalido(QStringLiteral("Valor numérico inválido: %1").arg(value));
+        value = QString::number(d, 'g', 17);
+    }
+
     QString predicate;
     if (like) {
         const QString escaped = EscapaLike(value);

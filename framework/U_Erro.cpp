@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStyle>
 
 TF_Erro *F_Erro = nullptr;
@@ -115,8 +116,97 @@ void TF_Erro::Translate(TObject *, const Exception &E)
         return;
     }
     sMensagemTecnica = E.Message;
-    Memo1->SetText(MensagemUsuario(sMensagemTecnica));
+    QString texto = MensagemUsuario(sMensagemTecnica);
+    // What the database left as it was is a failure of its own, in its own words: the message
+    // table gives the user's text; the raw one stays the technical information.
+    if (texto == sMensagemTecnica) {
+        const QString tabela = MensagemFalhaBanco(E);
+        if (!tabela.isEmpty())
+            texto = tabela;
+    }
+    Memo1->SetText(texto);
     ShowModal();
+}
+
+namespace {
+
+struct MensagemFalha {
+    const char *estado;   // a SQLSTATE, or its two-character class
+    const char *texto;
+};
+
+// First match wins: whole codes before their classes.
+const MensagemFalha TabelaMensagensFalha[] = {
+    {"23505", "Já existe um registro com estes dados. Nada foi gravado."},
+    {"23502", "Um campo obrigatório não foi preenchido. Nada foi gravado."},
+    {"23514", "Um dos valores informados não é permitido. Nada foi gravado."},
+    {"23P01", "Os dados informados conflitam com outro registro. Nada foi gravado."},
+    {"23", "Os dados informados não respeitam as regras do cadastro. Nada foi gravado."},
+    {"22003", "Um valor numérico está fora dos limites do campo. Nada foi gravado."},
+    {"22001", "Um texto é maior do que o campo permite. Nada foi gravado."},
+    {"22007", "Data ou hora inválida."},
+    {"22008", "Data ou hora fora dos limites aceitos."},
+    {"22012", "Divisão por zero ao calcular um valor."},
+    {"22023", "Valor numérico inválido."},
+    {"22P02", "Valor inválido: o texto informado não corresponde ao tipo do campo."},
+    {"22", "Valor inválido para o campo."},
+    {"40001", "A operação conflitou com a de outro usuário e foi desfeita. Tente novamente."},
+    {"40P01", "A operação conflitou com a de outro usuário e foi desfeita. Tente novamente."},
+    {"40", "A operação foi desfeita pelo banco de dados. Tente novamente."},
+    {"55P03", "O registro está em uso por outro usuário. Tente novamente em instantes."},
+    {"57014", "A operação demorou demais e foi cancelada. Tente novamente."},
+    {"57", "A conexão com o banco de dados foi interrompida. Entre no sistema novamente."},
+    {"08", "Sem conexão com o banco de dados. Entre no sistema novamente."},
+    {"42501", "Usuário sem permissão para esta operação no banco de dados."},
+    {"25P02", "A operação foi interrompida por um erro anterior e desfeita. Tente novamente."},
+    {"53", "O banco de dados está sem recursos para esta operação. Tente novamente mais tarde."},
+};
+
+const QString FalhaBancoGenerica = QStringLiteral(
+    "Erro no banco de dados. A operação não foi concluída; as informações técnicas trazem o motivo.");
+
+}   // namespace
+
+QString MensagemFalhaBanco(const Exception &E)
+{
+    const auto *falha = dynamic_cast<const EDatabaseError *>(&E);
+    if (!falha)
+        return QString();
+    const QString &estado = falha->SqlState;
+    // A package's own refusal (raise_application_error) carries its text for the user.
+    if (estado == QLatin1String("P0001") || E.Message.contains(QLatin1String("ORA-20")))
+        return QString();
+    if (estado.isEmpty()) {
+        // The data layer's own failures.
+        static const QRegularExpression obrigatorio(QStringLiteral("Field '(.*)' must have a value"));
+        const QRegularExpressionMatch m = obrigatorio.match(E.Message);
+        if (m.hasMatch())
+            return QStringLiteral("O campo \"%1\" deve ser preenchido.").arg(m.captured(1));
+        return FalhaBancoGenerica;
+    }
+    if (estado == QLatin1String("23503"))
+        return E.Message.startsWith(QLatin1String("update or delete"))
+                   ? QStringLiteral("Este registro é usado por outros cadastros e não pode ser excluído nem alterado.")
+                   : QStringLiteral("O registro se refere a um cadastro que não existe. Nada foi gravado.");
+    for (const MensagemFalha &m : TabelaMensagensFalha)
+        if (estado.startsWith(QLatin1String(m.estado)))
+            return QString::fromUtf8(m.texto);
+    return FalhaBancoGenerica;
+}
+
+QString TextoExcecao(const Exception &E)
+{
+    const QString texto = MensagemFalhaBanco(E);
+    return texto.isEmpty() ? E.Message : texto;
+}
+
+void MostraExcecaoPadrao(TObject *, const Exception &E)
+{
+    const QString texto = MensagemFalhaBanco(E);
+    if (texto.isEmpty())
+        Application->ShowException(E);
+    else
+        Application->ShowException(E, texto);
 }
 
 void TF_Erro::TrataContabilizacao()

@@ -53,6 +53,21 @@ private:
 
 extern TF_Erro *F_Erro;
 
+// The message table of database failures: the Portuguese text a user reads for a failure of
+// the database or of the data layer (a repeated key, a value the column cannot hold, another
+// user's lock, a lost connection ...), chosen by its SQLSTATE. Empty for any other exception:
+// an application error raised by a package ("ORA-20nnn: text") and the system's own messages
+// speak for themselves.
+QString MensagemFalhaBanco(const Exception &E);
+
+// An exception's text as a screen's own message shows it: the message table's for a database
+// failure, the exception's own otherwise.
+QString TextoExcecao(const Exception &E);
+
+// The standard message of a module without the error dialog: a database failure shows its text
+// from the message table with the raw message under "Detalhes"; anything else as it is.
+void MostraExcecaoPadrao(TObject *Sender, const Exception &E);
+
 // Lists the accounting inconsistencies recorded by a failed posting of this session.
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 public:

@@ -3,6 +3,7 @@
 #include "U_ParametrosVenda.h"
 
 #include <ModuleShell.h>
+#include <U_Erro.h>
 #include <U_Global_Library.h>
 #include <U_PesquisaGlobalXE.h>
 
@@ -29,6 +30,8 @@ void InicializaModulo()
     // The grid pack needs no deferred initialisation here.
     if (!Application)
         g_aplicacao = new TApplication();
+    // No error dialog here: database failures reach the standard message in the user's words.
+    Application->OnException = MostraExcecaoPadrao;
     Application->CreateForm(&Global_Library);
     Application->CreateForm(&F_PesquisaGlobalXE);
     F_PesquisaGlobalXE->SetConnection(Global_Library->DBXConnection);

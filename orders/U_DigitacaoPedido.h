@@ -22,7 +22,9 @@
 #include <QDateTime>
 
 #include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 class TF_SEFAZ;
 class TcxGrid;
@@ -31,6 +33,21 @@ class TF_DigitacaoPedido;
 
 // The marker every statement of the order header carries.
 inline const QString MarcadorPedido = QStringLiteral("/*PRG# 0263*/");
+
+// What the overdue-client check of a load-list add reads once for all its orders: who the
+// connection is and the server time (what an order that passes records), and the earliest
+// overdue title of each customer and company that has one (where the company checks it).
+struct TInadimplentesRomaneio {
+    struct TTitulo {
+        QString razaoSocial;
+        QVariant vencimento;
+    };
+    QString usuario;
+    QDateTime data;
+    std::map<std::pair<qint64, qint64>, TTitulo> vencidos;   // by customer and company
+};
+// One statement for every customer and company given (pairs may repeat).
+TInadimplentesRomaneio LeInadimplentesRomaneio(const std::vector<std::pair<double, double>> &clientesEmpresas);
 
 // Routing ids of an order (0 when it has none).
 struct TRetornoPedido {
@@ -233,6 +250,9 @@ public:
     // True when the customer may join a load list (no overdue debt, or a supervisor allowed it);
     // then usuarioInclusaoRomaneio and dataInclusaoRomaneio tell who and when.
     bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
+    // The same check for one order of a load-list add whose customers were read at once.
+    bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa,
+                                           const TInadimplentesRomaneio &lidos);
     QString usuarioInclusaoRomaneio;
     QDateTime dataInclusaoRomaneio;
 
@@ -265,6 +285,9 @@ extern TF_DigitacaoPedido *F_DigitacaoPedido;
 extern const QString SqlListaPedidos;
 // The order status CASE of the list (over an order row with its derived columns, alias Y).
 QString SqlSituacaoPedidoLista();
+// Whether the logged-on user sees the order in the order list (the staff row's rights, the
+// user's sales regions and teams), as a condition over the order row named `pedido`.
+QString SqlPedidoVisivelAoUsuario(const QString &pedido);
 extern const QString SqlInsertPedido;
 extern const QString SqlModifyPedido;
 extern const QString SqlDeletePedido;

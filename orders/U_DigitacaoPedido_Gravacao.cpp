@@ -8,8 +8,10 @@
 #include <C_RegistroCliente.h>
 #include <RotinasBanco.h>
 #include <U_SEFAZ.h>
+#include <registry_check.h>
 #include <core/core.h>
 #include <ui/dialogs.h>
+#include <ui/services.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -378,6 +380,17 @@ TListaRegras TF_DigitacaoPedido::RegrasGravacao()
              return Passa();
          }},
 
+        // A kind left empty is asked for, before it is looked up among the allowed ones.
+        {QStringLiteral("EspecieDeCobrancaInformada"), [=, this]() -> TResultadoRegra {
+             if (par("BUSCA_ESPECIE_COBRANCA_VENDA").toInt() != 0 || !f("ID_ESPECIE_COBRANCA")->IsNull())
+                 return Passa();
+             return Informacao(QStringLiteral("É necessário informar a Espécie Cobrança!"), [this] {
+                 if (Editor) {
+                     Editor->Habilita(Controle::DBEdit11, true);
+                     Editor->Foca(Controle::DBEdit11);
+                 }
+             });
+         }},
         // The customer's own payment kinds when the agent works with them, else the
         // representative's; either way permitted for the condition.
         {QStringLiteral("EspecieDeCobrancaPermitida"), [=, this]() -> TResultadoRegra {
@@ -857,7 +870,7 @@ QString TF_DigitacaoPedido::ConsultaSituacaoSefazCliente(double codigoCliente, d
         ocorrencia.TipoConsulta = QStringLiteral("Z");
         ocorrencia.Historico = QStringLiteral("Consulta Automática Sefaz");
         ocorrencia.Arquivo = F_SEFAZ->XMLCadastro.XML;
-        ocorrencia.NomeArquivo = cgc + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".xml");
+        ocorrencia.NomeArquivo = registry::OccurrenceFileName(cgc, Now().date());
         GravaOcorrenciaCliente(ocorrencia, MarcadorPedido);
         if (resultado == 1) {
             GravaBloqueioCliente(codigoCliente, MarcadorPedido);

@@ -322,7 +322,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     // A title click sorts the listed orders by that column, as the grid pack's views do.
     grd_Pedido->SetSortInView(true);
     cxGridTV = view_Pedido;
-    // Widths that show a whole status ("Em Expedição"), a date with its time and a name.
+    // Widths that show a whole status ("Em Expedição"), a date with its time and a name, and
+    // keep the weight in view beside the fixed number and mark at the list's opening size.
     CriaColunas(view_Pedido, {
         {"colEmpresa", "CODIGO_EMPRESA", "Emp.", 90},
         {"colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", 80},
@@ -331,7 +332,7 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
         {"colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", 64},
         {"colDataEntrega", "DATA_ENTREGA", "Data Entrega", 88, "dd/mm/yyyy"},
         {"colCliente", "CODIGO_CLIENTE", "Cliente", 64},
-        {"colNomeCliente", "NOME_CLIENTE", "Nome", 220},
+        {"colNomeCliente", "NOME_CLIENTE", "Nome", 170},
         {"colPeso", "PESO", "Peso Total", 100, ",0.000"},
         {"colDesconto", "TOTAL_DESCONTOS", "Desconto", 90, ",0.00"},
         {"colValorTotal", "VALOR_TOTAL_GRID", "Valor Total", 120, ",0.00"},
@@ -583,7 +584,7 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject *)
         // Codes compare as numbers, as the search does ("0100" is customer 100).
         bool numero = false;
         const double codigo = w.toDouble(&numero);
-        if (numero) {
+        if (numero && std::isfinite(codigo)) {
             const bool razao = Q_Empresa->FieldByName(QStringLiteral("TIPO_NOME_CLIENTE"))->AsString() == QStringLiteral("R");
             auto q = Consulta(QStringLiteral("SELECT %1 FROM MIRVO_FIN.CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE")
                                   .arg(razao ? QStringLiteral("RAZAO_SOCIAL") : QStringLiteral("NOME_FANTAZIA")),

@@ -25,39 +25,90 @@ bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double pSequencialRomanei
     return false;
 }
 
-bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa)
+namespace {
+
+QString ArrayTexto(const std::vector<double> &numeros)
 {
+    QStringList partes;
+    for (double n : numeros)
+        partes << QString::number(n, 'f', 0);
+    return QLatin1Char('{') + partes.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+}  // namespace
+
+TInadimplentesRomaneio LeInadimplentesRomaneio(const std::vector<std::pair<double, double>> &clientesEmpresas)
+{
+    std::vector<double> clientes, empresas;
+    for (const auto &[cliente, empresa] : clientesEmpresas) {
+        clientes.push_back(cliente);
+        empresas.push_back(empresa);
+    }
+    // Unpaid titles of collection or card species due before today and returned post-dated cheques,
+    // only for companies that check them; the earliest per customer and company. The first row
+    // always comes, with who and when.
     auto q = Consulta(QStringLiteral(
-                          "SELECT D.DOCUMENTO, D.DATA_VENCIMENTO, D.VALOR, D.RAZAO_SOCIAL FROM (\n"
-                          "SELECT T.NUMERO_TITULO DOCUMENTO, T.DATA_VENCIMENTO, T.VALOR, C.RAZAO_SOCIAL\n"
+                          "SELECT session_user USUARIO, sysdate() AGORA, D.CODIGO_CLIENTE, D.CODIGO_EMPRESA,\n"
+                          "       D.DATA_VENCIMENTO, D.RAZAO_SOCIAL\n"
+                          "  FROM (SELECT 1) UM\n"
+                          "  LEFT JOIN (\n"
+                          "SELECT DISTINCT ON (V.CLIENTE, V.EMPRESA) V.CLIENTE CODIGO_CLIENTE, V.EMPRESA CODIGO_EMPRESA,\n"
+                          "       X.DATA_VENCIMENTO, X.RAZAO_SOCIAL\n"
+                          "  FROM (SELECT DISTINCT U.CLIENTE, U.EMPRESA\n"
+                          "          FROM unnest(CAST(:CLIENTES AS numeric[]), CAST(:EMPRESAS AS numeric[])) U(CLIENTE, EMPRESA)) V\n"
+                          "  JOIN MIRVO_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = V.EMPRESA AND PAR.VALIDA_CLIENTE_DEV_ROMANEIO = 1\n"
+                          " CROSS JOIN LATERAL (\n"
+                          "SELECT T.DATA_VENCIMENTO, C.RAZAO_SOCIAL\n"
                           "  FROM MIRVO_FIN.TITULO_RECEBER T\n"
                           "  JOIN MIRVO_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
                           "  JOIN MIRVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE\n"
-                          " WHERE T.CODIGO_CLIENTE = :CLIENTE AND T.CODIGO_EMPRESA_LOCAL = :EMPRESA\n"
+                          " WHERE T.CODIGO_CLIENTE = V.CLIENTE AND T.CODIGO_EMPRESA_LOCAL = V.EMPRESA\n"
                           "   AND T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO < trunc(sysdate())\n"
                           "   AND E.TIPO IN ('CO', 'CA')\n"
-                          "UNION\n"
-                          "SELECT CH.NUMERO_CHEQUE, CH.DATA_VENCIMENTO, CH.VALOR, C.RAZAO_SOCIAL\n"
+                          "UNION ALL\n"
+                          "SELECT CH.DATA_VENCIMENTO, C.RAZAO_SOCIAL\n"
                           "  FROM MIRVO_FIN.CHEQUE_PRE CH\n"
                           "  JOIN MIRVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CH.CODIGO_CLIENTE\n"
-                          " WHERE CH.CODIGO_CLIENTE = :CLIENTE AND CH.CODIGO_EMPRESA = :EMPRESA AND CH.DATA_BAIXA IS NULL\n"
+                          " WHERE CH.CODIGO_CLIENTE = V.CLIENTE AND CH.CODIGO_EMPRESA = V.EMPRESA AND CH.DATA_BAIXA IS NULL\n"
                           "   AND EXISTS (SELECT 1 FROM MIRVO_FIN.MOVIMENTO_CHEQUE_PRE M\n"
                           "                 JOIN MIRVO_FIN.MOTIVO_DEVOLUCAO MD ON MD.ID_MOTIVO_DEVOLUCAO = M.ID_MOTIVO_DEVOLUCAO\n"
                           "                WHERE M.ID_CHEQUE_PRE = CH.ID_CHEQUE_PRE AND M.TIPO = 2)\n"
-                          ") D\n"
-                          "WHERE (SELECT VALIDA_CLIENTE_DEV_ROMANEIO FROM MIRVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA) = 1\n"
-                          "ORDER BY D.DATA_VENCIMENTO"),
-                      {{"CLIENTE", codigoCliente}, {"EMPRESA", codigoEmpresa}});
-    if (q->IsEmpty()) {
-        usuarioInclusaoRomaneio = UsuarioBanco();
-        dataInclusaoRomaneio = DataHoraServidor();
+                          ") X\n"
+                          " ORDER BY V.CLIENTE, V.EMPRESA, X.DATA_VENCIMENTO\n"
+                          ") D ON true"),
+                      {{"CLIENTES", ArrayTexto(clientes)}, {"EMPRESAS", ArrayTexto(empresas)}});
+    TInadimplentesRomaneio r;
+    r.usuario = q->FieldByName(QStringLiteral("USUARIO"))->AsString();
+    r.data = q->FieldByName(QStringLiteral("AGORA"))->AsDateTime();
+    for (q->First(); !q->Eof(); q->Next()) {
+        if (q->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->IsNull())
+            continue;
+        r.vencidos[{qint64(q->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsFloat()),
+                    qint64(q->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat())}] =
+            {q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
+             q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->Value()};
+    }
+    return r;
+}
+
+bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa)
+{
+    return validaClienteInadimplenteRomaneio(codigoCliente, codigoEmpresa,
+                                             LeInadimplentesRomaneio({{codigoCliente, codigoEmpresa}}));
+}
+
+bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa,
+                                                           const TInadimplentesRomaneio &lidos)
+{
+    const auto achado = lidos.vencidos.find({qint64(codigoCliente), qint64(codigoEmpresa)});
+    if (achado == lidos.vencidos.end()) {
+        usuarioInclusaoRomaneio = lidos.usuario;
+        dataInclusaoRomaneio = lidos.data;
         return true;
     }
-    q->First();
     if (MessageBox(QStringLiteral("O cliente \"") + Numero(codigoCliente) + QStringLiteral(" - ")
-                       + q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString()
-                       + QStringLiteral("\" possui título vencido desde ")
-                       + DataTexto(q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->Value())
+                       + achado->second.razaoSocial + QStringLiteral("\" possui título vencido desde ")
+                       + DataTexto(achado->second.vencimento)
                        + QStringLiteral(". Confirma a inclusão deste pedido no Romaneio?"),
                    QStringLiteral(".:Aviso:."), MB_YESNO | MB_ICONQUESTION)
         != IDYES)

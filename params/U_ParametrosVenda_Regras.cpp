@@ -17,6 +17,7 @@
 #include <ui/application.h>
 #include <ui/dbvgrid.h>
 #include <ui/dialogs.h>
+#include <ui/services.h>
 #include <ui/stdctrls.h>
 
 #include <QDate>
@@ -929,7 +930,7 @@ TResultadoRegra TF_ParametrosVenda::RegrasDaLinha::ControleDeDataDeFaturamento()
     if (N(QStringLiteral("ATIVAR_CONTROLE_DT_FATURAMENTO")) == 1) {
         if (V(QStringLiteral("DATA_INICIO_CONTROLE_FAT")).isNull())
             return Erro(QStringLiteral("Precisa ser informado data \"Validar Notas A Partir de\" no botão Ativar Controle Data Faturamento, Verifique!"));
-        if (Campo(QStringLiteral("DATA_INICIO_CONTROLE_FAT"))->AsDateTime().date() > QDate::currentDate())
+        if (Campo(QStringLiteral("DATA_INICIO_CONTROLE_FAT"))->AsDateTime().date() > Now().date())
             return Erro(QStringLiteral("A Data informada para o Controle de Data de Faturamento é inválida, porque é maior que a data atual!"));
     }
     return Passa();

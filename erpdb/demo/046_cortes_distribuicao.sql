@@ -5,10 +5,12 @@
 -- orders offer the "Distribuição Rede" switch.
 UPDATE mirvo_fin.cliente SET cgc_matriz = cgc WHERE codigo_cliente = 1 AND cgc_matriz IS NULL;
 INSERT INTO mirvo_fin.cliente (codigo_cliente, razao_social, nome_fantazia, cgc, cgc_matriz, tipo_pessoa, uf,
-                               inscricao_estadual, sequencial_regiao_venda, limite_credito)
+                               inscricao_estadual, sequencial_regiao_venda, limite_credito, endereco, numero,
+                               bairro, cidade, cep)
   SELECT 9100 + n, 'REDE CLIENTE 1 LOJA ' || lpad(n::text, 2, '0') || ' LTDA', 'SUPERMERCADO FILIAL ' || n,
          lpad((20000000 + n)::text, 8, '0') || '0001' || lpad((n % 97)::text, 2, '0'),
-         c.cgc, 'J', c.uf, lpad((200000000 + n)::text, 9, '0'), c.sequencial_regiao_venda, 20000
+         c.cgc, 'J', c.uf, lpad((200000000 + n)::text, 9, '0'), c.sequencial_regiao_venda, 20000,
+         c.endereco, (1000 + n)::text, c.bairro, c.cidade, c.cep
     FROM mirvo_fin.cliente c, generate_series(1, 52) n
    WHERE c.codigo_cliente = 1
   ON CONFLICT DO NOTHING;

@@ -53,13 +53,13 @@ INSERT INTO mirvo_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, at
     FROM generate_series(1, 12) c
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, tipo_pessoa, uf,
-                               sequencial_regiao_venda, sequencial_situacao_cliente, endereco, numero, cidade,
-                               limite_credito)
+                               sequencial_regiao_venda, sequencial_situacao_cliente, endereco, numero, bairro,
+                               cidade, cep, limite_credito)
   SELECT 90000 + c, 90000 + c, e.nome, e.fantasia, e.cpf_cnpj, 'J', (ARRAY['GO','SP','MS','PR'])[1 + c % 4],
          1 + c % 2, 91,
          (ARRAY['RUA DO COMERCIO','AVENIDA GOIAS','RUA 7 DE SETEMBRO','AVENIDA BRASIL'])[1 + c % 4],
-         (100 + c * 7)::text,
-         (ARRAY['GOIANIA','SAO PAULO','CAMPO GRANDE','CURITIBA'])[1 + c % 4], 500000
+         (100 + c * 7)::text, e.bairro,
+         (ARRAY['GOIANIA','SAO PAULO','CAMPO GRANDE','CURITIBA'])[1 + c % 4], e.cep, 500000
     FROM generate_series(1, 12) c
     JOIN mirvo_ven.entidade e ON e.id_entidade = 90000 + c
   ON CONFLICT DO NOTHING;
@@ -77,6 +77,8 @@ INSERT INTO mirvo_fin.especie_cobranca_repres (codigo_representante, id_especie_
   SELECT r, 91, 0 FROM unnest(ARRAY[91, 92, 93]) r;
 
 -- The fixed orders (two per customer, today, closed), then 2 * scale generated ones per company.
+-- Company 2 works by sales team, company 1 by region (its orders carry no team, as its save leaves
+-- them).
 CREATE TEMP TABLE demo_rom_pedido AS
   SELECT 700000 + n AS pedido, 1 + (n > 20)::int AS empresa,
          90000 + CASE WHEN n IN (19, 20) THEN 12 ELSE 1 + (n - 1) % 11 END AS cliente,
@@ -99,7 +101,7 @@ INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, 
                               data_emissao, data_entrega, usuario_digitacao, situacao_sintegra, ordem_carregamento,
                               codigo_modalidade_frete, tipo_frete, sequencial_local_entrega, mercado)
   SELECT d.pedido, d.pedido, d.empresa, d.cliente, d.representante, d.empresa, 1 + d.pedido % 4,
-         d.categoria, 91, 'A', 1, d.regiao, d.equipe, current_date,
+         d.categoria, 91, 'A', 1, d.regiao, CASE WHEN d.empresa = 2 THEN d.equipe END, current_date,
          current_date + CASE WHEN d.representante = 93 THEN 1 ELSE 1 + d.pedido % 3 END,
          CASE WHEN d.pedido % 2 = 0 THEN 'ADMIN' ELSE 'VENDEDOR' END, 'H', 0, d.modalidade, d.frete,
          d.local_entrega, 'I'

@@ -11,11 +11,11 @@ INSERT INTO mirvo_fin.situacao_cliente (sequencial_situacao_cliente, descricao)
 INSERT INTO mirvo_fin.cidade (id_cidade, descricao, codigo_municipio_ibge, uf) VALUES
   (5208707, 'GOIANIA', '5208707', 'GO'), (3550308, 'SAO PAULO', '3550308', 'SP'),
   (3106200, 'BELO HORIZONTE', '3106200', 'MG'), (4106902, 'CURITIBA', '4106902', 'PR'),
-  (2927408, 'SALVADOR', '2927408', 'BA')
+  (2927408, 'SALVADOR', '2927408', 'BA'), (5002704, 'CAMPO GRANDE', '5002704', 'MS')
   ON CONFLICT DO NOTHING;
 INSERT INTO mirvo_fin.cep (cep, id_cidade) VALUES
   ('74000000', 5208707), ('01001000', 3550308), ('30110000', 3106200), ('80010000', 4106902),
-  ('40010000', 2927408)
+  ('40010000', 2927408), ('79002000', 5002704)
   ON CONFLICT DO NOTHING;
 
 -- Customers of the generated orders.
@@ -66,7 +66,8 @@ INSERT INTO mirvo_fin.regiao_usuario (sequencial_regiao_venda, usuario)
    WHERE NOT EXISTS (SELECT 1 FROM mirvo_fin.regiao_usuario x
                       WHERE x.sequencial_regiao_venda = v.sequencial_regiao_venda AND x.usuario = u);
 INSERT INTO mirvo_ven.categoria_pedido_representante (sequencial_categoria_pedido, codigo_representante, "default")
-  SELECT c.sequencial_categoria_pedido, r.codigo_representante, (c.sequencial_categoria_pedido IN (1, 91))::int
+  SELECT c.sequencial_categoria_pedido, r.codigo_representante,
+         (c.sequencial_categoria_pedido = CASE WHEN r.codigo_representante IN (91, 92, 93) THEN 91 ELSE 1 END)::int
     FROM mirvo_ven.categoria_pedido c, mirvo_fin.representante r
    WHERE c.ativa = 'S'
      AND NOT EXISTS (SELECT 1 FROM mirvo_ven.categoria_pedido_representante x

@@ -30,6 +30,11 @@ UPDATE mirvo_ven.produto
        sequencial_linha = CASE WHEN sequencial_produto % 10 IN (1, 2, 3, 7) THEN 1
                                WHEN sequencial_produto % 10 IN (4, 5, 6, 9) THEN 2 ELSE 3 END
  WHERE sequencial_produto <= 30;
+-- Every representative sells every line of products.
+INSERT INTO mirvo_ven.linha_representante (sequencial_linha, codigo_representante)
+  SELECT l.sequencial_linha, r.codigo_representante FROM mirvo_ven.linha l, mirvo_fin.representante r
+   WHERE NOT EXISTS (SELECT 1 FROM mirvo_ven.linha_representante x
+                      WHERE x.sequencial_linha = l.sequencial_linha AND x.codigo_representante = r.codigo_representante);
 
 -- :demo_scale adds stocked products beyond the thirty above, two per step of the scale (about
 -- 10,000 at scale 5000, the volume of a real plant): each with its material of a family and a
@@ -145,8 +150,15 @@ INSERT INTO mirvo_ven.estoque_reservado (id_estoque_reservado, sequencial_item_p
     JOIN mirvo_ven.produto p ON p.sequencial_produto = i.sequencial_produto
    WHERE pe.situacao IN ('E', 'A') AND i.sequencial_produto <= 30
   ON CONFLICT DO NOTHING;
-UPDATE mirvo_ven.item_pedido SET quantidade_corte = 2, valor_unitario_tabela = valor_unitario
- WHERE sequencial_item_pedido % 9 = 0 AND quantidade_corte IS NULL;
+-- Some lines were cut by 2, as the cut leaves them: who, when and why.
+UPDATE mirvo_ven.item_pedido i
+   SET quantidade_corte = 2, valor_unitario_tabela = i.valor_unitario,
+       quantidade_original = coalesce(i.quantidade_original, i.quantidade + 2),
+       data_corte = p.data_emissao + interval '9 hours', usuario_corte = 'VENDEDOR',
+       justificativa_corte = 'Falta de produção'
+  FROM mirvo_ven.pedido p
+ WHERE p.sequencial_pedido = i.sequencial_pedido
+   AND i.sequencial_item_pedido % 9 = 0 AND i.quantidade_corte IS NULL;
 UPDATE mirvo_ven.item_pedido SET valor_unitario_tabela = round(valor_unitario * 1.05, 2)
  WHERE valor_unitario_tabela IS NULL;
 

@@ -261,8 +261,9 @@ BEGIN
     ('serie_devolucao_saida', '1'),
     ('serie_dev_materia_prima', '1'),
     ('serie', '1'),
-    ('serie_nfe_ent_produtor_rural', '1'),
-    ('serie_nfe_sai_produtor_rural', '1'),
+    -- The producer invoices' series lie in their own range (a new row's '1' is refused on save).
+    ('serie_nfe_ent_produtor_rural', '920'),
+    ('serie_nfe_sai_produtor_rural', '920'),
     ('filtro_digitacao_pedido', 'R'),
     ('cota_estoque_segmentar', 'R'),
     ('layout_integracao', 'R'),
@@ -499,3 +500,18 @@ INSERT INTO mirvo_ven.parametros_obs_certificado (id_parametros_obs_certificado,
     FROM (VALUES ('PRODUTO INSPECIONADO PELO SIF', 'Carne bovina resfriada, mantida entre 0 e 4 graus durante o transporte.'),
                  ('EMBALAGEM LACRADA', 'Lacre conferido na expedição; manter o veículo refrigerado até a entrega.')) v(g, c)
    WHERE NOT EXISTS (SELECT 1 FROM mirvo_ven.parametros_obs_certificado o WHERE o.codigo_empresa = 1);
+
+-- What every company's row needs to pass the list's own save rules: the settlement type and the
+-- collection instruction of an invoice's cancellation.
+INSERT INTO mirvo_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, pagar)
+  VALUES (901, 'BAIXA POR CANCELAMENTO DE NOTA', 'N', 1, 0) ON CONFLICT DO NOTHING;
+INSERT INTO mirvo_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, campo_modificacao, tipo_modificacao,
+                                          gera_remessa, tipo_complemento, gera_estorno_comissao)
+  VALUES (902, 'PEDIDO DE BAIXA - NOTA CANCELADA', 'B', 'S', 1, 'C', 1) ON CONFLICT DO NOTHING;
+UPDATE mirvo_ven.parametros SET codigo_baixa_cancelamento_nota = coalesce(codigo_baixa_cancelamento_nota, 901),
+                                codigo_instrucao_cancelamento = coalesce(codigo_instrucao_cancelamento, 902);
+-- The rows as a save leaves them: the job hours at midnight, no pending-stub days while stubs are
+-- not printed.
+UPDATE mirvo_ven.parametros SET hora_bloqueio_inatividade = coalesce(hora_bloqueio_inatividade, 0),
+                                hr_execucao_maior_acumulo = coalesce(hr_execucao_maior_acumulo, 0),
+                                canhoto_pendente_dias = CASE WHEN imprime_canhoto_pendente_fat = 1 THEN canhoto_pendente_dias END;

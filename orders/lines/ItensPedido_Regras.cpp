@@ -4,6 +4,7 @@
 #include "U_DigitacaoPedidoDetalheProduto.h"
 #include "UnidadeItem.h"
 
+#include <cmath>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
@@ -23,7 +24,7 @@ double NumeroTexto(QString t)
     t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
     bool ok = false;
     const double d = t.toDouble(&ok);
-    return ok ? d : 0.0;
+    return ok && std::isfinite(d) ? d : 0.0;
 }
 
 bool Mudou(TField *f) { return f->Value() != f->OldValue(); }

@@ -7,8 +7,15 @@
 #include <U_Conversoes.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -210,6 +217,8 @@ TPageControl *TConstrutorAbas::PaginasDe(const QString &caminho)
         return pc;
     TTabSheet *pai = Pagina(caminho);
     auto *pc = new TPageControl(form_, pai);
+    // Every tab's caption shows whole, on as many rows as the page's width needs.
+    pc->SetMultiLine(true);
     const QString nome = QStringLiteral("pc") + QString(caminho).remove(QLatin1Char(' ')).remove(QLatin1Char('|'));
     Registra(pc, nome);
     // Sub-pages sit below what the page holds already.
@@ -246,6 +255,22 @@ int &TConstrutorAbas::Y(const QString &pagina)
     if (it == cursores_.end())
         it = cursores_.insert(pagina, kMargem);
     return *it;
+}
+
+void TConstrutorAbas::Ultimo(const QString &pagina, TControl *controle, int y)
+{
+    ultimos_.insert(pagina, {controle, y});
+}
+
+QPoint TConstrutorAbas::AposUltimo(const QString &pagina)
+{
+    const auto ultimo = ultimos_.value(pagina);
+    if (!ultimo.first)
+        return QPoint(kMargem, Y(pagina));
+    // The control before takes only what its caption needs.
+    TControl *antes = ultimo.first;
+    antes->SetWidth(antes->Widget()->sizeHint().width());
+    return QPoint(antes->Left() + antes->Width() + 6, ultimo.second);
 }
 
 void TConstrutorAbas::Registra(TComponent *c, const QString &nome)
@@ -357,8 +382,9 @@ void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
             cb->SetDataField(c.Coluna);
             if (!c.Dica.isEmpty())
                 cb->SetHint(c.Dica);
-            cb->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, kAltura);
+            cb->SetBounds(kMargem, y, std::max(kLarguraPagina - 2 * kMargem, cb->Widget()->sizeHint().width()), kAltura);
             porColuna_.insert(c.Coluna.toUpper(), cb);
+            Ultimo(c.Pagina, cb, y);
             y += kPasso;
             break;
         }
@@ -375,8 +401,9 @@ void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
             rg->SetDataField(c.Coluna);
             const int linhas = (int(c.Itens.size()) + std::max(1, c.Colunas) - 1) / std::max(1, c.Colunas);
             const int h = 32 + 26 * linhas;
-            rg->SetBounds(kMargem, y, kLarguraPagina - 2 * kMargem, h);
+            rg->SetBounds(kMargem, y, std::max(kLarguraPagina - 2 * kMargem, LarguraNecessaria(rg)), h);
             porColuna_.insert(c.Coluna.toUpper(), rg);
+            Ultimo(c.Pagina, rg, y);
             y += h + 4;
             break;
         }
@@ -461,17 +488,27 @@ void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
         case TTipoControle::Digitos:
         case TTipoControle::Edit:
         case TTipoControle::Data: {
-            auto *l = new TLabel(form_, pai);
-            Registra(l, QStringLiteral("lb") + c.Nome);
-            l->SetCaption(c.Titulo);
-            l->SetBounds(kMargem, y + 3, 300, kAltura);
+            // A caption before the edit on its own row; on the row before, the caption there is
+            // the edit's.
+            const QPoint apos = c.MesmaLinha ? AposUltimo(c.Pagina) : QPoint(kMargem + 310, y);
+            TLabel *l = nullptr;
+            if (!c.MesmaLinha || !c.Titulo.isEmpty()) {
+                l = new TLabel(form_, pai);
+                Registra(l, QStringLiteral("lb") + c.Nome);
+                l->SetCaption(c.Titulo);
+                l->SetBounds(c.MesmaLinha ? apos.x() : kMargem, apos.y() + 3, 300, kAltura);
+                if (c.MesmaLinha)
+                    l->SetWidth(l->Widget()->sizeHint().width());
+            }
+            const int x = c.MesmaLinha && l ? l->Left() + l->Width() + 6 : apos.x();
             TDBEdit *e = c.Tipo == TTipoControle::Data ? new TDBDateEdit(form_, pai)
                                                        : new TDBEdit(form_, pai);
             Registra(e, c.Nome);
             e->SetDataSource(fonte_);
             e->SetDataField(c.Coluna);
-            e->SetBounds(kMargem + 310, y, 140, kAltura);
-            l->SetFocusControl(e);
+            e->SetBounds(x, apos.y(), c.MesmaLinha ? 60 : 140, kAltura);
+            if (l)
+                l->SetFocusControl(e);
             if (c.Tipo == TTipoControle::Senha)
                 e->SetPasswordChar(QLatin1Char('*'));
             if (c.Tipo == TTipoControle::Digitos)
@@ -481,7 +518,18 @@ void TConstrutorAbas::Constroi(const std::vector<TDefinicaoControle> &controles)
                         key = QChar(0);
                 };
             porColuna_.insert(c.Coluna.toUpper(), e);
-            y += kPasso;
+            TControl *ultimo = e;
+            if (!c.Unidade.isEmpty()) {
+                auto *u = new TLabel(form_, pai);
+                Registra(u, QStringLiteral("lbUnidade") + c.Nome);
+                u->SetCaption(c.Unidade);
+                u->SetBounds(e->Left() + e->Width() + 6, apos.y(), 100, kAltura);
+                u->SetWidth(u->Widget()->sizeHint().width());
+                ultimo = u;
+            }
+            Ultimo(c.Pagina, ultimo, apos.y());
+            if (!c.MesmaLinha)
+                y += kPasso;
             break;
         }
         case TTipoControle::Memo: {
@@ -596,9 +644,83 @@ void TConstrutorAbas::ConstroiPesquisa(const TDefinicaoControle &c)
     y += kPasso;
 }
 
+namespace {
+
+// The rectangle a page control gives its pages at a size, as its style lays it out.
+QRect AreaDasPaginas(QTabWidget *paginas, const QSize &tamanho)
+{
+    QStyleOptionTabWidgetFrame opt;
+    opt.initFrom(paginas);
+    opt.rect = QRect(QPoint(0, 0), tamanho);
+    opt.lineWidth = paginas->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, paginas);
+    opt.shape = paginas->tabBar()->shape();
+    opt.tabBarSize = paginas->tabBar()->sizeHint().boundedTo(tamanho);
+    opt.tabBarRect = paginas->style()->subElementRect(QStyle::SE_TabWidgetTabBar, &opt, paginas);
+    return paginas->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, paginas);
+}
+
+// How far down a page's controls reach (hidden ones too: a rule may show them later without
+// telling the page).
+int AlturaDoConteudo(QWidget *pagina)
+{
+    int fundo = 0;
+    for (QWidget *f : pagina->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        fundo = std::max(fundo, f->geometry().bottom() + 1);
+    return fundo + kMargem;
+}
+
+// Runs an action whenever the watched widget changes size.
+class TAoRedimensionar : public QObject {
+public:
+    TAoRedimensionar(QWidget *alvo, std::function<void()> acao) : QObject(alvo), acao_(std::move(acao))
+    {
+        alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Resize)
+            acao_();
+        return false;
+    }
+
+private:
+    std::function<void()> acao_;
+};
+
+}  // namespace
+
+int LarguraNecessaria(TCustomRadioGroup *grupo)
+{
+    QWidget *w = grupo->Widget();
+    int item = 0;
+    int itens = 0;
+    for (QRadioButton *b = grupo->Button(0); b; b = grupo->Button(++itens))
+        item = std::max(item, b->sizeHint().width());
+    const int colunas = std::max(1, grupo->Columns());
+    // The group lays its items in columns inside its contents, 12 px in; a column keeps 10 px
+    // between its item and the next column's.
+    const int moldura = w->width() - w->contentsRect().width();
+    const int titulo = grupo->Caption().isEmpty() ? 0 : w->fontMetrics().horizontalAdvance(grupo->Caption()) + 24;
+    return std::max(colunas * (item + 12) + 12 + moldura, titulo);
+}
+
+int TConstrutorAbas::LarguraUtil(const QString &caminho)
+{
+    TTabSheet *pagina = Pagina(caminho);
+    TPageControl *pc = pagina->PageControl();
+    auto *abas = dynamic_cast<QTabWidget *>(pc->Widget());
+    int largura = AreaDasPaginas(abas, abas->size()).width();
+    // A top page scrolls: its scroll bar's room is kept whether the bar shows or not.
+    if (pc == paginas_)
+        largura -= abas->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, abas);
+    return largura;
+}
+
 void TConstrutorAbas::TornaPaginasRolaveis()
 {
     for (TTabSheet *ts : paginasPorCaminho_) {
+        if (ts->PageControl() != paginas_)
+            continue;
         QWidget *pagina = ts->Widget();
         if (pagina->findChild<QScrollArea *>(QStringLiteral("rolagem"), Qt::FindDirectChildrenOnly))
             continue;
@@ -630,18 +752,59 @@ void TConstrutorAbas::TornaPaginasRolaveis()
         });
         rolagens_.push_back(conteudo);
     }
+    // The inner pages follow the window's width.
+    new TAoRedimensionar(paginas_->Widget(), [this] { AjustaRolagem(); });
     AjustaRolagem();
 }
 
 void TConstrutorAbas::AjustaRolagem()
 {
+    if (arranjando_)
+        return;
+    arranjando_ = true;
+    std::vector<std::pair<int, QString>> internas;
+    for (auto it = subPaginas_.cbegin(); it != subPaginas_.cend(); ++it)
+        internas.emplace_back(int(it.key().count(QLatin1Char('|'))), it.key());
+    std::sort(internas.begin(), internas.end());
+    // Widths from the window in: a page control takes what its page leaves it.
+    for (const auto &[nivel, caminho] : internas) {
+        TPageControl *pc = subPaginas_.value(caminho);
+        pc->SetWidth(std::max(200, LarguraUtil(caminho) - pc->Left() - kMargem));
+    }
+    // Heights from the innermost out: a page control is as tall as its tallest page, and what
+    // stands below it on its page moves with its bottom edge.
+    for (auto it = internas.rbegin(); it != internas.rend(); ++it) {
+        TPageControl *pc = subPaginas_.value(it->second);
+        auto *abas = dynamic_cast<QTabWidget *>(pc->Widget());
+        int conteudo = 0;
+        for (int i = 0; i < pc->PageCount(); ++i)
+            conteudo = std::max(conteudo, AlturaDoConteudo(pc->Pages(i)->Widget()));
+        const QSize referencia(pc->Width(), 10000);
+        const int altura = conteudo + referencia.height() - AreaDasPaginas(abas, referencia).height();
+        const int antes = pc->Height();
+        if (altura == antes)
+            continue;
+        const int fundo = pc->Top() + antes;
+        for (QWidget *irmao : abas->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (irmao != abas && irmao->y() >= fundo)
+                irmao->move(irmao->x(), irmao->y() + altura - antes);
+        pc->SetHeight(altura);
+    }
     for (QWidget *conteudo : rolagens_) {
         QRect r;
         // Hidden controls count too: a rule may show them later without telling the page.
         for (QWidget *f : conteudo->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             r |= f->geometry();
         conteudo->setMinimumSize(r.right() + kMargem, r.bottom() + kMargem);
+        // The area sets its scroll bars by the new size now, not when it next gets events.
+        for (QWidget *p = conteudo->parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p)) {
+                QEvent pedido(QEvent::LayoutRequest);
+                QCoreApplication::sendEvent(area, &pedido);
+                break;
+            }
     }
+    arranjando_ = false;
 }
 
 void MostraNaRolagem(TControl *controle)
@@ -897,7 +1060,9 @@ void TConstrutorAbas::ConstroiGrade(const TDefinicaoGradeUsuario &spec)
     g->Grupo = new TGroupBox(form_, pai);
     Registra(g->Grupo, QStringLiteral("gb") + spec.Nome);
     g->Grupo->SetCaption(spec.Titulo);
-    g->Grupo->SetBounds(kMargem, y, 360, 180);
+    // Wide enough for its title.
+    const int largura = std::max(360, g->Grupo->Widget()->fontMetrics().horizontalAdvance(spec.Titulo) + 32);
+    g->Grupo->SetBounds(kMargem, y, largura, 180);
     y += 186;
     g->BotaoAdiciona = new TSpeedButton(form_, g->Grupo);
     Registra(g->BotaoAdiciona, QStringLiteral("btAdd") + spec.Nome);
@@ -909,7 +1074,7 @@ void TConstrutorAbas::ConstroiGrade(const TDefinicaoGradeUsuario &spec)
     g->BotaoExclui->SetBounds(34, 18, 24, 22);
     g->Grade = new TDBGrid(form_, g->Grupo);
     Registra(g->Grade, QStringLiteral("grd") + spec.Nome);
-    g->Grade->SetBounds(8, 44, 344, 128);
+    g->Grade->SetBounds(8, 44, largura - 16, 128);
     if (!spec.DicaAdiciona.isEmpty())
         g->BotaoAdiciona->SetHint(spec.DicaAdiciona);
     if (!spec.DicaExclui.isEmpty())

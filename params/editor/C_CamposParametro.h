@@ -142,6 +142,11 @@ struct TDefinicaoControle {
     QStringList Valores;
     int Colunas = 1;
     QString Dica;       // hint
+    // Edit kinds: a caption after the edit (its unit, "Dias").
+    QString Unidade{};
+    // Edit kinds: on the row of the control before it, right after that control's caption
+    // (which then takes only the width it needs), instead of on a row of its own.
+    bool MesmaLinha = false;
 };
 
 // ---- (b) enabling rules ------------------------------------------------------------------------
@@ -246,9 +251,12 @@ public:
     void AbreListas();
     // A Lista control whose rows come from a query of the database instead of a fixed list.
     void ListaDeConsulta(const QString &nome, const QStringList &sql, const QString &chave, const QString &texto);
-    // Puts each page's content into a scroll area (after everything is built), so that a page
-    // taller or wider than the window can be scrolled; AjustaRolagem follows later changes of
-    // the content's size (controls moved, shown or hidden).
+    // Puts each top page's content into a scroll area (after everything is built), so that a
+    // page taller or wider than the window can be scrolled; the pages inside a top page do not
+    // scroll on their own: their page controls take the width the page leaves them and the
+    // height their tallest page needs, moving what stands below them (one scroll area a page).
+    // AjustaRolagem follows later changes of the content's size (controls moved, shown or
+    // hidden) and of the window's.
     void TornaPaginasRolaveis();
     void AjustaRolagem();
     // Components by name.
@@ -306,6 +314,11 @@ private:
     };
     TWinControl *Pai(const QString &pagina);
     int &Y(const QString &pagina);
+    // Where a control with MesmaLinha goes: the row and the right end of the page's last control.
+    QPoint AposUltimo(const QString &pagina);
+    void Ultimo(const QString &pagina, TControl *controle, int y);
+    // The width the controls of a page may take.
+    int LarguraUtil(const QString &caminho);
     void Registra(TComponent *c, const QString &nome);
     void ConstroiPesquisa(const TDefinicaoControle &c);
     void ConstroiGrade(const TDefinicaoGradeUsuario &spec);
@@ -331,7 +344,12 @@ private:
     std::unique_ptr<LinkRegras> link_;
     std::vector<TQuery *> listas_;
     std::vector<QWidget *> rolagens_;
+    QHash<QString, QPair<TControl *, int>> ultimos_;
+    bool arranjando_ = false;
 };
+
+// The width a radio group needs to show its title and every item whole in its columns.
+int LarguraNecessaria(TCustomRadioGroup *grupo);
 
 // Scrolls the control's page so that the control is in view (nothing when it is not on a
 // scrolled page).

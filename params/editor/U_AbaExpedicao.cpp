@@ -13,6 +13,7 @@ constexpr int kAltura = 22;
 constexpr int kPasso = 26;
 constexpr int kXEditor = 560;
 constexpr int kLarguraEditor = 300;
+constexpr int kLarguraOpcoes = 360;
 
 const QString kSim = QStringLiteral("1");
 
@@ -278,7 +279,11 @@ void TAbaExpedicao::Constroi()
                 rg->Items()->Add(i);
             for (const QString &v : l.Valores)
                 rg->Values()->Add(v);
+            // Two columns where the items fit them, else one: an item's caption shows whole.
+            rg->SetBounds(0, 0, kLarguraOpcoes, kAltura);
             rg->SetColumns(std::min(2, int(l.Itens.size())));
+            if (LarguraNecessaria(rg) > kLarguraOpcoes)
+                rg->SetColumns(1);
             rg->SetDataSource(fonte_);
             rg->SetDataField(l.Coluna);
             ed = rg;
@@ -384,9 +389,11 @@ void TAbaExpedicao::Layout()
         int altura = kAltura;
         int largura = kLarguraEditor;
         if (l.Tipo == TEditorLinha::Opcoes) {
-            const int linhas = (int(l.Itens.size()) + 1) / 2;
+            auto *rg = dynamic_cast<TCustomRadioGroup *>(ed);
+            const int colunas = std::max(1, rg->Columns());
+            const int linhas = (int(l.Itens.size()) + colunas - 1) / colunas;
             altura = 22 + 24 * linhas;
-            largura = 360;
+            largura = std::max(kLarguraOpcoes, LarguraNecessaria(rg));
         } else if (l.Tipo == TEditorLinha::Numero) {
             largura = 120;
         } else if (l.Tipo == TEditorLinha::Botao) {

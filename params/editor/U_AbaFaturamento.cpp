@@ -5,6 +5,7 @@
 #include <core/exceptions.h>
 #include <db/field.h>
 #include <ui/dialogs.h>
+#include <ui/services.h>
 
 #include <QDate>
 
@@ -140,7 +141,7 @@ TAbaFaturamento::TAbaFaturamento(TForm *editor, TConstrutorAbas &abas, TWinContr
         const bool ligado = Inteiro(kControleData) != 0;
         Estado(Linha(kControleDataInicio), ligado);
         if (ligado && Registro()->FieldByName(kControleDataInicio)->IsNull())
-            TConstrutorAbas::Grava(Registro(), kControleDataInicio, QDateTime(QDate::currentDate().addDays(-10), QTime(0, 0)));
+            TConstrutorAbas::Grava(Registro(), kControleDataInicio, QDateTime(Now().date().addDays(-10), QTime(0, 0)));
         else if (!ligado)
             Limpa(kControleDataInicio);
     };

@@ -49,6 +49,15 @@ TDefinicaoControle Edit(const QString &pagina, const QString &nome, const QStrin
     return TDefinicaoControle{tipo, pagina, nome, coluna, titulo, {}, {}, 1, {}};
 }
 
+// An edit on the row of the control before it, its unit after it.
+TDefinicaoControle EditNaLinha(const QString &pagina, const QString &nome, const QString &coluna, const QString &unidade)
+{
+    TDefinicaoControle c = Edit(pagina, nome, coluna, QString());
+    c.Unidade = unidade;
+    c.MesmaLinha = true;
+    return c;
+}
+
 TDefinicaoControle Pesq(const QString &pagina, const QString &id)
 {
     return TDefinicaoControle{TTipoControle::Pesquisa, pagina, id, {}, {}, {}, {}, 1, {}};
@@ -178,8 +187,8 @@ std::vector<TDefinicaoControle> ControlesGerais()
         Pesq(kGerais, QStringLiteral("P1")),
         Radio(kGerais, QStringLiteral("rgCondicaoDesconto"), QStringLiteral("CONDICAO_DESCONTO"), QStringLiteral("Condição Desconto"),
               {QStringLiteral("Detalhado"), QStringLiteral("Por Cliente")}, {QStringLiteral("D"), QStringLiteral("C")}, 2),
-        Check(kGerais, QStringLiteral("cbLimitaDataRomaneio"), QStringLiteral("LIMITA_DATA_ROMANEIO"), QString()),
-        Edit(kGerais, QStringLiteral("edDiasDataRomaneio"), QStringLiteral("DIAS_DATA_ROMANEIO"), QStringLiteral("Limitar Data do Romaneio até (Dias)")),
+        Check(kGerais, QStringLiteral("cbLimitaDataRomaneio"), QStringLiteral("LIMITA_DATA_ROMANEIO"), QStringLiteral("Limitar Data do Romaneio até")),
+        EditNaLinha(kGerais, QStringLiteral("edDiasDataRomaneio"), QStringLiteral("DIAS_DATA_ROMANEIO"), QStringLiteral("Dias")),
         Check(kGerais, QStringLiteral("cbPedidoTrocaRomaneio"), QStringLiteral("PEDIDO_TROCA_ROMANEIO"), QStringLiteral("Disponibilizar Pedidos de Troca no Romaneio")),
         Check(kGerais, QStringLiteral("cbUtilizaPesoMinimo"), QStringLiteral("UTILIZA_PESO_MINIMO"), QStringLiteral("Verifica Peso Mínimo na Expedição")),
         Check(kGerais, QStringLiteral("cbUtilizaCustoTabela"), QStringLiteral("UTILIZA_CUSTO_TABELA"), QStringLiteral("Utiliza Custo da Tabela de Preço")),

@@ -10,6 +10,7 @@
 
 #include <C_DetailGrid5.h>
 #include <RotinasBanco.h>
+#include <U_Erro.h>
 #include <U_Global_Library.h>
 #include <U_Conversoes.h>
 #include <U_MIRVO7.h>
@@ -1107,7 +1108,7 @@ void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito()
         q.ParamByName(QStringLiteral("P_APROVAR_DESBLOQ_INADIMPLENTE"))->SetValue(ValorInteiro(QStringLiteral("APROVAR_DESBLOQ_INADIMPLENTE")));
         q.ExecSQL();
     } catch (const Exception &e) {
-        MessageDlg(QStringLiteral("Erro ao realizar a copia.\r\n") + e.Message, mtError, mbOK);
+        MessageDlg(QStringLiteral("Erro ao realizar a copia.\r\n") + TextoExcecao(e), mtError, mbOK);
         return;
     }
     MessageDlg(QStringLiteral("Copia realizada com sucesso"), mtInformation, mbOK);

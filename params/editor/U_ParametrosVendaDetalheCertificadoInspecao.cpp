@@ -14,10 +14,11 @@ TF_ParametrosVendaDetalheCertificadoInspecao::TF_ParametrosVendaDetalheCertifica
         auto *l = new TLabel(this, painel);
         l->SetName(QString::fromLatin1(nome));
         l->SetCaption(texto);
-        l->SetBounds(8, y, 200, 18);
+        l->SetBounds(8, y, 300, 18);
         return l;
     };
-    rotulo("lbCodigo", QStringLiteral("Código"), 8);
+    // The code's value stands on the caption's row.
+    rotulo("lbCodigo", QStringLiteral("Código"), 8)->SetWidth(104);
     txCodigo = new TDBText(this, painel);
     txCodigo->SetName(QStringLiteral("txCodigo"));
     txCodigo->SetDataSource(fonte);

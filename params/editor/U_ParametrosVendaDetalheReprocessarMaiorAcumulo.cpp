@@ -5,6 +5,7 @@
 
 #include <db/field.h>
 #include <ui/dialogs.h>
+#include <ui/services.h>
 
 TF_ParametrosVendaDetalheReprocessarMaiorAcumulo::TF_ParametrosVendaDetalheReprocessarMaiorAcumulo(TComponent *AOwner,
                                                                                                  TServicosEditor servicos)
@@ -30,7 +31,7 @@ void TF_ParametrosVendaDetalheReprocessarMaiorAcumulo::FormShow(TObject *Sender)
 void TF_ParametrosVendaDetalheReprocessarMaiorAcumulo::B_OKClick(TObject *)
 {
     SetActiveControl(nullptr);
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Now().date();
     const QDate inicio = DataDe(edtDataInicial);
     const QDate fim = DataDe(edtDataFinal);
     if (inicio >= hoje || fim >= hoje) {

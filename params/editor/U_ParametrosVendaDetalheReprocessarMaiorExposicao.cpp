@@ -5,6 +5,7 @@
 
 #include <db/field.h>
 #include <ui/dialogs.h>
+#include <ui/services.h>
 
 TF_ParametrosVendaDetalheReprocessarMaiorExposicao::TF_ParametrosVendaDetalheReprocessarMaiorExposicao(TComponent *AOwner,
                                                                                                      TServicosEditor servicos)
@@ -25,7 +26,7 @@ void TF_ParametrosVendaDetalheReprocessarMaiorExposicao::B_OKClick(TObject *)
 {
     SetActiveControl(nullptr);
     const QDate base = DataDe(edtDataBase);
-    if (base > QDate::currentDate()) {
+    if (base > Now().date()) {
         MessageDlg(QStringLiteral("Atenção! Não é permitido reprocessar informando uma Data maior que a data do sistema."),
                    mtInformation, mbOK, 0);
         Abort();

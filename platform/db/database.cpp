@@ -7,6 +7,7 @@
 #include <core/exceptions.h>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -73,20 +74,63 @@ constexpr int MaxPreparados = 64;
 
 }  // namespace
 
+QString StripRowValues(const QString &detail)
+{
+    // A row that broke a constraint: its every column, secrets included.
+    if (detail.startsWith(QLatin1String("Failing row contains"))
+        || detail.startsWith(QLatin1String("Partition key of the failing row contains")))
+        return QString();
+    if (!detail.startsWith(QLatin1String("Key (")))
+        return detail;
+    // "Key (a, b)=(x, y) already exists." keeps the key's column names, never its values.
+    static const QRegularExpression key(
+        QStringLiteral("^Key \\(([^()]*)\\)=\\(.*\\) (already exists|is not present in table \"[^\"]*\""
+                       "|is still referenced from table \"[^\"]*\"|conflicts with existing key)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = key.match(detail);
+    return m.hasMatch() ? QStringLiteral("Key (%1) %2.").arg(m.captured(1), m.captured(2)) : QString();
+}
+
+namespace {
+// Context lines that quote a bound value.
+QString StripParameterValues(const QString &context)
+{
+    QStringList kept;
+    for (const QString &line : context.split(QLatin1Char('\n')))
+        if (!line.contains(QLatin1String("portal parameter")) && !line.contains(QLatin1String("with parameters:")))
+            kept << line;
+    return kept.join(QLatin1Char('\n'));
+}
+}  // namespace
+
 void RaiseDatabaseError(PGresult *result, PGconn *conn)
 {
     auto field = [&](int code) {
         return result ? QString::fromUtf8(PQresultErrorField(result, code)) : QString();
     };
+    const QString severity = field(PG_DIAG_SEVERITY);
     QString sqlState = field(PG_DIAG_SQLSTATE);
     QString primary = field(PG_DIAG_MESSAGE_PRIMARY);
-    QString detail = field(PG_DIAG_MESSAGE_DETAIL);
+    const QString detail = StripRowValues(field(PG_DIAG_MESSAGE_DETAIL));
     QString hint = field(PG_DIAG_MESSAGE_HINT);
-    QString context = field(PG_DIAG_CONTEXT);
-    QString whole = result ? QString::fromUtf8(PQresultErrorMessage(result)) : QString();
-    if (whole.isEmpty() && conn)
-        whole = QString::fromUtf8(PQerrorMessage(conn));
-    whole = whole.trimmed();
+    const QString context = StripParameterValues(field(PG_DIAG_CONTEXT));
+    QString whole;
+    if (!primary.isEmpty()) {
+        // The server's report rebuilt from its parts, so that nothing stripped above comes
+        // back through it.
+        whole = (severity.isEmpty() ? QStringLiteral("ERROR") : severity) + QStringLiteral(":  ") + primary;
+        if (!detail.isEmpty())
+            whole += QStringLiteral("\nDETAIL:  ") + detail;
+        if (!hint.isEmpty())
+            whole += QStringLiteral("\nHINT:  ") + hint;
+        if (!context.isEmpty())
+            whole += QStringLiteral("\nCONTEXT:  ") + context;
+    } else {
+        whole = result ? QString::fromUtf8(PQresultErrorMessage(result)) : QString();
+        if (whole.isEmpty() && conn)
+            whole = QString::fromUtf8(PQerrorMessage(conn));
+        whole = whole.trimmed();
+    }
     if (result)
         PQclear(result);
     QString message = primary.isEmpty() ? whole : primary;

@@ -125,4 +125,9 @@ private:
 };
 
 // Throws EDatabaseError built from a failed result (SQLSTATE, message, detail, whole text).
+// Row values never travel in it: a failing row's contents and the values of a key are dropped
+// from the detail, bound values from the context (a row may hold a password).
 [[noreturn]] void RaiseDatabaseError(pg_result *result, pg_conn *conn);
+// A server detail without the row values it quotes ("Failing row contains (...)" goes whole,
+// "Key (a)=(x) already exists." keeps only the key's column names).
+QString StripRowValues(const QString &detail);

@@ -256,6 +256,11 @@ QString formatValue(const TField *f, const QVariant &v, const QString &format)
 }
 }  // namespace
 
+bool TField::IsNumeric() const
+{
+    return isNumeric(dataType_);
+}
+
 QString TField::DisplayText() const
 {
     if (OnGetText) {

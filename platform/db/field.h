@@ -32,6 +32,7 @@ public:
     // Position in the dataset's Fields; -1 while it is not part of the open field list.
     int Index() const;
     bool IsBlob() const { return dataType_ == ftBlob || dataType_ == ftMemo; }
+    bool IsNumeric() const;
     // Declared length of a text column (0 when unknown).
     int Size() const { return size_; }
     void SetSize(int size) { size_ = size; }
@@ -117,6 +118,8 @@ public:
     void setDataType(TFieldType type) { dataType_ = type; }
     int fieldNo = -1;       // column in the result, or slot of a calculated field
     unsigned typeOid = 0;   // server type of the column
+    unsigned tableOid = 0;  // table the column was read from unchanged (0: computed)
+    int tableColumn = 0;    // its column number in that table
 
 private:
     TDataSet *dataSet_;

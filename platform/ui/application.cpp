@@ -37,6 +37,13 @@ public:
         if (request.Kind == TMessageKind::ShowMessage)
             icon = QMessageBox::NoIcon;
         QMessageBox box(icon, request.Caption, request.Text);
+        if (!request.Details.isEmpty()) {
+            box.setDetailedText(request.Details);
+            // Qt names the button in English; it toggles the technical text.
+            for (QAbstractButton *b : box.buttons())
+                if (box.buttonRole(b) == QMessageBox::ActionRole)
+                    b->setText(QStringLiteral("Detalhes"));
+        }
         struct Btn {
             unsigned flag;
             QMessageBox::StandardButton qt;
@@ -228,6 +235,11 @@ void TApplication::ShowException(const Exception &error)
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     MessageBox(text, Title(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::ShowException(const Exception &error, const QString &userText)
+{
+    MessageBox(userText, Title(), MB_OK | MB_ICONSTOP, error.Message);
 }
 
 void TApplication::Post(std::function<void()> work)

@@ -61,6 +61,8 @@ public:
     // The platform's standard exception message (an error box with the text); used when no
     // OnException is set.
     void ShowException(const Exception &error);
+    // The same box with the user's text, the exception's own message under "Detalhes".
+    void ShowException(const Exception &error, const QString &userText);
     template <class F>
     static void Dispatch(TObject *sender, F &&f);
 

@@ -640,12 +640,16 @@ bool TWinControl::HandleKeyEvent(QKeyEvent *event, QObject *target)
     bool consumed = true;
     QKeyEvent *changed = nullptr;
     TApplication::Dispatch(this, [&] {
-        if (key) {
-            const TShortCut sc = ShortCut(key, shift);
+        const TShortCut sc = key ? ShortCut(key, shift) : 0;
+        auto atalhoDeMenu = [&] {
             for (TControl *c = this; c; c = c->Parent())
                 if (c->PopupMenu() && c->PopupMenu()->IsShortCut(sc))
-                    return;
-        }
+                    return true;
+            return false;
+        };
+        const bool controleAntes = key && KeyDownBeforeMenus(key);
+        if (key && !controleAntes && atalhoDeMenu())
+            return;
         if (preview) {
             form->KeyDown(key, shift);
             if (!key)
@@ -656,6 +660,8 @@ bool TWinControl::HandleKeyEvent(QKeyEvent *event, QObject *target)
             if (!key)
                 return;
         }
+        if (controleAntes && atalhoDeMenu())
+            return;
         if (key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !WantsTab()) {
             if (form)
                 form->SelectNext(form->FocusedControl() ? form->FocusedControl() : this,

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "dialogs.h"
 #include "forms.h"
+#include "textfit.h"
 
 #include <core/formatsettings.h>
 #include <core/formatting.h>
@@ -340,7 +341,10 @@ void TDBMemo::DoExit()
 
 TDBText::TDBText(TComponent *AOwner, TWinControl *AParent) : TLabel(AOwner, AParent)
 {
-    dataLink_.OnDataChange = [this] { SetCaption(Field() ? Field()->DisplayText() : QString()); };
+    dataLink_.OnDataChange = [this] {
+        SetFigure(IsFigureField(Field()));
+        SetCaption(Field() ? Field()->DisplayText() : QString());
+    };
 }
 
 TDBText::~TDBText()

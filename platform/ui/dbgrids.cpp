@@ -3,6 +3,7 @@
 #include "application.h"
 #include "dialogs.h"
 #include "forms.h"
+#include "textfit.h"
 
 #include <core/editmask.h>
 #include <core/formatting.h>
@@ -418,15 +419,24 @@ public:
         const TGridRowKind kind = grid_->ViewRowKind(index.row());
         const bool styledByScreen = kind == rkData && grid_->StyleDrawsCurrentRow() && grid_->DataSet()
             && grid_->ViewRowRecord(index.row()) == grid_->DataSet()->ActiveRow();
-        if (kind == rkData && (styledByScreen || grid_->LineShowsInactive(index.row()))) {
-            // The whole current row in one colour, also where it is (multi-)selected.
-            QStyleOptionViewItem o(option);
-            o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-            QStyledItemDelegate::paint(p, o, index);
-            return;
-        }
         if (kind == rkData || kind == rkGroupFooter) {
-            QStyledItemDelegate::paint(p, option, index);
+            QStyleOptionViewItem o(option);
+            initStyleOption(&o, index);
+            // The whole current row in one colour, also where it is (multi-)selected.
+            if (kind == rkData && (styledByScreen || grid_->LineShowsInactive(index.row())))
+                o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            // The cell is laid out in its part in view, so a value cut by the pane's edge shows
+            // as a whole text or a mark there, never as a shorter figure.
+            const QRect room = o.rect.intersected(view_->viewport()->rect());
+            if (!room.isEmpty())
+                o.rect = room;
+            if (!o.text.isEmpty()) {
+                auto *model = static_cast<GridModel *>(view_->model());
+                if (TColumn *c = model->ColumnAt(index.column()))
+                    o.text = grid_->FitCellText(c, o.text, o.fontMetrics, o.rect.width());
+            }
+            QStyle *style = o.widget ? o.widget->style() : view_->style();
+            style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
             return;
         }
         p->save();
@@ -486,7 +496,15 @@ public:
                     p->setPen(option.palette.color(QPalette::Mid));
                     p->drawRect(cell.adjusted(0, 0, -1, -1));
                     p->setPen(option.palette.color(QPalette::WindowText));
-                    p->drawText(cell.adjusted(3, 0, -3, 0), align, text);
+                    // Detail cells past the viewport's edge show in their part in view.
+                    const QRect room = cell.intersected(view_->viewport()->rect()).adjusted(3, 0, -3, 0);
+                    if (room.width() > 0) {
+                        const bool figure = kind != rkDetailHeader &&
+                            (kind == rkDetailFooter || IsFigureField(level->DataSet()
+                                                                         ? level->DataSet()->FindField(col.FieldName)
+                                                                         : nullptr));
+                        p->drawText(room, align, FitText(text, p->fontMetrics(), room.width(), figure));
+                    }
                     x += col.Width;
                 }
             }
@@ -848,25 +866,9 @@ protected:
             const QRect textRect(area.left() - origin.x(), cell.top(), area.width(), cell.height());
             if (!cell.adjusted(3, 0, -3, 0).contains(textRect))
                 p.fillRect(textRect.adjusted(-2, 0, 2, 0), palette().color(QPalette::Button));
-            p.save();
-            p.setClipRect(textRect.adjusted(-2, 0, 2, 0));
-            // A column cut by the pane's edge lays its text out in the whole column and shows
-            // the part that is in view.
-            const QRect inteira = TextoInteiro(c, cell);
             p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(inteira == cell ? textRect : inteira.adjusted(3, 0, -3, 0), int(QtAlign(c->Alignment())), text);
-            p.restore();
+            p.drawText(textRect, int(QtAlign(c->Alignment())), grid_->ShownFooterText(c));
         }
-    }
-
-    // The whole column's cell in the footer's coordinates (wider than `cell` when cut).
-    QRect TextoInteiro(const TColumn *c, const QRect &cell) const
-    {
-        const QRect inteira = grid_->FullColumnRect(c);
-        if (inteira.isEmpty() || inteira.width() <= cell.width())
-            return cell;
-        const QPoint origin = mapTo(grid_, QPoint(0, 0));
-        return QRect(inteira.left() - origin.x(), cell.top(), inteira.width(), cell.height());
     }
 
 private:
@@ -1011,6 +1013,11 @@ void TColumn::SetHyperlink(bool on)
 {
     hyperlink_ = on;
     grid_->DataChanged();
+}
+
+bool TColumn::Figure() const
+{
+    return !checkBox_ && IsFigureField(Field());
 }
 
 TAlignment TColumn::Alignment() const
@@ -1722,6 +1729,14 @@ void TCustomDBGrid::FitColumnsToWidth()
         return;
     const bool wasSyncing = syncing_;
     syncing_ = true;
+    if (available < total) {
+        // They do not fit: each keeps its own width and the part scrolls, rather than squeezing
+        // figures below what they need.
+        for (const auto &[section, width] : sections)
+            header->resizeSection(section, width);
+        syncing_ = wasSyncing;
+        return;
+    }
     int used = 0;
     long long before = 0;
     for (const auto &[section, width] : sections) {
@@ -2651,13 +2666,86 @@ QRect TCustomDBGrid::FooterTextRect(const TColumn *column) const
     if (FullColumnRect(column).width() > visivel.width())
         return area;
     const int need = QFontMetrics(footerWidget_->font()).horizontalAdvance(FooterText(column)) + 6;
-    if (need > visivel.width()) {
-        if (column->Alignment() == taRightJustify)
-            area.setLeft(visivel.right() - need + 3);
+    if (need <= visivel.width())
+        return area;
+    if (column->Alignment() == taRightJustify)
+        area.setLeft(visivel.right() - need + 3);
+    else
+        area.setRight(visivel.left() + need - 3);
+    // It grows inside its pane and up to the first neighbour that shows a figure of its own.
+    QHeaderView *header = ViewOfColumn(column)->horizontalHeader();
+    area = area.intersected(QRect(header->mapTo(this, QPoint(0, 0)), header->size()).adjusted(3, 0, -3, 0));
+    for (TColumn *c : ShownColumns()) {
+        if (c == column || FooterText(c).isEmpty())
+            continue;
+        const QRect outra = ColumnRect(c);
+        if (outra.isEmpty() || !outra.intersects(area))
+            continue;
+        if (outra.left() >= visivel.right())
+            area.setRight(std::min(area.right(), outra.left() - 4));
         else
-            area.setRight(visivel.left() + need - 3);
+            area.setLeft(std::max(area.left(), outra.right() + 4));
     }
     return area;
+}
+
+QString TCustomDBGrid::ShownFooterText(const TColumn *column) const
+{
+    const QRect area = FooterTextRect(column);
+    if (area.isEmpty())
+        return QString();
+    const TFooterItem *item = nullptr;
+    for (const auto &f : footer_)
+        if (f->Column == column && !f->Group)
+            item = f.get();
+    // Summaries are figures; a fixed text is cut like any text.
+    const bool figure = !item || item->Kind != skNone;
+    return FitText(FooterText(column), QFontMetrics(footerWidget_->font()), area.width(), figure);
+}
+
+int TCustomDBGrid::CellTextMargin() const
+{
+    return view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+}
+
+QString TCustomDBGrid::FitCellText(const TColumn *column, const QString &text, const QFontMetrics &metrics,
+                                   int cellWidth) const
+{
+    return FitText(text, metrics, cellWidth - 2 * CellTextMargin(), column->Figure());
+}
+
+QString TCustomDBGrid::ShownCellText(int viewRow, const TColumn *column) const
+{
+    const int section = model_->ViewColumnOf(column);
+    if (section < 0 || viewRow < 0 || viewRow >= model_->rowCount(QModelIndex()))
+        return QString();
+    const QRect room = ColumnRect(column);
+    if (room.isEmpty())
+        return QString();
+    const QModelIndex index = model_->index(viewRow, section);
+    const QString text = model_->data(index, Qt::DisplayRole).toString();
+    const QVariant font = model_->data(index, Qt::FontRole);
+    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : ViewOfColumn(column)->font());
+    return FitCellText(column, text, metrics, room.width());
+}
+
+int TCustomDBGrid::WidthLackingFor(const std::vector<TColumn *> &columns) const
+{
+    int lacking = 0;
+    for (const TColumn *c : columns) {
+        const int section = c ? model_->ViewColumnOf(c) : -1;
+        if (section < 0)
+            continue;
+        QTableView *v = ViewOfColumn(c);
+        if (v->isColumnHidden(section))
+            continue;
+        QHeaderView *header = v->horizontalHeader();
+        const int origin = header->mapTo(this, QPoint(0, 0)).x();
+        const int right = origin + header->sectionPosition(section) + header->sectionSize(section);
+        const int edge = std::min(origin + header->width(), width() - frameWidth());
+        lacking = std::max(lacking, right - edge);
+    }
+    return lacking;
 }
 
 QRect TCustomDBGrid::BandRect(const TGridBand *band) const

@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class QFontMetrics;
 class QTableView;
 class QListWidget;
 class QComboBox;
@@ -102,8 +103,10 @@ public:
     void SetColor(TColor color);
     TColumnSortOrder SortOrder() const { return sortOrder_; }
     void SetSortOrder(TColumnSortOrder order) { sortOrder_ = order; }
-    // The cell text of a row (0-based), as shown.
+    // The cell text of a row (0-based), as shown when it has the room.
     QString DisplayText(int row) const;
+    // Numbers, dates and times: a cell too narrow for one shows "###", never a shorter figure.
+    bool Figure() const;
     bool IsChecked(int row) const;
     std::function<void(TColumn *Sender, int Row, QString &Text)> OnGetDisplayText;
 
@@ -317,6 +320,17 @@ public:
     // part, grown over the neighbour when a whole column's figure is wider than it; a column cut
     // by its pane's edge keeps to its visible part. Empty when the column is not shown.
     QRect FooterTextRect(const TColumn *column) const;
+    // The footer's text under a column as painted in that rectangle: whole, or "###" for a
+    // summary that does not fit ("…" ends a fixed text that does not).
+    QString ShownFooterText(const TColumn *column) const;
+    // A line's cell as painted: its text in the column's part in view (the pane's edge or a fixed
+    // band may hide the rest), whole or marked as cut (FitText); "" when out of view.
+    QString ShownCellText(int viewRow, const TColumn *column) const;
+    // The text of a cell `cellWidth` pixels wide (the style's margins are left each side).
+    QString FitCellText(const TColumn *column, const QString &text, const QFontMetrics &metrics,
+                        int cellWidth) const;
+    // The margin the style leaves each side of a cell's text.
+    int CellTextMargin() const;
 
     // Events.
     std::function<void(TColumn *Column)> OnTitleClick;
@@ -357,7 +371,8 @@ public:
     TGridBand *AddBand(const QString &caption = QString(), TBandFixedKind fixed = fkNone);
     int BandCount() const { return int(bands_.size()); }
     TGridBand *Bands(int index) const;
-    // Columns fill the width (no horizontal scrolling) when on.
+    // Columns fill the width when on, each wider in proportion to its own width; where they do
+    // not fit, each keeps its own width and the grid scrolls.
     bool AutoWidth() const { return autoWidth_; }
     void SetAutoWidth(bool on);
     int HeaderHeight() const { return headerHeight_; }
@@ -371,6 +386,9 @@ public:
     // The horizontal scroll of the scrolling part, in pixels.
     int HorizontalScroll() const;
     void SetHorizontalScroll(int pixels);
+    // The width the grid lacks to show these columns whole with its scroll at the start (0 when
+    // it has it): what a screen sized by its content grows by.
+    int WidthLackingFor(const std::vector<TColumn *> &columns) const;
     // Columns in the order the view shows them (left-fixed bands, scrolling, right-fixed).
     std::vector<TColumn *> ShownColumns() const;
 

@@ -1,4 +1,5 @@
 #include "dbvgrid.h"
+#include "textfit.h"
 
 #include "application.h"
 #include "dialogs.h"
@@ -377,7 +378,15 @@ public:
             return;
         }
         if (index.column() != 1 || (row->kind_ != veSwitch && row->kind_ != veRadio)) {
-            QStyledItemDelegate::paint(p, option, index);
+            if (index.column() == 1) {
+                QStyleOptionViewItem o(option);
+                initStyleOption(&o, index);
+                o.text = grid_->ShownValueText(row, o.fontMetrics, o.rect.width());
+                QStyle *style = o.widget ? o.widget->style() : view_->style();
+                style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+            } else {
+                QStyledItemDelegate::paint(p, option, index);
+            }
             if (index.column() == 1 && row->kind_ == veButton) {
                 // The row's button shows even while no editor is open.
                 QStyleOptionButton button;
@@ -1165,6 +1174,30 @@ QRect TcxDBVerticalGrid::ValueRect(const TVerticalGridRow *row) const
     if (r.isEmpty() || !view_->viewport()->rect().intersects(r))
         return QRect();
     return QRect(view_->viewport()->mapTo(static_cast<const QWidget *>(this), r.topLeft()), r.size());
+}
+
+QString TcxDBVerticalGrid::ShownValueText(const TVerticalGridRow *row) const
+{
+    if (!row || row->IsCategory() || !row->Shown())
+        return QString();
+    const QRect r = view_->visualRect(model_->IndexOf(row, 1)).intersected(view_->viewport()->rect());
+    if (r.isEmpty())
+        return QString();
+    return ShownValueText(row, view_->fontMetrics(), r.width());
+}
+
+QString TcxDBVerticalGrid::ShownValueText(const TVerticalGridRow *row, const QFontMetrics &metrics,
+                                          int cellWidth) const
+{
+    if (!row || row->IsCategory() || row->kind_ == veSwitch || row->kind_ == veRadio)
+        return QString();
+    const QString text = row->DisplayText();
+    int room = cellWidth - 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+    if (row->kind_ == veButton)
+        room -= std::min(24, cellWidth / 3);
+    const bool figure = row->kind_ == veNumber || row->kind_ == veCurrency || row->kind_ == veSpin ||
+                        row->kind_ == veDate || row->kind_ == veTime || IsFigureField(row->Field());
+    return FitText(text, metrics, room, figure);
 }
 
 bool TcxDBVerticalGrid::WriteValue(TVerticalGridRow *row, const QVariant &value)

@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class QFontMetrics;
 class QTreeView;
 class TcxDBVerticalGrid;
 class VerticalGridModel;
@@ -250,6 +251,11 @@ public:
     // Where a row stands in the grid (an empty rectangle when not shown or scrolled away).
     QRect RowRect(const TVerticalGridRow *row) const;
     QRect ValueRect(const TVerticalGridRow *row) const;
+    // The text a row's value cell paints: whole, or marked as cut where the cell (less the
+    // style's margins and a button edit's button) is too narrow: "###" for a number, date or
+    // time, "…" at the end of other text. The first form measures a cell `cellWidth` wide.
+    QString ShownValueText(const TVerticalGridRow *row) const;
+    QString ShownValueText(const TVerticalGridRow *row, const QFontMetrics &metrics, int cellWidth) const;
 
     // What the user does (the test driver and Qt's events come here). Each acts only on a shown
     // row that takes an editor; the switch, radio and list actions also need it not read-only.

@@ -56,12 +56,13 @@ TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons
     return showRequest(r);
 }
 
-int MessageBox(const QString &text, const QString &caption, unsigned flags)
+int MessageBox(const QString &text, const QString &caption, unsigned flags, const QString &details)
 {
     TMessageRequest r;
     r.Kind = TMessageKind::MessageBox;
     r.Caption = caption;
     r.Text = text;
+    r.Details = details;
     switch (flags & 0xF0) {
     case MB_ICONERROR: r.Type = mtError; break;
     case MB_ICONQUESTION: r.Type = mtConfirmation; break;

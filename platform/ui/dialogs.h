@@ -38,7 +38,9 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
-int MessageBox(const QString &text, const QString &caption, unsigned flags = MB_OK);
+// With details, the technical text waits behind a "Detalhes" button.
+int MessageBox(const QString &text, const QString &caption, unsigned flags = MB_OK,
+               const QString &details = QString());
 
 // Plain message, OK button, no icon; the application's title as caption.
 void ShowMessage(const QString &message);

@@ -54,6 +54,8 @@ struct TMessageRequest {
     TModalResult DefaultButton = mrNone;
     // Captions that replace the standard ones, by the button's result (same results as ever).
     std::map<TModalResult, QString> ButtonCaptions;
+    // Technical text behind a "Detalhes" button (empty: no button).
+    QString Details;
 };
 
 class IMessageService {

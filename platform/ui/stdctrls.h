@@ -79,23 +79,37 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
     bool WordWrap() const { return wordWrap(); }
-    void SetWordWrap(bool wrap) { setWordWrap(wrap); }
+    void SetWordWrap(bool wrap)
+    {
+        setWordWrap(wrap);
+        ShowCaption();
+    }
     bool Transparent() const { return !autoFillBackground(); }
     void SetTransparent(bool transparent) { setAutoFillBackground(!transparent); }
     // The control that Alt+accelerator of the caption focuses.
     TWinControl *FocusControl() const { return focusControl_; }
     void SetFocusControl(TWinControl *control) { focusControl_ = control; }
+    // A label of fixed width (AutoSize off, no word wrap) shows a caption wider than itself
+    // through FitText: "###" for a figure (a number or date), "…" at the end of other text.
+    bool Figure() const { return figure_; }
+    void SetFigure(bool figure);
+    // The text as painted.
+    QString ShownText() const { return text(); }
 
 protected:
     QString GetText() const override { return caption_; }
     void SetTextValue(const QString &text) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FitSize();
+    void ShowCaption();
     QString caption_;
     TAlignment alignment_ = taLeftJustify;
     bool autoSize_ = true;
+    bool figure_ = false;
     TWinControl *focusControl_ = nullptr;
 };
 
@@ -311,6 +325,8 @@ public:
 
     void KeyPress(QChar &Key) override;
     void DoEnter() override;
+    // Enter in an edit with a key handler of its own is the edit's first (a search word, say).
+    bool KeyDownBeforeMenus(int Key) const override { return Key == VK_RETURN && bool(OnKeyDown); }
 
 protected:
     QString GetText() const override;
@@ -626,8 +642,12 @@ public:
     std::function<void(TObject *Sender, bool &AllowChange)> OnChanging;
     TNotifyEvent OnChange;
     bool TakesFocusOnClick() const override { return false; }
+    // Multi-line tabs wrap onto as many rows as the control's width needs, so every caption
+    // shows whole (instead of one row that scrolls). Set before the first page is added.
     bool MultiLine() const { return multiLine_; }
-    void SetMultiLine(bool multi) { multiLine_ = multi; }
+    void SetMultiLine(bool multi);
+    // Where a page's tab is drawn, in the tab row's coordinates (empty when the tab is hidden).
+    QRect TabRect(TTabSheet *page) const;
 
 private:
     friend class TTabSheet;

@@ -122,6 +122,7 @@ TModalResult MessageRecorder::Show(const TMessageRequest &request)
     m.Text = request.Text;
     m.Buttons = request.Buttons;
     m.ButtonCaptions = request.ButtonCaptions;
+    m.Details = request.Details;
     if (ButtonCount(request.Buttons) <= 1) {
         m.Answer = ResultOfOnlyButton(request.Buttons);
     } else if (answers_.empty()) {

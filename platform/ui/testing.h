@@ -42,6 +42,7 @@ struct RecordedMessage {
     TMsgDlgButtons Buttons = mbOK;
     TModalResult Answer = mrNone;
     std::map<TModalResult, QString> ButtonCaptions;
+    QString Details;
 };
 
 // Keeps every message and beep. A message with one button is answered with that button; a

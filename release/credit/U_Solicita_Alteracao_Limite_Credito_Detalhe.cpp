@@ -5,6 +5,7 @@
 #include <U_PesquisaGlobal5.h>
 #include <core/exceptions.h>
 #include <core/formatting.h>
+#include <core/variant.h>
 
 namespace {
 
@@ -257,8 +258,8 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(TObject *)
     auto q = NovaConsulta(QStringLiteral("SELECT CODIGO_CLIENTE, CGC, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA\n"
                                          "  FROM MIRVO_FIN.CLIENTE WHERE CODIGO_CLIENTE = CAST(:CODIGO_CLIENTE AS numeric)"));
     const QVariant codigo = MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value();
-    bool ok = false;
-    const double n = codigo.toDouble(&ok);
+    double n = 0;
+    const bool ok = !codigo.isNull() && TryStrToFloat(VarToStr(codigo), n);
     q->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(ok ? QVariant(n) : QVariant());
     q->Open();
     for (const char *c : {"CGC", "RAZAO_SOCIAL", "NOME_FANTAZIA"})

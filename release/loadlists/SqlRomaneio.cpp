@@ -1,5 +1,7 @@
 #include "SqlRomaneio.h"
 
+#include <U_DigitacaoPedido.h>
+
 #include <QStringList>
 
 namespace romaneio {
@@ -135,6 +137,8 @@ QString SqlCandidatos(const OpcoesCandidatos &o)
                             "   AND PEDIDO.FECHADO = 1\n"
                             "   AND (CAST(:VISUALIZA_PEDIDOS_USUARIO AS integer) = 0"
                             " OR PEDIDO.USUARIO_DIGITACAO = session_user)\n");
+    // Never an order the user's order list would not show him (his regions, teams, own orders).
+    s += QStringLiteral("   AND ") + SqlPedidoVisivelAoUsuario(QStringLiteral("PEDIDO")) + QLatin1Char('\n');
     s += QStringLiteral("   AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')\n"
                         "   AND EXISTS (SELECT 1 FROM MIRVO_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)\n");
     if (o.regiao)
@@ -241,6 +245,23 @@ QString ArrayNumeros(const std::vector<double> &numeros)
     partes.reserve(int(numeros.size()));
     for (double n : numeros)
         partes << QString::number(n, 'f', 0);
+    return QLatin1Char('{') + partes.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString ArrayTextos(const QStringList &textos)
+{
+    QStringList partes;
+    partes.reserve(textos.size());
+    for (const QString &t : textos) {
+        if (t.isNull()) {
+            partes << QStringLiteral("NULL");
+            continue;
+        }
+        QString e = t;
+        e.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        e.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        partes << QLatin1Char('"') + e + QLatin1Char('"');
+    }
     return QLatin1Char('{') + partes.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -20,9 +21,9 @@ struct OpcoesCandidatos {
     bool filtroData = false;     // with the delivery-date range
 };
 
-// Parameters: CODIGO_EMPRESA, CODIGO_EQUIPE_VENDA or SEQUENCIAL_REGIAO_VENDA, DATA, DATA_FINAL,
-// and in the plain form FILTRAR_DATA and VISUALIZA_PEDIDOS_USUARIO; the delivery-date forms add
-// DATA_INICIAL_FILTRO and DATA_FINAL_FILTRO.
+// Only orders the user's order list shows him. Parameters: CODIGO_EMPRESA, CODIGO_EQUIPE_VENDA
+// or SEQUENCIAL_REGIAO_VENDA, DATA, DATA_FINAL, and in the plain form FILTRAR_DATA and
+// VISUALIZA_PEDIDOS_USUARIO; the delivery-date forms add DATA_INICIAL_FILTRO and DATA_FINAL_FILTRO.
 QString SqlCandidatos(const OpcoesCandidatos &opcoes);
 
 // Parameters: CODIGO_EMPRESA, ROMANEIO.
@@ -37,5 +38,7 @@ QString SqlVerificaRoteirizacao(const QString &marcador);
 // A list of numbers as a PostgreSQL array text ("{1,2,3}"), bound as one parameter and read
 // with CAST(:X AS numeric[]).
 QString ArrayNumeros(const std::vector<double> &numeros);
+// Texts as a PostgreSQL array text ('{"A","B"}'), each element quoted; a null text is NULL.
+QString ArrayTextos(const QStringList &textos);
 
 }  // namespace romaneio

@@ -11,6 +11,7 @@
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_ExpedicaoNovoConsultaClienteSefaz.h>
 #include <U_PesquisaGlobal5.h>
+#include <C_DetailGrid5.h>
 
 #include <core/core.h>
 #include <core/formatting.h>
@@ -46,6 +47,11 @@ std::unique_ptr<TQuery> Consulta(const QString &sql, Parametros params, bool exe
 QString NumeroTexto(double n)
 {
     return QString::number(n, 'f', 0);
+}
+
+QString TextoFaturado(double pedido)
+{
+    return QStringLiteral("Operação não Permitida! O Pedido (") + NumeroTexto(pedido) + QStringLiteral("), está Faturado!");
 }
 
 const QString TextoSelecione = QStringLiteral(
@@ -628,6 +634,7 @@ int TF_MontagemRomaneio::MaiorOrdemCarregamento()
 
 bool TF_MontagemRomaneio::CriaRomaneio(double pedidoReferencia)
 {
+    novoRomaneio_.reset();
     auto ref = Consulta(QStringLiteral("SELECT CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_REGIAO_VENDA, CODIGO_MODALIDADE_FRETE\n"
                                        "  FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO"),
                         {{"PEDIDO", pedidoReferencia}});
@@ -643,8 +650,6 @@ bool TF_MontagemRomaneio::CriaRomaneio(double pedidoReferencia)
         if (VarIsNull(modalidade))
             modalidade = QStringLiteral("0");
     }
-    // The modality is written as text, as the list keeps it.
-    const QString modalidadeTexto = QString::number(modalidade.toDouble(), 'g', 15);
 
     TF_DigitacaoPedido *lista = Lista();
     if (!lista->Q_VerificaPermissao->Active())
@@ -654,23 +659,16 @@ bool TF_MontagemRomaneio::CriaRomaneio(double pedidoReferencia)
         novo = MessageDlg(QStringLiteral("Deseja gerar um novo romaneio? "), mtConfirmation, mbYesNo) == mrYes;
 
     if (novo) {
-        const double numero = ProximoSequencial(QStringLiteral("Mirvo_Ven.SQ_Romaneio"));
-        Consulta(QStringLiteral("Insert ") + Marcador()
-                     + QStringLiteral(" Into Mirvo_Ven.Romaneio\n"
-                                      "  (Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda,\n"
-                                      "   Usuario_visto, codigo_objeto_custo, codigo_modalidade_frete)\n"
-                                      "Values (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, sysdate(), :DATA_SAIDA,\n"
-                                      "        :SEQUENCIAL_REGIAO_VENDA, :USUARIO_VISTO, :CODIGO_OBJETO_CUSTO,\n"
-                                      "        :CODIGO_MODALIDADE_FRETE)"),
-                 {{"SEQUENCIAL_ROMANEIO", numero},
-                  {"CODIGO_EMPRESA", empresa},
-                  {"DATA_SAIDA", ref->FieldByName(QStringLiteral("DATA_EMISSAO"))->Value()},
-                  {"SEQUENCIAL_REGIAO_VENDA", ref->FieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->Value()},
-                  {"USUARIO_VISTO", UsuarioBanco()},
-                  {"CODIGO_OBJETO_CUSTO", BuscaObjetoCustoPedido(pedidoReferencia)},
-                  {"CODIGO_MODALIDADE_FRETE", modalidadeTexto}},
-                 true);
-        sequencial_romaneio = NumeroTexto(numero);
+        // Written by the inclusion, in the same transaction as the orders that join it.
+        TNovoRomaneio n;
+        n.empresa = empresa;
+        n.dataSaida = ref->FieldByName(QStringLiteral("DATA_EMISSAO"))->Value();
+        n.regiao = ref->FieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->Value();
+        n.objetoCusto = BuscaObjetoCustoPedido(pedidoReferencia);
+        // The modality is written as text, as the list keeps it.
+        n.modalidade = QString::number(modalidade.toDouble(), 'g', 15);
+        novoRomaneio_ = n;
+        sequencial_romaneio.clear();
         codigo_empresa = empresa.toInt();
         return true;
     }
@@ -698,70 +696,176 @@ bool TF_MontagemRomaneio::CriaRomaneio(double pedidoReferencia)
             picker->Free();
         throw;
     }
+    // A picked list may have gone to shipping already: what it is now is what the screen knows.
+    expedidoNaTela_.reset();
     return true;
 }
 
-std::vector<double> TF_MontagemRomaneio::IncluiPedidoRomaneio(const QString &lista, const std::vector<double> &pedidos,
-                                                              int primeiraOrdem)
+QString TF_MontagemRomaneio::TravaRomaneio(const QString &lista, bool enviando)
 {
-    std::vector<double> incluidos;
-    TF_DigitacaoPedido *tela = Lista();
-    int proxima = primeiraOrdem;
-    auto update = NovaConsulta(QStringLiteral("update /*PRG# 0231*/ mirvo_ven.pedido set\n"
-                                      "       sequencial_romaneio = :sequencial_romaneio,\n"
-                                      "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,\n"
-                                      "       data_inclusao_romaneio = :data_inclusao_romaneio,\n"
-                                      "       ordem_carregamento = :ordem_carregamento\n"
-                                      " where sequencial_pedido = :sequencial_pedido"));
-    for (double pedido : pedidos) {
-        const QVariant dados = Q_Pedidos->Lookup(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido,
-                                                 QStringLiteral("CODIGO_CLIENTE;CODIGO_EMPRESA"));
-        const QVariantList v = dados.toList();
-        if (v.size() < 2)
-            continue;
-        if (!tela->validaClienteInadimplenteRomaneio(v[0].toDouble(), v[1].toDouble()))
-            continue;
-        update->ParamByName(QStringLiteral("sequencial_romaneio"))->SetValue(lista);
-        update->ParamByName(QStringLiteral("usuario_inclusao_romaneio"))->SetValue(tela->usuarioInclusaoRomaneio);
-        update->ParamByName(QStringLiteral("data_inclusao_romaneio"))->SetValue(tela->dataInclusaoRomaneio);
-        update->ParamByName(QStringLiteral("ordem_carregamento"))->SetValue(proxima);
-        update->ParamByName(QStringLiteral("sequencial_pedido"))->SetValue(pedido);
-        update->ExecSQL();
-        ++proxima;
-        incluidos.push_back(pedido);
-        incluidosNestaTela_.push_back(pedido);
-    }
-    sequencialPedidosIncluir = pedidos;
-    count = int(pedidos.size());
-    return incluidos;
+    auto q = Consulta(QStringLiteral("SELECT ") + Marcador()
+                          + QStringLiteral(" R.EXPEDIDO FROM MIRVO_VEN.ROMANEIO R\n"
+                                           " WHERE R.SEQUENCIAL_ROMANEIO = CAST(:ROMANEIO AS numeric)\n"
+                                           "   FOR UPDATE"),
+                      {{"ROMANEIO", lista}});
+    if (q->IsEmpty())
+        return QStringLiteral("Atenção! Romaneio não encontrado.");
+    const bool expedido = q->Fields(0)->AsInteger() == 1;
+    if (expedido && (enviando || expedidoNaTela_ == false))
+        return QStringLiteral("O romaneio ") + lista + QStringLiteral(" já foi enviado para a expedição");
+    if (!enviando)
+        expedidoNaTela_ = expedido;
+    return QString();
 }
 
-void TF_MontagemRomaneio::GravaOrdens(const std::vector<double> &pedidos)
+void TF_MontagemRomaneio::RecusaAlteracao(const QString &texto, bool listaSaiDaTela)
 {
-    if (pedidos.empty())
-        return;
+    MessageDlg(texto, mtWarning, mbOK);
+    if (listaSaiDaTela) {
+        incluidosNestaTela_.clear();
+        ReiniciaTela();
+    } else if (ListaNaTela()) {
+        AbreListaRomaneio();
+    }
+    AbreCandidatos();
+    Abort();
+}
+
+void TF_MontagemRomaneio::RenumeraRomaneio(const QString &lista)
+{
+    // The list box's own order: the plain screen puts loading order 0 last, this one first.
+    const QString ordem = carregamento_
+        ? QStringLiteral("ORDEM_CARREGAMENTO, NUMERO_PEDIDO, DATA_EMISSAO, CODIGO_CLIENTE, SEQUENCIAL_PEDIDO")
+        : QStringLiteral("decode(ORDEM_CARREGAMENTO, 0::numeric, 9999::numeric, ORDEM_CARREGAMENTO), NUMERO_PEDIDO,"
+                         " DATA_EMISSAO, CODIGO_CLIENTE, SEQUENCIAL_PEDIDO");
     Consulta(QStringLiteral("update ") + Marcador()
                  + QStringLiteral(" mirvo_ven.pedido p set ordem_carregamento = v.ordem\n"
-                                  "  from unnest(CAST(:PEDIDOS AS numeric[])) WITH ORDINALITY v(pedido, ordem)\n"
-                                  " where p.sequencial_pedido = v.pedido"),
-             {{"PEDIDOS", ArrayNumeros(pedidos)}}, true);
+                                  "  from (select sequencial_pedido, row_number() over (order by ")
+                 + ordem
+                 + QStringLiteral(") ordem\n"
+                                  "          from mirvo_ven.pedido\n"
+                                  "         where sequencial_romaneio = CAST(:ROMANEIO AS numeric)\n"
+                                  "           and codigo_empresa = :CODIGO_EMPRESA) v\n"
+                                  " where p.sequencial_pedido = v.sequencial_pedido\n"
+                                  "   and p.ordem_carregamento is distinct from v.ordem"),
+             {{"ROMANEIO", lista}, {"CODIGO_EMPRESA", Lista()->EmpresaSelecionada()}}, true);
 }
 
-void TF_MontagemRomaneio::RenumeraPorPosicao()
+std::vector<double> TF_MontagemRomaneio::IncluiPedidoRomaneio(const std::vector<double> &pedidos, bool renumera)
 {
-    if (!ListaComPedidos())
-        return;
-    // POSICAO follows the list box's own order whatever column the user sorted it by.
-    std::vector<std::pair<int, double>> linhas;
-    for (int i = 0; i < Q_Pedido_Romaneio->RecordCount(); ++i)
-        linhas.emplace_back(ValorDaLinha(Q_Pedido_Romaneio, i, QStringLiteral("POSICAO")).toInt(),
-                            PedidoDaLinha(Q_Pedido_Romaneio, i));
-    std::sort(linhas.begin(), linhas.end());
-    std::vector<double> pedidos;
-    for (const auto &l : linhas)
-        pedidos.push_back(l.second);
-    GravaOrdens(pedidos);
-    AbreListaRomaneio();
+    // The overdue-client check of every order: its customers read at once, the questions asked
+    // one order at a time, before anything is written or locked.
+    TF_DigitacaoPedido *tela = Lista();
+    std::vector<std::pair<double, double>> clientes;
+    std::vector<std::pair<double, QVariantList>> candidatos;
+    for (double pedido : pedidos) {
+        const QVariantList v = Q_Pedidos->Lookup(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido,
+                                                 QStringLiteral("CODIGO_CLIENTE;CODIGO_EMPRESA"))
+                                   .toList();
+        if (v.size() < 2)
+            continue;
+        clientes.emplace_back(v[0].toDouble(), v[1].toDouble());
+        candidatos.emplace_back(pedido, v);
+    }
+    std::vector<double> aceitos;
+    QStringList usuarios, datas;
+    if (!candidatos.empty()) {
+        const TInadimplentesRomaneio lidos = LeInadimplentesRomaneio(clientes);
+        for (const auto &[pedido, v] : candidatos) {
+            if (!tela->validaClienteInadimplenteRomaneio(v[0].toDouble(), v[1].toDouble(), lidos))
+                continue;
+            aceitos.push_back(pedido);
+            usuarios << tela->usuarioInclusaoRomaneio;
+            datas << (tela->dataInclusaoRomaneio.isValid()
+                          ? tela->dataInclusaoRomaneio.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : QString());
+        }
+    }
+
+    // One transaction: the new list, the lock of the list, the orders that join and the
+    // renumbering, all or nothing.
+    QString numero = sequencial_romaneio;
+    QString recusa;
+    bool listaSai = false;
+    {
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+        if (novoRomaneio_) {
+            numero = NumeroTexto(ProximoSequencial(QStringLiteral("Mirvo_Ven.SQ_Romaneio")));
+            Consulta(QStringLiteral("Insert ") + Marcador()
+                         + QStringLiteral(" Into Mirvo_Ven.Romaneio\n"
+                                          "  (Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda,\n"
+                                          "   Usuario_visto, codigo_objeto_custo, codigo_modalidade_frete)\n"
+                                          "Values (CAST(:SEQUENCIAL_ROMANEIO AS numeric), :CODIGO_EMPRESA, sysdate(), :DATA_SAIDA,\n"
+                                          "        :SEQUENCIAL_REGIAO_VENDA, session_user, :CODIGO_OBJETO_CUSTO,\n"
+                                          "        :CODIGO_MODALIDADE_FRETE)"),
+                     {{"SEQUENCIAL_ROMANEIO", numero},
+                      {"CODIGO_EMPRESA", novoRomaneio_->empresa},
+                      {"DATA_SAIDA", novoRomaneio_->dataSaida},
+                      {"SEQUENCIAL_REGIAO_VENDA", novoRomaneio_->regiao},
+                      {"CODIGO_OBJETO_CUSTO", novoRomaneio_->objetoCusto},
+                      {"CODIGO_MODALIDADE_FRETE", novoRomaneio_->modalidade}},
+                     true);
+            expedidoNaTela_ = false;
+        } else {
+            recusa = TravaRomaneio(numero, false);
+            listaSai = !recusa.isEmpty();
+        }
+        if (recusa.isEmpty() && !aceitos.empty()) {
+            // Only an order still in no list joins; its loading order follows the list's highest,
+            // read after the lock.
+            auto q = Consulta(QStringLiteral(
+                                  "update /*PRG# 0231*/ mirvo_ven.pedido p set\n"
+                                  "       sequencial_romaneio = CAST(:sequencial_romaneio AS numeric),\n"
+                                  "       usuario_inclusao_romaneio = v.usuario,\n"
+                                  "       data_inclusao_romaneio = v.data,\n"
+                                  "       ordem_carregamento = m.maior + v.n\n"
+                                  "  from unnest(CAST(:pedidos AS numeric[]), CAST(:usuarios AS varchar[]),\n"
+                                  "              CAST(:datas AS timestamp(0)[])) WITH ORDINALITY v(pedido, usuario, data, n),\n"
+                                  "       (select coalesce(max(ordem_carregamento), 0) maior from mirvo_ven.pedido\n"
+                                  "         where sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)) m\n"
+                                  " where p.sequencial_pedido = v.pedido\n"
+                                  "   and p.sequencial_romaneio is null\n"
+                                  "returning p.sequencial_pedido"),
+                              {{"sequencial_romaneio", numero},
+                               {"pedidos", ArrayNumeros(aceitos)},
+                               {"usuarios", ArrayTextos(usuarios)},
+                               {"datas", ArrayTextos(datas)}});
+            if (q->RecordCount() != int(aceitos.size()))
+                recusa = PedidoJaEmRomaneio(aceitos, numero);
+        }
+        if (recusa.isEmpty()) {
+            if (renumera)
+                RenumeraRomaneio(numero);
+            transacao.Commit();
+        }
+    }
+    if (!recusa.isEmpty()) {
+        if (novoRomaneio_)
+            sequencial_romaneio.clear();
+        novoRomaneio_.reset();
+        RecusaAlteracao(recusa, listaSai);
+    }
+    novoRomaneio_.reset();
+    sequencial_romaneio = numero;
+    for (double p : aceitos)
+        incluidosNestaTela_.push_back(p);
+    sequencialPedidosIncluir = pedidos;
+    count = int(pedidos.size());
+    return aceitos;
+}
+
+QString TF_MontagemRomaneio::PedidoJaEmRomaneio(const std::vector<double> &pedidos, const QString &lista)
+{
+    // Inside the add's transaction: the orders that joined now stand in this list.
+    auto q = Consulta(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.SEQUENCIAL_ROMANEIO FROM MIRVO_VEN.PEDIDO P\n"
+                                     " WHERE P.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS numeric[]))\n"
+                                     "   AND P.SEQUENCIAL_ROMANEIO IS DISTINCT FROM CAST(:ROMANEIO AS numeric)\n"
+                                     " ORDER BY array_position(CAST(:PEDIDOS AS numeric[]), P.SEQUENCIAL_PEDIDO)"),
+                      {{"PEDIDOS", ArrayNumeros(pedidos)}, {"ROMANEIO", lista}});
+    if (q->IsEmpty() || q->Fields(1)->IsNull())
+        return MensagemRegistroAlterado;
+    return QStringLiteral("O pedido ") + NumeroTexto(q->Fields(0)->AsFloat()) + QStringLiteral(" já está no romaneio ")
+        + NumeroTexto(q->Fields(1)->AsFloat());
 }
 
 // ---- route planner and the user's unsent lists ---------------------------------------------------
@@ -829,6 +933,8 @@ void TF_MontagemRomaneio::b_RomaneioClick(TObject *)
     if (!ValidaAlteracaoRomaneioIntegrado(numero))
         Abort();
     sequencial_romaneio = numero;
+    // The user's unsent lists only.
+    expedidoNaTela_ = false;
     AbreListaRomaneio();
     MostraNumeroRomaneio();
     HabilitaBotoesRoteirizacao();
@@ -839,30 +945,90 @@ void TF_MontagemRomaneio::b_RomaneioClick(TObject *)
 
 // ---- removing --------------------------------------------------------------------------------------
 
-void TF_MontagemRomaneio::RemovePedidos(const std::vector<double> &pedidos)
+void TF_MontagemRomaneio::RemovePedidos(const std::vector<double> &pedidos, bool renumera)
 {
     // Nothing leaves when one of them is invoiced.
     for (double pedido : pedidos) {
         const QVariant situacao = Q_Pedido_Romaneio->Lookup(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido,
                                                             QStringLiteral("SITUACAO"));
         if (situacao.toString() == QLatin1String("F"))
-            Recusa(QStringLiteral("Operação não Permitida! O Pedido (") + NumeroTexto(pedido)
-                       + QStringLiteral("), está Faturado!"),
-                   mtError);
+            Recusa(TextoFaturado(pedido), mtError);
     }
     sequencial_pedido = 0;
-    if (pedidos.empty())
+    if (pedidos.empty() || sequencial_romaneio.isEmpty())
         return;
-    Consulta(QStringLiteral("update ") + Marcador()
-                 + QStringLiteral(" mirvo_ven.pedido set sequencial_romaneio = :sequencial_romaneio,\n"
-                                  "       ordem_carregamento = 0\n"
-                                  " where sequencial_pedido = ANY(CAST(:PEDIDOS AS numeric[]))"),
-             {{"sequencial_romaneio", QVariant()}, {"PEDIDOS", ArrayNumeros(pedidos)}}, true);
+    // One transaction: the orders leave (only from this list, only when not invoiced meanwhile),
+    // what is left is renumbered, an emptied list is dissolved.
+    QString recusa;
+    bool listaSai = false;
+    int restantes = 0;
+    {
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+        recusa = TravaRomaneio(sequencial_romaneio, false);
+        listaSai = !recusa.isEmpty();
+        if (recusa.isEmpty()) {
+            auto q = Consulta(QStringLiteral("update ") + Marcador()
+                                  + QStringLiteral(" mirvo_ven.pedido set sequencial_romaneio = :sequencial_romaneio,\n"
+                                                   "       ordem_carregamento = 0\n"
+                                                   " where sequencial_pedido = ANY(CAST(:PEDIDOS AS numeric[]))\n"
+                                                   "   and sequencial_romaneio = CAST(:ROMANEIO AS numeric)\n"
+                                                   "   and NVL(situacao, 'X') <> 'F'\n"
+                                                   "returning sequencial_pedido"),
+                              {{"sequencial_romaneio", QVariant()},
+                               {"PEDIDOS", ArrayNumeros(pedidos)},
+                               {"ROMANEIO", sequencial_romaneio}});
+            if (q->RecordCount() != int(pedidos.size()))
+                recusa = PedidoQueNaoSai(pedidos);
+        }
+        if (recusa.isEmpty()) {
+            auto resto = Consulta(QStringLiteral("SELECT COUNT(1) FROM MIRVO_VEN.PEDIDO\n"
+                                                 " WHERE SEQUENCIAL_ROMANEIO = CAST(:ROMANEIO AS numeric)"
+                                                 " AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                                  {{"ROMANEIO", sequencial_romaneio}, {"CODIGO_EMPRESA", Lista()->EmpresaSelecionada()}});
+            restantes = resto->Fields(0)->AsInteger();
+            if (restantes > 0 && renumera)
+                RenumeraRomaneio(sequencial_romaneio);
+            if (restantes == 0)
+                Consulta(SqlDissolveRomaneio(), {{"sequencial_romaneio", sequencial_romaneio}}, true);
+            transacao.Commit();
+        }
+    }
+    if (!recusa.isEmpty())
+        RecusaAlteracao(recusa, listaSai);
     incluidosNestaTela_.erase(std::remove_if(incluidosNestaTela_.begin(), incluidosNestaTela_.end(),
                                              [&](double p) {
                                                  return std::find(pedidos.begin(), pedidos.end(), p) != pedidos.end();
                                              }),
                               incluidosNestaTela_.end());
+}
+
+QString TF_MontagemRomaneio::PedidoQueNaoSai(const std::vector<double> &pedidos)
+{
+    // Inside the remove's transaction: the orders that left stand in no list now.
+    auto q = Consulta(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.SEQUENCIAL_ROMANEIO, P.SITUACAO FROM MIRVO_VEN.PEDIDO P\n"
+                                     " WHERE P.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS numeric[]))\n"
+                                     "   AND (P.SEQUENCIAL_ROMANEIO IS NOT NULL OR P.SITUACAO = 'F')\n"
+                                     " ORDER BY array_position(CAST(:PEDIDOS AS numeric[]), P.SEQUENCIAL_PEDIDO)"),
+                      {{"PEDIDOS", ArrayNumeros(pedidos)}});
+    for (q->First(); !q->Eof(); q->Next()) {
+        const double pedido = q->Fields(0)->AsFloat();
+        if (q->Fields(2)->AsString() == QLatin1String("F"))
+            return TextoFaturado(pedido);
+        if (NumeroTexto(q->Fields(1)->AsFloat()) != sequencial_romaneio)
+            return QStringLiteral("O pedido ") + NumeroTexto(pedido) + QStringLiteral(" já está no romaneio ")
+                + NumeroTexto(q->Fields(1)->AsFloat());
+    }
+    // Another user took it out already.
+    for (double pedido : pedidos) {
+        bool saiu = true;
+        for (q->First(); !q->Eof(); q->Next())
+            if (q->Fields(0)->AsFloat() == pedido)
+                saiu = false;
+        if (saiu)
+            return QStringLiteral("O pedido ") + NumeroTexto(pedido) + QStringLiteral(" já foi retirado do romaneio ")
+                + sequencial_romaneio;
+    }
+    return MensagemRegistroAlterado;
 }
 
 void TF_MontagemRomaneio::b_RemoveClick(TObject *)
@@ -873,27 +1039,22 @@ void TF_MontagemRomaneio::b_RemoveClick(TObject *)
     std::vector<double> pedidos;
     for (int l : linhas)
         pedidos.push_back(PedidoDaLinha(Q_Pedido_Romaneio, l));
-    RemovePedidos(pedidos);
+    RemovePedidos(pedidos, true);
     AbreCandidatos();
     AbreListaRomaneio();
-    if (ListaComPedidos()) {
+    if (ListaComPedidos())
         AtualizaPeso();
-        RenumeraAposRemocao();
-        AbreListaRomaneio();
-    } else {
-        DissolveRomaneio();
-    }
+    else
+        ReiniciaTela();
 }
 
-void TF_MontagemRomaneio::DissolveRomaneio()
+QString TF_MontagemRomaneio::SqlDissolveRomaneio() const
 {
-    Consulta(QStringLiteral("delete ") + Marcador()
-                 + QStringLiteral(" from mirvo_ven.romaneio r\n"
-                                  " where not exists (select 1 from mirvo_ven.pedido where sequencial_romaneio = r.sequencial_romaneio)\n"
-                                  "   and usuario_visto = session_user\n"
-                                  "   and r.sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)"),
-             {{"sequencial_romaneio", sequencial_romaneio}}, true);
-    ReiniciaTela();
+    return QStringLiteral("delete ") + Marcador()
+        + QStringLiteral(" from mirvo_ven.romaneio r\n"
+                         " where not exists (select 1 from mirvo_ven.pedido where sequencial_romaneio = r.sequencial_romaneio)\n"
+                         "   and usuario_visto = session_user\n"
+                         "   and r.sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)");
 }
 
 void TF_MontagemRomaneio::ReiniciaTela()
@@ -915,32 +1076,40 @@ void TF_MontagemRomaneio::ReiniciaTela()
 
 // ---- moving ------------------------------------------------------------------------------------------
 
-void TF_MontagemRomaneio::b_SobeClick(TObject *)
+void TF_MontagemRomaneio::MoveOrdem(const QString &funcao)
 {
     if (!ListaComPedidos())
         return;
-    Consulta(QStringLiteral("BEGIN\n"
-                            "  PERFORM MIRVO_VEN.PKG_PEDIDO__ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\n"
-                            "  COMMIT;\n"
-                            "END;"),
-             {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat()},
-              {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}},
-             true);
+    const QVariant lista = Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->Value();
+    QString recusa;
+    {
+        // The list locked first, so two users moving orders of one list take turns.
+        TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+        recusa = TravaRomaneio(NumeroTexto(lista.toDouble()), false);
+        if (recusa.isEmpty()) {
+            Consulta(QStringLiteral("BEGIN\n"
+                                    "  PERFORM MIRVO_VEN.PKG_PEDIDO__%1(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\n"
+                                    "END;")
+                         .arg(funcao),
+                     {{"SEQUENCIAL_ROMANEIO", lista.toDouble()},
+                      {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}},
+                     true);
+            transacao.Commit();
+        }
+    }
+    if (!recusa.isEmpty())
+        RecusaAlteracao(recusa, true);
     ReposicionaRegistro();
+}
+
+void TF_MontagemRomaneio::b_SobeClick(TObject *)
+{
+    MoveOrdem(QStringLiteral("ADIANTA_ORDEM_CARREGAMENTO"));
 }
 
 void TF_MontagemRomaneio::b_DesceClick(TObject *)
 {
-    if (!ListaComPedidos())
-        return;
-    Consulta(QStringLiteral("BEGIN\n"
-                            "  PERFORM MIRVO_VEN.PKG_PEDIDO__RETARDA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\n"
-                            "  COMMIT;\n"
-                            "END;"),
-             {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat()},
-              {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()}},
-             true);
-    ReposicionaRegistro();
+    MoveOrdem(QStringLiteral("RETARDA_ORDEM_CARREGAMENTO"));
 }
 
 void TF_MontagemRomaneio::ReposicionaRegistro()
@@ -988,30 +1157,40 @@ void TF_MontagemRomaneio::EnviaRomaneio()
     }
     consulta->Free();
 
+    QString recusa;
+    bool semParametro = false;
     {
+        // The list locked and still unsent, or nothing is written: a second send would reverse
+        // the loading order again and overwrite the observation.
         TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
-        auto parametro = Consulta(QStringLiteral(" select ") + Marcador()
-                                      + QStringLiteral(" utiliza_ordem_entrega from mirvo_ven.parametros"
-                                                       " where codigo_empresa = :codigo_empresa"),
-                                  {{"codigo_empresa", Lista()->EmpresaSelecionada()}});
-        if (parametro->IsEmpty()) {
-            transacao.Rollback();
-            Recusa(QStringLiteral("É necessário configurar o tipo da ordem do romaneio \nno programa de parâmetros de vendas. "),
-                   mtWarning);
-        }
-        if (InverteOrdemNoEnvio() && parametro->Fields(0)->AsInteger() == 1) {
-            // Orders are delivered in the reverse of the loading order.
-            if (auto *inverte = dynamic_cast<TQuery *>(FindObject(QStringLiteral("Q_Inverte_Ordem")))) {
-                inverte->ParamByName(QStringLiteral("romaneio"))->SetValue(sequencial_romaneio);
-                inverte->ExecSQL();
+        recusa = TravaRomaneio(sequencial_romaneio, true);
+        if (recusa.isEmpty()) {
+            auto parametro = Consulta(QStringLiteral(" select ") + Marcador()
+                                          + QStringLiteral(" utiliza_ordem_entrega from mirvo_ven.parametros"
+                                                           " where codigo_empresa = :codigo_empresa"),
+                                      {{"codigo_empresa", Lista()->EmpresaSelecionada()}});
+            semParametro = parametro->IsEmpty();
+            if (!semParametro) {
+                if (InverteOrdemNoEnvio() && parametro->Fields(0)->AsInteger() == 1) {
+                    // Orders are delivered in the reverse of the loading order.
+                    if (auto *inverte = dynamic_cast<TQuery *>(FindObject(QStringLiteral("Q_Inverte_Ordem")))) {
+                        inverte->ParamByName(QStringLiteral("romaneio"))->SetValue(sequencial_romaneio);
+                        inverte->ExecSQL();
+                    }
+                }
+                Consulta(QStringLiteral(" update ") + Marcador()
+                             + QStringLiteral(" mirvo_ven.romaneio set expedido = 1, observacoes = :observacoes "
+                                              "where sequencial_romaneio = CAST(:romaneio AS numeric)"),
+                         {{"observacoes", Edit1->Text()}, {"romaneio", sequencial_romaneio}}, true);
+                transacao.Commit();
             }
         }
-        Consulta(QStringLiteral(" update ") + Marcador()
-                     + QStringLiteral(" mirvo_ven.romaneio set expedido = 1, observacoes = :observacoes "
-                                      "where sequencial_romaneio = CAST(:romaneio AS numeric)"),
-                 {{"observacoes", Edit1->Text()}, {"romaneio", sequencial_romaneio}}, true);
-        transacao.Commit();
     }
+    if (semParametro)
+        Recusa(QStringLiteral("É necessário configurar o tipo da ordem do romaneio \nno programa de parâmetros de vendas. "),
+               mtWarning);
+    if (!recusa.isEmpty())
+        RecusaAlteracao(recusa, true);
 
     gbRomaneio->SetCaption(QStringLiteral("Romaneio"));
     Q_Pedido_Romaneio->Close();
@@ -1124,14 +1303,12 @@ void TF_AdicionaPedidoRomaneio::Adiciona(const std::vector<int> &linhas, int lin
             MessageDlg(informacaoMarchant, mtInformation, mbOK);
         if (!CriaRomaneio(referencia))
             Abort();
-        MostraNumeroRomaneio();
-        ordem_carregamento = MaiorOrdemCarregamento();
         const std::vector<double> incluir = outros.empty() ? marchant : outros;
-        IncluiPedidoRomaneio(sequencial_romaneio, incluir, ordem_carregamento + 1);
+        // A new list is numbered by position; a picked one continues after its highest.
+        IncluiPedidoRomaneio(incluir, !existe_romaneio);
+        MostraNumeroRomaneio();
         AbreCandidatos();
         AbreListaRomaneio();
-        if (!existe_romaneio)
-            RenumeraPorPosicao();
     } else {
         if (Q_Pedido_Romaneio->FieldByName(QStringLiteral("MARCHANT"))->AsInteger() > 0)
             Recusa(QStringLiteral("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! "),
@@ -1142,14 +1319,11 @@ void TF_AdicionaPedidoRomaneio::Adiciona(const std::vector<int> &linhas, int lin
                 Abort();
         }
         // Marchant orders never join a list already on screen.
-        ordem_carregamento = MaiorOrdemCarregamento();
-        IncluiPedidoRomaneio(sequencial_romaneio, outros, ordem_carregamento + 1);
+        IncluiPedidoRomaneio(outros, !existe_romaneio);
         AbreCandidatos();
         AbreListaRomaneio();
-        if (!existe_romaneio) {
-            RenumeraPorPosicao();
+        if (!existe_romaneio)
             Q_Pedido_Romaneio->Last();
-        }
     }
     AtualizaPeso();
     AbreListaRomaneio();
@@ -1184,18 +1358,9 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject *)
     std::vector<double> pedidos;
     for (int i = 0; i < Q_Pedido_Romaneio->RecordCount(); ++i)
         pedidos.push_back(PedidoDaLinha(Q_Pedido_Romaneio, i));
-    RemovePedidos(pedidos);
+    RemovePedidos(pedidos, false);
     AbreCandidatos();
-    AbreListaRomaneio();
-    if (!ListaComPedidos())
-        DissolveRomaneio();
-    else
-        ReiniciaTela();
-}
-
-void TF_AdicionaPedidoRomaneio::RenumeraAposRemocao()
-{
-    RenumeraPorPosicao();
+    ReiniciaTela();
 }
 
 bool TF_AdicionaPedidoRomaneio::PodeFechar()
@@ -1216,13 +1381,9 @@ bool TF_AdicionaPedidoRomaneio::PodeFechar()
             if (std::find(incluidosNestaTela_.begin(), incluidosNestaTela_.end(), p) != incluidosNestaTela_.end())
                 devolver.push_back(p);
         }
-        RemovePedidos(devolver);
+        RemovePedidos(devolver, false);
         AbreCandidatos();
-        AbreListaRomaneio();
-        if (!ListaComPedidos())
-            DissolveRomaneio();
-        else
-            ReiniciaTela();
+        ReiniciaTela();
         return true;
     } catch (const EAbort &) {
         return false;

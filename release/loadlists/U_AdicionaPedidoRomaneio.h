@@ -7,8 +7,10 @@
 // the inclusion, the Marchant rules, remove-all, the close rule and the send. The screens read
 // the order list that opened them (F_DigitacaoPedido).
 //
-// Statements of add, remove and renumbering run one by one and commit on their own (the session
-// outside an explicit transaction); the send runs in one transaction.
+// Add, remove, move and send are one transaction each: the list's row is locked first (two users
+// working on one list take turns), an order joins only while it is in no list, leaves only this
+// list and only while not invoiced, and a list another user sent meanwhile takes no further
+// change; when such a guard refuses, nothing is written and the user is told what changed.
 #pragma once
 
 #include <C_Single_Form5.h>
@@ -20,6 +22,7 @@
 
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 class TF_DigitacaoPedido;
@@ -119,15 +122,17 @@ public:
     // --- what each screen gives -------------------------------------------------------------
     const bool carregamento_;
     QString Marcador() const;
-    // Inclusion of orders into a list: the overdue-client check per order, then the update with
-    // the list, who and when, and the loading order (consecutive from primeiraOrdem for the orders
-    // that join). Returns the orders that joined.
-    virtual std::vector<double> IncluiPedidoRomaneio(const QString &lista, const std::vector<double> &pedidos,
-                                                     int primeiraOrdem);
-    // Renumbering of the list after a remove.
-    virtual void RenumeraAposRemocao() = 0;
+    // Inclusion of orders into the list: the overdue-client check of every order (customers read
+    // at once, questions asked one order at a time), then one transaction that creates the list
+    // when the add decided on a new one, locks it and puts the orders that passed in it with who
+    // and when and loading orders after the list's highest (renumera: then 1, 2, 3 ... by
+    // position). Returns the orders that joined; aborts after telling the user when another user
+    // put one of them in a list or sent the list meanwhile, and then nothing is written.
+    virtual std::vector<double> IncluiPedidoRomaneio(const std::vector<double> &pedidos, bool renumera);
     // Whether the send reverses the loading order when the company delivers in reverse.
     virtual bool InverteOrdemNoEnvio() const = 0;
+    // The delete of an emptied list (its creator's only, only with no order left in it).
+    virtual QString SqlDissolveRomaneio() const;
 
     // --- shared steps -----------------------------------------------------------------------
     // Binds the candidate parameters and (re)opens the candidate box.
@@ -136,21 +141,21 @@ public:
     // Opens the list box for sequencial_romaneio and shows the order count.
     void AbreListaRomaneio();
     void AtualizaPeso();
-    // Creates a list (or lets the user pick one) with the candidate order as reference; false
-    // when the user gave up.
+    // Decides the list an add fills, with the candidate order as reference: a new one (which the
+    // inclusion writes) or one the user picks; false when the user gave up.
     bool CriaRomaneio(double pedidoReferencia);
     QVariant BuscaObjetoCustoPedido(double pedido);
     int MaiorOrdemCarregamento();
-    // Loading orders 1, 2, 3 ... by the list box's own order.
-    void RenumeraPorPosicao();
-    // Loading orders 1, 2, 3 ... for the given orders in the given order (one statement).
-    void GravaOrdens(const std::vector<double> &pedidos);
+    // Loading orders 1, 2, 3 ... of the list's orders of the company, by the list box's own
+    // order (in the caller's transaction).
+    void RenumeraRomaneio(const QString &lista);
     bool ValidaAlteracaoRomaneioIntegrado(const QString &lista);
     void HabilitaBotaoRomaneio();
-    // Removes the orders from the list (after the invoiced check, which stops everything).
-    void RemovePedidos(const std::vector<double> &pedidos);
-    // Deletes the list when it has no order left and the user created it, and resets the screen.
-    virtual void DissolveRomaneio();
+    // Removes the orders from the list in one transaction (after the invoiced check, which stops
+    // everything): what is left is renumbered when asked, a list left without orders of the
+    // company is dissolved (deleted when no order at all points to it and the user created it).
+    void RemovePedidos(const std::vector<double> &pedidos, bool renumera);
+    // The screen without a list.
     void ReiniciaTela();
     // The send itself (checks, transaction); false when it stopped.
     void EnviaRomaneio();
@@ -166,6 +171,28 @@ public:
     bool EhMarchant(int linha) const;
 
 protected:
+    // Values of the new list an add writes.
+    struct TNovoRomaneio {
+        QVariant empresa, dataSaida, regiao, objetoCusto;
+        QString modalidade;
+    };
+    std::optional<TNovoRomaneio> novoRomaneio_;
+    // Whether the list on screen had gone to shipping when the screen took it (unknown for a list
+    // just picked): a list picked after its send may still change, one another user sends while
+    // it is on screen may not.
+    std::optional<bool> expedidoNaTela_;
+    // Locks the list's row for the caller's transaction; the refusal text when the list is gone
+    // or was sent (enviando: sent at all, else sent since the screen took it), else empty.
+    QString TravaRomaneio(const QString &lista, bool enviando);
+    // Tells the user what another user changed (after the transaction ended), refreshes the boxes
+    // (listaSaiDaTela: the list leaves the screen) and aborts.
+    [[noreturn]] void RecusaAlteracao(const QString &texto, bool listaSaiDaTela);
+    // Why the inclusion's update did not take every order (in its transaction).
+    QString PedidoJaEmRomaneio(const std::vector<double> &pedidos, const QString &lista);
+    // Why the remove's update did not take every order (in its transaction).
+    QString PedidoQueNaoSai(const std::vector<double> &pedidos);
+    void MoveOrdem(const QString &funcao);
+
     QString FSQLRomaneio;
     bool FIsRegiao = false;
     bool FIsEquipe = false;
@@ -195,7 +222,6 @@ public:
     TQuery *Q_Inverte_Ordem;
 
 protected:
-    void RenumeraAposRemocao() override;
     bool InverteOrdemNoEnvio() const override { return true; }
 
 private:

@@ -55,15 +55,18 @@ double TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCustoRomaneio(const QS
 {
     if (pedidos.empty())
         return 0;
+    // A list the add is about to create has the cost object it will be written with.
     auto q = NovaConsulta(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO\n"
                                  "  FROM MIRVO_VEN.CATEGORIA_PEDIDO C, MIRVO_VEN.PEDIDO P\n"
                                  " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
                                  "   AND P.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS numeric[]))\n"
                                  "   AND NVL(C.CODIGO_OBJETO_CUSTO, 0) <>\n"
                                  "       NVL((SELECT R.CODIGO_OBJETO_CUSTO FROM MIRVO_VEN.ROMANEIO R\n"
-                                 "             WHERE R.SEQUENCIAL_ROMANEIO = CAST(:ROMANEIO AS numeric)), 0)"));
+                                 "             WHERE R.SEQUENCIAL_ROMANEIO = CAST(:ROMANEIO AS numeric)),\n"
+                                 "           NVL(CAST(:OBJETO_CUSTO_NOVO AS numeric), 0))"));
     q->ParamByName(QStringLiteral("PEDIDOS"))->SetValue(ArrayNumeros(pedidos));
     q->ParamByName(QStringLiteral("ROMANEIO"))->SetValue(lista);
+    q->ParamByName(QStringLiteral("OBJETO_CUSTO_NOVO"))->SetValue(novoRomaneio_ ? novoRomaneio_->objetoCusto : QVariant());
     q->Open();
     std::vector<double> diferentes;
     for (q->First(); !q->Eof(); q->Next())
@@ -74,33 +77,32 @@ double TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCustoRomaneio(const QS
     return 0;
 }
 
-std::vector<double> TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidoRomaneio(const QString &lista,
-                                                                                 const std::vector<double> &pedidos,
-                                                                                 int primeiraOrdem)
+std::vector<double> TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidoRomaneio(const std::vector<double> &pedidos,
+                                                                                 bool renumera)
 {
-    const double diferente = ValidaObjetoCustoRomaneio(lista, pedidos);
-    std::vector<double> aceitos = pedidos;
-    if (diferente != 0) {
-        // An add-all into a list on screen keeps the orders met before the mismatch.
-        aceitos.clear();
-        if (inclusaoParcial_)
-            for (double p : pedidos) {
-                if (p == diferente)
-                    break;
-                aceitos.push_back(p);
-            }
-        TF_MontagemRomaneio::IncluiPedidoRomaneio(lista, aceitos, primeiraOrdem);
-        MessageDlg(QStringLiteral("A categoria do pedido (") + QString::number(diferente, 'f', 0)
-                       + QStringLiteral(") não possui o mesmo objeto de custo do romaneio!"),
-                   mtError, mbOK);
-        if (!aceitos.empty()) {
-            AbreCandidatos();
-            AbreListaRomaneio();
-            AtualizaPeso();
+    const double diferente = ValidaObjetoCustoRomaneio(sequencial_romaneio, pedidos);
+    if (diferente == 0)
+        return TF_MontagemRomaneio::IncluiPedidoRomaneio(pedidos, renumera);
+    // An add-all into a list on screen keeps the orders met before the mismatch.
+    std::vector<double> aceitos;
+    if (inclusaoParcial_)
+        for (double p : pedidos) {
+            if (p == diferente)
+                break;
+            aceitos.push_back(p);
         }
-        Abort();
+    // A new list is written all the same, as the step creates it before the check.
+    if (!aceitos.empty() || novoRomaneio_)
+        TF_MontagemRomaneio::IncluiPedidoRomaneio(aceitos, renumera);
+    MessageDlg(QStringLiteral("A categoria do pedido (") + QString::number(diferente, 'f', 0)
+                   + QStringLiteral(") não possui o mesmo objeto de custo do romaneio!"),
+               mtError, mbOK);
+    if (!aceitos.empty()) {
+        AbreCandidatos();
+        AbreListaRomaneio();
+        AtualizaPeso();
     }
-    return TF_MontagemRomaneio::IncluiPedidoRomaneio(lista, aceitos, primeiraOrdem);
+    Abort();
 }
 
 void TF_AdicionaPedidoRomaneioCarregamento::Adiciona(const std::vector<int> &linhas, int linhaReferencia, bool todos)
@@ -117,24 +119,19 @@ void TF_AdicionaPedidoRomaneioCarregamento::Adiciona(const std::vector<int> &lin
         codigo_empresa = 0;
         if (!CriaRomaneio(referencia))
             Abort();
+        // A new list is numbered by position; a picked one continues after its highest.
+        IncluiPedidoRomaneio(pedidos, !existe_romaneio);
         MostraNumeroRomaneio();
-        ordem_carregamento = MaiorOrdemCarregamento();
-        IncluiPedidoRomaneio(sequencial_romaneio, pedidos, ordem_carregamento + 1);
         AbreCandidatos();
         AbreListaRomaneio();
-        if (!existe_romaneio)
-            RenumeraPorPosicao();
     } else {
         if (!todos && Q_Pedido_Romaneio->FieldByName(QStringLiteral("MARCHANT"))->AsInteger() > 0
             && ValorDaLinha(Q_Pedidos, linhaReferencia, QStringLiteral("COMPOSICAO")).toString() == QLatin1String("R"))
             Recusa(QStringLiteral("O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! "), mtInformation);
-        ordem_carregamento = MaiorOrdemCarregamento();
-        // A picked or reopened list continues after its highest loading order; a list built here
-        // gives the new orders the places after the ones it shows.
-        const int primeira = existe_romaneio ? ordem_carregamento + 1 : Q_Pedido_Romaneio->RecordCount() + 1;
+        // The new orders take the places after the list's highest.
         inclusaoParcial_ = todos;
         try {
-            IncluiPedidoRomaneio(sequencial_romaneio, pedidos, primeira);
+            IncluiPedidoRomaneio(pedidos, false);
         } catch (...) {
             inclusaoParcial_ = false;
             throw;
@@ -192,41 +189,18 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Remove_TodosClick(TObject *)
             pedidos.push_back(PedidoDaLinha(Q_Pedido_Romaneio, i));
             DBGrid2->SelectRow(i);
         }
-    RemovePedidos(pedidos);
+    RemovePedidos(pedidos, false);
     AbreCandidatos();
-    AbreListaRomaneio();
-    if (!ListaComPedidos()) {
-        DissolveRomaneio();
-        return;
-    }
     ReiniciaTela();
 }
 
-void TF_AdicionaPedidoRomaneioCarregamento::RenumeraAposRemocao()
+QString TF_AdicionaPedidoRomaneioCarregamento::SqlDissolveRomaneio() const
 {
-    // The remaining orders keep their relative loading order, whatever column the box is sorted by.
-    std::vector<std::tuple<int, int, double>> linhas;
-    for (int i = 0; i < Q_Pedido_Romaneio->RecordCount(); ++i)
-        linhas.emplace_back(ValorDaLinha(Q_Pedido_Romaneio, i, QStringLiteral("ORDEM_CARREGAMENTO")).toInt(),
-                            ValorDaLinha(Q_Pedido_Romaneio, i, QStringLiteral("POSICAO")).toInt(),
-                            PedidoDaLinha(Q_Pedido_Romaneio, i));
-    std::sort(linhas.begin(), linhas.end());
-    std::vector<double> pedidos;
-    for (const auto &l : linhas)
-        pedidos.push_back(std::get<2>(l));
-    GravaOrdens(pedidos);
-}
-
-void TF_AdicionaPedidoRomaneioCarregamento::DissolveRomaneio()
-{
-    auto q = NovaConsulta(QStringLiteral("delete /*PRG# 6544*/ from mirvo_ven.romaneio r\n"
-                                 " where not exists (select 1 from mirvo_ven.pedido where sequencial_romaneio = r.sequencial_romaneio)\n"
-                                 "   and not exists (select 1 from mirvo_ven.item_romaneio where sequencial_romaneio = r.sequencial_romaneio)\n"
-                                 "   and r.usuario_visto = session_user\n"
-                                 "   and r.sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)"));
-    q->ParamByName(QStringLiteral("sequencial_romaneio"))->SetValue(sequencial_romaneio);
-    q->ExecSQL();
-    ReiniciaTela();
+    return QStringLiteral("delete /*PRG# 6544*/ from mirvo_ven.romaneio r\n"
+                          " where not exists (select 1 from mirvo_ven.pedido where sequencial_romaneio = r.sequencial_romaneio)\n"
+                          "   and not exists (select 1 from mirvo_ven.item_romaneio where sequencial_romaneio = r.sequencial_romaneio)\n"
+                          "   and r.usuario_visto = session_user\n"
+                          "   and r.sequencial_romaneio = CAST(:sequencial_romaneio AS numeric)");
 }
 
 void TF_AdicionaPedidoRomaneioCarregamento::b_RomaneioClick(TObject *Sender)

@@ -18,11 +18,11 @@ public:
     bool PodeFechar() override;
 
 protected:
-    std::vector<double> IncluiPedidoRomaneio(const QString &lista, const std::vector<double> &pedidos,
-                                             int primeiraOrdem) override;
-    void RenumeraAposRemocao() override;
+    // The cost-object check first: the whole step stops at the first order whose category's
+    // cost object is not the list's (an add-all into a list on screen keeps the orders before it).
+    std::vector<double> IncluiPedidoRomaneio(const std::vector<double> &pedidos, bool renumera) override;
     bool InverteOrdemNoEnvio() const override { return false; }
-    void DissolveRomaneio() override;
+    QString SqlDissolveRomaneio() const override;
 
 private:
     // The first of the orders (in their order) whose category's cost object is not the list's;

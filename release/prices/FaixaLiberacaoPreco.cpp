@@ -24,7 +24,7 @@ QString NumeroSql(const QVariant &v)
         return QStringLiteral("NULL");
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? QString::number(d, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+    return ok && std::isfinite(d) ? QString::number(d, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
               : QStringLiteral("NULL");
 }
 }   // namespace liberacao

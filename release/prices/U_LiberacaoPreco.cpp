@@ -3,6 +3,8 @@
 #include "U_LiberacaoPrecoDetalhe.h"
 #include "U_LiberacaoPrecoProduto.h"
 
+#include <core/formatting.h>
+#include <core/variant.h>
 #include <RotinasBanco.h>
 #include <core/exceptions.h>
 #include <ui/dialogs.h>
@@ -409,8 +411,8 @@ TListaRegras TF_LiberacaoPreco::RegrasGravacao()
                  q->SQL().append(QStringLiteral(" AND CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS numeric) "));
                  q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Numero(f("CODIGO_EMPRESA")->Value()));
              }
-             bool ok = false;
-             const double numero = f("NUMERO_TABELA")->AsString().trimmed().toDouble(&ok);
+             double numero = 0;
+             const bool ok = TryStrToFloat(f("NUMERO_TABELA")->AsString(), numero);
              q->ParamByName(QStringLiteral("NUMERO_TABELA"))->SetValue(ok ? QVariant(numero) : QVariant());
              q->Open();
              if (q->IsEmpty())

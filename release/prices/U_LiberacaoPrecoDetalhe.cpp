@@ -1,4 +1,6 @@
 #include "U_LiberacaoPrecoDetalhe.h"
+#include <core/formatting.h>
+#include <core/variant.h>
 #include <C_CriaComponente.h>
 #include "FaixaLiberacaoPreco.h"
 #include "U_LiberacaoPreco.h"
@@ -512,8 +514,8 @@ void TF_LiberacaoPrecoDetalhe::DBEdit5Exit(TObject *)
         q->SQL().append(QStringLiteral(" AND CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS numeric) "));
         q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(Numero(F("CODIGO_EMPRESA")->Value()));
     }
-    bool ok = false;
-    const double n = numero.toDouble(&ok);
+    double n = 0;
+    const bool ok = TryStrToFloat(numero, n);
     q->ParamByName(QStringLiteral("NUMERO_TABELA"))->SetValue(ok ? QVariant(n) : QVariant());
     q->Open();
     if (q->IsEmpty()) {
@@ -658,9 +660,8 @@ TParams TF_LiberacaoPrecoDetalhe::ParametrosPesquisa() const
 {
     // Numbers, or null when the record has none (a lookup that then lists nothing).
     auto numero = [](const QVariant &v) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        return v.isNull() || !ok ? QVariant() : QVariant(d);
+        double d = 0;
+        return v.isNull() || !TryStrToFloat(VarToStr(v), d) ? QVariant() : QVariant(d);
     };
     TParams p;
     p.CreateParam(ftFloat, QStringLiteral("REPRESENTANTE"))->SetValue(numero(F("CODIGO_REPRESENTANTE")->Value()));

@@ -110,6 +110,41 @@ TEST_F(Lookup, TypedWordsAreValuesNeverSql)
     EXPECT_EQ(committed("select count(*) from public.t_cliente"), "5");
 }
 
+// A number column compared as a number takes a finite number in the local format: any other
+// word, "NaN" and "Infinity" included, gets the same message before the list is touched.
+TEST_F(Lookup, ANumberSearchRefusesWhatIsNoFiniteNumber)
+{
+    struct Case {
+        const char *word;
+        int rows;   // -1: refused
+    };
+    const Case cases[] = {{"abc", -1}, {"Infinity", -1}, {"-Infinity", -1}, {"NaN", -1}, {"inf", -1},
+                          {"1e400", -1}, {"4", 1}, {"4,0", 1}, {" 3 ", 1}};
+    for (const Case &c : cases) {
+        ui->messages.Clear();
+        int rows = -2;
+        ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {
+            d.RadioIdentico->SetChecked(true);
+            d.ComboBox1->SetItemIndex(d.ComboBox1->Items()->IndexOf("CODIGO"));
+            d.ComboBox2->SetItemIndex(3);   // "="
+            Type(d.Word_Search, QString::fromUtf8(c.word));
+            PressKey(&d, VK_F3);
+            rows = d.ModalClosed() ? 1 : d.Query->RecordCount();
+            if (!d.ModalClosed())
+                PressKey(&d, VK_ESCAPE);
+        });
+        open();
+        if (c.rows < 0) {
+            EXPECT_EQ(ui->messages.Texts(), QStringList{"Valor numérico inválido: " + QString::fromUtf8(c.word).trimmed() + "."})
+                << c.word;
+            EXPECT_EQ(rows, 5) << c.word << ": the list stays as it was";
+        } else {
+            EXPECT_EQ(ui->messages.Count(), 0) << c.word << " " << ui->messages.Texts().join("|").toStdString();
+            EXPECT_EQ(rows, c.rows) << c.word;
+        }
+    }
+}
+
 TEST_F(Lookup, SearchesReplaceEachOtherAndTitleClickKeepsTheCondition)
 {
     ui->modals.Expect<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &d) {

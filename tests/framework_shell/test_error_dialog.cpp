@@ -11,6 +11,7 @@
 #include <ui/ui.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -107,6 +108,74 @@ TEST_F(ErrorDialogTest, WhenTheDatabaseCannotAnswerTheRawMessageIsShown)
     clickRunning([] { throw Exception("Falha ao gravar o pedido"); });
     EXPECT_EQ(memo, "Falha ao gravar o pedido");
     EXPECT_EQ(env->messages.Count(), 0);
+}
+
+// Failures of the database itself reach the user in Portuguese from the message table; the raw
+// text stays the technical information, and an application error keeps its own text.
+TEST_F(ErrorDialogTest, DatabaseFailuresShowTheMessageTablesText)
+{
+    superExec("create table public.t_cadastro (id numeric primary key, senha varchar(20) not null,"
+              " valor numeric(5,2) check (valor >= 0)); grant all on public.t_cadastro to public;"
+              " insert into public.t_cadastro values (1, 'x', 1)");
+    struct Caso {
+        std::function<void()> falha;
+        const char *mostrado;
+        const char *tecnico;   // the start of the raw text
+    };
+    const Caso casos[] = {
+        {[] { failingStatement("insert into t_cadastro values (1, 'Segredo1', 1)"); },
+         "Já existe um registro com estes dados. Nada foi gravado.", "duplicate key value violates unique constraint"},
+        {[] { failingStatement("insert into t_cadastro values (2, 'Segredo1', -1)"); },
+         "Um dos valores informados não é permitido. Nada foi gravado.", "new row for relation \"t_cadastro\" violates check"},
+        {[] { failingStatement("insert into t_cadastro values (2, null, 1)"); },
+         "Um campo obrigatório não foi preenchido. Nada foi gravado.", "null value in column \"senha\""},
+        {[] { failingStatement("insert into t_cadastro values (2, 'Segredo1', 1e10)"); },
+         "Um valor numérico está fora dos limites do campo. Nada foi gravado.", "numeric field overflow"},
+        {[] { failingStatement("select * from t_cadastro where id = 'abc'"); },
+         "Valor inválido: o texto informado não corresponde ao tipo do campo.", "invalid input syntax for type numeric"},
+        {[] {
+             TQuery q;
+             q.SetDatabaseName("Data_Base");
+             q.SetSQLText("select * from t_cadastro where id = :ID");
+             q.ParamByName("ID")->SetAsFloat(std::numeric_limits<double>::infinity());
+             q.Open();
+         },
+         "Valor numérico inválido.", "Invalid number for a parameter"},
+        {[] { failingStatement("select mirvo.raise_application_error(-20001, 'Pedido 55 sem itens')"); },
+         "Pedido 55 sem itens", "ORA-20001: Pedido 55 sem itens"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mostrado);
+        QString memo;
+        env->modals.Expect<TF_Erro>([&](TF_Erro &f) {
+            memo = f.Memo1->Text();
+            ui::testing::Click(f.SpeedButton1);
+        });
+        clickRunning(c.falha);
+        EXPECT_EQ(memo, c.mostrado);
+        EXPECT_TRUE(F_Erro->sMensagemTecnica.startsWith(c.tecnico)) << F_Erro->sMensagemTecnica.toStdString();
+        EXPECT_FALSE(F_Erro->InformacoesTecnicas().contains("Segredo1"));
+    }
+    EXPECT_EQ(env->messages.Count(), 0);
+}
+
+// A module without the error dialog shows the standard message: the table's text, the raw
+// one under "Detalhes"; any other exception as it is.
+TEST_F(ErrorDialogTest, StandardMessageOfAModuleWithoutTheDialog)
+{
+    env->app().OnException = MostraExcecaoPadrao;
+    superExec("create table public.t_parametro (id numeric primary key, senha_ws varchar(20),"
+              " dias numeric check (dias > 0)); grant all on public.t_parametro to public");
+    clickRunning([] { failingStatement("insert into t_parametro values (1, 'S3nha-WS', 0)"); });
+    ASSERT_EQ(env->messages.Count(), 1);
+    EXPECT_EQ(env->messages.Last().Text, "Um dos valores informados não é permitido. Nada foi gravado.");
+    EXPECT_TRUE(env->messages.Last().Details.startsWith("new row for relation \"t_parametro\" violates check constraint"))
+        << env->messages.Last().Details.toStdString();
+    EXPECT_FALSE(env->messages.Last().Details.contains("S3nha-WS"));
+    clickRunning([] { throw Exception("Informe a empresa"); });
+    EXPECT_EQ(env->messages.Last().Text, "Informe a empresa.");
+    EXPECT_TRUE(env->messages.Last().Details.isEmpty());
+    EXPECT_TRUE(env->modals.Runs().isEmpty());
 }
 
 TEST_F(ErrorDialogTest, SilentAbortShowsNothing)

@@ -186,6 +186,15 @@ protected:
 
     QString ultimaMensagem() const { return ui->messages.Count() ? ui->messages.Last().Text : QString(); }
 
+    // After the session was killed: the module's database takes a new logon, as the host's
+    // reconnection would, so that the screens can be left.
+    void reconecta()
+    {
+        conn = db->connect();
+        exec("select mirvo.pkg_mirvo__set_empresa(1)");
+        database->AdoptHandle(conn);
+    }
+
     std::unique_ptr<ui::testing::Environment> ui;
     std::unique_ptr<TDatabase> database;
     TF_DigitacaoPedido *lista = nullptr;

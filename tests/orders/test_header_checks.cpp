@@ -2,6 +2,9 @@
 // database of its own), and the columns the checks fill.
 #include "pedido_fixture.h"
 
+#include "fake_http_server.h"
+#include "services_registry/relay_answers.h"
+
 using namespace ui::testing;
 using Controle = TEditorCabecalhoPedido::Controle;
 
@@ -89,6 +92,8 @@ const Recusa casos[] = {
     {"KindNotTheRepresentatives", "delete from mirvo_fin.especie_cobranca_repres where id_especie_cobranca = 40",
      nullptr, "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",
      mtError},
+    {"KindLeftEmpty", "", [](PedidoTest &t, TEditorTeste &) { Poe(t, "ID_ESPECIE_COBRANCA", QVariant()); },
+     "É necessário informar a Espécie Cobrança!", mtInformation},
     {"KindNotPermittedForTheCondition", "insert into mirvo_fin.especie_cobranca_condicao values (40, 999)", nullptr,
      "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!", mtError},
     {"KindNotTheCustomers", "",
@@ -246,6 +251,26 @@ TEST_F(HeaderDerivations, RegistryLookupWithoutAnswerLeavesTheOrderNotConsulted)
     EXPECT_EQ(campo("SITUACAO_SINTEGRA")->AsString(), "H");
     EXPECT_EQ(e->situacaoSefaz, "HABILITADO");
     EXPECT_FALSE(e->habilitado[Controle::btnHabilitaPedido]);
+}
+
+TEST_F(HeaderDerivations, RegistryAnswerIsKeptUnderTheDayOfTheModulesClock)
+{
+    erptest::FakeHttpServer relay;
+    relaytest::Registration cadastro;
+    cadastro.cnpj = "11222333000181";
+    cadastro.uf = "SP";
+    erptest::FakeAnswer resposta = erptest::FakeAnswer::text(200, relaytest::active(cadastro));
+    resposta.contentType = "application/xml; charset=utf-8";
+    relay.on("GET", "/ManagerAPIWeb/nfe/conscad", resposta);
+    exec("insert into mirvo_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, edoc_grupo, edoc_usuario, edoc_senha)"
+         " values (1, '127.0.0.1', '" + std::to_string(relay.port()) + "', 'GRUPO1', 'relay', 'senha')");
+    FakeClock relogio(QDateTime(QDate(2020, 3, 10), QTime(9, 0)));
+    TEditorTeste *e = editorAberto();
+    e->consultaSefaz = true;
+    novoPedidoValido();
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(campo("SITUACAO_SINTEGRA")->AsString(), "H");
+    EXPECT_EQ(scalar("select nome_arquivo from mirvo_fin.ocorrencia_cliente"), "1122233300018110032020.xml");
 }
 
 TEST_F(HeaderDerivations, ChangingOnlyTheObservationSkipsTheChecksOfUnchangedColumns)

@@ -124,7 +124,8 @@ TEST_F(HeaderRuleList, RunsInTheOrderUsersMeetThem)
     EXPECT_EQ(unicos.removeDuplicates(), 0) << "names are unique";
     const QStringList marcos{"CategoriaAtiva", "GrupoIcmsDosItensNaCategoria", "RegiaoDeVendaDoCliente",
                              "ClienteBloqueadoNoCadastro", "TabelaDePrecoDoNumero", "CondicaoDePagamentoDoCodigo",
-                             "EspecieDeCobrancaPermitida", "CategoriaDoAgenteOuDoCliente", "AlmoxarifadoDoTerceiro",
+                             "EspecieDeCobrancaInformada", "EspecieDeCobrancaPermitida", "CategoriaDoAgenteOuDoCliente",
+                             "AlmoxarifadoDoTerceiro",
                              "LimiteDeCreditoDoCliente", "SituacaoSefazDoCliente", "AcordoComercial",
                              "DistribuicaoRedeDesligada", "FreteCobradoSoComModalidadeZeroOuTres"};
     int anterior = -1;
@@ -133,5 +134,5 @@ TEST_F(HeaderRuleList, RunsInTheOrderUsersMeetThem)
         EXPECT_GT(i, anterior) << m.toStdString();
         anterior = i;
     }
-    EXPECT_EQ(nomes.size(), 46);
+    EXPECT_EQ(nomes.size(), 47);
 }

@@ -251,9 +251,10 @@ TEST_F(ListFilter, SearchHelpersShowNamesAndPanels)
     lista->Q_Empresa->Open();
     lista->Word_SearchExit(lista->Word_Search);
     EXPECT_EQ(lista->lbCliente->Caption(), "CLIENTE UM LTDA");
-    // Codes compare as numbers, like the search itself; a text that is no number names nobody.
+    // Codes compare as numbers, like the search itself; a text that is no number (nor "inf" or
+    // "nan", which no parameter can carry) names nobody.
     for (const auto &[texto, nome] : {std::pair<QString, QString>{"0100", "CLIENTE UM LTDA"}, {"100.0", "CLIENTE UM LTDA"},
-                                      {"abc", ""}}) {
+                                      {"abc", ""}, {"inf", ""}, {"-Infinity", ""}, {"nan", ""}}) {
         lista->Word_Search->SetText(texto);
         lista->Word_SearchExit(lista->Word_Search);
         EXPECT_EQ(lista->lbCliente->Caption(), nome) << texto.toStdString();

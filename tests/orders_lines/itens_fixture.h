@@ -83,22 +83,6 @@ protected:
     {
         return scalar("select " + coluna + " from mirvo_ven.pedido where sequencial_pedido = " + p);
     }
-    // After the session was killed: the module's database takes a new logon, as the host's
-    // reconnection would, so that the screens can be left.
-    void reconecta()
-    {
-        conn = db->connect();
-        exec("select mirvo.pkg_mirvo__set_empresa(1)");
-        database->AdoptHandle(conn);
-    }
-    // A trigger that kills the session of the statement that fires it when `quando` holds (NEW
-    // and OLD at hand).
-    void derrubaQuando(const std::string &tabela, const std::string &quando)
-    {
-        superExec("CREATE FUNCTION public.derruba() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN"
-                  " IF " + quando + " THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$;"
-                  " CREATE TRIGGER derruba BEFORE UPDATE ON " + tabela + " FOR EACH ROW EXECUTE FUNCTION public.derruba()");
-    }
     double seq = 0;
     std::string p;
 };

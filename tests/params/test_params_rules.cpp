@@ -101,6 +101,28 @@ TEST_P(RegraParametro, RefusesAloneWithItsKindAndText)
 INSTANTIATE_TEST_SUITE_P(Rules, RegraParametro, ::testing::ValuesIn(casos),
                          [](const ::testing::TestParamInfo<CasoRegra> &i) { return std::string(i.param.nome); });
 
+// "Today" is the module's clock's, which a test sets.
+TEST_F(LinhaNova, BillingDateControlRefusesAStartAfterToday)
+{
+    ui::testing::FakeClock relogio(QDateTime(QDate(2020, 3, 10), QTime(23, 30)));
+    TFDQuery *m = lista->MainTable;
+    Poe(m, "ATIVAR_CONTROLE_DT_FATURAMENTO", 1);
+    const struct {
+        QVariant inicio;
+        const char *mensagem;   // "" passes
+    } casos[] = {
+        {QDateTime(QDate(2020, 3, 10), QTime(0, 0)), ""},
+        {QDateTime(QDate(2020, 3, 11), QTime(0, 0)),
+         "A Data informada para o Controle de Data de Faturamento é inválida, porque é maior que a data atual!"},
+        {QVariant(), "Precisa ser informado data \"Validar Notas A Partir de\" no botão Ativar Controle Data Faturamento, Verifique!"},
+    };
+    for (const auto &c : casos) {
+        Poe(m, "DATA_INICIO_CONTROLE_FAT", c.inicio);
+        const TResultadoRegra r = VerificaRegra(lista->RegrasGravacao(), QStringLiteral("ControleDeDataDeFaturamento"));
+        EXPECT_EQ(r ? r->Mensagem.toStdString() : std::string(), c.mensagem) << c.inicio.toString().toStdString();
+    }
+}
+
 TEST_F(LinhaNova, RuleListKeepsItsOrderWithTheJobRulesInTheirPlaces)
 {
     const QStringList nomes = NomesRegras(lista->RegrasGravacao());

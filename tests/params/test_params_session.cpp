@@ -95,3 +95,18 @@ TEST_F(Sessao, LibExitFreesTheLookupThenTheSessionFormAndAnEntryAfterItRefuses)
 }
 
 }   // namespace
+
+// The module has no error dialog: a failure of its own logon's statements reaches the
+// standard message in Portuguese, the server's text behind "Detalhes".
+TEST_F(Sessao, DatabaseFailuresReachTheStandardMessageInTheUsersWords)
+{
+    try {
+        noModulo("select 1 / 0");
+        FAIL() << "division by zero answered";
+    } catch (const EDatabaseError &e) {
+        Application->HandleException(nullptr, e);
+    }
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_EQ(ui->messages.Last().Text, "Divisão por zero ao calcular um valor.");
+    EXPECT_EQ(ui->messages.Last().Details, "division by zero");
+}

@@ -133,6 +133,39 @@ TEST_F(Credito, ExposureTakesTodayButNotTomorrowAndAnEmptyDateIsAnError)
               "CALCULA_MAIOR_EXPOSICAO 0 " + QDate::currentDate().toString(Qt::ISODate).toStdString());
 }
 
+// "Today" of both dialogs is the module's clock's, which a test sets.
+TEST_F(Credito, ReprocessingJudgesTodayByTheModulesClock)
+{
+    FakeClock relogio(QDateTime(QDate(2020, 3, 10), QTime(9, 0)));
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        ui->modals.Expect<TF_ParametrosVendaDetalheReprocessarMaiorAcumulo>([&](TF_ParametrosVendaDetalheReprocessarMaiorAcumulo &d) {
+            d.edtDataInicial->SetDate(QDate(2020, 3, 1));
+            d.edtDataFinal->SetDate(QDate(2020, 3, 10));
+            Click(d.B_OK);
+            EXPECT_EQ(ui->messages.Last().Text, "Não é permitido reprocessar datas igual ou superior a data de hoje. Por favor, informe outro "
+                                                "período e repita a operação!");
+            d.edtDataFinal->SetDate(QDate(2020, 3, 9));
+            Click(d.B_OK);
+            EXPECT_EQ(ui->messages.Last().Text, "Reprocessamento concluído com sucesso!");
+            Click(d.B_Sair);
+        });
+        Click(f.Controle<TSpeedButton>("btnReprocessarMAC"));
+        ui->modals.Expect<TF_ParametrosVendaDetalheReprocessarMaiorExposicao>([&](TF_ParametrosVendaDetalheReprocessarMaiorExposicao &d) {
+            d.edtDataBase->SetDate(QDate(2020, 3, 11));
+            Click(d.B_OK);
+            EXPECT_EQ(ui->messages.Last().Text, "Atenção! Não é permitido reprocessar informando uma Data maior que a data do sistema.");
+            d.edtDataBase->SetDate(QDate(2020, 3, 10));
+            Click(d.B_OK);
+            EXPECT_EQ(ui->messages.Last().Text, "Reprocessamento concluído com sucesso!");
+            Click(d.B_Sair);
+        });
+        Click(f.Controle<TSpeedButton>("btnReprocessarMEC"));
+    });
+    EXPECT_EQ(scalar("SELECT string_agg(rotina || ' ' || to_char(data_inicio, 'YYYY-MM-DD'), ', ' ORDER BY rotina)"
+                     "  FROM mirvo_fin.reprocessamento_acumulo_debito"),
+              "CALCULA_ACUMULO_CLIENTE 2020-03-01, CALCULA_MAIOR_EXPOSICAO 2020-03-10");
+}
+
 TEST_F(Credito, ParticipatingCompaniesListHeadCompaniesAndWriteEachTickAtOnce)
 {
     exec("INSERT INTO mirvo_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (1, 2)");

@@ -1,5 +1,6 @@
 // The parameter editor on the demo database: company 1's row opens, shows its pages with the demo
 // lists, saves and closes; pictures for a person to look at.
+#include "demo_fixture.h"
 #include "editor_fixture.h"
 #include "support/erp_test_db.h"
 #include "support/erp_test_grid.h"
@@ -21,45 +22,6 @@
 using namespace ui::testing;
 
 namespace {
-
-class EditorDemo : public erptest::DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        db->loadDemoData();
-        ui = std::make_unique<ui::testing::Environment>();
-        Global_Library = new TGlobal_Library(nullptr);
-        const std::string texto = "SERVER NAME=" + db->serverName() + "\r\nUSER NAME=ADMIN\r\nPASSWORD="
-                                  + erptest::settings().userPassword + "\r\nDEFAULT COMPANY=1\r\n";
-        Global_Library->Conecta(QByteArray::fromStdString(texto));
-        F_PesquisaGlobalXE = new TF_PesquisaGlobalXE(nullptr);
-        F_PesquisaGlobalXE->SetConnection(ConexaoModulo());
-        // The row as the list reads it (its own statement, so the display columns hold the
-        // descriptions a user sees); company 1 comes first.
-        MainTable = new TFDQuery(nullptr);
-        MainTable->SetConnection(ConexaoModulo());
-        MainTable->SetSQL(SqlParametrosVenda());
-        MainTable->SetCachedUpdates(true);
-        MainTable->SetUpdateTableName(QStringLiteral("MIRVO_VEN.PARAMETROS"));
-        MainTable->SetKeyFields(QStringLiteral("CODIGO_EMPRESA"));
-        for (const QString &c : abas::ColunasDescricao())
-            MainTable->SetProviderFlags(c, {});
-        MainTable->Open();
-    }
-    void TearDown() override
-    {
-        delete MainTable;
-        delete F_PesquisaGlobalXE;
-        F_PesquisaGlobalXE = nullptr;
-        delete Global_Library;
-        Global_Library = nullptr;
-        ui.reset();
-        DbTest::TearDown();
-    }
-    std::unique_ptr<ui::testing::Environment> ui;
-    TFDQuery *MainTable = nullptr;
-};
 
 TEST_F(EditorDemo, CompanyOneOpensShowsItsPagesSavesAndCloses)
 {

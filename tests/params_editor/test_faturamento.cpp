@@ -65,10 +65,12 @@ TEST_F(Faturamento, SwitchRowsGreyClearAndFillTheirDependentRows)
         EXPECT_FALSE(Cinza(t.Linha("CANHOTO_PENDENTE_DIAS")));
         EXPECT_TRUE(r->FieldByName("CANHOTO_PENDENTE_DIAS")->IsNull());
 
-        // Billing-date control: on fills an empty start with today minus 10 days; off clears it.
+        // Billing-date control: on fills an empty start with today (the module's clock) minus 10
+        // days; off clears it.
+        FakeClock relogio(QDateTime(QDate(2020, 3, 10), QTime(9, 0)));
         g->UserToggle(t.Linha("ATIVAR_CONTROLE_DT_FATURAMENTO"));
         EXPECT_FALSE(Cinza(t.Linha("DATA_INICIO_CONTROLE_FAT")));
-        EXPECT_EQ(r->FieldByName("DATA_INICIO_CONTROLE_FAT")->AsDateTime().date(), QDate::currentDate().addDays(-10));
+        EXPECT_EQ(r->FieldByName("DATA_INICIO_CONTROLE_FAT")->AsDateTime().date(), QDate(2020, 2, 29));
         g->UserToggle(t.Linha("ATIVAR_CONTROLE_DT_FATURAMENTO"));
         EXPECT_TRUE(Cinza(t.Linha("DATA_INICIO_CONTROLE_FAT")));
         EXPECT_TRUE(r->FieldByName("DATA_INICIO_CONTROLE_FAT")->IsNull());

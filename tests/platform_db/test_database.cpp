@@ -158,3 +158,50 @@ TEST_F(DbLayerTest, RoundTripsCountStatementsSavepointsIncluded)
     EXPECT_EQ(database->RoundTrips(), 5);
     EXPECT_EQ(TDatabase::RoundTrips(conn), 5);
 }
+
+// A refused row may hold a password: no error text carries its values, in whatever field of
+// the report or whatever the constraint (check, not null, unique key, foreign key).
+TEST_F(DbLayerTest, ErrorsNeverCarryTheValuesOfTheRefusedRow)
+{
+    superExec("create table public.t_segredo (id numeric primary key, senha varchar(40),"
+              " valor numeric check (valor >= 0), obrigatorio varchar(10) not null,"
+              " item numeric references public.t_item (id));"
+              " grant all on public.t_segredo to public;"
+              " insert into public.t_segredo values (1, 'x', 1, 'x', null)");
+    struct Caso {
+        const char *sql;
+        const char *estado;
+        const char *detalhe;   // what is left of the server's detail
+    };
+    const Caso casos[] = {
+        {"insert into t_segredo values (2, 'S3nh@Secreta\n2a linha', -1, 'x', null)", "23514", ""},
+        {"insert into t_segredo values (2, 'S3nh@Secreta', 1, null, null)", "23502", ""},
+        {"insert into t_segredo values (1, 'S3nh@Secreta', 1, 'x', null)", "23505", "Key (id) already exists."},
+        {"insert into t_segredo values (2, 'S3nh@Secreta', 1, 'x', 424242)", "23503",
+         "Key (item) is not present in table \"t_item\"."},
+    };
+    superExec("update t_segredo set item = (select id from t_item order by id limit 1)");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sql);
+        try {
+            database->Execute(c.sql);
+            ADD_FAILURE() << "statement accepted";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.SqlState, c.estado);
+            EXPECT_EQ(e.Detail, c.detalhe);
+            for (const QString &texto : {e.Message, e.ServerMessage, e.Detail, e.Context, QString::fromUtf8(e.what())}) {
+                EXPECT_FALSE(texto.contains("S3nh@")) << texto.toStdString();
+                EXPECT_FALSE(texto.contains("4242")) << texto.toStdString();
+            }
+            EXPECT_TRUE(e.ServerMessage.startsWith("ERROR:  ")) << e.ServerMessage.toStdString();
+        }
+    }
+    // A row still referenced: the key's name stays, its value goes.
+    try {
+        database->Execute("delete from t_item");
+        FAIL() << "referenced rows deleted";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.SqlState, "23503");
+        EXPECT_EQ(e.Detail, "Key (id) is still referenced from table \"t_segredo\".");
+    }
+}

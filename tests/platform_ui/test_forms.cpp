@@ -345,6 +345,38 @@ TEST_F(FormsTest, KeyPreviewShortcutsAndTyping)
     f->Free();
 }
 
+// An edit whose own handler acts on Enter gets it before a pop-up menu's Enter item; a key the
+// handler leaves, or Enter in an edit without a handler, still reaches the menu.
+TEST_F(FormsTest, EnterReachesAnEditThatHandlesItBeforeTheMenus)
+{
+    auto *f = TComponent::Create<TF_Base>(&ui.app());
+    auto *menu = new TPopupMenu(f);
+    int confirmacoes = 0, buscas = 0;
+    menu->AddItem(QStringLiteral("OK1"), QStringLiteral("OK"), QStringLiteral("Return"))->OnClick =
+        [&](TObject *) { ++confirmacoes; };
+    f->SetPopupMenu(menu);
+    bool consome = true;
+    f->Edit1->OnKeyDown = [&](TObject *, int &Key, TShiftState) {
+        if (Key == VK_RETURN) {
+            ++buscas;
+            if (consome)
+                Key = 0;
+        }
+    };
+    f->Show();
+
+    PressKey(f->Edit1, VK_RETURN);
+    EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(confirmacoes, 0);
+    consome = false;
+    PressKey(f->Edit1, VK_RETURN);
+    EXPECT_EQ(buscas, 2);
+    EXPECT_EQ(confirmacoes, 1);
+    PressKey(f->Edit2, VK_RETURN);
+    EXPECT_EQ(confirmacoes, 2);
+    f->Free();
+}
+
 TEST_F(FormsTest, ExitThatPutsFocusBackKeepsItAndStopsTheClick)
 {
     auto *f = TComponent::Create<TF_Base>(&ui.app());

@@ -170,22 +170,35 @@ TEST_F(EnvioRomaneio, ClosingAListBuiltHereDissolvesItAndAListWithoutOrdersClose
 
 TEST_F(EnvioRomaneio, AddAllAndSendAreSetBased)
 {
-    for (int p = 1; p <= 40; ++p)
-        pedido(p);
-    exec("update mirvo_ven.parametros set utiliza_ordem_entrega = 1");
-    auto *f = abre<TF_AdicionaPedidoRomaneio>();
-    ui->messages.Answer(mrYes);
-    database->ResetRoundTrips();
-    Click(f->b_Adiciona_Todos);
-    const long long adicionar = database->RoundTrips();
-    EXPECT_EQ(f->Q_Pedido_Romaneio->RecordCount(), 40);
-    EXPECT_LE(adicionar, 4 * 40 + 20) << "at most four statements per order and a constant";
+    exec("update mirvo_ven.parametros set utiliza_ordem_entrega = 1, valida_cliente_dev_romaneio = 1");
+    // Adding every candidate to a new list costs the same statements for 3 orders as for 40.
+    auto adicionaTodos = [&](int primeiro, int ultimo) {
+        for (int p = primeiro; p <= ultimo; ++p)
+            pedido(p, p % 2 ? 100 : 101);
+        auto *f = abre<TF_AdicionaPedidoRomaneio>();
+        ui->messages.Answer(mrYes);
+        database->ResetRoundTrips();
+        Click(f->b_Adiciona_Todos);
+        const long long idas = database->RoundTrips();
+        EXPECT_EQ(f->Q_Pedido_Romaneio->RecordCount(), ultimo - primeiro + 1);
+        return idas;
+    };
+    const long long poucos = adicionaTodos(1, 3);
+    tela->Free();
+    tela = nullptr;
+    exec("update mirvo_ven.romaneio set expedido = 1");
+    const long long muitos = adicionaTodos(4, 43);
+    EXPECT_EQ(muitos, poucos);
+    EXPECT_LE(muitos, 20);
+    EXPECT_EQ(scalar("select count(distinct ordem_carregamento) || '|' || min(ordem_carregamento) || '|'"
+                     " || max(ordem_carregamento) from mirvo_ven.pedido where sequencial_pedido >= 4"),
+              "40|1|40");
 
     database->ResetRoundTrips();
-    Click(f->b_enviar);
+    Click(tela->b_enviar);
     const long long enviar = database->RoundTrips();
-    EXPECT_EQ(scalar("select expedido from mirvo_ven.romaneio"), "1");
-    EXPECT_LE(enviar, 8) << "a constant number of statements, reversal included";
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.romaneio where expedido = 0"), "0");
+    EXPECT_LE(enviar, 10) << "a constant number of statements, reversal included";
 }
 
 }  // namespace

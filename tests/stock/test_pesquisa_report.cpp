@@ -94,6 +94,22 @@ TEST_F(PesquisaReport, ActiveFilterColoursAndWordSearch)
     EXPECT_EQ(*r, QStringList{"20"});
 }
 
+// Enter in the word runs the search; it does not confirm the dialog as the menu's Enter does
+// elsewhere in it.
+TEST_F(PesquisaReport, EnterInTheWordSearches)
+{
+    auto r = abre("SELECT 0 SEL, V CODIGO, N NOME FROM (VALUES (1, 'ABC'), (2, 'ABD'), (3, 'XYZ')) X(V, N)",
+                  [](TF_PesquisaGlobal5Report &f) {
+                      ASSERT_EQ(f.Query->RecordCount(), 3);
+                      Type(f.Word_Search, "ab");
+                      PressKey(f.Word_Search, VK_RETURN);
+                      EXPECT_EQ(f.Query->RecordCount(), 2);
+                      EXPECT_EQ(f.ModalResult(), mrNone);
+                      Click(f.B_Cancela);
+                  });
+    EXPECT_FALSE(r);
+}
+
 // Showing the dialog searches again with what the search bar holds, whether or not the list has
 // an active column, and selects the word so that typing replaces it.
 TEST_F(PesquisaReport, ShowingSearchesWithTheWordLeftInTheBar)

@@ -203,6 +203,13 @@ void TestDatabase::superExec(const std::string &sql)
     close(s);
 }
 
+void DbTest::derrubaQuando(const std::string &tabela, const std::string &quando)
+{
+    superExec("CREATE FUNCTION public.derruba() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN"
+              " IF " + quando + " THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$;"
+              " CREATE TRIGGER derruba BEFORE UPDATE ON " + tabela + " FOR EACH ROW EXECUTE FUNCTION public.derruba()");
+}
+
 void DbTest::superExec(const std::string &sql)
 {
     db->superExec(sql);

@@ -75,6 +75,9 @@ protected:
     // A value read as superuser (tables ERP users may not read, such as the rows behind the
     // session-private views).
     std::string superScalar(const std::string &sql);
+    // A trigger that kills the session of the UPDATE that fires it on `tabela` when `quando`
+    // holds (NEW and OLD at hand): a connection lost half way through an action.
+    void derrubaQuando(const std::string &tabela, const std::string &quando);
 
     std::unique_ptr<TestDatabase> db;
     PGconn *conn = nullptr;

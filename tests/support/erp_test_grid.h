@@ -1,14 +1,17 @@
-// Grid titles shown whole: every shown column of a grid (and of its detail level) is at least as
-// wide as its title needs, measured the way the title is painted. Header-only: only tests that
-// link the screens include it.
+// Grids shown whole: every shown column of a grid (and of its detail level) is at least as wide
+// as its title and its values need, measured the way they are painted, and what the screen shows
+// at its size is whole or reachable (ExpectColumnsReachable). Header-only: only tests that link
+// the screens include it.
 #pragma once
 
 #include <ui/dbgrids.h>
+#include <ui/textfit.h>
 
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -39,6 +42,91 @@ inline int DetailTitleWidthNeeded(const TCustomDBGrid *grid, const QString &capt
     return QFontMetrics(grid->View()->font()).horizontalAdvance(caption) + 6;
 }
 
+// The pane a column stands in: its view, whether that view scrolls sideways, and the part of the
+// grid it shows (its header's rectangle, in the grid's coordinates).
+struct ColumnPane {
+    const QTableView *view = nullptr;
+    bool scrolls = false;
+    QRect area;
+};
+
+inline ColumnPane PaneOf(const TCustomDBGrid *grid, const TColumn *column)
+{
+    const QRect full = grid->FullColumnRect(column);
+    for (QTableView *v : grid->findChildren<QTableView *>()) {
+        if (!v->isVisibleTo(grid))
+            continue;
+        QHeaderView *header = v->horizontalHeader();
+        const QRect area(header->mapTo(grid, QPoint(0, 0)), header->size());
+        if (full.top() != area.top() || full.right() < area.left() - 1 || full.left() > area.right() + 1)
+            continue;
+        // The view whose header lays the column out at that place.
+        for (int s = 0; s < header->count(); ++s)
+            if (!header->isSectionHidden(s) && header->sectionViewportPosition(s) + area.left() == full.left() &&
+                header->sectionSize(s) == full.width())
+                return {v, v->horizontalScrollBar()->maximum() > 0, area};
+    }
+    return {};
+}
+
+// What a grid shows of its columns at the screen's present size and scroll:
+// - a column that cannot be scrolled into view (in a fixed band, or in a pane that does not
+//   scroll sideways) lies wholly inside its pane: nothing of it sits under a fixed band, the
+//   scroll bar or the edge;
+// - a column partly in view paints its cells whole or marked as cut ("###", "…", nothing in a
+//   sliver too narrow for a mark), never a shorter figure, and so does the footer under it.
+inline void ExpectColumnsReachable(const TCustomDBGrid *grid, int rows)
+{
+    const std::string where = grid->Name().toStdString();
+    for (const TColumn *c : grid->ShownColumns()) {
+        const std::string col = where + "." + c->FieldName().toStdString();
+        const QRect full = grid->FullColumnRect(c);
+        const ColumnPane pane = PaneOf(grid, c);
+        if (full.isEmpty() || !pane.view)
+            continue;
+        // The pane itself may run past the grid's edge (a fixed band wider than the grid).
+        const QRect area = pane.area.intersected(grid->rect());
+        if (!pane.scrolls)
+            EXPECT_TRUE(area.contains(full))
+                << col << " cannot be scrolled into view: [" << full.left() << ", " << full.right()
+                << "] in a pane of [" << area.left() << ", " << area.right() << "]";
+        const QRect inView = grid->ColumnRect(c);
+        if (inView.isEmpty())
+            continue;
+        for (int line = 0; line < std::min(rows, grid->ViewRowCount()); ++line) {
+            if (grid->ViewRowKind(line) != rkData)
+                continue;
+            const QString whole = c->DisplayText(grid->ViewRowRecord(line));
+            const QString shown = grid->ShownCellText(line, c);
+            if (shown != whole && !c->CheckBox())
+                EXPECT_TRUE(inView.width() < full.width() && (shown.isEmpty() || IsFitMark(shown)))
+                    << col << " shows \"" << shown.toStdString() << "\" for \"" << whole.toStdString() << "\"";
+        }
+        const QString footer = grid->FooterText(c);
+        if (grid->ShowFooter() && !footer.isEmpty()) {
+            const QString shown = grid->ShownFooterText(c);
+            if (inView.width() == full.width())
+                EXPECT_EQ(shown, footer) << col << " footer";
+            else if (shown != footer)
+                EXPECT_TRUE(shown.isEmpty() || IsFitMark(shown)) << col << " footer shows \"" << shown.toStdString() << "\"";
+        }
+    }
+}
+
+// These columns are wholly in view at the screen's present size and scroll (the figures a
+// screen exists to show: weights, quantities, money, the freight that decides a refusal).
+inline void ExpectColumnsInView(const TCustomDBGrid *grid, const QStringList &fieldNames)
+{
+    for (const QString &name : fieldNames) {
+        const TColumn *c = grid->ColumnByFieldName(name);
+        ASSERT_TRUE(c) << grid->Name().toStdString() << " has no column " << name.toStdString();
+        const QRect full = grid->FullColumnRect(c), inView = grid->ColumnRect(c);
+        EXPECT_TRUE(!full.isEmpty() && inView == full)
+            << grid->Name().toStdString() << "." << name.toStdString() << " not wholly in view: "
+            << inView.width() << " of " << full.width() << " px";
+    }
+}
+
 inline void ExpectTitlesFit(const TCustomDBGrid *grid)
 {
     const std::string where = grid->Name().toStdString();
@@ -60,6 +148,7 @@ inline void ExpectTitlesFit(const TCustomDBGrid *grid)
                 << where << " detail " << c.FieldName.toStdString() << " \"" << caption.toStdString() << "\"";
         }
     }
+    ExpectColumnsReachable(grid, 0);
 }
 
 // Values shown whole: every shown column is at least as wide as the first `rows` values it
@@ -77,6 +166,7 @@ inline void ExpectCellsFit(const TCustomDBGrid *grid, int rows)
             EXPECT_GE(width, cell.horizontalAdvance(c->DisplayText(row)) + margins)
                 << where << "." << c->FieldName().toStdString() << " \"" << c->DisplayText(row).toStdString() << "\"";
     }
+    ExpectColumnsReachable(grid, rows);
 }
 
 }  // namespace erptest
