@@ -55,7 +55,10 @@ const QString TotalDescontos = QStringLiteral(R"SQL(       coalesce(PEDIDO.DESCO
 // which triggers keep in step with the lines in the same transaction; the minimum value; the
 // customer's own payment kinds), adds the totals over all the rows listed and cuts the page at
 // "/*PAGINA*/" (the dataset reads the list a page at a time); the outer layer joins the
-// descriptions and derived columns of the page's orders only. The fence (OFFSET 0) keeps the
+// descriptions and derived columns of the page's orders only. The page's order rows come as
+// whole rows taken apart, as opaque to the header's write-back as the blocks' union was: it
+// keeps comparing none of their columns (the close and reopen blocks change the row under the
+// open editor, which then takes what they stored). The fence (OFFSET 0) keeps the
 // per-order reads from being repeated in each status expression that uses them; the customer's
 // name follows the company's name kind (PARAMETROS.TIPO_NOME_CLIENTE) on the rows already
 // joined, the rule of the customer package, rather than one function call per listed order.
@@ -299,7 +302,8 @@ WHERE (:SOMENTE_AGUARDANDO_LIBERACAO = 0 OR Z.QTDE_AGUARDANDO_LIBERACAO > 0)
 ORDER BY Z.NUMERO_PEDIDO DESC, Z.SEQUENCIAL_PEDIDO DESC
 /*PAGINA*/
 ) PAGINA
-JOIN MIRVO_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = PAGINA.SEQUENCIAL_PEDIDO
+JOIN MIRVO_VEN.PEDIDO LIDO ON LIDO.SEQUENCIAL_PEDIDO = PAGINA.SEQUENCIAL_PEDIDO
+CROSS JOIN LATERAL (SELECT (R.LINHA).* FROM (SELECT LIDO AS LINHA) R) PEDIDO
 CROSS JOIN MIRVO.CONFIG_MIRVO CFG
 )SQL") + JuncaoPedidoMinimo + QStringLiteral(R"SQL(LEFT JOIN MIRVO_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
 LEFT JOIN MIRVO_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
