@@ -29,10 +29,15 @@ QVariant coerce(const TField *field, const QVariant &value)
     const TFieldType t = field->DataType();
     switch (t) {
     case ftString:
-    case ftMemo:
-        if (value.typeId() == QMetaType::QString)
+    case ftMemo: {
+        // The server's text holds no NUL character, and the wire would cut the text at it:
+        // it is dropped here, so the record holds what will be stored, all of it.
+        if (value.typeId() == QMetaType::QString && !value.toString().contains(QChar(u'\0')))
             return value;
-        return VarToStr(value);
+        QString texto = VarToStr(value);
+        texto.remove(QChar(u'\0'));
+        return texto;
+    }
     case ftSmallint:
     case ftInteger:
         if (VarIsStr(value) && value.toString().trimmed().isEmpty())

@@ -308,7 +308,9 @@ Bound bindValue(const TParam *p)
     default:
         break;
     }
-    const QString s = VarToStr(v);
+    QString s = VarToStr(v);
+    if (p->DataType() != ftBlob)
+        s.remove(QChar(u'\0'));   // the wire would cut a text at its first NUL
     if (s.isEmpty()) {
         // An empty text is NULL, as on the original's server.
         b.null = true;
