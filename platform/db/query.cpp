@@ -301,6 +301,11 @@ Bound bindValue(const TParam *p)
         b.bytes = numberText(v.toDouble());
         return b;
     case varDate:
+        // A date left blank is no date: NULL, never an empty text the server cannot read.
+        if (!VarToDateTime(v).isValid()) {
+            b.null = true;
+            return b;
+        }
         b.kind = Bound::Timestamp;
         b.type = 1114;
         b.bytes = timestampText(VarToDateTime(v));
