@@ -82,8 +82,10 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.boletim_pedido_refaturado (
 ALTER TABLE mirvo_ven.boletim_pedido_refaturado
   ADD COLUMN IF NOT EXISTS id_boletim_pedido_refaturado numeric,
   ADD COLUMN IF NOT EXISTS sequencial_romaneio          numeric;
-CREATE INDEX IF NOT EXISTS boletim_pedido_refaturado_boletim_idx
-  ON mirvo_ven.boletim_pedido_refaturado (id_boletim_ocorrencia_dev);
+-- One link per bulletin, list and order: the link's insert takes a duplicate as the update it
+-- would have been (two users re-invoicing at once).
+CREATE UNIQUE INDEX IF NOT EXISTS boletim_pedido_refaturado_uk
+  ON mirvo_ven.boletim_pedido_refaturado (id_boletim_ocorrencia_dev, sequencial_romaneio, sequencial_pedido);
 
 -- Columns read by the list screens.
 ALTER TABLE mirvo_ven.produto

@@ -161,10 +161,51 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
     FROM mirvo_ven.item_pedido i WHERE i.sequencial_item_pedido = p_sequencial_item_pedido
 $$;
 
--- The automatic stock update (the stock area's work): the stand-in records that it ran.
+-- The automatic stock update (the stock area's work). Where the stock is not kept on line
+-- (ESTOQUE_ON_LINE '0') this run is when the stock follows the orders: the stand-in gives back
+-- what cancelled orders held (their reservations and their share of the sales quota), reserves
+-- the stocked products of the lines of open orders ('E', 'A') that hold no reservation yet (in
+-- boxes and kilos, a box weighing the product's net weight), records the lines of the day's orders
+-- against the day's quota of their product (no campaign), and records that it ran.
 CREATE OR REPLACE FUNCTION mirvo_pcp.pkg_conta_corrente_lote__atualiza_estoque_automatico() RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
+  LOCK TABLE mirvo_ven.estoque_reservado, mirvo_ven.disponibilidade_vendida IN SHARE ROW EXCLUSIVE MODE;
+  DELETE FROM mirvo_ven.estoque_reservado e
+   USING mirvo_ven.item_pedido i, mirvo_ven.pedido p
+   WHERE i.sequencial_item_pedido = e.sequencial_item_pedido AND p.sequencial_pedido = i.sequencial_pedido
+     AND p.situacao = 'C';
+  DELETE FROM mirvo_ven.disponibilidade_vendida d
+   USING mirvo_ven.item_pedido i, mirvo_ven.pedido p
+   WHERE i.sequencial_item_pedido = d.sequencial_item_pedido AND p.sequencial_pedido = i.sequencial_pedido
+     AND p.situacao = 'C';
+  INSERT INTO mirvo_ven.estoque_reservado (id_estoque_reservado, sequencial_item_pedido, sequencial_produto_principal,
+                                           quantidade_reservada, peso_reservado)
+  SELECT (SELECT coalesce(max(id_estoque_reservado), 0) FROM mirvo_ven.estoque_reservado)
+           + row_number() OVER (ORDER BY i.sequencial_item_pedido),
+         i.sequencial_item_pedido, i.sequencial_produto,
+         CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade
+              ELSE round(i.quantidade / coalesce(nullif(pr.peso_liquido, 0), 1)) END,
+         CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade * coalesce(nullif(pr.peso_liquido, 0), 1)
+              ELSE i.quantidade END
+    FROM mirvo_ven.item_pedido i
+    JOIN mirvo_ven.pedido p ON p.sequencial_pedido = i.sequencial_pedido
+    JOIN mirvo_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto
+   WHERE p.situacao IN ('E', 'A') AND coalesce(i.quantidade, 0) > 0
+     AND EXISTS (SELECT 1 FROM mirvo_mat.saldo_estoque_vendas s
+                  WHERE s.sequencial_produto = i.sequencial_produto AND s.codigo_empresa = p.codigo_empresa)
+     AND NOT EXISTS (SELECT 1 FROM mirvo_ven.estoque_reservado e WHERE e.sequencial_item_pedido = i.sequencial_item_pedido);
+  INSERT INTO mirvo_ven.disponibilidade_vendida (id_disponibilidade_produto, sequencial_item_pedido)
+  SELECT dp.id_disponibilidade_produto, i.sequencial_item_pedido
+    FROM mirvo_ven.pedido p
+    JOIN mirvo_ven.item_pedido i ON i.sequencial_pedido = p.sequencial_pedido
+    JOIN mirvo_ven.disponibilidade_venda dv ON dv.codigo_empresa = p.codigo_empresa
+         AND dv.data = date_trunc('day', p.data_emissao) AND dv.id_campanha_fifo IS NULL
+    JOIN mirvo_ven.disponibilidade_produto dp ON dp.id_disponibilidade_venda = dv.id_disponibilidade_venda
+         AND dp.sequencial_produto = i.sequencial_produto
+   WHERE p.situacao <> 'C' AND p.data_emissao >= date_trunc('day', mirvo_sys.sysdate())
+     AND NOT EXISTS (SELECT 1 FROM mirvo_ven.disponibilidade_vendida x
+                      WHERE x.sequencial_item_pedido = i.sequencial_item_pedido);
   PERFORM mirvo_sys.job_registra('MIRVO_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO');
 END $$;
 

@@ -90,6 +90,8 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
     UpdQ_Item_Pedido->SetInsertSQL(QStringList{itens_pedido::SqlInsereItem});
     UpdQ_Item_Pedido->SetModifySQL(QStringList{itens_pedido::SqlAlteraItem});
     UpdQ_Item_Pedido->SetDeleteSQL(QStringList{itens_pedido::SqlExcluiItem});
+    // The line reads its quantity rounded: a cut by another user meanwhile is still seen.
+    UpdQ_Item_Pedido->SetReadAs(QStringLiteral("QUANTIDADE"), QStringLiteral("round(QUANTIDADE, 3)"));
     q->SetUpdateObject(UpdQ_Item_Pedido);
     q->BeforeOpen = [this](TDataSet *) { Q_Item_PedidoBeforeOpen(); };
     q->AfterOpen = [this](TDataSet *) { Q_Item_PedidoAfterOpen(); };

@@ -3,6 +3,7 @@
 #include <core/exceptions.h>
 #include <db/field.h>
 #include <db/params.h>
+#include <db/rowguard.h>
 
 #include <libpq-fe.h>
 
@@ -82,6 +83,11 @@ bool TFDQuery::hasUpdateStatement(TUpdateKind kind) const
 
 QString TFDQuery::GeneratedSQL(TUpdateKind kind, TParams *params) const
 {
+    return generate(kind, params, nullptr);
+}
+
+QString TFDQuery::generate(TUpdateKind kind, TParams *params, rowguard::Guards *guards) const
+{
     QStringList sets, cols, vals, where;
     int n = 0;
     auto novoParametro = [&](const TField *f, const QVariant &valor) {
@@ -93,7 +99,7 @@ QString TFDQuery::GeneratedSQL(TUpdateKind kind, TParams *params) const
         }
         return QLatin1Char(':') + nome;
     };
-    QList<TField *> chaves, onde;
+    QList<TField *> chaves, onde, verificados;
     for (int i = 0; i < FieldCount(); ++i) {
         TField *f = Fields(i);
         if (f->Calculated())
@@ -115,6 +121,10 @@ QString TFDQuery::GeneratedSQL(TUpdateKind kind, TParams *params) const
                 continue;
             sets << Coluna(f) + QStringLiteral(" = ") + novoParametro(f, f->Value());
         }
+        // The row is written only while it holds what was read of the columns the modify
+        // changes, and removed only while it holds what was read of every column (rowguard.h).
+        if (kind != ukInsert && (kind == ukDelete || !Iguais(f->Value(), f->OldValue())))
+            verificados << f;
     }
     const QString tabela = updateTable_.trimmed();
     if (kind == ukInsert) {
@@ -135,10 +145,23 @@ QString TFDQuery::GeneratedSQL(TUpdateKind kind, TParams *params) const
         else
             where << Coluna(f) + QStringLiteral(" = ") + novoParametro(f, antigo);
     }
-    if (kind == ukModify)
-        return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(tabela, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
-    return QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabela, where.join(QStringLiteral(" AND ")));
+    const QString sql = kind == ukModify
+        ? QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(tabela, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")))
+        : QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabela, where.join(QStringLiteral(" AND ")));
+    rowguard::Guards verificacoes;
+    const rowguard::Binder vincula = [&](const QVariant &valor, TFieldType tipo) {
+        const QString nome = QStringLiteral("P%1").arg(++n);
+        if (params)
+            params->CreateParam(tipo, nome)->SetValue(valor);
+        return QLatin1Char(':') + nome;
+    };
+    for (TField *f : verificados)
+        rowguard::AddCheck(verificacoes, tabela, Coluna(f), f->FieldName().toLower(), f, f->OldValue(), vincula,
+                           kind == ukModify);
+    if (guards)
+        *guards = verificacoes;
+    return rowguard::WithGuards(sql, verificacoes);
 }
 
 void TFDQuery::applyRecord(TUpdateKind kind)
@@ -148,17 +171,20 @@ void TFDQuery::applyRecord(TUpdateKind kind)
         return;
     }
     TParams params;
-    const QString sql = GeneratedSQL(kind, &params);
+    rowguard::Guards verificacoes;
+    const QString sql = generate(kind, &params, &verificacoes);
     if (sql.isEmpty())
         return;
     int linhas = 0;
-    PQclear(TQuery::Run(Database(), sql, params, &linhas));
-    if (kind != ukInsert && linhas != 1)
-        throw EDatabaseError(
-            QStringLiteral("O registro de %1 não foi encontrado para gravar a alteração "
-                           "(%2 linhas em vez de 1)")
-                .arg(updateTable_.trimmed())
-                .arg(linhas));
+    PGresult *r = TQuery::Run(Database(), sql, params, &linhas);
+    // A row that is gone or that another user changed in a column written here: nothing is
+    // written and the save reports the row as changed.
+    if (kind != ukInsert && linhas != 1) {
+        PQclear(r);
+        throw EUpdateFailed(kind, linhas);
+    }
+    rowguard::TakeWritten(r, verificacoes, this);
+    PQclear(r);
 }
 
 void SetFlagField(TDataSet *dataSet, const QStringList &fields, TFDProviderFlags flags)

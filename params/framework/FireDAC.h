@@ -6,6 +6,7 @@
 
 #include <db/database.h>
 #include <db/query.h>
+#include <db/rowguard.h>
 
 #include <QFlags>
 #include <QHash>
@@ -40,9 +41,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TFDProviderFlags)
 //   modify: the fields in update whose value changed;
 //   delete: nothing but the row-finding condition.
 // The row is found by the key fields (pfInKey) when there are any, else by the fields in where,
-// with their values as read (null compared as null). A modify or delete that finds no row is an
-// error: a change never silently goes nowhere. Field names are the table's columns; fields
-// without pfInUpdate are never written (display columns).
+// with their values as read (null compared as null), and only while it still holds what was read of
+// the columns a modify changes, or of every column a delete removes (rowguard.h). A modify or delete
+// that finds no row raises EUpdateFailed: a change never silently goes nowhere or over another
+// user's. Field names are the table's columns; fields without pfInUpdate are never written
+// (display columns).
 class TFDQuery : public TQuery {
     Q_OBJECT
 public:
@@ -79,6 +82,7 @@ public:
 
 protected:
     void applyRecord(TUpdateKind kind) override;
+    QString generate(TUpdateKind kind, TParams *params, rowguard::Guards *guards) const;
     bool hasUpdateStatement(TUpdateKind kind) const override;
 
 private:

@@ -357,6 +357,8 @@ void TDataSet::buildFields()
         field->setServerName(serverName);
         field->fieldNo = c;
         field->typeOid = oid;
+        field->tableOid = PQftable(result_, c);
+        field->tableColumn = PQftablecol(result_, c);
         int mod = PQfmod(result_, c);
         if ((oid == 1043 || oid == 1042) && mod > 4)
             field->SetSize(mod - 4);
@@ -483,6 +485,18 @@ void TDataSet::refreshActiveRecord(pg_result *r, int row)
     rec->old = rec->cur;
     rec->calcValid = false;
     notify(deRecordChange);
+}
+
+void TDataSet::fieldWritten(const TField *field, pg_result *r, int row, int col)
+{
+    Record *rec = activeRecord();
+    if (!rec || !field || field->DataSet() != this || field->FieldKind() != fkData || field->fieldNo < 0)
+        return;
+    materialise(rec);
+    rec->cur[size_t(field->fieldNo)] = PQgetisnull(r, row, col)
+        ? QVariant()
+        : cellValue(field, PQgetvalue(r, row, col), PQgetlength(r, row, col));
+    rec->calcValid = false;
 }
 
 void TDataSet::SetValueAsRead(int row, TField *field, const QVariant &value)

@@ -174,6 +174,9 @@ public:
     void databaseRolledBack();
     // Called when the transaction that wrote cached changes committed.
     void databaseCommitted();
+    // While a change is written: the value the row holds after the write, from column col of
+    // the statement's result (rowguard), for the record being written.
+    void fieldWritten(const TField *field, pg_result *r, int row, int col);
     // The database the dataset was registered with is being destroyed.
     virtual void databaseGone(TDatabase *database) { (void)database; }
 

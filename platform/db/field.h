@@ -132,6 +132,8 @@ public:
     void setDataType(TFieldType type) { dataType_ = type; }
     int fieldNo = -1;       // column in the result, or slot of a calculated field
     unsigned typeOid = 0;   // server type of the column
+    unsigned tableOid = 0;  // table the column was read from unchanged (0: computed)
+    int tableColumn = 0;    // its column number in that table
 
 private:
     TDataSet *dataSet_;

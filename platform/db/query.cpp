@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "datasource.h"
+#include "rowguard.h"
 
 #include <core/exceptions.h>
 #include <core/formatting.h>
@@ -855,25 +856,60 @@ void TUpdateSQL::Apply(TUpdateKind kind)
     TDatabase *db = query ? query->Database() : nullptr;
     if (!db)
         throw EDatabaseError(QStringLiteral("No database to apply the changes"));
-    const QString text = SQL(kind).join(QLatin1Char('\n'));
+    // A parameter's field, and whether it carries the old value.
+    auto resolve = [this](const QString &name, bool *old) -> TField * {
+        *old = false;
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+            if (TField *f = dataSet_->FindField(name.mid(4))) {
+                *old = true;
+                return f;
+            }
+        return dataSet_->FindField(name);
+    };
+    QString text = SQL(kind).join(QLatin1Char('\n'));
+    // The row guards (rowguard.h): only where a write that finds no row is reported.
+    TParams guardParams;
+    rowguard::Rewrite guarded;
+    if (checkRowsAffected_ && kind != ukInsert) {
+        const rowguard::FieldOf fieldOf = [&](const QString &name) -> const TField * {
+            bool old = false;
+            TField *f = resolve(name, &old);
+            return old ? nullptr : f;
+        };
+        const rowguard::Binder bind = [&](const QVariant &value, TFieldType type) {
+            const QString name = QStringLiteral("ERP_GUARD_%1").arg(guardParams.Count() + 1);
+            TParam *p = guardParams.CreateParam(type, name);
+            p->SetValue(value);
+            return QLatin1Char(':') + name;
+        };
+        const rowguard::ReadAs readAs = [this](const TField *f) { return readAs_.value(f->FieldName().toUpper()); };
+        guarded = kind == ukModify
+            ? rowguard::Modify(text, fieldOf, bind, readAs)
+            : rowguard::Delete(text, modify_.join(QLatin1Char('\n')), fieldOf, bind, readAs);
+        if (guarded.applies)
+            text = guarded.sql;
+    }
     TQuery::Parsed parsed = TQuery::ParseSQL(text);
     TParams params;
     for (const QString &name : parsed.names) {
-        TField *field = nullptr;
-        bool old = false;
-        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-            field = dataSet_->FindField(name.mid(4));
-            old = field != nullptr;
+        if (TParam *g = guardParams.FindParam(name)) {
+            TParam *p = params.CreateParam(g->DataType(), name);
+            p->SetValue(g->Value());
+            continue;
         }
-        if (!field)
-            field = dataSet_->FindField(name);
+        bool old = false;
+        TField *field = resolve(name, &old);
         if (!field)
             throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
         TParam *p = params.CreateParam(field->DataType(), name);
         p->SetValue(old ? field->OldValue() : field->Value());
     }
     int rows = 0;
-    PQclear(TQuery::Run(db, text, params, &rows));
-    if (checkRowsAffected_ && !parsed.isBlock && countsRows(text) && rows != 1)
+    PGresult *result = TQuery::Run(db, text, params, &rows);
+    if (checkRowsAffected_ && !parsed.isBlock && countsRows(text) && rows != 1) {
+        PQclear(result);
         throw EUpdateFailed(kind, rows);
+    }
+    rowguard::TakeWritten(result, guarded.guards, dataSet_);
+    PQclear(result);
 }

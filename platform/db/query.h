@@ -20,6 +20,7 @@
 
 #include <core/exceptions.h>
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -163,8 +164,15 @@ public:
     bool CheckRowsAffected() const { return checkRowsAffected_; }
     void SetCheckRowsAffected(bool check) { checkRowsAffected_ = check; }
 
+    // A modify finds its row only while the row holds what was read of the columns it changes,
+    // and a delete only while it holds what was read (rowguard.h). For a field the dataset's
+    // statement computes from the written row, expression (over the row, as that statement
+    // computes it) lets the field be compared too.
+    void SetReadAs(const QString &field, const QString &expression) { readAs_[field.toUpper()] = expression; }
+
 private:
     QStringList modify_, insert_, delete_;
+    QHash<QString, QString> readAs_;
     TDataSet *dataSet_ = nullptr;
     bool checkRowsAffected_ = true;
 };

@@ -83,11 +83,14 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
         "INSERT INTO MIRVO_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, MOTIVO,\n"
         "       VALOR_SOLICITADO, SITUACAO, ORIGEM)\n"
         "VALUES (:ID_LIMITE_SOLICITACAO, :CODIGO_CLIENTE, :DATA, :USUARIO, :MOTIVO, :VALOR_SOLICITADO, :SITUACAO, :ORIGEM)")});
+    // A request changes or goes only in the situation it was read in: once an analyst took it up
+    // (approved it, say), the requester's stale save is refused.
     UPD_MainTable->SetModifySQL(QStringList{QStringLiteral(
         "UPDATE MIRVO_FIN.LIMITE_SOLICITACAO SET MOTIVO = :MOTIVO, VALOR_SOLICITADO = :VALOR_SOLICITADO\n"
-        " WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO")});
+        " WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO")});
     UPD_MainTable->SetDeleteSQL(QStringList{QStringLiteral(
-        "DELETE FROM MIRVO_FIN.LIMITE_SOLICITACAO WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO")});
+        "DELETE FROM MIRVO_FIN.LIMITE_SOLICITACAO\n"
+        " WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO")});
 
     Q_ValidaUsuario = new TQuery(this);
     Q_ValidaUsuario->setObjectName(QStringLiteral("Q_ValidaUsuario"));

@@ -21,6 +21,8 @@ QString Mensagem(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The link once per bulletin, list and order: a link another user inserted meanwhile is taken
+// as the update the block would have made.
 const QString SqlRelaciona = QStringLiteral(
     "BEGIN\n"
     "  UPDATE /*PRG# 8339*/ MIRVO_VEN.BOLETIM_PEDIDO_REFATURADO\n"
@@ -32,13 +34,17 @@ const QString SqlRelaciona = QStringLiteral(
     "    INSERT INTO MIRVO_VEN.BOLETIM_PEDIDO_REFATURADO\n"
     "      (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO)\n"
     "    VALUES (nextval('mirvo_ven.sq_boletim_pedido_refaturado'), :ID_BOLETIM_OCORRENCIA_DEV,\n"
-    "            :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\n"
-    "  END IF;\n");
+    "            :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO)\n"
+    "    ON CONFLICT (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO)\n"
+    "    DO UPDATE SET SEQUENCIAL_PEDIDO = EXCLUDED.SEQUENCIAL_PEDIDO;\n"
+    "  END IF;\n"
+    "END;");
 
-void Relaciona(double boletim, double pedido, double romaneio, bool comCommit)
+// The link inside the caller's transaction.
+void Relaciona(double boletim, double pedido, double romaneio)
 {
     try {
-        auto q = NovaConsulta(SqlRelaciona + (comCommit ? QStringLiteral("  COMMIT;\nEND;") : QStringLiteral("END;")));
+        auto q = NovaConsulta(SqlRelaciona);
         q->ParamByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"))->SetValue(boletim);
         q->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->SetValue(romaneio);
         q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(pedido);
@@ -47,6 +53,11 @@ void Relaciona(double boletim, double pedido, double romaneio, bool comCommit)
         throw Exception(QStringLiteral("Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! \n")
                         + Mensagem(e));
     }
+}
+
+TDatabase *Banco()
+{
+    return TDatabase::FindDatabase(NomeBancoDados);
 }
 
 QVariant NumeroOuNulo(const QVariant &v)
@@ -88,8 +99,14 @@ double BuscaRomaneioBoletim(double boletim)
 
 void GeraRomaneioRefaturamento(TContextoBoletim &contexto, double boletim, double pedido)
 {
-    TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+    TTransactionScope transacao(Banco(), TTransactionScope::Own);
     {
+        // The bulletin locked first: two users re-invoicing orders of one bulletin at once take
+        // turns, and the second finds the list the first created.
+        auto trava = NovaConsulta(QStringLiteral("SELECT 1 FROM MIRVO_VEN.BOLETIM_OCORRENCIA_DEV\n"
+                                                 " WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV FOR UPDATE"));
+        trava->ParamByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"))->SetValue(boletim);
+        trava->Open();
         double romaneio = BuscaRomaneioBoletim(boletim);
         if (romaneio == 0) {
             try {
@@ -126,7 +143,7 @@ void GeraRomaneioRefaturamento(TContextoBoletim &contexto, double boletim, doubl
             }
         }
         // The link, the list and the closed order commit together.
-        Relaciona(boletim, pedido, romaneio, false);
+        Relaciona(boletim, pedido, romaneio);
         try {
             auto q = NovaConsulta(QStringLiteral(
                 "BEGIN\n"
@@ -146,7 +163,9 @@ void GeraRomaneioRefaturamento(TContextoBoletim &contexto, double boletim, doubl
 
 void RelacionaPedidoBoletim(double boletim, double pedido, double romaneio)
 {
-    Relaciona(boletim, pedido, romaneio, true);
+    TTransactionScope transacao(Banco(), TTransactionScope::Own);
+    Relaciona(boletim, pedido, romaneio);
+    transacao.Commit();
 }
 
 void DesfazRefaturamento(TContextoBoletim &contexto, double pedido)
@@ -162,12 +181,15 @@ void DesfazRefaturamento(TContextoBoletim &contexto, double pedido)
                          "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
                          "  DELETE FROM MIRVO_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
                          "  DELETE FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-                         "  COMMIT;\n"
                          "END;"));
     if (limpaPendencia)
         q->ParamByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"))->SetValue(NumeroOuNulo(contexto.IdBoletim()));
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(pedido);
-    q->ExecSQL();
+    {
+        TTransactionScope transacao(Banco(), TTransactionScope::Own);
+        q->ExecSQL();
+        transacao.Commit();
+    }
     PendenteRefaturamento(contexto);
 }
 

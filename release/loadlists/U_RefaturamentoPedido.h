@@ -32,7 +32,8 @@ public:
 // cancelled exit note (the most recent such list); 0 when there is none.
 double BuscaRomaneioBoletim(double boletim);
 // Finds or creates the list, links the order to the bulletin, closes the order and puts it on
-// the list, all in one transaction. Raises on failure (nothing is left behind).
+// the list, all in one transaction that locks the bulletin first. Raises on failure (nothing is
+// left behind).
 void GeraRomaneioRefaturamento(TContextoBoletim &contexto, double boletim, double pedido);
 // Records the link bulletin - list - order once, and commits.
 void RelacionaPedidoBoletim(double boletim, double pedido, double romaneio);

@@ -65,6 +65,51 @@ QString ComLiberacao(const char *padrao, bool naLista)
 
 }   // namespace
 
+namespace liberacao {
+
+// Two users saving the same sheet row take turns, so the second one's update finds the release
+// the first one inserted. A unique key cannot do this: the update legitimately gives every
+// release whose validity holds the sheet's days the same period.
+const QString SqlTravaLiberacaoPlanilha = QStringLiteral(
+    "SELECT pg_advisory_xact_lock(hashtext('mirvo_ven.liberacao_preco'),\n"
+    "         hashtext(concat_ws('|', CAST(:codigo_empresa AS numeric)::bigint, CAST(:codigo_cliente AS numeric)::bigint,\n"
+    "                            CAST(:codigo_representante AS numeric)::bigint,\n"
+    "                            CAST(:sequencial_tabela_preco AS numeric)::bigint,\n"
+    "                            CAST(:sequencial_condicao_pagamento AS numeric)::bigint,\n"
+    "                            CAST(:sequencial_produto AS numeric)::bigint)))");
+
+const QString SqlAlteraLiberacaoPlanilha = QStringLiteral(
+        "UPDATE /*PRG #6575*/ mirvo_ven.liberacao_preco lp\n"
+        "   SET preco_anterior = CAST(:preco_anterior AS numeric), preco_liberado = CAST(:preco_liberado AS numeric),\n"
+        "       peso_minimo_liberacao = CAST(:peso_minimo_liberacao AS numeric),\n"
+        "       data_vencimento = CAST(:data_vencimento AS timestamp), data_vencimento_final = CAST(:data_vencimento_final AS timestamp),\n"
+        "       comissao = CAST(:comissao AS numeric), altera_comissao = CAST(:altera_comissao AS numeric),\n"
+        "       rede = CAST(:rede AS numeric), venda_liberada = CAST(:venda_liberada AS numeric),\n"
+        "       liberado_preco_fora_alcada = CAST(:liberado_preco_fora_alcada AS numeric)\n"
+        " WHERE lp.sequencial_produto = CAST(:sequencial_produto AS numeric)\n"
+        "   AND lp.codigo_empresa = CAST(:codigo_empresa AS numeric)\n"
+        "   AND lp.codigo_representante = CAST(:codigo_representante AS numeric)\n"
+        "   AND lp.codigo_cliente = CAST(:codigo_cliente AS numeric)\n"
+        "   AND lp.sequencial_tabela_preco = CAST(:sequencial_tabela_preco AS numeric)\n"
+        "   AND nvl(lp.sequencial_condicao_pagamento, 0) = CAST(:sequencial_condicao_pagamento AS numeric)\n"
+        "   AND CAST(:data_vencimento AS timestamp) BETWEEN lp.data_vencimento AND NVL(lp.data_vencimento_final, lp.data_vencimento)\n"
+        "   AND CAST(:data_vencimento_final AS timestamp) BETWEEN lp.data_vencimento AND NVL(lp.data_vencimento_final, lp.data_vencimento)");
+
+const QString SqlInsereLiberacaoPlanilha = QStringLiteral(
+        "INSERT /*PRG #6575*/ INTO mirvo_ven.liberacao_preco (id_liberacao_preco, codigo_cliente, codigo_empresa,\n"
+        "    codigo_representante, sequencial_tabela_preco, sequencial_condicao_pagamento, sequencial_produto, preco_anterior,\n"
+        "    preco_liberado, peso_minimo_liberacao, data_vencimento, data_vencimento_final, comissao, altera_comissao, rede,\n"
+        "    venda_liberada, liberado_preco_fora_alcada)\n"
+        "VALUES (CAST(:id_liberacao_preco AS numeric), CAST(:codigo_cliente AS numeric), CAST(:codigo_empresa AS numeric),\n"
+        "    CAST(:codigo_representante AS numeric), CAST(:sequencial_tabela_preco AS numeric),\n"
+        "    NULLIF(CAST(:sequencial_condicao_pagamento AS numeric), 0), CAST(:sequencial_produto AS numeric),\n"
+        "    CAST(:preco_anterior AS numeric), CAST(:preco_liberado AS numeric), CAST(:peso_minimo_liberacao AS numeric),\n"
+        "    CAST(:data_vencimento AS timestamp), CAST(:data_vencimento_final AS timestamp), CAST(:comissao AS numeric),\n"
+        "    CAST(:altera_comissao AS numeric), CAST(:rede AS numeric), CAST(:venda_liberada AS numeric),\n"
+        "    CAST(:liberado_preco_fora_alcada AS numeric))");
+
+}   // namespace liberacao
+
 const QString SqlProdutosLiberacao = QStringLiteral("SELECT /*PRG #6575*/ * FROM (\n") + ComLiberacao("1", true)
     + QStringLiteral(
           "UNION ALL\n"
@@ -782,37 +827,14 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet *)
         p("venda_liberada", int(Numero(f("VENDA_LIBERADA")->Value())));
         p("liberado_preco_fora_alcada", fora);
     };
-    auto altera = NovaConsulta(QStringLiteral(
-        "UPDATE /*PRG #6575*/ mirvo_ven.liberacao_preco lp\n"
-        "   SET preco_anterior = CAST(:preco_anterior AS numeric), preco_liberado = CAST(:preco_liberado AS numeric),\n"
-        "       peso_minimo_liberacao = CAST(:peso_minimo_liberacao AS numeric),\n"
-        "       data_vencimento = CAST(:data_vencimento AS timestamp), data_vencimento_final = CAST(:data_vencimento_final AS timestamp),\n"
-        "       comissao = CAST(:comissao AS numeric), altera_comissao = CAST(:altera_comissao AS numeric),\n"
-        "       rede = CAST(:rede AS numeric), venda_liberada = CAST(:venda_liberada AS numeric),\n"
-        "       liberado_preco_fora_alcada = CAST(:liberado_preco_fora_alcada AS numeric)\n"
-        " WHERE lp.sequencial_produto = CAST(:sequencial_produto AS numeric)\n"
-        "   AND lp.codigo_empresa = CAST(:codigo_empresa AS numeric)\n"
-        "   AND lp.codigo_representante = CAST(:codigo_representante AS numeric)\n"
-        "   AND lp.codigo_cliente = CAST(:codigo_cliente AS numeric)\n"
-        "   AND lp.sequencial_tabela_preco = CAST(:sequencial_tabela_preco AS numeric)\n"
-        "   AND nvl(lp.sequencial_condicao_pagamento, 0) = CAST(:sequencial_condicao_pagamento AS numeric)\n"
-        "   AND CAST(:data_vencimento AS timestamp) BETWEEN lp.data_vencimento AND NVL(lp.data_vencimento_final, lp.data_vencimento)\n"
-        "   AND CAST(:data_vencimento_final AS timestamp) BETWEEN lp.data_vencimento AND NVL(lp.data_vencimento_final, lp.data_vencimento)"));
-    auto insere = NovaConsulta(QStringLiteral(
-        "INSERT /*PRG #6575*/ INTO mirvo_ven.liberacao_preco (id_liberacao_preco, codigo_cliente, codigo_empresa,\n"
-        "    codigo_representante, sequencial_tabela_preco, sequencial_condicao_pagamento, sequencial_produto, preco_anterior,\n"
-        "    preco_liberado, peso_minimo_liberacao, data_vencimento, data_vencimento_final, comissao, altera_comissao, rede,\n"
-        "    venda_liberada, liberado_preco_fora_alcada)\n"
-        "VALUES (CAST(:id_liberacao_preco AS numeric), CAST(:codigo_cliente AS numeric), CAST(:codigo_empresa AS numeric),\n"
-        "    CAST(:codigo_representante AS numeric), CAST(:sequencial_tabela_preco AS numeric),\n"
-        "    NULLIF(CAST(:sequencial_condicao_pagamento AS numeric), 0), CAST(:sequencial_produto AS numeric),\n"
-        "    CAST(:preco_anterior AS numeric), CAST(:preco_liberado AS numeric), CAST(:peso_minimo_liberacao AS numeric),\n"
-        "    CAST(:data_vencimento AS timestamp), CAST(:data_vencimento_final AS timestamp), CAST(:comissao AS numeric),\n"
-        "    CAST(:altera_comissao AS numeric), CAST(:rede AS numeric), CAST(:venda_liberada AS numeric),\n"
-        "    CAST(:liberado_preco_fora_alcada AS numeric))"));
+    auto trava = NovaConsulta(liberacao::SqlTravaLiberacaoPlanilha);
+    auto altera = NovaConsulta(liberacao::SqlAlteraLiberacaoPlanilha);
+    auto insere = NovaConsulta(liberacao::SqlInsereLiberacaoPlanilha);
+    liga(trava.get());
     liga(altera.get());
     liga(insere.get());
     TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
+    trava->Open();
     altera->ExecSQL();
     if (altera->RowsAffected() == 0)
         insere->ExecSQL();

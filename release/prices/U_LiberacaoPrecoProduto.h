@@ -12,6 +12,15 @@
 #include <ui/dbgrids.h>
 #include <ui/menus.h>
 
+namespace liberacao {
+// The row's save, in one transaction: the lock of the row's release key (company, customer,
+// representative, table, condition, product), then the update of the releases whose validity
+// holds both days of the sheet, else the insert.
+extern const QString SqlTravaLiberacaoPlanilha;
+extern const QString SqlAlteraLiberacaoPlanilha;
+extern const QString SqlInsereLiberacaoPlanilha;
+}   // namespace liberacao
+
 class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
 public:
     explicit TF_LiberacaoPrecoProduto(TComponent *AOwner);

@@ -33,7 +33,7 @@ QStringList CommitsNoTexto(const QString &pasta)
 
 TEST(FeatureSql, NoCommitInsideTheSqlTextOfTheseFeatureFolders)
 {
-    for (const char *pasta : {"framework", "orders", "services", "printing", "stock", "modules"}) {
+    for (const char *pasta : {"framework", "orders", "services", "printing", "stock", "modules", "release"}) {
         SCOPED_TRACE(pasta);
         const QStringList achados = CommitsNoTexto(QString::fromLatin1(pasta));
         EXPECT_TRUE(achados.isEmpty()) << achados.join(QLatin1Char('\n')).toStdString();

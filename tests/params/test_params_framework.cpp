@@ -44,7 +44,13 @@ TEST_F(FrameworkXE, GeneratedStatementsWriteOnlyChangedTableColumnsAndFindTheRow
     q->Edit();
     q->FieldByName("VALOR")->SetAsFloat(11);
     q->FieldByName("DESCRICAO")->SetAsString("ignorada");
-    EXPECT_EQ(q->GeneratedSQL(ukModify), "UPDATE public.t_param SET \"valor\" = :P1 WHERE \"codigo\" = :P2");
+    // Only the changed column, the row by its key, and only while the column holds what was read.
+    const QString modify = q->GeneratedSQL(ukModify);
+    EXPECT_TRUE(modify.startsWith("UPDATE public.t_param SET \"valor\" = :P1 WHERE (\"codigo\" = :P2\n) AND"))
+        << modify.toStdString();
+    EXPECT_TRUE(modify.contains("CAST(\"valor\" AS double precision) = CAST(:P3 AS double precision)"))
+        << modify.toStdString();
+    EXPECT_FALSE(modify.contains("\"nome\"")) << modify.toStdString();
     q->Post();
     q->Append();
     q->FieldByName("CODIGO")->SetAsFloat(3);

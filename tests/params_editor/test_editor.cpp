@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 
 #include <U_ParametrosVendaDetalhe.h>
+#include <C_DetailGrid5.h>
 
 using namespace ui::testing;
 
@@ -45,6 +46,36 @@ TEST_F(Editor, ExistingRowLocksTheCompanyAndFocusesTheExchangeLimit)
         Click(f.B_Sair);
     });
     EXPECT_EQ(ui->messages.Count(), 0);
+}
+
+// Two administrators edit company 1 at once. What the other saved in another column stays; the
+// same column saved by both refuses the second save, which writes nothing and keeps the editor.
+TEST_F(Editor, TwoAdministratorsKeepEachOthersChangesAndTheSecondOfTheSameColumnIsRefused)
+{
+    PGconn *outro = db->connect("ADMIN");
+    auto outroGrava = [&](const std::string &sets) {
+        erptest::exec(outro, "UPDATE mirvo_ven.parametros SET " + sets + " WHERE codigo_empresa = 1");
+    };
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        outroGrava("dados_adicionais_danfe = 'TEXTO DO OUTRO'");
+        ApagaEDigita(f.Controle<TDBEdit>("edPercentualLimiteTroca"), QStringLiteral("7"));
+        ui->messages.Clear();
+        Click(f.B_Grava);
+        EXPECT_TRUE(f.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(valor("dados_adicionais_danfe || '/' || percentual_limite_troca::int"), "TEXTO DO OUTRO/7");
+
+    Altera([&](TF_ParametrosVendaDetalhe &f) {
+        outroGrava("dados_adicionais_danfe = 'SEGUNDO DO OUTRO'");
+        MainTable->FieldByName("DADOS_ADICIONAIS_DANFE")->SetValue(QStringLiteral("MEU TEXTO"));
+        ui->messages.Clear();
+        Click(f.B_Grava);
+        EXPECT_EQ(ui->messages.Texts(), QStringList{MensagemRegistroAlterado});
+        EXPECT_FALSE(f.ModalClosed()) << "the editor stays open";
+        EXPECT_EQ(MainTable->FieldByName("DADOS_ADICIONAIS_DANFE")->AsString(), "MEU TEXTO");
+        SaiSemGravar(f);
+    });
+    EXPECT_EQ(valor("dados_adicionais_danfe"), "SEGUNDO DO OUTRO");
 }
 
 TEST_F(Editor, NewCompanyTakesTheSessionCompanyAndFundeinfraDefaults)

@@ -5,6 +5,7 @@
 
 #include <U_CreditoCliente.h>
 #include <U_Solicita_Alteracao_Limite_Credito.h>
+#include <C_DetailGrid5.h>
 
 namespace {
 
@@ -174,6 +175,36 @@ TEST_F(SolicitacaoLimite, AlterarMotivoPeloTecladoMantemOValor)
     });
     ui::testing::Click(l->B_Altera);
     EXPECT_EQ(scalar("select valor_solicitado from mirvo_fin.limite_solicitacao where id_limite_solicitacao = 911"), "1234.50");
+    l->Free();
+}
+
+// The analyst approves the request while the requester's editor shows it pending: the requester's
+// save is refused and the approved request stays as the analyst left it.
+TEST_F(SolicitacaoLimite, SolicitacaoAprovadaEnquantoOEditorEstaAbertoNaoMudaMais)
+{
+    permite();
+    exec("INSERT INTO mirvo_fin.limite_solicitacao (id_limite_solicitacao, codigo_cliente, data, usuario, valor_solicitado,"
+         "  motivo, situacao, origem) VALUES (921, 100, localtimestamp, 'ADMIN', 100000, 'safra', 'P', 'MA')");
+    PGconn *analista = db->connect("VENDEDOR");
+    auto *l = abreLista();
+    ASSERT_TRUE(l->MainTable->Locate("ID_LIMITE_SOLICITACAO", 921));
+    ui->modals.Expect<Detalhe>([&](Detalhe &d) {
+        erptest::exec(analista, "UPDATE mirvo_fin.limite_solicitacao SET situacao = 'A', valor_aprovado = 50000"
+                                " WHERE id_limite_solicitacao = 921");
+        d.MainTable->FieldByName("VALOR_SOLICITADO")->SetValue(500000);
+        ui->messages.Clear();
+        ui::testing::Click(d.B_Grava);
+        EXPECT_EQ(ui->messages.Texts(), QStringList{MensagemRegistroAlterado});
+        EXPECT_FALSE(d.ModalClosed()) << "the editor stays open";
+        EXPECT_EQ(d.MainTable->FieldByName("VALOR_SOLICITADO")->AsFloat(), 500000);
+        ui->messages.Answer(mrNo);
+        ui::testing::Click(d.B_Sair);
+        EXPECT_TRUE(d.ModalClosed());
+    });
+    ui::testing::Click(l->B_Altera);
+    EXPECT_EQ(erptest::scalar(analista, "select situacao || '/' || valor_solicitado || '/' || valor_aprovado"
+                                        " from mirvo_fin.limite_solicitacao where id_limite_solicitacao = 921"),
+              "A/100000/50000");
     l->Free();
 }
 

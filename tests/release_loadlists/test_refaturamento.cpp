@@ -1,6 +1,7 @@
 // Re-invoicing of a bulletin's order: the bulletin's load list, the link, the closed order, the
 // plate rule, the undo and the pending flag.
 #include "support/erp_test_db.h"
+#include "orders_lines/outro_usuario.h"
 
 #include <RotinasBanco.h>
 #include <U_RefaturamentoPedido.h>
@@ -200,6 +201,47 @@ TEST_F(Refaturamento, UndoRemovesTheOrderAndRefreshesThePendingFlag)
     ctx.emEdicao = true;
     PendenteRefaturamento(ctx);
     EXPECT_EQ(ctx.descricao.toString(), "NÃO");
+}
+
+// Two users re-invoice orders of one bulletin at once: the second waits for the first and joins
+// the list it created.
+TEST_F(Refaturamento, TwoUsersReinvoicingOneBulletinShareItsList)
+{
+    OutroUsuario outro(*db, conn);
+    outro.Comeca();
+    outro.Sql("select 1 from mirvo_ven.boletim_ocorrencia_dev where id_boletim_ocorrencia_dev = 70 for update;"
+              " insert into mirvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, liberado, expedido)"
+              "   values (900, 1, sysdate(), 1, 1);"
+              " insert into mirvo_ven.boletim_pedido_refaturado values (70, 2, 1, 900);"
+              " update mirvo_ven.pedido set fechado = 1, ordem_carregamento = 0, sequencial_romaneio = 900"
+              "  where sequencial_pedido = 2");
+    outro.ComitaQuandoEsperar();
+    GeraRomaneioRefaturamento(ctx, 70, 1);
+    outro.Espera();
+    EXPECT_TRUE(outro.Esperou());
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.romaneio"), "1");
+    EXPECT_EQ(scalar("select sequencial_romaneio from mirvo_ven.pedido where sequencial_pedido = 1"), "900");
+
+    // Both link the same order to the same list at once: one link.
+    outro.Comeca();
+    outro.Sql("insert into mirvo_ven.boletim_pedido_refaturado values (71, 3, 2, 901)");
+    outro.ComitaQuandoEsperar();
+    RelacionaPedidoBoletim(71, 3, 901);
+    outro.Espera();
+    EXPECT_TRUE(outro.Esperou());
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.boletim_pedido_refaturado where id_boletim_ocorrencia_dev = 71"),
+              "1");
+}
+
+// The session is lost while the order is closed onto the new list: no list, no link stay.
+TEST_F(Refaturamento, AReinvoicingWhoseSessionIsKilledHalfWayLeavesNothing)
+{
+    derrubaQuando("mirvo_ven.pedido", "NEW.fechado = 1");
+    PGconn *outra = db->connect();
+    EXPECT_THROW(GeraRomaneioRefaturamento(ctx, 70, 1), std::exception);
+    EXPECT_EQ(erptest::scalar(outra, "select count(*) from mirvo_ven.romaneio"), "0");
+    EXPECT_EQ(erptest::scalar(outra, "select count(*) from mirvo_ven.boletim_pedido_refaturado"), "0");
+    EXPECT_EQ(erptest::scalar(outra, "select fechado from mirvo_ven.pedido where sequencial_pedido = 1"), "0");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
 #include <U_PesquisaGlobal5.h>
+#include <C_DetailGrid5.h>
 
 namespace {
 
@@ -164,6 +165,33 @@ TEST_F(LiberacaoLista, MarcaForaDaAlcadaEAlteracaoGravaSoNoveColunas)
     EXPECT_EQ(guardada("liberado_preco_fora_alcada || '/' || preco_custo_anterior || '/' || sequencial_condicao_pagamento"
                        " || '/' || comissao || '/' || preco_liberado || '/' || (data_vencimento > date '2001-01-01')"),
               "0/4/30/2/11.5000/true");
+}
+
+// A supervisor releases 9,00 outside the range while the clerk, without the right to do so, has the
+// release open: the clerk's save is refused and the supervisor's release stays as it was.
+TEST_F(LiberacaoLista, AlteracaoSobreALiberacaoQueOSupervisorMudouEnquantoEstavaAbertaERecusada)
+{
+    nova();
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    PGconn *supervisor = db->connect("VENDEDOR");
+    ui->modals.Expect<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe &d) {
+        erptest::exec(supervisor, "UPDATE mirvo_ven.liberacao_preco SET preco_liberado = 9,"
+                                  " liberado_preco_fora_alcada = 1, usuario = 'VENDEDOR'");
+        ui::testing::Type(d.DBEdit4, QStringLiteral("11"));
+        ui->messages.Clear();
+        ui::testing::Click(d.B_Grava);
+        EXPECT_EQ(ui->messages.Texts(), QStringList{MensagemRegistroAlterado});
+        EXPECT_FALSE(d.ModalClosed()) << "the editor stays open";
+        EXPECT_DOUBLE_EQ(f("PRECO_LIBERADO")->AsFloat(), 11);
+        ui->messages.Answer(mrNo);
+        ui::testing::Click(d.B_Sair);
+        EXPECT_TRUE(d.ModalClosed());
+    });
+    liberacao->B_AlteraClick(liberacao->B_Altera);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0);
+    EXPECT_EQ(erptest::scalar(supervisor, "select preco_liberado || '/' || liberado_preco_fora_alcada || '/' || usuario"
+                                          " from mirvo_ven.liberacao_preco"),
+              "9/1/VENDEDOR");
 }
 
 TEST_F(LiberacaoLista, TabelaUNLimpaACondicaoAoGravar)

@@ -1,6 +1,7 @@
 // The release sheet: the customer chain, a row posted twice (one release), a refused discount,
 // a released price of 0, the period check, delete and the default products.
 #include "orders/pedido_fixture.h"
+#include "orders_lines/outro_usuario.h"
 
 #include <U_LiberacaoPrecoProduto.h>
 #include <U_PesquisaGlobal5.h>
@@ -450,6 +451,43 @@ TEST_F(Planilha, ThreeDigitCompanyCodesAreShownWhole)
             textos << s.QEmpresa->Fields(1)->AsString();
         EXPECT_TRUE(textos.contains(QStringLiteral("(100) FILIAL CEM"))) << textos.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(textos.contains(QStringLiteral("<Todas>")));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Two users save the same product of the same sheet at once: the second waits for the first and
+// updates the release it inserted; one release stays, with the second user's price.
+TEST_F(Planilha, TwoUsersSavingTheSameProductLeaveOneRelease)
+{
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 7));
+        const QDateTime de(s.AdrockDateTimeEdit1->Date(), QTime(0, 0));
+        const QDateTime ate(s.AdrockDateTimeEdit2->Date(), QTime(0, 0));
+        OutroUsuario outro(*db, conn);
+        outro.Comeca();
+        const ValoresConsulta chave = {{"codigo_empresa", 1.0}, {"codigo_cliente", 100.0},
+                                       {"codigo_representante", 200.0}, {"sequencial_tabela_preco", 51.0},
+                                       {"sequencial_condicao_pagamento", 30.0}, {"sequencial_produto", 7.0},
+                                       {"id_liberacao_preco", 9001.0}, {"preco_anterior", 10.0},
+                                       {"preco_liberado", 9.9}, {"peso_minimo_liberacao", 0.0},
+                                       {"data_vencimento", de}, {"data_vencimento_final", ate},
+                                       {"comissao", 0.0}, {"altera_comissao", 0.0}, {"rede", 0},
+                                       {"venda_liberada", 0}, {"liberado_preco_fora_alcada", 0}};
+        outro.Executa(liberacao::SqlTravaLiberacaoPlanilha, chave);
+        outro.Executa(liberacao::SqlInsereLiberacaoPlanilha, chave);
+        outro.ComitaQuandoEsperar();
+        s.Q_Produtos->Edit();
+        f(s, "PRECO_LIBERADO")->SetValue(9.8);
+        s.Q_Produtos->Post();
+        outro.Espera();
+        EXPECT_TRUE(outro.Esperou());
+        EXPECT_EQ(scalar("select count(*) || '/' || max(preco_liberado) || '/' || max(id_liberacao_preco)"
+                         " from mirvo_ven.liberacao_preco"),
+                  "1/9.8/9001");
     });
 }
 
