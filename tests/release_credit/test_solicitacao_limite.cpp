@@ -204,7 +204,7 @@ TEST_F(SolicitacaoLimite, SolicitacaoAprovadaEnquantoOEditorEstaAbertoNaoMudaMai
     ui::testing::Click(l->B_Altera);
     EXPECT_EQ(erptest::scalar(analista, "select situacao || '/' || valor_solicitado || '/' || valor_aprovado"
                                         " from mirvo_fin.limite_solicitacao where id_limite_solicitacao = 921"),
-              "A/100000/50000");
+              "A/100000.00/50000");
     l->Free();
 }
 

@@ -191,7 +191,7 @@ TEST_F(LiberacaoLista, AlteracaoSobreALiberacaoQueOSupervisorMudouEnquantoEstava
     EXPECT_EQ(ui->modals.PendingScripts(), 0);
     EXPECT_EQ(erptest::scalar(supervisor, "select preco_liberado || '/' || liberado_preco_fora_alcada || '/' || usuario"
                                           " from mirvo_ven.liberacao_preco"),
-              "9/1/VENDEDOR");
+              "9.0000/1/VENDEDOR");
 }
 
 TEST_F(LiberacaoLista, TabelaUNLimpaACondicaoAoGravar)

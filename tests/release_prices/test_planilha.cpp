@@ -487,7 +487,7 @@ TEST_F(Planilha, TwoUsersSavingTheSameProductLeaveOneRelease)
         EXPECT_TRUE(outro.Esperou());
         EXPECT_EQ(scalar("select count(*) || '/' || max(preco_liberado) || '/' || max(id_liberacao_preco)"
                          " from mirvo_ven.liberacao_preco"),
-                  "1/9.8/9001");
+                  "1/9.8000/9001");
     });
 }
 
