@@ -139,10 +139,11 @@ inline void ExpectLabelFits(TLabel *label, QWidget *root, const std::vector<QWid
     const QString whole = QString(label->Caption()).remove(QLatin1Char('&'));
     const QString painted = label->ShownText();
     // A value label's text may end in "…" inside its own space; captions and figures show whole.
-    if (dynamic_cast<TDBText *>(label) && !label->Figure() && painted != whole)
+    if (dynamic_cast<TDBText *>(label) && !label->Figure() && painted != whole) {
         EXPECT_TRUE(painted.endsWith(QChar(0x2026))) << name;
-    else
+    } else {
         EXPECT_EQ(painted.toStdString(), whole.toStdString()) << name << " shows its caption cut";
+    }
     if (painted.isEmpty())
         return;
     // Its text keeps a gap to every other control beside it (and to other labels' text); lines
@@ -182,8 +183,9 @@ inline void ExpectCaptionFits(QWidget *w)
     const std::string name = DescribeWidget(w);
     if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
         auto *b = qobject_cast<QAbstractButton *>(w);
-        if (!b->text().isEmpty())
+        if (!b->text().isEmpty()) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << name << " cuts \"" << b->text().toStdString() << "\"";
+        }
     } else if (auto *b = qobject_cast<QPushButton *>(w); b && !b->text().isEmpty()) {
         const QString caption = QString(b->text()).remove(QLatin1Char('&'));
         const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
