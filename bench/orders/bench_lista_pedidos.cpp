@@ -1,9 +1,11 @@
 // The order list at a real plant's volume, on the benchmark database that scripts/bench builds
-// (the demo data at --scale 5000: 1,000,000 orders, 3,000,000 lines, 250,000 customers):
-// today's list, the searches a clerk makes, and the same statements run bare through libpq, so
-// each figure can be read beside the raw query's time. Goals: each list or search under 150 ms
-// (a month's customer search under 300 ms), the list within 2x of its raw statement, and the
-// filled list under 60 MB of memory. Round trips and rows are reported per run.
+// (the demo data at --scale 5000: 1,000,000 generated orders, 3,000,000 lines, 250,000
+// customers): today's list (its first screenful with the totals of every listed order), the
+// list again as after the header editor closed, the searches a clerk makes, and the same
+// statements run bare through libpq, so each figure can be read beside the raw query's time.
+// Goals: each list or search under 150 ms (searches under 50 ms), the list within 2x of its
+// raw first-page statement, and the list under 60 MB of memory. Round trips and rows are
+// reported per run.
 #include "support/erp_bench.h"
 #include "support/erp_test_module_db.h"
 
@@ -16,8 +18,10 @@
 #include <ui/testing.h>
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -55,14 +59,27 @@ Env &env()
         x.ui = std::make_unique<ui::testing::Environment>();
         x.database = erptest::adoptDataBase(x.conn);
         x.lista = TComponent::Create<TF_DigitacaoPedido>(&x.ui->app());
+        // A recent order of the company the list shows (its number found by the search).
         x.numero = QString::fromStdString(erptest::scalar(
-            x.conn, "select max(numero_pedido) - 7 from mirvo_ven.pedido where codigo_empresa = 1"));
+            x.conn, "select numero_pedido from mirvo_ven.pedido where codigo_empresa = 1"
+                    " order by numero_pedido desc offset 7 limit 1"));
         x.cliente = QString::fromStdString(erptest::scalar(
             x.conn, "select codigo_cliente from mirvo_ven.pedido where codigo_empresa = 1"
                     " and data_emissao >= trunc(sysdate()) order by sequencial_pedido limit 1"));
         return x;
     }();
     return e;
+}
+
+// The rows listed (the statement's count), the rows read (the first page) and the round trips.
+void contaLinhas(benchmark::State &state, long long viagens)
+{
+    Env &e = env();
+    TQuery *t = e.lista->MainTable;
+    state.counters["rows"] = t->IsEmpty() ? 0 : t->ValueAt(0, t->FieldByName(QStringLiteral("TOTAL_PEDIDO"))).toDouble();
+    state.counters["rows_read"] = t->RecordCount();
+    state.counters["round_trips"] = double(viagens);
+    state.counters["rss_mb_above_host"] = double(rssKb() - e.rssAntes) / 1024.0;
 }
 
 void busca(int periodo, const char *campo, const char *operador, const QString &palavra)
@@ -78,27 +95,63 @@ void medeLista(benchmark::State &state, int periodo, const char *campo, const ch
 {
     Env &e = env();
     busca(periodo, campo, operador, palavra);
+    // The first search of a session prepares the statement and plans it; the server then tries
+    // a few plans before it keeps one. The figure is a clerk's search after those.
+    QElapsedTimer primeira;
+    primeira.start();
+    e.lista->B_LocalizaClick(e.lista->B_Localiza);
+    state.counters["first_run_ms"] = primeira.nsecsElapsed() / 1e6;
+    for (int k = 0; k < 5; ++k)
+        e.lista->B_LocalizaClick(e.lista->B_Localiza);
     long long viagens = 0;
-    int linhas = 0;
     for (auto _ : state) {
         e.database->ResetRoundTrips();
         e.lista->B_LocalizaClick(e.lista->B_Localiza);
         viagens = e.database->RoundTrips();
-        linhas = e.lista->MainTable->RecordCount();
     }
-    state.counters["rows"] = linhas;
-    state.counters["round_trips"] = double(viagens);
-    state.counters["rss_mb_above_host"] = double(rssKb() - e.rssAntes) / 1024.0;
+    contaLinhas(state, viagens);
 }
 
-// The list's own statement, as the screen built and bound it, run bare (no dataset).
+// The list's own statement for its first page, as the screen built and bound it, run bare
+// (no dataset, planned at every run).
 void medeBruto(benchmark::State &state, int periodo, const char *campo, const char *operador, QString palavra)
 {
     Env &e = env();
     busca(periodo, campo, operador, palavra);
     e.lista->B_LocalizaClick(e.lista->B_Localiza);
-    for (auto _ : state)
-        PQclear(TQuery::Run(e.database.get(), e.lista->MainTable->SQLText(), e.lista->MainTable->Params(), nullptr));
+    const QString pagina = e.lista->MainTable->SQLText().replace(
+        QStringLiteral("/*PAGINA*/"), QStringLiteral(" LIMIT %1").arg(e.lista->MainTable->RecordCount() + 1));
+    int linhas = 0;
+    for (auto _ : state) {
+        PGresult *r = TQuery::Run(e.database.get(), pagina, e.lista->MainTable->Params(), nullptr);
+        linhas = PQntuples(r);
+        PQclear(r);
+    }
+    state.counters["rows_read"] = linhas;
+}
+
+// Closing the header editor: the list read again (first page and totals) and the order the
+// editor showed found in it.
+void FechaEditor(benchmark::State &state)
+{
+    Env &e = env();
+    busca(0, "Número Pedido", "=", QString());
+    e.lista->B_LocalizaClick(e.lista->B_Localiza);
+    e.lista->MainTable->SetRecNo(std::min(5, e.lista->MainTable->RecordCount()));
+    const QVariant pedido = e.lista->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
+    for (int k = 0; k < 5; ++k)
+        e.lista->AtualizaLocalizando(pedido);
+    long long viagens = 0;
+    for (auto _ : state) {
+        e.database->ResetRoundTrips();
+        e.lista->AtualizaLocalizando(pedido);
+        viagens = e.database->RoundTrips();
+        if (e.lista->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value() != pedido) {
+            state.SkipWithError("the order was not found again");
+            break;
+        }
+    }
+    contaLinhas(state, viagens);
 }
 
 void ListaHoje(benchmark::State &s) { medeLista(s, 0, "Número Pedido", "=", QString()); }
@@ -131,8 +184,9 @@ void PesquisaClientes(benchmark::State &state)
     state.counters["rss_mb_above_host"] = double(rssKb() - e.rssAntes) / 1024.0;
 }
 
-BENCHMARK(ListaHoje)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ListaHojeBruta)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ListaHoje)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ListaHojeBruta)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FechaEditor)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(NumeroIgual)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(NumeroContem)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ClienteHoje)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -41,9 +41,18 @@ struct Env {
     long datasetKb = 0;
 };
 
+// The environment lives from the first benchmark that needs it until main ends it, before the
+// Qt application and the database clone go (a static would end them after main, in no order).
+std::unique_ptr<Env> &ambiente()
+{
+    static std::unique_ptr<Env> e;
+    return e;
+}
+
 Env &env()
 {
-    static Env e = [] {
+    if (!ambiente())
+        ambiente() = std::make_unique<Env>([] {
         Env x;
         x.db = std::make_unique<erptest::TestDatabase>();
         x.db->superExec("create table public.bench_produto (codigo numeric(10) primary key,"
@@ -68,8 +77,8 @@ Env &env()
         x.query->Open();
         x.datasetKb = residentKb() - before;
         return x;
-    }();
-    return e;
+    }());
+    return *ambiente();
 }
 
 // Builds the grid over the open dataset: bands, two hidden group columns, group footers.
@@ -125,11 +134,28 @@ void BM_OpenBandedGroupedView(benchmark::State &state)
 }
 BENCHMARK(BM_OpenBandedGroupedView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SortView(benchmark::State &state)
+// The open view the sort and filter work on (built here when they run alone).
+Env &envComVisao()
 {
     Env &e = env();
-    if (!e.grid)
-        return;
+    if (!e.grid) {
+        auto *source = new TDataSource(e.form);
+        source->SetDataSet(e.query);
+        buildGrid(e);
+        e.grid->BeginUpdate();
+        e.grid->SetDataSource(source);
+        e.familia->SetGroupIndex(0);
+        e.linha->SetGroupIndex(1);
+        e.grid->AddGroupFooterItem(e.valor, skSum, QStringLiteral(",0.00"));
+        e.grid->FullExpand();
+        e.grid->EndUpdate();
+    }
+    return e;
+}
+
+void BM_SortView(benchmark::State &state)
+{
+    Env &e = envComVisao();
     e.grid->SetSortInView(true);
     bool down = false;
     for (auto _ : state) {
@@ -143,9 +169,7 @@ BENCHMARK(BM_SortView)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FilterView(benchmark::State &state)
 {
-    Env &e = env();
-    if (!e.grid)
-        return;
+    Env &e = envComVisao();
     bool on = false;
     for (auto _ : state) {
         if (on)
@@ -161,4 +185,13 @@ BENCHMARK(BM_FilterView)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    ambiente().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,4 +1,5 @@
-// The order list of this month on the benchmark database and the header editor opened from it.
+// The order list on the benchmark database, searched by an order's number, and the header editor
+// opened from it.
 // Header-only: only the benchmarks that link the order screens include it.
 #pragma once
 
@@ -28,9 +29,23 @@ struct OrderListBench {
     TF_DigitacaoPedido *lista = nullptr;
 };
 
-// Built by the first call, with the header and item editors registered, and checked to hold the
-// orders the benchmark works on. Left alive to the end of the process: the screens must not
-// outlive the Qt application.
+// The list screen, built by the first call with the header and item editors registered, and
+// checked to find the orders the benchmark works on. Left alive to the end of the process: the
+// screens must not outlive the Qt application.
+inline OrderListBench &orderListBench(std::initializer_list<int> pedidos);
+
+// Lists the order by its number (the demo's own orders are numbered by their keys) and makes it
+// the list's current row; false when the list does not show it.
+inline bool listaPedido(OrderListBench &e, int pedido)
+{
+    TF_DigitacaoPedido *l = e.lista;
+    l->ComboCampo->SetItemIndex(l->ComboCampo->Items()->IndexOf(QStringLiteral("Número Pedido")));
+    l->ComboOperador->SetItemIndex(l->ComboOperador->Items()->IndexOf(QStringLiteral("=")));
+    l->Word_Search->SetText(QString::number(pedido));
+    l->B_LocalizaClick(l->B_Localiza);
+    return l->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+}
+
 inline OrderListBench &orderListBench(std::initializer_list<int> pedidos)
 {
     static OrderListBench &e = *[&] {
@@ -41,11 +56,11 @@ inline OrderListBench &orderListBench(std::initializer_list<int> pedidos)
         x.database = erptest::adoptDataBase(x.conn);
         RegistraEditorCabecalhoPedido();
         RegistraItensPedido();
-        x.lista = erptest::abreListaPedidos(*x.ui, x.conn, 1, erptest::Periodo::EsteMes);
+        x.lista = erptest::abreListaPedidos(*x.ui, x.conn, 1, erptest::Periodo::Inicial);
         for (int pedido : pedidos)
-            if (!x.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido))
+            if (!listaPedido(x, pedido))
                 throw std::runtime_error("order " + std::to_string(pedido)
-                                         + " is not in this month's list (rebuild the benchmark database)");
+                                         + " is not in the list (rebuild the benchmark database)");
         return p;
     }();
     return e;
@@ -54,7 +69,8 @@ inline OrderListBench &orderListBench(std::initializer_list<int> pedidos)
 // Runs body inside the open header editor of the order, then leaves it unsaved.
 inline void inOrderEditor(OrderListBench &e, int pedido, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &body)
 {
-    e.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+    if (!listaPedido(e, pedido))
+        throw std::runtime_error("order " + std::to_string(pedido) + " is not in the list");
     e.ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &ed) {
         body(ed);
         ed.MainTable->Cancel();

@@ -38,24 +38,30 @@ INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, descricao, pe
   ON CONFLICT DO NOTHING;
 
 -- Orders are numbered in the order they were issued, as a plant's are: the last 60 days up to
--- today, the same number each day (a day's orders and their lines lie together on disk).
+-- today, the same number each day (a day's orders and their lines lie together on disk). From
+-- scale 3,000 on, the generated orders pass over the keys of the demo's own orders (600,001 to
+-- the last order of the certificate batch, 800,100 + 200 per scale step), which keep theirs.
+CREATE TEMP TABLE demo_chave_pedido AS
+  SELECT o, CASE WHEN o < 600000 THEN o ELSE o + 200 * :demo_scale + 300000 END AS k
+    FROM generate_series(1, 200 * :demo_scale) o;
 INSERT INTO mirvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,
                               sequencial_categoria_pedido, situacao, fechado, data_emissao,
                               data_entrega, sequencial_tabela_preco, sequencial_condicao_pagamento,
                               codigo_representante, mercado, usuario_digitacao, situacao_sintegra)
-  SELECT o, o, 1 + (o % 4 = 0)::int, 1 + (o * 7) % (50 * :demo_scale), 1,
+  SELECT k, k, 1 + (o % 4 = 0)::int, 1 + (o * 7) % (50 * :demo_scale), 1,
          (ARRAY['A','A','A','E','C','F'])[1 + o % 6], (o % 5 <> 0)::int,
          current_date - 59 + ((o - 1) * 60) / (200 * :demo_scale),
          current_date - 57 + ((o - 1) * 60) / (200 * :demo_scale),
          1 + (o % 4 = 0)::int, 1 + o % 4, 1 + o % 10, 'I', 'VENDEDOR', 'H'
-    FROM generate_series(1, 200 * :demo_scale) o
+    FROM demo_chave_pedido
   ON CONFLICT DO NOTHING;
 
 INSERT INTO mirvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,
                                    quantidade, quantidade_peso, valor_unitario, embalagem,
                                    tipo_unidade_medida)
-  SELECT (o - 1) * 3 + i, o, 1 + (o * 3 + i * 7) % 30, 5 + (o + i) % 20,
+  SELECT (o - 1) * 3 + i, k, 1 + (o * 3 + i * 7) % 30, 5 + (o + i) % 20,
          round(((5 + (o + i) % 20) * 18.5)::numeric, 3), 29.9 + ((o + i) % 15),
          'C', 'P'
-    FROM generate_series(1, 200 * :demo_scale) o, generate_series(1, 3) i
+    FROM demo_chave_pedido, generate_series(1, 3) i
   ON CONFLICT DO NOTHING;
+DROP TABLE demo_chave_pedido;

@@ -232,6 +232,8 @@ void ExecutaImpressao(TF_CertificadoInspecao &form, const std::function<void()> 
                 form.DestinoAnterior = form.DestinoAtual = form.UltimoDestino = destino;
                 form.TotalQuantidade = form.TotalPeso = 0;
                 form.TotalQuantidadeAnterior = form.TotalPesoAnterior = 0;
+                // A document's SIF list is read by its first frame and walked by the others.
+                form.Q_SIF->Close();
             },
             corpo);
 }

@@ -376,10 +376,12 @@ private:
     }
     QString campo(const char *nome) const { return Texto(ref->Q_Relatorio, QString::fromLatin1(nome)); }
 
+    // The document's SIF list, read by its first frame (the orders under key 0 do not change
+    // while it prints).
     void reabreSif()
     {
-        ref->Q_SIF->Close();
-        ref->Q_SIF->Open();
+        if (!ref->Q_SIF->Active())
+            ref->Q_SIF->Open();
     }
 
     // Totals, place and date rows of the frames that write them on the same pattern.

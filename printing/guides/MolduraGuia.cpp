@@ -40,12 +40,12 @@ QString notas(const TF_CertificadoInspecao &F)
     return Preenchido(F.edit_notas) ? F.edit_notas->Text() : Texto(F.Q_Relatorio, QStringLiteral("NOTAS"));
 }
 
-// The SIF numbers of Q_SIF (closed and reopened), each after the prefix, 5 columns apart;
-// MargemColuna is back when it returns.
+// The SIF numbers of Q_SIF (read once per document: the orders under key 0 do not change while
+// it prints), each after the prefix, 5 columns apart; MargemColuna is back when it returns.
 void listaSif(TF_CertificadoInspecao &F, int linha, int coluna, const QString &prefixo)
 {
-    F.Q_SIF->Close();
-    F.Q_SIF->Open();
+    if (!F.Q_SIF->Active())
+        F.Q_SIF->Open();
     if (F.Q_SIF->IsEmpty())
         return;
     const qint32 margem = F.MargemColuna;

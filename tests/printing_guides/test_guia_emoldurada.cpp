@@ -295,3 +295,25 @@ TEST_F(FramedGuideTest, TransferSplitWithEmptyEditsPrintsEmptyCells)
 }
 
 }  // namespace
+
+// A document's SIF list is read once, by its first frame, whatever the pages and layout; the
+// next document reads it again (its orders may differ).
+TEST_F(FramedGuideTest, TheSifListIsReadOncePerDocument)
+{
+    int leituras = 0;
+    form->Q_SIF->AfterOpen = [&](TDataSet *) { ++leituras; };
+    struct Caso {
+        const char *nome;
+        void (*imprime)(TF_CertificadoInspecao *&);
+    } casos[] = {{"Fenzolo", ImprimeGuiaTransitoFenzolo}, {"VarusiTorvena", ImprimeGuiaTransitoVarusiTorvena}};
+    abreParametros(0);
+    for (const Caso &c : casos) {
+        for (int documento = 1; documento <= 2; ++documento) {
+            leituras = 0;
+            abreGuia(linhas(30));
+            c.imprime(form);
+            EXPECT_GT(form->RDprint1->QuantidadePaginas(), 2) << c.nome;
+            EXPECT_EQ(leituras, 1) << c.nome << " document " << documento;
+        }
+    }
+}
