@@ -4,6 +4,7 @@
 // that opens the store chooser. One TDistribuicaoRede lives beside each header editor.
 #pragma once
 
+#include <C_PartesEditorPedido.h>
 #include <db/query.h>
 #include <ui/dbgrids.h>
 
@@ -38,10 +39,11 @@ extern const QString TextoTotalExcedido;
 extern const QString TextoDistribuicaoAlterada;
 }   // namespace distribuicao_rede
 
-class TDistribuicaoRede : public QObject {
+class TDistribuicaoRede : public TParteEditorPedido {
 public:
     explicit TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor);
     static TDistribuicaoRede *De(TF_DigitacaoPedidoDetalhe &editor);
+    void ConfiguraColunasDistribuicaoRede() override;
 
     TF_DigitacaoPedidoDetalhe &E;
     TcxGridDBBandedTableView *View;
@@ -52,7 +54,6 @@ public:
     TUpdateSQL *UPD_ItemDistribuicaoRede;
 
     void ckbDistribuicaoRedeClick();
-    void ConfiguraColunasDistribuicaoRede();
     void GeraDistribuicaoRede();
     void btnDestinosClick();
     void Q_ItemDistribuicaoRedeAfterOpen();
@@ -68,5 +69,6 @@ private:
     void AbreDistribuicao();
 };
 
-// Installs the distribution into the header editor's hooks.
-void RegistraDistribuicaoRede();
+// The store-distribution part of the order editor (listed after the lines: it reads the items
+// statement they set up).
+TTipoParteEditorPedido ParteDistribuicaoRede();

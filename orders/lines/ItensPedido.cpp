@@ -55,7 +55,7 @@ private:
 
 }   // namespace
 
-TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor), E(editor)
+TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor)
 {
     setObjectName(QStringLiteral("ItensPedido"));
     auto consulta = [this](const char *nome, const QString &sql) {
@@ -411,33 +411,41 @@ void TItensPedido::HabilitaQtdeNegociadaMixProduto()
     E.B_FecharPedido->SetCaption(fechado ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
 }
 
-// ---- registration ---------------------------------------------------------------------------
+// ---- the editor's part ------------------------------------------------------------------------
 
-void RegistraItensPedido()
+bool TItensPedido::Atende(Acao acao) const
 {
-    auto itens = [](TF_DigitacaoPedidoDetalhe &e) -> TItensPedido & {
-        TItensPedido *p = TItensPedido::De(e);
-        if (!p)
-            throw Exception(QStringLiteral("Itens do pedido não preparados"));
-        return *p;
-    };
-    ServicosEditorPedido.PreparaItens = [](TF_DigitacaoPedidoDetalhe &e) { new TItensPedido(e); };
-    ServicosEditorPedido.AdicionaItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_AdicionaClick(); };
-    ServicosEditorPedido.AlteraItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_AlteraClick(); };
-    ServicosEditorPedido.ExcluiItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_ExcluiClick(); };
-    ServicosEditorPedido.Q_Item_PedidoAfterScroll = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).Q_Item_PedidoAfterScroll();
-    };
-    ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).HabilitaQtdeNegociadaMixProduto();
-    };
-    ServicosEditorPedido.AtualizaPrecoMinimoItens = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).AtualizaPrecoMinimoItens();
-    };
-    ServicosEditorPedido.QuantidadePrevistaExit = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).edtQuantidadePrevistaExit();
-    };
-    ServicosEditorPedido.Calcular = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).btnCalcularClick(); };
-    RegistraCortesProdutos();
-    RegistraDistribuicaoRede();
+    switch (acao) {
+    case Acao::AdicionaItem:
+    case Acao::AlteraItem:
+    case Acao::ExcluiItem:
+    case Acao::Calcular:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TItensPedido::Executa(Acao acao)
+{
+    switch (acao) {
+    case Acao::AdicionaItem: B_AdicionaClick(); break;
+    case Acao::AlteraItem: B_AlteraClick(); break;
+    case Acao::ExcluiItem: B_ExcluiClick(); break;
+    case Acao::Calcular: btnCalcularClick(); break;
+    default: break;
+    }
+}
+
+bool TItensPedido::ItemAtualMudou()
+{
+    Q_Item_PedidoAfterScroll();
+    return true;
+}
+
+void TItensPedido::QuantidadePrevistaExit() { edtQuantidadePrevistaExit(); }
+
+TTipoParteEditorPedido ParteItensPedido()
+{
+    return {QStringLiteral("itens"), [](TF_DigitacaoPedidoDetalhe &e) { return new TItensPedido(e); }, true};
 }
