@@ -760,6 +760,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         Partes.push_back(tipo.Cria(*this));
 }
 
+TF_DigitacaoPedido *TF_DigitacaoPedidoDetalhe::Lista() const { return dynamic_cast<TF_DigitacaoPedido *>(Owner()); }
+
 void TF_DigitacaoPedidoDetalhe::AvisaPartes(void (TParteEditorPedido::*evento)())
 {
     for (TParteEditorPedido *p : Partes)

@@ -32,6 +32,10 @@ public:
     explicit TF_DigitacaoPedidoDetalhe(TComponent *AOwner);
     ~TF_DigitacaoPedidoDetalhe() override;
 
+    // The order list that opened this editor (its owner); null when none did. The order lines read
+    // the list's parameters and flags through it.
+    TF_DigitacaoPedido *Lista() const;
+
     // The parts made for this editor (child objects of the form), in the order of the parts list.
     std::vector<TParteEditorPedido *> Partes;
     // This editor's part of the given kind, null when the module has none.

@@ -237,7 +237,7 @@ void TItensPedido::Q_Item_PedidoAfterScroll()
         painel();
         grade(true);
     }
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto)
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto)
         E.btnCalcular->SetEnabled(q->Active() && !q->IsEmpty());
 }
 
@@ -267,7 +267,7 @@ void TItensPedido::B_AdicionaClick()
 {
     if (EditorAberto)
         return;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto) {
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto) {
         const QString prevista = E.edtQuantidadePrevista->Text().trimmed();
         if (prevista.isEmpty() || prevista == QLatin1String("0")) {
             MessageDlg(QStringLiteral("Por favor Informe a Quantidade Prevista, não pode ser 0"), mtInformation, mbOK);
@@ -396,7 +396,7 @@ void TItensPedido::HabilitaQtdeNegociadaMixProduto()
 {
     if (!E.MainTable || !E.MainTable->Active())
         return;
-    const bool mix = F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
+    const bool mix = E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto;
     const bool visivel = Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() && mix;
     E.gbQtdeNegociadaMixProduto->SetVisible(visivel);
     const bool fechado = Cab("FECHADO")->AsInteger() == 1;
