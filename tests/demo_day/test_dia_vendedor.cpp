@@ -12,6 +12,7 @@
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_AdicionaPedidoRomaneio.h>
 #include <U_ConsultaEstoqueVendas.h>
+#include <U_DigitacaoPedidoCancelamento.h>
 #include <U_DigitacaoPedidoCorteProduto.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
 #include <U_DigitacaoPedidoListaCortesProdutos.h>
@@ -515,6 +516,68 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
         estoque->Q_ConsultaDetalhe->Locate("SEQUENCIAL_PEDIDO", std::stod(novo));
         foto(estoque, "dia_11_estoque_cota");
         SelectItem(estoque->RG_BaseEstoque, 0);   // the clerk's base stays the physical one
+        estoque->Free();
+    }
+
+    // ---- The customer calls the second delivery off: the clerk reopens the restored order, the
+    // supervisor cancels it; the list shows it cancelled and the stock gives its boxes back ------
+    abreLista(vendedor);
+    altera(resgate, [&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        Click(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+    });
+    EXPECT_EQ(scalar("select fechado || '/' || revalidar_pedido from mirvo_ven.pedido where sequencial_pedido = "
+                     + resgate), "0/1");
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(resgate)));
+    EXPECT_FALSE(lista->B_Cancela->Enabled()) << "the clerk may not cancel";
+    EXPECT_EQ(ui->messages.Count(), 0) << mensagens().toStdString();
+
+    abreLista(db->connect("SUPERVISOR"));
+    lista->ComboCampo->SetItemIndex(lista->ComboCampo->Items()->IndexOf("Cliente"));
+    Type(lista->Word_Search, kCliente);
+    Click(lista->B_Localiza);
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(resgate)));
+    ASSERT_TRUE(lista->B_Cancela->Enabled()) << "the supervisor may cancel";
+    ui->messages.Answer(mrYes, "Deseja cancelar o pedido selecionado ?");
+    ui->modals.Expect<TF_DigitacaoPedidoCancelamento>([&](TF_DigitacaoPedidoCancelamento &d) {
+        for (int i = 0; i < d.cmbMotivo->Items()->Count(); ++i)
+            if (d.cmbMotivo->Items()->Strings(i) == QLatin1String("CLIENTE DESISTIU DA COMPRA"))
+                SelectItem(d.cmbMotivo, i);
+        foto(&d, "dia_16_cancelamento");
+        Click(d.btnConfirmar);
+        EXPECT_TRUE(d.ModalClosed()) << mensagens().toStdString();
+        if (!d.ModalClosed())
+            d.Close();
+    });
+    Click(lista->B_Cancela);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+    EXPECT_EQ(scalar("select situacao || '/' || sequencial_motivo_cancelamento || '/' || usuario_cancelamento"
+                     " from mirvo_ven.pedido where sequencial_pedido = " + resgate), "C/2/SUPERVISOR");
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(resgate)));
+    EXPECT_EQ(lista->MainTable->FieldByName("SITUACAO_PED")->AsString(), "Cancelado");
+    EXPECT_FALSE(lista->B_Cancela->Enabled());
+    foto(lista, "dia_17_lista_cancelado");
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Deseja cancelar o pedido selecionado ?"}) << "no refusal on the way";
+    ui->messages.Clear();
+
+    atualizaEstoque();
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.estoque_reservado e join mirvo_ven.item_pedido i"
+                     " using (sequencial_item_pedido) where i.sequencial_pedido = " + resgate), "0");
+    {
+        database = erptest::adoptDataBase(vendedor);
+        auto *estoque = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+        estoque->Show();
+        const QStringList fisico = pedidosDoProduto(*estoque, 1004);
+        EXPECT_TRUE(fisico.contains(QString::fromStdString(novo)));
+        EXPECT_FALSE(fisico.contains(QString::fromStdString(resgate))) << "its reservation given back";
+        SelectItem(estoque->RG_BaseEstoque, 1);
+        const QStringList cota = pedidosDoProduto(*estoque, 1004);
+        EXPECT_TRUE(cota.contains(QString::fromStdString(novo)));
+        EXPECT_FALSE(cota.contains(QString::fromStdString(resgate))) << "its quota share given back";
+        SelectItem(estoque->RG_BaseEstoque, 0);
         estoque->Free();
     }
 
