@@ -305,8 +305,21 @@ void TDatabase::ensureSessionSettings()
     if (!style || qstrncmp(style, "ISO", 3) != 0)
         PQclear(executePlain("SET DateStyle = 'ISO, DMY'", false));
     // Screens run short interactive queries: JIT compilation would cost seconds on a large
-    // estimate where the query itself takes milliseconds.
-    PQclear(executePlain("SET jit = off", false));
+    // estimate where the query itself takes milliseconds. A statement waits for a row another
+    // session holds no longer than the limit, in a transaction or not (one exchange for both).
+    PQclear(executePlain("SET jit = off; " + lockTimeoutSetting(), false));
+}
+
+QByteArray TDatabase::lockTimeoutSetting() const
+{
+    return "SET lock_timeout = '" + QByteArray::number(lockTimeoutMs_) + "ms'";
+}
+
+void TDatabase::SetLockTimeoutMs(int ms)
+{
+    lockTimeoutMs_ = ms < 0 ? 0 : ms;
+    if (conn_)
+        PQclear(executePlain(lockTimeoutSetting(), false));
 }
 
 bool TDatabase::InTransaction() const
@@ -322,11 +335,10 @@ void TDatabase::StartTransaction()
     checkConnected();
     if (InTransaction())
         throw EDatabaseError(QStringLiteral("A transaction is already active"));
-    // The wait for a locked row is bounded for the module's own transactions only (SET LOCAL),
-    // sent with the BEGIN in one exchange.
-    const QByteArray begin = lockTimeoutMs_ > 0
-        ? QByteArray("BEGIN; SET LOCAL lock_timeout = '") + QByteArray::number(lockTimeoutMs_) + "ms'"
-        : QByteArray("BEGIN");
+    // The session's wait limit holds; this database's own is set for its transaction as well
+    // (another database on the same connection may have set another), sent with the BEGIN in
+    // one exchange.
+    const QByteArray begin = QByteArray("BEGIN; SET LOCAL lock_timeout = '") + QByteArray::number(lockTimeoutMs_) + "ms'";
     PQclear(executePlain(begin, false));
 }
 

@@ -78,11 +78,12 @@ public:
     int Execute(const QString &sql, const TParams *params = nullptr);
     // Number of exchanges with the server on this connection (every TDatabase on the same
     // PGconn shares the count): a statement, with its savepoint, is one.
-    // How long a statement of a transaction this database starts waits for a row another session
-    // holds before it fails (SQLSTATE 55P03); 0 waits without end. Default 10 s, or the
+    // How long a statement waits for a row another session holds before it fails (SQLSTATE
+    // 55P03), in a transaction or not: set on the session when the database connects or adopts
+    // its handle, and on each transaction it starts; 0 waits without end. Default 10 s, or the
     // ERP_LOCK_TIMEOUT_MS setting of the environment.
     int LockTimeoutMs() const { return lockTimeoutMs_; }
-    void SetLockTimeoutMs(int ms) { lockTimeoutMs_ = ms < 0 ? 0 : ms; }
+    void SetLockTimeoutMs(int ms);
     long long RoundTrips() const;
     void ResetRoundTrips();
     static long long RoundTrips(PGconnHandle handle);
@@ -106,6 +107,7 @@ public:
 private:
     int lockTimeoutMs_ = DefaultLockTimeoutMs();
     static int DefaultLockTimeoutMs();
+    QByteArray lockTimeoutSetting() const;
     void countRoundTrip();
     void ensureSessionSettings();
     pg_result *runWithSavepoint(const QByteArray &sql, const BoundValues *values);

@@ -3,6 +3,9 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+#include <thread>
+
 TEST_F(DbLayerTest, DatabaseFoundByNameInAnyLetterCase)
 {
     EXPECT_EQ(TDatabase::FindDatabase("data_base"), database.get());
@@ -204,4 +207,42 @@ TEST_F(DbLayerTest, ErrorsNeverCarryTheValuesOfTheRefusedRow)
         EXPECT_EQ(e.SqlState, "23503");
         EXPECT_EQ(e.Detail, "Key (id) is still referenced from table \"t_segredo\".");
     }
+}
+
+// A row another session holds: a statement gives up after the limit, in a transaction or not,
+// with the lock's own SQLSTATE (the editors and the error dialog show their message for it).
+TEST_F(DbLayerTest, AStatementWaitsForAHeldRowNoLongerThanTheLimitInATransactionOrNot)
+{
+    PGconn *other = db->connect("VENDEDOR");
+    erptest::exec(other, "begin; select * from t_item where id = 1 for update");
+    // The other lets go after a while: a statement without the limit would then succeed.
+    std::thread solta([other] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        PQclear(PQexec(other, "rollback"));
+    });
+    database->SetLockTimeoutMs(300);
+    EXPECT_EQ(scalar("select current_setting('lock_timeout')"), "300ms");
+    for (bool transacao : {false, true}) {
+        SCOPED_TRACE(transacao ? "in a transaction" : "on its own");
+        if (transacao)
+            database->StartTransaction();
+        try {
+            database->Execute("update t_item set nome = 'espera' where id = 1");
+            ADD_FAILURE() << "the statement waited for the row";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.SqlState, "55P03") << e.ServerMessage.toStdString();
+        }
+        if (transacao)
+            database->Rollback();
+    }
+    solta.join();
+    EXPECT_EQ(s("select nome from t_item where id = 1"), "Picanha");
+
+    // A handle the database adopts takes the limit at once.
+    PGconn *adotada = db->connect("VENDEDOR");
+    TDatabase outra;
+    outra.AdoptHandle(adotada);
+    EXPECT_EQ(erptest::scalar(adotada, "select current_setting('lock_timeout')::interval = interval '"
+                                           + std::to_string(outra.LockTimeoutMs()) + " milliseconds'"),
+              "t");
 }
