@@ -87,6 +87,12 @@ QString StripParameterValues(const QString &context)
 }
 }  // namespace
 
+EConnectionLost::EConnectionLost(const QString &sqlState, const QString &serverMessage)
+    : EDatabaseError(QStringLiteral("A conexão com o banco de dados foi interrompida. Entre no sistema novamente."),
+                     sqlState.isEmpty() ? QStringLiteral("08006") : sqlState, serverMessage)
+{
+}
+
 void RaiseDatabaseError(PGresult *result, PGconn *conn)
 {
     auto field = [&](int code) {
@@ -117,6 +123,8 @@ void RaiseDatabaseError(PGresult *result, PGconn *conn)
     }
     if (result)
         PQclear(result);
+    if (conn && PQstatus(conn) == CONNECTION_BAD)
+        throw EConnectionLost(sqlState, whole);
     QString message = primary.isEmpty() ? whole : primary;
     if (!detail.isEmpty())
         message += QLatin1Char('\n') + detail;
@@ -290,6 +298,20 @@ void TDatabase::SetConnected(bool connected)
         Close();
 }
 
+bool TDatabase::ConnectionLost() const
+{
+    if (!conn_)
+        return false;
+    // A session the server ended while this one was idle shows once its closing is read: the
+    // server's last message, then the end of the stream.
+    for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_)
+                    && PQtransactionStatus(conn_) != PQTRANS_ACTIVE;
+         ++i)
+        if (!PQconsumeInput(conn_))
+            break;
+    return PQstatus(conn_) == CONNECTION_BAD;
+}
+
 void TDatabase::checkConnected() const
 {
     if (!conn_)
@@ -352,6 +374,8 @@ int TDatabase::DefaultLockTimeoutMs()
 void TDatabase::Commit()
 {
     checkConnected();
+    if (PQstatus(conn_) == CONNECTION_BAD)
+        throw EConnectionLost();
     if (!InTransaction())
         return;
     try {

@@ -9,6 +9,8 @@
 
 #include "types.h"
 
+#include <core/exceptions.h>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -54,6 +56,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return conn_ != nullptr; }
+    // Whether the server ended the session (killed, shut down): nothing reaches the database on
+    // it any more. Reads what the server may have sent meanwhile, with no exchange.
+    bool ConnectionLost() const;
     void SetConnected(bool connected);
     std::function<void(TDatabase *)> BeforeConnect, AfterConnect, BeforeDisconnect,
         AfterDisconnect;
@@ -121,8 +126,17 @@ private:
     QList<TDataSet *> dataSets_;
 };
 
-// Throws EDatabaseError built from a failed result (SQLSTATE, message, detail, whole text).
-// Row values never travel in it: a failing row's contents and the values of a key are dropped
+// The session's connection is gone: the statement and the transaction it was in are lost, and
+// every later statement on the connection fails the same way. Message is the user's text (the
+// server's own, "terminating connection ...", is kept in ServerMessage only).
+class EConnectionLost : public EDatabaseError {
+public:
+    explicit EConnectionLost(const QString &sqlState = QString(), const QString &serverMessage = QString());
+    QString ClassName() const override { return QStringLiteral("EConnectionLost"); }
+};
+
+// Throws EDatabaseError built from a failed result (SQLSTATE, message, detail, whole text);
+// EConnectionLost when the connection is gone. Row values never travel in it: a failing row's contents and the values of a key are dropped
 // from the detail, bound values from the context (a row may hold a password).
 [[noreturn]] void RaiseDatabaseError(pg_result *result, pg_conn *conn);
 // A server detail without the row values it quotes ("Failing row contains (...)" goes whole,

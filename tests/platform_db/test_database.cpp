@@ -246,3 +246,39 @@ TEST_F(DbLayerTest, AStatementWaitsForAHeldRowNoLongerThanTheLimitInATransaction
                                            + std::to_string(outra.LockTimeoutMs()) + " milliseconds'"),
               "t");
 }
+
+// The server ends the session, noticed by the next statement or while idle: every statement
+// then fails with the user's text (the server's own kept aside), and the transaction lost with
+// the session never passes for committed.
+TEST_F(DbLayerTest, ALostConnectionSpeaksTheUsersWordsAndNeverPassesForACommit)
+{
+    for (bool ocioso : {false, true}) {
+        SCOPED_TRACE(ocioso ? "noticed while idle" : "noticed by a statement");
+        PGconn *sessao = db->connect();
+        database->AdoptHandle(sessao);
+        database->StartTransaction();
+        database->Execute("insert into t_item (id, nome) values (30, 'perdido')");
+        TTransactionScope transacao(database.get(), TTransactionScope::Own);
+        superExec("select pg_terminate_backend(" + std::to_string(PQbackendPID(sessao)) + ", 5000)");
+        if (ocioso) {
+            EXPECT_TRUE(database->ConnectionLost());
+            EXPECT_THROW(transacao.Commit(), EConnectionLost);
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                database->Execute("update t_item set nome = 'x' where id = 1");
+                ADD_FAILURE() << "a statement ran on a lost connection";
+            } catch (const EConnectionLost &e) {
+                EXPECT_EQ(e.Message, "A conexão com o banco de dados foi interrompida. Entre no sistema novamente.");
+                if (!ocioso && vez == 0)
+                    EXPECT_TRUE(e.ServerMessage.contains("terminating connection")) << e.ServerMessage.toStdString();
+            }
+        }
+        EXPECT_TRUE(database->ConnectionLost());
+        EXPECT_THROW(database->Commit(), EConnectionLost);
+        if (!ocioso)
+            EXPECT_THROW(transacao.Commit(), EConnectionLost);
+        EXPECT_EQ(superScalar("select count(*) from t_item where id = 30"), "0");
+        database->AdoptHandle(conn);
+    }
+}
