@@ -37,6 +37,30 @@ QString SqlSituacaoPedidoLista()
 // quantity shipped or weighed is "Em Expedição", every item shipped "Expedido"), lets the
 // customer's own payment kind pass the minimum value and never calls an invoiced or rejected
 // order incomplete. The other two views (SITUACAO_PEDIDO, CONDICAO_PEDIDO) are the same in both.
+// The rights of the list's two blocks below in one condition: an order of no sales team by the
+// staff row (all orders or the user's regions; only his own or his agent's when so marked), an
+// order of a team by the user's membership of it. Both must stay alike.
+QString SqlPedidoVisivelAoUsuario(const QString &pedido)
+{
+    return QStringLiteral(R"SQL((CASE WHEN %1.ID_EQUIPE_VENDA IS NULL THEN
+   EXISTS (SELECT 1 FROM (SELECT 1) U
+             LEFT JOIN MIRVO_RH.FUNCIONARIO F ON F.USERNAME = session_user
+            WHERE (F.VISUALIZAR_PEDIDOS = '1'
+                   OR (coalesce(F.VISUALIZAR_PEDIDOS, '0') = '0'
+                       AND EXISTS (SELECT 1 FROM MIRVO_FIN.REGIAO_USUARIO RU
+                                    WHERE RU.SEQUENCIAL_REGIAO_VENDA = %1.SEQUENCIAL_REGIAO_VENDA
+                                      AND RU.USUARIO = session_user)))
+              AND (coalesce(F.VISUALIZA_PEDIDOS_USUARIO, '0') <> '1'
+                   OR %1.USUARIO_DIGITACAO = session_user
+                   OR EXISTS (SELECT 1 FROM MIRVO_FIN.REPRESENTANTE R
+                               WHERE R.CODIGO_REPRESENTANTE = %1.CODIGO_REPRESENTANTE
+                                 AND R.ID_ENTIDADE = F.ID_ENTIDADE)))
+ ELSE EXISTS (SELECT 1 FROM MIRVO_VEN.EQUIPE_VENDA_USUARIO EVU
+               WHERE EVU.ID_EQUIPE_VENDA = %1.ID_EQUIPE_VENDA AND EVU.USERNAME = session_user
+                 AND (coalesce(EVU.VISUALIZA_PEDIDO_EQUIPE, 0) = 1 OR %1.USUARIO_DIGITACAO = session_user))
+ END))SQL").arg(pedido);
+}
+
 const QString SqlListaPedidos = QStringLiteral(R"SQL(/*PRG# 0263*/
 SELECT W.*,
        sum(W.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,

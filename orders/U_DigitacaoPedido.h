@@ -279,6 +279,9 @@ extern TF_DigitacaoPedido *F_DigitacaoPedido;
 extern const QString SqlListaPedidos;
 // The order status CASE of the list (over an order row with its derived columns, alias Y).
 QString SqlSituacaoPedidoLista();
+// Whether the logged-on user sees the order in the order list (the staff row's rights, the
+// user's sales regions and teams), as a condition over the order row named `pedido`.
+QString SqlPedidoVisivelAoUsuario(const QString &pedido);
 extern const QString SqlInsertPedido;
 extern const QString SqlModifyPedido;
 extern const QString SqlDeletePedido;

@@ -503,6 +503,8 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject *Sender)
     EstadoCampo(DBEdit1, b_representante, true);
     EstadoCampo(DBEdit4, B_Cliente, true);
     GravandoPedido = true;
+    // Saving is not leaving, whatever an earlier close that did not happen left behind.
+    sair = false;
     try {
         ValidaValorMinimoPedido();
         ValidaPedidoCliente();
@@ -533,6 +535,7 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject *Sender)
     if (Q_ItemDistribuicaoRede->Active() && Q_ItemDistribuicaoRede->State() == dsEdit)
         Q_ItemDistribuicaoRede->Post();
     GravandoPedido = true;
+    sair = false;
     try {
         ValidaValorMinimoPedido();
         ValidaPedidoCliente();

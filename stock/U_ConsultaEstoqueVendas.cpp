@@ -1092,8 +1092,11 @@ void TF_ConsultaEstoqueVendas::ClienteLinkClick(TColumn *, int Row)
 {
     if (Row < 0 || !Q_ConsultaDetalhe->Active())
         return;
-    Ocupacao ocupado(this);
     const QVariant cliente = Q_ConsultaDetalhe->ValueAt(Row, Q_ConsultaDetalhe->FieldByName(QStringLiteral("CODIGO_CLIENTE")));
+    // An order the user may not see shows no customer to open.
+    if (VarIsNull(cliente))
+        return;
+    Ocupacao ocupado(this);
     std::unique_ptr<TF_ConsultaPedidosDetalheCliente, void (*)(TF_ConsultaPedidosDetalheCliente *)> dialogo(
         TComponent::Create<TF_ConsultaPedidosDetalheCliente>(nullptr),
         [](TF_ConsultaPedidosDetalheCliente *d) { d->Free(); });

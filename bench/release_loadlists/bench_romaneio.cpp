@@ -1,8 +1,8 @@
-// The plain load-list screen over the demo data of company 1 (2 * scale closed orders of today
-// and the fixed demo orders; ERP_BENCH_SCALE, default 500: about 1,000 candidates among 100,000
-// orders): opening the candidate box, adding every candidate to a new list, removing them all
-// and sending a list of all of them with the reversal of the loading order. Each reports its
-// statements (round trips) as a counter, per order where it grows with the orders.
+// The plain load-list screen over the demo data of company 1 (ERP_BENCH_SCALE, default 500:
+// 100,000 orders), with exactly 500 candidates (the closed orders of today beyond the first 500
+// are reopened): opening the candidate box, adding every candidate to a new list (goal: under
+// 0.5 s in a constant number of statements), removing them all and sending a list of all of them
+// with the reversal of the loading order. Each reports its statements (round trips) as a counter.
 #include "support/erp_bench.h"
 #include "support/erp_test_order_list.h"
 
@@ -31,9 +31,33 @@ struct Env {
     TF_AdicionaPedidoRomaneio *tela = nullptr;
 };
 
+// Leaves `quantos` candidates that all join a list and may all leave it again (no invoiced or
+// Marchant order, no batch rows bound): the other candidates are reopened (no longer closed).
+void limitaCandidatos(Env &x, int quantos)
+{
+    x.tela->AbreCandidatos();
+    TQuery *q = x.tela->Q_Pedidos;
+    QStringList todos, alem;
+    for (int i = 0; i < q->RecordCount(); ++i) {
+        const QString p = QString::number(x.tela->PedidoDaLinha(q, i), 'f', 0);
+        const bool fica = todos.size() < quantos && !x.tela->EhMarchant(i)
+            && x.tela->ValorDaLinha(q, i, QStringLiteral("SITUACAO")).toString() != QLatin1String("F");
+        (fica ? todos : alem) << p;
+    }
+    const std::string lista = "'{" + alem.join(QLatin1Char(',')).toStdString() + "}'";
+    erptest::exec(x.conn, "update mirvo_ven.pedido set fechado = 0 where sequencial_pedido = any(" + lista + "::numeric[])");
+    x.db->superExec("delete from mirvo_ven.item_pedido_lote l using mirvo_ven.item_pedido i"
+                    " where i.sequencial_item_pedido = l.sequencial_item_pedido"
+                    "   and i.sequencial_pedido = any('{" + todos.join(QLatin1Char(',')).toStdString() + "}'::numeric[])");
+    x.tela->AbreCandidatos();
+}
+
+bool envCriado = false;
+
 Env &env()
 {
     static Env e = [] {
+        envCriado = true;
         Env x;
         x.db = std::make_unique<erptest::TestDatabase>();
         x.db->loadDemoData(erpbench::demoScale(500));
@@ -49,6 +73,7 @@ Env &env()
         x.tela = TComponent::Create<TF_AdicionaPedidoRomaneio>(&x.ui->app());
         x.tela->vFiltro_digitacao_pedido = QStringLiteral("R");
         x.tela->Show();
+        limitaCandidatos(x, 500);
         return x;
     }();
     return e;
@@ -99,7 +124,7 @@ void BM_AdicionaTodos(benchmark::State &state)
         idas = e.database->RoundTrips();
     }
     state.counters["pedidos"] = pedidos;
-    state.counters["idas_por_pedido"] = pedidos ? double(idas) / pedidos : 0;
+    state.counters["idas"] = double(idas);
     desfaz(e);
 }
 BENCHMARK(BM_AdicionaTodos)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -139,6 +164,27 @@ void BM_EnviaComInversao(benchmark::State &state)
 }
 BENCHMARK(BM_EnviaComInversao)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The screens and the database go while the application is still there (a static left to the
+// exit handlers outlives Qt's own globals).
+void encerra()
+{
+    if (!envCriado)
+        return;
+    Env &e = env();
+    e.ui.reset();
+    e.database.reset();
+    e.db.reset();
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    encerra();
+    return 0;
+}

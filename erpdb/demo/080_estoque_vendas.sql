@@ -150,8 +150,15 @@ INSERT INTO mirvo_ven.estoque_reservado (id_estoque_reservado, sequencial_item_p
     JOIN mirvo_ven.produto p ON p.sequencial_produto = i.sequencial_produto
    WHERE pe.situacao IN ('E', 'A') AND i.sequencial_produto <= 30
   ON CONFLICT DO NOTHING;
-UPDATE mirvo_ven.item_pedido SET quantidade_corte = 2, valor_unitario_tabela = valor_unitario
- WHERE sequencial_item_pedido % 9 = 0 AND quantidade_corte IS NULL;
+-- Some lines were cut by 2, as the cut leaves them: who, when and why.
+UPDATE mirvo_ven.item_pedido i
+   SET quantidade_corte = 2, valor_unitario_tabela = i.valor_unitario,
+       quantidade_original = coalesce(i.quantidade_original, i.quantidade + 2),
+       data_corte = p.data_emissao + interval '9 hours', usuario_corte = 'VENDEDOR',
+       justificativa_corte = 'Falta de produção'
+  FROM mirvo_ven.pedido p
+ WHERE p.sequencial_pedido = i.sequencial_pedido
+   AND i.sequencial_item_pedido % 9 = 0 AND i.quantidade_corte IS NULL;
 UPDATE mirvo_ven.item_pedido SET valor_unitario_tabela = round(valor_unitario * 1.05, 2)
  WHERE valor_unitario_tabela IS NULL;
 

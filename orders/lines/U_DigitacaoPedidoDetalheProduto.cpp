@@ -285,6 +285,10 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     sequencial_produto = cab.old_sequencial_produto;
     PageControl1->SetActivePage(TabSheet1);
     AlteraPreco = PermiteAlterarPreco(vSequencialTabelaPreco);
+    // A new line on a table that fixes the price takes the table's price, shown without letting
+    // it be typed over. A stored line keeps its price editable: a price released for the line is
+    // typed there.
+    DBEdit3->SetReadOnly(!AlteraPreco && Inserindo());
     if (Alterando()) {
         TField *u = Item("TIPO_UNIDADE_MEDIDA");
         if (u->AsString() == QLatin1String("UN"))
@@ -588,7 +592,11 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
         Disponibilidade();
         Item("SEQUENCIAL_LINHA")->SetValue(campo("SEQUENCIAL_LINHA"));
         const bool descontoAcrescer = Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() == 1;
-        if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+        if (Inserindo() && !outroProduto) {
+            // The product's price was proposed when the product was typed; passing through the
+            // field again (Grava does) keeps what the user typed since, so that a line saved with
+            // Grava or with Enter from the price stores the same price.
+        } else if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
             // A price negotiated by the line's quantity is always the table's.
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if (Inserindo()) {

@@ -217,6 +217,8 @@ TPageControl *TConstrutorAbas::PaginasDe(const QString &caminho)
         return pc;
     TTabSheet *pai = Pagina(caminho);
     auto *pc = new TPageControl(form_, pai);
+    // Every tab's caption shows whole, on as many rows as the page's width needs.
+    pc->SetMultiLine(true);
     const QString nome = QStringLiteral("pc") + QString(caminho).remove(QLatin1Char(' ')).remove(QLatin1Char('|'));
     Registra(pc, nome);
     // Sub-pages sit below what the page holds already.

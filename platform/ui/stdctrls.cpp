@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -1271,6 +1274,148 @@ void TTabSheet::SetTextValue(const QString &text)
     caption_ = text;
     if (pageControl_)
         pageControl_->UpdateTabs();
+}
+
+namespace {
+
+// A tab bar whose tabs wrap onto further rows when the page control is too narrow for one:
+// each tab keeps the size its caption needs. The rows are laid out here; Qt's own single-row
+// layout of the bar is not used for painting or clicks.
+class TAbasEmLinhas : public QTabBar {
+public:
+    explicit TAbasEmLinhas(QWidget *parent) : QTabBar(parent)
+    {
+        setUsesScrollButtons(false);
+        setElideMode(Qt::ElideNone);
+        setExpanding(false);
+    }
+
+    // The rectangles of the tabs at a width, row by row (a hidden tab's is empty); the row of
+    // the current tab is the last, next to the pages.
+    std::vector<QRect> Retangulos(int largura) const
+    {
+        std::vector<QRect> r(static_cast<size_t>(count()));
+        std::vector<int> linha(static_cast<size_t>(count()), 0);
+        int x = 0, linhas = 1, altura = 0;
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i))
+                continue;
+            const QSize t = tabSizeHint(i);
+            if (x > 0 && x + t.width() > largura) {
+                x = 0;
+                ++linhas;
+            }
+            r[size_t(i)] = QRect(QPoint(x, 0), t);
+            linha[size_t(i)] = linhas - 1;
+            x += t.width();
+            altura = std::max(altura, t.height());
+        }
+        const int atual = currentIndex() >= 0 && isTabVisible(currentIndex()) ? linha[size_t(currentIndex())] : linhas - 1;
+        for (int i = 0; i < count(); ++i) {
+            if (r[size_t(i)].isEmpty())
+                continue;
+            const int l = linha[size_t(i)];
+            const int posicao = l == atual ? linhas - 1 : l > atual ? l - 1 : l;
+            r[size_t(i)].moveTop(posicao * altura);
+        }
+        return r;
+    }
+
+    QSize sizeHint() const override
+    {
+        const int largura = Largura();
+        int fundo = 0;
+        for (const QRect &r : Retangulos(largura))
+            fundo = std::max(fundo, r.bottom() + 1);
+        return QSize(largura, fundo);
+    }
+    QSize minimumSizeHint() const override
+    {
+        int largura = 0;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i))
+                largura = std::max(largura, tabSizeHint(i).width());
+        return QSize(largura, sizeHint().height());
+    }
+    int TabEm(const QPoint &ponto) const
+    {
+        const auto r = Retangulos(width());
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i) && r[size_t(i)].contains(ponto))
+                return i;
+        return -1;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        const auto r = Retangulos(width());
+        auto desenha = [&](int i) {
+            QStyleOptionTab opt;
+            initStyleOption(&opt, i);
+            opt.rect = r[size_t(i)];
+            const bool inicio = opt.rect.left() == 0;
+            const bool fim = i + 1 >= count() || r[size_t(i + 1)].top() != opt.rect.top() || r[size_t(i + 1)].isEmpty();
+            opt.position = inicio && fim ? QStyleOptionTab::OnlyOneTab
+                           : inicio      ? QStyleOptionTab::Beginning
+                           : fim         ? QStyleOptionTab::End
+                                         : QStyleOptionTab::Middle;
+            opt.selectedPosition = QStyleOptionTab::NotAdjacent;
+            p.drawControl(QStyle::CE_TabBarTab, opt);
+        };
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i) && i != currentIndex())
+                desenha(i);
+        // The current tab last: its raised shape overlaps its neighbours.
+        if (currentIndex() >= 0 && isTabVisible(currentIndex()))
+            desenha(currentIndex());
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const int i = TabEm(event->position().toPoint());
+        if (i >= 0 && isTabEnabled(i))
+            setCurrentIndex(i);
+    }
+    void mouseMoveEvent(QMouseEvent *) override {}
+    void mouseReleaseEvent(QMouseEvent *) override {}
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTabBar::resizeEvent(event);
+        update();
+    }
+    // Another current tab may bring another row next to the pages.
+    void tabLayoutChange() override
+    {
+        QTabBar::tabLayoutChange();
+        update();
+    }
+
+private:
+    // The bar spans its page control.
+    int Largura() const { return parentWidget() ? parentWidget()->width() : width(); }
+};
+
+}  // namespace
+
+void TPageControl::SetMultiLine(bool multi)
+{
+    multiLine_ = multi;
+    // Qt takes a tab bar only while it has no tabs.
+    if (multi && count() == 0 && !dynamic_cast<TAbasEmLinhas *>(tabBar()))
+        setTabBar(new TAbasEmLinhas(this));
+}
+
+QRect TPageControl::TabRect(TTabSheet *page) const
+{
+    const int i = indexOf(page);
+    if (i < 0 || !isTabVisible(i))
+        return QRect();
+    if (auto *linhas = dynamic_cast<TAbasEmLinhas *>(tabBar()))
+        return linhas->Retangulos(linhas->width())[size_t(i)];
+    return tabBar()->tabRect(i);
 }
 
 TPageControl::TPageControl(TComponent *AOwner, TWinControl *AParent)

@@ -642,8 +642,12 @@ public:
     std::function<void(TObject *Sender, bool &AllowChange)> OnChanging;
     TNotifyEvent OnChange;
     bool TakesFocusOnClick() const override { return false; }
+    // Multi-line tabs wrap onto as many rows as the control's width needs, so every caption
+    // shows whole (instead of one row that scrolls). Set before the first page is added.
     bool MultiLine() const { return multiLine_; }
-    void SetMultiLine(bool multi) { multiLine_ = multi; }
+    void SetMultiLine(bool multi);
+    // Where a page's tab is drawn, in the tab row's coordinates (empty when the tab is hidden).
+    QRect TabRect(TTabSheet *page) const;
 
 private:
     friend class TTabSheet;

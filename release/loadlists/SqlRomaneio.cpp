@@ -1,5 +1,7 @@
 #include "SqlRomaneio.h"
 
+#include <U_DigitacaoPedido.h>
+
 #include <QStringList>
 
 namespace romaneio {
@@ -135,6 +137,8 @@ QString SqlCandidatos(const OpcoesCandidatos &o)
                             "   AND PEDIDO.FECHADO = 1\n"
                             "   AND (CAST(:VISUALIZA_PEDIDOS_USUARIO AS integer) = 0"
                             " OR PEDIDO.USUARIO_DIGITACAO = session_user)\n");
+    // Never an order the user's order list would not show him (his regions, teams, own orders).
+    s += QStringLiteral("   AND ") + SqlPedidoVisivelAoUsuario(QStringLiteral("PEDIDO")) + QLatin1Char('\n');
     s += QStringLiteral("   AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')\n"
                         "   AND EXISTS (SELECT 1 FROM MIRVO_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)\n");
     if (o.regiao)

@@ -21,9 +21,9 @@ struct OpcoesCandidatos {
     bool filtroData = false;     // with the delivery-date range
 };
 
-// Parameters: CODIGO_EMPRESA, CODIGO_EQUIPE_VENDA or SEQUENCIAL_REGIAO_VENDA, DATA, DATA_FINAL,
-// and in the plain form FILTRAR_DATA and VISUALIZA_PEDIDOS_USUARIO; the delivery-date forms add
-// DATA_INICIAL_FILTRO and DATA_FINAL_FILTRO.
+// Only orders the user's order list shows him. Parameters: CODIGO_EMPRESA, CODIGO_EQUIPE_VENDA
+// or SEQUENCIAL_REGIAO_VENDA, DATA, DATA_FINAL, and in the plain form FILTRAR_DATA and
+// VISUALIZA_PEDIDOS_USUARIO; the delivery-date forms add DATA_INICIAL_FILTRO and DATA_FINAL_FILTRO.
 QString SqlCandidatos(const OpcoesCandidatos &opcoes);
 
 // Parameters: CODIGO_EMPRESA, ROMANEIO.

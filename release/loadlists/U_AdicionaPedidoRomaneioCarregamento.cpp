@@ -91,7 +91,8 @@ std::vector<double> TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidoRomaneio(
                 break;
             aceitos.push_back(p);
         }
-    if (!aceitos.empty())
+    // A new list is written all the same, as the step creates it before the check.
+    if (!aceitos.empty() || novoRomaneio_)
         TF_MontagemRomaneio::IncluiPedidoRomaneio(aceitos, renumera);
     MessageDlg(QStringLiteral("A categoria do pedido (") + QString::number(diferente, 'f', 0)
                    + QStringLiteral(") não possui o mesmo objeto de custo do romaneio!"),

@@ -12,7 +12,10 @@
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_AdicionaPedidoRomaneio.h>
 #include <U_ConsultaEstoqueVendas.h>
+#include <U_DigitacaoPedidoCancelamento.h>
+#include <U_DigitacaoPedidoCorteProduto.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
+#include <U_DigitacaoPedidoListaCortesProdutos.h>
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
 #include <U_Solicita_Alteracao_Limite_Credito.h>
@@ -92,11 +95,43 @@ protected:
         return scalar("select " + colunas + " from mirvo_ven.pedido where sequencial_pedido = " + novo);
     }
 
+    // A new order of the story's customer through "Novo": representative, customer, payment kind
+    // and delivery date typed; the first line the editor opens by itself is left for later; saved
+    // without closing. Returns its key.
+    std::string criaPedido(const QDate &entrega, const char *imagem)
+    {
+        const std::string ultimo = scalar("select max(sequencial_pedido) from mirvo_ven.pedido");
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &e) {
+            digita(e.DBEdit1, kRepresentante, e.DBEdit4);
+            digita(e.DBEdit4, kCliente, e.DBEdit3);
+            ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+                Click(i.B_Sair);
+            });
+            digita(e.DBEdit11, "91", e.DBEdit6);
+            EXPECT_EQ(ui->modals.PendingScripts(), 0) << "the first line opened by itself";
+            if (!e.CheckBox1->Checked())
+                Click(e.CheckBox1);
+            digita(e.AdrockDBDateTimeEdit1, entrega.toString("dd/MM/yyyy"), e.CheckBox1);
+            foto(&e, imagem);
+            ui->messages.Answer(mrNo, "Fechar o pedido?");
+            Click(e.B_Grava);
+            EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+            if (!e.ModalClosed())
+                Click(e.B_Sair);
+        });
+        Click(lista->B_Novo);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        return scalar("select max(sequencial_pedido) from mirvo_ven.pedido where sequencial_pedido > " + ultimo);
+    }
     // Opens the order from the list in the header editor and runs the script there.
     void altera(std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
     {
+        altera(novo, std::move(script));
+    }
+    void altera(const std::string &chave, std::function<void(TF_DigitacaoPedidoDetalhe &)> script)
+    {
         Click(lista->B_Localiza);
-        ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(novo))) << novo;
+        ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(chave))) << chave;
         ui->modals.Expect<TF_DigitacaoPedidoDetalhe>(std::move(script));
         Click(lista->B_Altera);
         EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
@@ -193,7 +228,8 @@ protected:
     }
 
     PGconn *vendedor = nullptr;
-    std::string novo;   // the new order's key
+    std::string novo;      // the new order's key
+    std::string resgate;   // the order the cut boxes are restored into
 };
 
 TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
@@ -215,29 +251,7 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
 
     // ---- A new order: the header, saved without closing ----------------------------------------
     const QDate entrega = QDate::currentDate().addDays(2);
-    const std::string ultimo = scalar("select max(sequencial_pedido) from mirvo_ven.pedido");
-    ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &e) {
-        digita(e.DBEdit1, kRepresentante, e.DBEdit4);
-        digita(e.DBEdit4, kCliente, e.DBEdit3);
-        // The customer's last header field filled opens the first line: left for later.
-        ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
-            Click(i.B_Sair);
-        });
-        digita(e.DBEdit11, "91", e.DBEdit6);
-        EXPECT_EQ(ui->modals.PendingScripts(), 0) << "the first line opened by itself";
-        if (!e.CheckBox1->Checked())
-            Click(e.CheckBox1);
-        digita(e.AdrockDBDateTimeEdit1, entrega.toString("dd/MM/yyyy"), e.CheckBox1);
-        foto(&e, "dia_03_cabecalho");
-        ui->messages.Answer(mrNo, "Fechar o pedido?");
-        Click(e.B_Grava);
-        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
-        if (!e.ModalClosed())
-            Click(e.B_Sair);
-    });
-    Click(lista->B_Novo);
-    EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
-    novo = scalar("select max(sequencial_pedido) from mirvo_ven.pedido where sequencial_pedido > " + ultimo);
+    novo = criaPedido(entrega, "dia_03_cabecalho");
     ASSERT_FALSE(novo.empty()) << mensagens().toStdString();
     EXPECT_EQ(pedido("codigo_empresa || '/' || codigo_cliente || '/' || codigo_representante || '/' ||"
                      " sequencial_categoria_pedido || '/' || sequencial_tabela_preco || '/' ||"
@@ -262,6 +276,71 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
         EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
     });
     EXPECT_EQ(linhas(), "1003:P:120:32.9 1004:U:10:33.9 1005:P:200:34.9");
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << "no refusal on the way";
+    ui->messages.Clear();
+
+    // ---- The plant is short of FRALDINHA: the clerk cuts 4 of its 10 boxes while the order is
+    // open (a closed or invoiced order takes no cut), then restores them into a new order of the
+    // same customer, which he closes -------------------------------------------------------------
+    const std::string fraldinha = scalar("select sequencial_item_pedido from mirvo_ven.item_pedido i"
+                                         " join mirvo_ven.produto p using (sequencial_produto)"
+                                         " where i.sequencial_pedido = " + novo + " and p.codigo_produto = 1004");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        ASSERT_TRUE(e.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", std::stod(fraldinha)));
+        ui->modals.Expect<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto &d) {
+            Type(d.nedtQtdeCortar, "4");
+            // The screen driver types no accented letter: the reason is put in whole.
+            d.mmJustificativa->SetText(QStringLiteral("Falta de produção"));
+            foto(&d, "dia_12_corte");
+            Click(d.btnCortarProduto);
+            EXPECT_TRUE(d.ModalClosed()) << mensagens().toStdString();
+            if (!d.ModalClosed())
+                Click(d.B_Sair);
+        });
+        Click(e.btnCortarProdutoPedido);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+    });
+    EXPECT_EQ(scalar("select quantidade::float || '/' || quantidade_corte::float || '/' || coalesce(quantidade_resgatada, 0)"
+                     " || '/' || usuario_corte || '/' || justificativa_corte from mirvo_ven.item_pedido"
+                     " where sequencial_item_pedido = " + fraldinha),
+              "6/4/0/VENDEDOR/Falta de produção");
+    EXPECT_EQ(ui->messages.Count(), 0) << mensagens().toStdString();
+
+    resgate = criaPedido(QDate::currentDate().addDays(3), "dia_13_pedido_resgate");
+    ASSERT_FALSE(resgate.empty());
+    ui->messages.Clear();
+    altera(resgate, [&](TF_DigitacaoPedidoDetalhe &e) {
+        e.PageControl1->SetActivePage(e.Tab_Produto);
+        ui->modals.Expect<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
+            ASSERT_TRUE(d.Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", std::stod(fraldinha)))
+                << "the customer's pending cut";
+            ToggleCheck(d.cxGridPendentes, d.Q_Pendentes->RecNo() - 1,
+                        d.cxGridPendentes->ColumnByFieldName("FLAG")->Index());
+            foto(&d, "dia_14_lista_cortes");
+            Click(d.btnRecuperar);
+            EXPECT_TRUE(d.ModalClosed()) << mensagens().toStdString();
+            if (!d.ModalClosed())
+                Click(d.B_Sair);
+        });
+        Click(e.btnListaCortesProdutos);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 1);
+        foto(&e, "dia_15_pedido_resgatado");
+        ui->messages.Answer(mrYes, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+    });
+    EXPECT_EQ(scalar("select fechado from mirvo_ven.pedido where sequencial_pedido = " + resgate), "1");
+    EXPECT_EQ(scalar("select string_agg(p.codigo_produto || ':' || i.tipo_unidade_medida || ':' || i.quantidade::float"
+                     " || ':' || i.valor_unitario::float, ' ') from mirvo_ven.item_pedido i"
+                     " join mirvo_ven.produto p using (sequencial_produto) where i.sequencial_pedido = " + resgate),
+              "1004:U:4:33.9") << "the restored boxes at the cut line's price";
+    EXPECT_EQ(scalar("select quantidade::float || '/' || quantidade_resgatada::float from mirvo_ven.item_pedido"
+                     " where sequencial_item_pedido = " + fraldinha),
+              "6/4");
     EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << "no refusal on the way";
     ui->messages.Clear();
 
@@ -408,8 +487,8 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
         EXPECT_TRUE(paginas.contains("CASA DE CARNES PAMPA LTDA")) << paginas.toStdString();
         EXPECT_TRUE(paginas.contains("GOIANIA - GO"));
         for (const char *linha : {"CARNE BOVINA CONTRA FILE RESFRIADA KG +120,000 +48,00 +CAIXAS",
-                                  "CARNE BOVINA FRALDINHA RESFRIADA KG +10,000 +10,00 +CAIXAS",
-                                  "CARNE BOVINA COSTELA RESFRIADA KG +200,000 +133,00 +CAIXAS", " 657,000 +383,00"})
+                                  "CARNE BOVINA FRALDINHA RESFRIADA KG +6,000 +6,00 +CAIXAS",
+                                  "CARNE BOVINA COSTELA RESFRIADA KG +200,000 +133,00 +CAIXAS", " 653,000 +379,00"})
             EXPECT_TRUE(paginas.contains(QRegularExpression(QString::fromLatin1(linha)))) << linha;
     }
 
@@ -420,7 +499,7 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
     EXPECT_EQ(scalar("select string_agg(e.quantidade_reservada::float || '/' || e.peso_reservado::float, ' '"
                      " order by i.sequencial_produto) from mirvo_ven.estoque_reservado e"
                      " join mirvo_ven.item_pedido i using (sequencial_item_pedido) where i.sequencial_pedido = " + novo),
-              "48/120 10/10 133/200");
+              "48/120 6/6 133/200");
     {
         database = erptest::adoptDataBase(vendedor);
         auto *estoque = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
@@ -439,11 +518,74 @@ TEST_F(DiaDoVendedor, FromTheOrderListToTheCancelledOrder)
         SelectItem(estoque->RG_BaseEstoque, 0);   // the clerk's base stays the physical one
         estoque->Free();
     }
+
+    // ---- The customer calls the second delivery off: the clerk reopens the restored order, the
+    // supervisor cancels it; the list shows it cancelled and the stock gives its boxes back ------
+    abreLista(vendedor);
+    altera(resgate, [&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        Click(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+    });
+    EXPECT_EQ(scalar("select fechado || '/' || revalidar_pedido from mirvo_ven.pedido where sequencial_pedido = "
+                     + resgate), "0/1");
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(resgate)));
+    EXPECT_FALSE(lista->B_Cancela->Enabled()) << "the clerk may not cancel";
+    EXPECT_EQ(ui->messages.Count(), 0) << mensagens().toStdString();
+
+    abreLista(db->connect("SUPERVISOR"));
+    lista->ComboCampo->SetItemIndex(lista->ComboCampo->Items()->IndexOf("Cliente"));
+    Type(lista->Word_Search, kCliente);
+    Click(lista->B_Localiza);
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(resgate)));
+    ASSERT_TRUE(lista->B_Cancela->Enabled()) << "the supervisor may cancel";
+    ui->messages.Answer(mrYes, "Deseja cancelar o pedido selecionado ?");
+    ui->modals.Expect<TF_DigitacaoPedidoCancelamento>([&](TF_DigitacaoPedidoCancelamento &d) {
+        for (int i = 0; i < d.cmbMotivo->Items()->Count(); ++i)
+            if (d.cmbMotivo->Items()->Strings(i) == QLatin1String("CLIENTE DESISTIU DA COMPRA"))
+                SelectItem(d.cmbMotivo, i);
+        foto(&d, "dia_16_cancelamento");
+        Click(d.btnConfirmar);
+        EXPECT_TRUE(d.ModalClosed()) << mensagens().toStdString();
+        if (!d.ModalClosed())
+            d.Close();
+    });
+    Click(lista->B_Cancela);
+    EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+    EXPECT_EQ(scalar("select situacao || '/' || sequencial_motivo_cancelamento || '/' || usuario_cancelamento"
+                     " from mirvo_ven.pedido where sequencial_pedido = " + resgate), "C/2/SUPERVISOR");
+    ASSERT_TRUE(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", std::stod(resgate)));
+    EXPECT_EQ(lista->MainTable->FieldByName("SITUACAO_PED")->AsString(), "Cancelado");
+    EXPECT_FALSE(lista->B_Cancela->Enabled());
+    foto(lista, "dia_17_lista_cancelado");
+    EXPECT_EQ(ui->messages.Texts(), QStringList{"Deseja cancelar o pedido selecionado ?"}) << "no refusal on the way";
+    ui->messages.Clear();
+
+    atualizaEstoque();
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.estoque_reservado e join mirvo_ven.item_pedido i"
+                     " using (sequencial_item_pedido) where i.sequencial_pedido = " + resgate), "0");
+    {
+        database = erptest::adoptDataBase(vendedor);
+        auto *estoque = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
+        estoque->Show();
+        const QStringList fisico = pedidosDoProduto(*estoque, 1004);
+        EXPECT_TRUE(fisico.contains(QString::fromStdString(novo)));
+        EXPECT_FALSE(fisico.contains(QString::fromStdString(resgate))) << "its reservation given back";
+        SelectItem(estoque->RG_BaseEstoque, 1);
+        const QStringList cota = pedidosDoProduto(*estoque, 1004);
+        EXPECT_TRUE(cota.contains(QString::fromStdString(novo)));
+        EXPECT_FALSE(cota.contains(QString::fromStdString(resgate))) << "its quota share given back";
+        SelectItem(estoque->RG_BaseEstoque, 0);
+        estoque->Free();
+    }
+
     EXPECT_EQ(scalar("select preco_anterior::float || '/' || preco_liberado::float || '/' || usuario || '/' ||"
                      " codigo_cliente || '/' || sequencial_produto from mirvo_ven.liberacao_preco"
                      " where sequencial_item_pedido = " + costela),
               "34.9/33.5/VENDEDOR/90004/5");
-    EXPECT_EQ(linhas(), "1003:P:120:32.9 1004:U:10:33.9 1005:P:200:33.5");
+    EXPECT_EQ(linhas(), "1003:P:120:32.9 1004:U:6:33.9 1005:P:200:33.5");
     std::cerr << mensagens().toStdString() << "\n";
 }
 

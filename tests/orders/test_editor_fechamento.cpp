@@ -167,6 +167,34 @@ TEST_F(EditorFechamento, SaveBelowTheMinimumRefusesBeforeTheCloseQuestion)
     EXPECT_EQ(noBanco("count(*)"), "1");
 }
 
+// A close the user called off (here the save question answered Cancel) leaves the editor open
+// and not being left: a save below the minimum is refused with the plain error.
+TEST_F(EditorFechamento, SaveAfterACalledOffCloseIsNotALeave)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        e.MainTable->FieldByName("PEDIDO_CLIENTE")->SetValue("PC-1");
+        ui->messages.Answer(mrCancel, "Deseja gravar o registro?");
+        Click(e.B_Sair);
+        ASSERT_FALSE(e.ModalClosed());
+
+        exec("UPDATE mirvo_fin.especie_cobranca_repres SET pedido_minimo = 1500 WHERE id_especie_cobranca = 40");
+        item(1, 10, 100);   // 1000 < 1500
+        e.ReabreItens();
+        ui->messages.Clear();
+        Click(e.B_Grava);
+        EXPECT_FALSE(e.ModalClosed());
+        EXPECT_EQ(ui->messages.Texts(),
+                  QStringList{"O Valor do pedido está abaixo do valor mínimo ( 1.500,00 ) para a Espécie Pagamento ( 40 )!"});
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "1");
+
+        exec("UPDATE mirvo_fin.especie_cobranca_repres SET pedido_minimo = 0 WHERE id_especie_cobranca = 40");
+        ui->messages.Answer(mrNo, "Fechar o pedido?");
+        Click(e.B_Grava);
+        EXPECT_TRUE(e.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+    });
+    EXPECT_EQ(noBanco("pedido_cliente"), "PC-1");
+}
+
 TEST_F(EditorFechamento, AnItemShippedWithNothingShippedLiftsTheMinimum)
 {
     exec("UPDATE mirvo_fin.especie_cobranca_repres SET pedido_minimo = 1500 WHERE id_especie_cobranca = 40");

@@ -298,6 +298,70 @@ TEST_F(ItemEditor, ProposedPriceAndItsLabel)
     });
 }
 
+// One typed price, one result, whether the new line is saved with Grava or with Enter from the
+// price: the price is kept and the floors judge it. A table that fixes the price does not let a
+// new line's price be typed.
+TEST_F(ItemEditor, ATypedPriceIsSavedAlikeByGravaAndByEnter)
+{
+    exec("INSERT INTO mirvo_ven.ppl_tabela_preco_fixture (sequencial_tabela_preco, sequencial_produto, preco_tabela,"
+         " preco_minimo, preco_minimo_tabela, preco_acordo) VALUES (50, 7, 12, 12, 12, 10);"
+         "UPDATE mirvo_ven.pedido SET condicao_desconto_acrescer = 1 WHERE sequencial_pedido = " + p);
+    const QString abaixo = "Valor unitário não pode ser menor que 10,0000 !";
+    const struct {
+        const char *preco;
+        bool grava;
+        QString recusa;   // empty: saved
+    } casos[] = {{"11", true, {}}, {"11", false, {}}, {"8,5", true, abaixo}, {"8,5", false, abaixo}};
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(c.preco) + (c.grava ? " Grava" : " Enter"));
+            novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+                EXPECT_FALSE(i.DBEdit3->ReadOnly());
+                Type(i.Codigo_Produto, "1007");
+                SelectItem(i.dbRgTipoUnidadeMedida, 1);
+                Type(i.DBEdit2, "2");
+                EXPECT_EQ(i.MainTable->FieldByName("VALOR_UNITARIO")->AsFloat(), 10) << "proposed";
+                Type(i.DBEdit3, c.preco);
+                ui->messages.Clear();
+                if (c.grava)
+                    Click(i.B_Grava);
+                else
+                    PressKey(i.DBEdit3, VK_RETURN);
+                EXPECT_EQ(ui->messages.Texts(), c.recusa.isEmpty() ? QStringList{} : QStringList{c.recusa});
+                EXPECT_EQ(i.ModalClosed(), c.grava && c.recusa.isEmpty());
+                if (!i.ModalClosed()) {
+                    // A refused line is still typed; after Enter a fresh line is empty.
+                    if (!c.recusa.isEmpty())
+                        ui->messages.Answer(mrNo, "Deseja gravar");
+                    Click(i.B_Sair);
+                }
+            });
+        }
+        EXPECT_EQ(scalar("SELECT string_agg(valor_unitario::text, ',' ORDER BY sequencial_item_pedido)"
+                         "  FROM mirvo_ven.item_pedido WHERE sequencial_pedido = " + p),
+                  "11,11");
+
+        // The table fixes the price: shown read-only, saved as proposed.
+        exec("INSERT INTO mirvo_ven.tipo_tabela (id_tipo_tabela, permitir_alterar_preco) VALUES (1, 0);"
+             "UPDATE mirvo_ven.tabela_preco SET id_tipo_tabela = 1");
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_TRUE(i.DBEdit3->ReadOnly());
+            Type(i.Codigo_Produto, "1007");
+            SelectItem(i.dbRgTipoUnidadeMedida, 1);
+            Type(i.DBEdit2, "3");
+            Click(i.B_Grava);
+            EXPECT_TRUE(i.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
+        });
+        EXPECT_EQ(scalar("SELECT valor_unitario FROM mirvo_ven.item_pedido WHERE quantidade = 3"), "10");
+        // A stored line's price stays open to a price released for it.
+        alteraItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            EXPECT_FALSE(i.DBEdit3->ReadOnly());
+            Click(i.B_Sair);
+        });
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, PriceNegotiatedByTheLinesQuantityIsAlwaysLookedUp)
 {
     // A table that lets the price be typed: no proposal, unless prices go by the line's quantity.

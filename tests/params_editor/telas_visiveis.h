@@ -1,8 +1,9 @@
-// What a user cannot see of a page at the window's size: for every control shown on the page,
-// scrolled into view as the user would, the part the window, the page, its scroll area and the
-// controls around it leave visible must be the whole control; a caption must fit its control;
-// shown controls never overlap; and a page scrolls in one area only. Header-only: only tests that
-// link the screens include it.
+// What the parameter editor's pages ask beyond erptest::ExpectControlsFit (which reads a page at
+// its present size and lets what lies in a scroll area scroll into view): each control shown on
+// the page, scrolled into view as the user would, shows whole (it is not taller or wider than the
+// area, nor cut by what holds it); a page scrolls in one area only; shown controls never overlap;
+// a check box has a caption; a tool button's caption fits; every tab of a page control shows its
+// caption whole. Header-only: only tests that link the screens include it.
 #pragma once
 
 #include <ui/controls.h>
@@ -10,14 +11,12 @@
 #include <ui/stdctrls.h>
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -57,39 +56,13 @@ inline QRect Inteiro(QWidget *w)
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
-// The width a caption needs in its control, by the style's own measure.
+// A tool button paints its caption centred, a few pixels in from its frame.
 inline int LarguraDaLegenda(QWidget *w)
 {
-    if (auto *g = qobject_cast<QGroupBox *>(w)) {
-        if (g->title().isEmpty())
-            return 0;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(g);
-        opt.text = g->title();
-        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        opt.lineWidth = 1;
-        const QRect titulo = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-        // The label starts a few pixels in from the frame; it must end inside the box.
-        return titulo.left() + g->fontMetrics().horizontalAdvance(g->title()) + 4;
-    }
-    // A check box or radio button: its box, the gap and the text.
-    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
-        return static_cast<QAbstractButton *>(w)->sizeHint().width();
-    // A push or tool button paints its text centred, a few pixels in from its frame.
-    if (auto *b = qobject_cast<QAbstractButton *>(w))
-        return b->text().isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 6;
-    if (auto *l = qobject_cast<QLabel *>(w)) {
-        if (l->wordWrap() || l->text().isEmpty())
-            return 0;
-        return l->sizeHint().width();
-    }
-    return 0;
-}
-
-// A label bound to a record value shows data, not a caption: its width is the data's matter.
-inline bool MostraDado(QWidget *w)
-{
-    return w->inherits("TDBText") || w->property("mostraDado").toBool();
+    auto *b = qobject_cast<QToolButton *>(w);
+    if (!b || b->text().isEmpty())
+        return 0;
+    return b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 6;
 }
 
 // The problems of one page (brought forward first) or window; each a control's name and what is
@@ -136,8 +109,11 @@ inline QStringList ProblemasDaPagina(QWidget *pagina)
             }
         if (rolagens > 1)
             problemas << NomeDe(w) + QStringLiteral(": rolagem dentro de rolagem");
-        if (area)
-            area->ensureWidgetVisible(w, 0, 0);
+        if (area) {
+            // The whole control into view (an edit's own request would show only its caret).
+            const QPoint canto = w->mapTo(area->widget(), QPoint(0, 0));
+            area->ensureVisible(canto.x() + w->width() / 2, canto.y() + w->height() / 2, w->width() / 2, w->height() / 2);
+        }
         const QRect inteiro = Inteiro(w);
         const QRect visivel = ParteVisivel(w);
         // A container (a page control, a group of controls) may be taller than the window: what
@@ -151,8 +127,7 @@ inline QStringList ProblemasDaPagina(QWidget *pagina)
                                          .arg(inteiro.width()).arg(inteiro.height()).arg(inteiro.x()).arg(inteiro.y());
         if (auto *cb = qobject_cast<QCheckBox *>(w); cb && cb->text().isEmpty())
             problemas << NomeDe(w) + QStringLiteral(": caixa de marcação sem legenda");
-        if (!MostraDado(w))
-            if (const int precisa = LarguraDaLegenda(w); precisa > w->width())
+        if (const int precisa = LarguraDaLegenda(w); precisa > w->width())
                 problemas << NomeDe(w) + QStringLiteral(": legenda precisa de %1 px, tem %2").arg(precisa).arg(w->width());
     }
     // Shown siblings never overlap (a control inside a group is the group's, not its sibling).
@@ -164,6 +139,30 @@ inline QStringList ProblemasDaPagina(QWidget *pagina)
             if (a->geometry().intersects(b->geometry()))
                 problemas << NomeDe(a) + QStringLiteral(" sobrepõe ") + NomeDe(b);
         }
+    return problemas;
+}
+
+// The tabs of a page control each show their caption whole inside the tab row.
+inline QStringList AbasCortadas(TPageControl *paginas)
+{
+    QStringList problemas;
+    auto *abas = dynamic_cast<QTabWidget *>(paginas->Widget());
+    QTabBar *barra = abas->tabBar();
+    for (QWidget *p = barra->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            const QPoint canto = barra->mapTo(area->widget(), QPoint(0, 0));
+            area->ensureVisible(canto.x() + barra->width() / 2, canto.y() + barra->height() / 2, barra->width() / 2,
+                                barra->height() / 2);
+        }
+    const QRect visivel = barra->visibleRegion().boundingRect();
+    for (int i = 0; i < paginas->PageCount(); ++i) {
+        TTabSheet *p = paginas->Pages(i);
+        if (!p->TabVisible())
+            continue;
+        const QRect r = paginas->TabRect(p);
+        if (!visivel.contains(r) || r.width() < barra->fontMetrics().horizontalAdvance(p->Caption()))
+            problemas << paginas->Name() + QStringLiteral(": aba \"") + p->Caption() + QStringLiteral("\" cortada");
+    }
     return problemas;
 }
 

@@ -3,6 +3,7 @@
 // scrolls in one area; a picture of each page for a person to look at.
 #include "demo_fixture.h"
 #include "editor_fixture.h"
+#include "support/erp_test_form.h"
 #include "support/erp_test_grid.h"
 #include "telas_visiveis.h"
 
@@ -20,6 +21,8 @@
 #include <ui/testing.h>
 
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace ui::testing;
 
@@ -72,10 +75,23 @@ TEST_F(EditorDemo, EveryPageShowsItsControlsWholeAtTheOpeningSize)
             Traz(ts);
             f.AlignControls();
             Idle();
-            // The scroll areas show or hide their bars by queued calls.
+            // The scroll areas show or hide their bars by queued calls; the picture shows the
+            // page from its top, as it opens.
             QCoreApplication::sendPostedEvents();
+            // An inner page shows from the top of the tab rows inside its top page.
+            TControl *interna = nullptr;
+            for (TControl *p = ts->PageControl(); p && p != f.PageControl1; p = p->Parent())
+                if (dynamic_cast<TPageControl *>(p))
+                    interna = p;
+            if (auto *area = f.PageControl1->ActivePage()->Widget()->findChild<QScrollArea *>(QStringLiteral("rolagem")))
+                area->verticalScrollBar()->setValue(interna ? interna->Widget()->mapTo(area->widget(), QPoint(0, 0)).y() : 0);
             SaveScreenshot(&f, saida, NomeDoArquivo(caminho));
-            const QStringList problemas = telas::ProblemasDaPagina(ts->Widget());
+            {
+                SCOPED_TRACE(caminho.join(" > ").toStdString());
+                EXPECT_FALSE(erptest::ShownControls(ts->Widget()).empty());
+                erptest::ExpectControlsFit(ts->Widget());
+            }
+            const QStringList problemas = telas::ProblemasDaPagina(ts->Widget()) + telas::AbasCortadas(ts->PageControl());
             EXPECT_TRUE(problemas.isEmpty()) << caminho.join(" > ").toStdString() << ":\n  "
                                              << problemas.join("\n  ").toStdString();
         }
@@ -108,6 +124,10 @@ void Olha(ui::testing::Environment &ui, const QString &saida, const char *imagem
         aberto = true;
         QCoreApplication::sendPostedEvents();
         SaveScreenshot(&d, saida, QString::fromLatin1(imagem));
+        {
+            SCOPED_TRACE(imagem);
+            erptest::ExpectControlsFit(d.Widget());
+        }
         const QStringList problemas = telas::ProblemasDaPagina(d.Widget());
         EXPECT_TRUE(problemas.isEmpty()) << imagem << ":\n  " << problemas.join("\n  ").toStdString();
         for (int i = 0; i < d.ComponentCount(); ++i)

@@ -135,6 +135,54 @@ TEST_F(MontagemRomaneio, OrdersPickedInTheListReplaceThePeriodAndOwnOrdersFilter
     EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{2})) << "period on, the user's own orders";
 }
 
+// Both screens offer only orders the user's order list shows him: his own ones when he sees only
+// his own, his regions' when he sees only those, whatever region he types.
+TEST_F(MontagemRomaneio, CandidatesAreOnlyOrdersTheUsersOrderListShows)
+{
+    pedido(1);
+    pedido(2, 100, 200, "usuario_digitacao = 'VENDEDOR'");
+    pedido(3, 100, 200, "sequencial_regiao_venda = 9");
+    exec("insert into mirvo_fin.regiao_venda values (9, 'INTERIOR', 3);"
+         " insert into mirvo_fin.regiao_usuario values (7, 'ADMIN')");
+    const struct {
+        const char *todas;       // VISUALIZAR_PEDIDOS
+        const char *proprios;    // VISUALIZA_PEDIDOS_USUARIO
+        const char *regiao;      // the region typed in the order list
+        std::vector<int> esperados;
+    } casos[] = {
+        {"1", "0", "0", {1, 2, 3}},
+        {"1", "1", "0", {1, 3}},
+        {"0", "0", "0", {1, 2}},
+        {"0", "0", "9", {}},
+        {"0", "1", "7", {1}},
+    };
+    for (const auto &c : casos) {
+        exec(std::string("update mirvo_rh.funcionario set visualizar_pedidos = '") + c.todas
+             + "', visualiza_pedidos_usuario = '" + c.proprios + "' where username = 'ADMIN'");
+        lista->BuscaPermissaoUsuario();
+        lista->ComboCampo->SetItemIndex(-1);
+        abreLista();
+        std::vector<int> naLista;
+        for (int p : {1, 2, 3})
+            if (lista->MainTable->Locate("SEQUENCIAL_PEDIDO", p))
+                naLista.push_back(p);
+        lista->ComboCampo->SetItemIndex(lista->ComboCampo->Items()->IndexOf("Região de Venda"));
+        lista->Word_Search->SetText(QString::fromLatin1(c.regiao));
+        for (bool carregamento : {false, true}) {
+            SCOPED_TRACE(std::string(c.todas) + c.proprios + c.regiao + (carregamento ? " carregamento" : " simples"));
+            TF_MontagemRomaneio *f = carregamento ? static_cast<TF_MontagemRomaneio *>(abre<TF_AdicionaPedidoRomaneioCarregamento>())
+                                                  : abre<TF_AdicionaPedidoRomaneio>();
+            const std::vector<int> candidatos = linhas(f->Q_Pedidos);
+            EXPECT_EQ(candidatos, c.esperados);
+            for (int p : candidatos)
+                EXPECT_NE(std::find(naLista.begin(), naLista.end(), p), naLista.end()) << p << " is not in the order list";
+            f->Free();
+            tela = nullptr;
+        }
+        lista->Word_Search->SetText(QString());
+    }
+}
+
 TEST_F(MontagemRomaneio, RegionWordThatIsNoNumberGivesNoCandidates)
 {
     pedido(1);

@@ -154,4 +154,56 @@ TEST_F(DetalhePedido, AnOrderTheListDoesNotShow)
     EXPECT_EQ(listasVivas(), 0);
 }
 
+// The order grid shows the number, customer and agent of an order only to a user who sees the
+// order in the order list; the reserved quantities stay, so the product's figures add up.
+TEST_F(DetalhePedido, OrdersTheListHidesShowTheirStockButNotWhoseItIs)
+{
+    exec("insert into mirvo_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao) values (5, 'EQ5', 'EQUIPE SUL');"
+         " update mirvo_fin.cliente set cidade = 'SAO PAULO'; update mirvo_fin.representante set razao_social = 'AGENTE UM LTDA'");
+    const struct {
+        const char *nome, *sql;
+        bool visivel;
+    } casos[] = {
+        {"user sees every order", "", true},
+        {"team order, user not in the team", "update mirvo_ven.pedido set id_equipe_venda = 5", false},
+        {"team order, user sees the team's orders",
+         "update mirvo_ven.pedido set id_equipe_venda = 5;"
+         " insert into mirvo_ven.equipe_venda_usuario (id_equipe_venda, username, visualiza_pedido_equipe) values (5, 'ADMIN', 1)",
+         true},
+        {"team order typed by another, user sees only his own",
+         "update mirvo_ven.equipe_venda_usuario set visualiza_pedido_equipe = 0;"
+         " update mirvo_ven.pedido set usuario_digitacao = 'VENDEDOR'",
+         false},
+        {"user's region only, order in it",
+         "update mirvo_ven.pedido set id_equipe_venda = null;"
+         " update mirvo_rh.funcionario set visualizar_pedidos = '0' where username = 'ADMIN'",
+         true},
+        {"user's region only, order elsewhere", "update mirvo_ven.pedido set sequencial_regiao_venda = 99", false},
+        {"own orders only, typed by another",
+         "update mirvo_ven.pedido set sequencial_regiao_venda = 7;"
+         " update mirvo_rh.funcionario set visualizar_pedidos = '1', visualiza_pedidos_usuario = '1' where username = 'ADMIN'",
+         false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (*c.sql)
+            exec(c.sql);
+        abreLista();
+        ASSERT_EQ(lista->MainTable->Locate("SEQUENCIAL_PEDIDO", 1), c.visivel) << "the order list";
+        Click(tela->B_Localiza);
+        ASSERT_TRUE(tela->Q_Consulta->Locate("CODIGO_PRODUTO", 1002));
+        ASSERT_EQ(tela->Q_ConsultaDetalhe->RecordCount(), 2) << "the stock lines stay";
+        for (const char *coluna : {"NUMERO_PEDIDO", "CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "CIDADE",
+                                   "CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE", "USUARIO_DIGITACAO"})
+            EXPECT_EQ(tela->grdPedidos->ColumnByFieldName(coluna)->DisplayText(0).isEmpty(), !c.visivel) << coluna;
+        EXPECT_EQ(tela->Q_ConsultaDetalhe->FieldByName("QUANTIDADE_PEDIDO_CAIXA")->AsFloat(), 5);
+        if (!c.visivel) {
+            // No customer to open either.
+            tela->grdPedidos->OnHyperlinkClick(tela->grdPedidos->ColumnByFieldName("RAZAO_SOCIAL_CLIENTE"), 0);
+            EXPECT_TRUE(ui->modals.Runs().isEmpty());
+        }
+    }
+    EXPECT_FALSE(SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "stock_pedido_oculto").isEmpty());
+}
+
 }  // namespace
