@@ -482,7 +482,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     }
     // The editor opens wide enough for the items' quantities, prices and totals.
     TamanhoPeloConteudo(cxGridItens, {"QUANTIDADE", "UNIDADES_VENDIDAS", "VALOR_UNITARIO", "PRECO_MINIMO",
-                                      "VALOR_TOTAL_ITEM", "QUANTIDADE_EXPEDIDO"});
+                                      "VALOR_TOTAL_ITEM", "QUANTIDADE_EXPEDIDO", "QUANTIDADE_ITEM_FATOR",
+                                      "QUANTIDADE_ITEM", "PESO_ITEM", "VALOR_TOTAL", "QUANTIDADE_ORIGINAL"});
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);

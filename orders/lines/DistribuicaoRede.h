@@ -34,6 +34,8 @@ extern const QString SqlGeraDistribuicaoRede;
 QString SqlLocalizaColuna();
 // The error text of a total above the item's quantity.
 extern const QString TextoTotalExcedido;
+// A store's quantity below zero.
+extern const QString TextoQuantidadeNegativa;
 // What the user is told when another user's change kept a typed quantity from being written.
 extern const QString TextoDistribuicaoAlterada;
 }   // namespace distribuicao_rede

@@ -106,7 +106,7 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
     TcxGridDBTableView *v = E.cxGridItensDBTableView1;
     CriaColunas(v, {
         {"cxGridItensDBTVCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 60},
-        {"cxGridItensDBTVNOME", "NOME", "Descrição", 230},
+        {"cxGridItensDBTVNOME", "NOME", "Descrição", 190},
         {"cxGridItensDBTVDATA_VALIDADE", "DATA_VALIDADE", "Validade", 75},
         {"cxGridItensDBTVUNIDADES_VENDIDAS", "QUANTIDADE_ITEM_FATOR", "Nº Itens", 60, "", false},
         {"cxGridItensDBTVQUANTIDADE_ITEM", "QUANTIDADE_ITEM", "Quantidade", 75},

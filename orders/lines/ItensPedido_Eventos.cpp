@@ -121,6 +121,9 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
     for (const char *c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
         formato(c, "###,###0.000");
     formato("QUANTIDADE_ITEM", "###,##0.#");
+    // The statement rounds the quantity: what may be typed is what the item's column holds.
+    if (TField *f = q->FindField(QStringLiteral("QUANTIDADE")))
+        f->SetOrigin(QStringLiteral("MIRVO_VEN.ITEM_PEDIDO.QUANTIDADE"));
     const bool estrangeira = NumeroOuZero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
                              && NumeroOuZero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == CodigoIndiceDolar;
     formato("VALOR_TOTAL", estrangeira ? "###,###0.000" : "#,###,###,##0.00");

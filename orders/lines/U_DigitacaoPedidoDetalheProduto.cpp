@@ -64,7 +64,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
 {
     SetName(QStringLiteral("F_DigitacaoPedidoDetalheProduto"));
     SetCaption(QStringLiteral("Detalhe Itens"));
-    SetBounds(0, 0, 640, 420);
+    SetBounds(0, 0, 680, 420);
     F_DigitacaoPedidoDetalheProduto = this;
     ClearOnDestroy(&F_DigitacaoPedidoDetalheProduto);
 
@@ -164,7 +164,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     MemoObservacao->SetAlign(alClient);
     gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual");
     gbEstoqueVirtual->SetCaption(QStringLiteral("Estoque Comercial"));
-    gbEstoqueVirtual->SetBounds(430, 34, 190, 100);
+    gbEstoqueVirtual->SetBounds(430, 34, 230, 100);
     Q_Estoque_venda = new TQuery(this);
     Q_Estoque_venda->setObjectName(QStringLiteral("Q_Estoque_venda"));
     Q_Estoque_venda->SetDatabaseName(NomeBancoDados);
@@ -172,9 +172,12 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);
     Rotulo(this, gbEstoqueVirtual, "lblQuantidadeEstoque", QStringLiteral("Quantidade"), 8, 46, 70);
-    DISPONIVEL_CAIXA = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_CAIXA", DS_Estoque_venda, "DISPONIVEL_CAIXA", 80, 22, 90);
-    DISPONIVEL_PESO = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_PESO", DS_Estoque_venda, "DISPONIVEL_PESO", 80, 46, 70);
-    UNIDADE_MEDIDA = TextoDB(this, gbEstoqueVirtual, "UNIDADE_MEDIDA", DS_Estoque_venda, "UNIDADE_MEDIDA", 152, 46, 30);
+    DISPONIVEL_CAIXA = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_CAIXA", DS_Estoque_venda, "DISPONIVEL_CAIXA", 84, 22, 96);
+    DISPONIVEL_PESO = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_PESO", DS_Estoque_venda, "DISPONIVEL_PESO", 84, 46, 96);
+    UNIDADE_MEDIDA = TextoDB(this, gbEstoqueVirtual, "UNIDADE_MEDIDA", DS_Estoque_venda, "UNIDADE_MEDIDA", 186, 46, 36);
+    // Figures right-aligned in their column, the unit beside the weight.
+    DISPONIVEL_CAIXA->SetAlignment(taRightJustify);
+    DISPONIVEL_PESO->SetAlignment(taRightJustify);
     btnAtualizaEstoque = Cria<TSpeedButton>(this, gbEstoqueVirtual, "btnAtualizaEstoque");
     btnAtualizaEstoque->SetCaption(QStringLiteral("Atualizar"));
     btnAtualizaEstoque->SetHint(QStringLiteral("Atualizar Situação do Cliente"));
@@ -185,6 +188,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     };
     CriaEstoqueCota();
     FirstTabField = Codigo_Produto;
+    TamanhoPeloConteudo(nullptr, {});
     Criterios = new TCriteriosExpedicao(*this);
     Campanha = new TCampanhaItem(*this);
     Faturamento = new TCriterioFaturamento(*this);

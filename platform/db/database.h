@@ -11,7 +11,9 @@
 
 #include <core/exceptions.h>
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -93,6 +95,11 @@ public:
     void ResetRoundTrips();
     static long long RoundTrips(PGconnHandle handle);
 
+    // Digits a numeric column declares in all and after the decimal point (numeric(p, s)),
+    // for "SCHEMA.TABLE.COLUMN"; (0, 0) when it declares none or does not exist. Asked once per
+    // column and kept.
+    QPair<int, int> DeclaredDigits(const QString &column);
+
     // --- layer internals -----------------------------------------------------------------
     // Runs text already in server form ($n placeholders) with the given values. Throws
     // EDatabaseError; returns a result the caller frees with PQclear.
@@ -124,6 +131,7 @@ private:
     pg_conn *conn_ = nullptr;
     bool owns_ = false;
     QList<TDataSet *> dataSets_;
+    QHash<QString, QPair<int, int>> declaredDigits_;
 };
 
 // The session's connection is gone: the statement and the transaction it was in are lost, and
