@@ -6,8 +6,12 @@
 // space). Header-only: only tests that link the screens include it.
 #pragma once
 
+#include "support/erp_test_grid.h"
+
 #include <ui/dbctrls.h>
+#include <ui/forms.h>
 #include <ui/stdctrls.h>
+#include <ui/testing.h>
 #include <ui/textfit.h>
 
 #include <gtest/gtest.h>
@@ -214,6 +218,43 @@ inline void ExpectControlsFit(QWidget *root)
         else
             ExpectCaptionFits(w);
     }
+}
+
+// Every grid shown under root: titles and the first 20 rows' cells fit, and what is in view is
+// whole or reachable (ExpectTitlesFit, ExpectCellsFit).
+inline void ExpectGridsFit(QWidget *root)
+{
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TCustomDBGrid *>(w); g && g->isVisibleTo(root)) {
+            ExpectTitlesFit(g);
+            ExpectCellsFit(g, std::min(g->RowCount(), 20));
+        }
+}
+
+// A screen (or one page of it) at its present size: its controls and its grids.
+inline void ExpectScreenFits(QWidget *root)
+{
+    ExpectControlsFit(root);
+    ExpectGridsFit(root);
+}
+
+// Each page of a page control the user can open, in turn: the screen fits with it, and a picture
+// of it is left in `dir` as <prefix>_<page name>.png. Pages are turned by code, so the focused
+// field's exit checks do not run. The page shown before comes back.
+inline void ExpectPagesFit(TForm *form, TPageControl *pages, const QString &dir, const QString &prefix)
+{
+    TTabSheet *before = pages->ActivePage();
+    for (int i = 0; i < pages->PageCount(); ++i) {
+        TTabSheet *page = pages->Pages(i);
+        if (!page->TabVisible())
+            continue;
+        SCOPED_TRACE(page->Caption().toStdString());
+        pages->SetActivePage(page);
+        ExpectScreenFits(form);
+        ui::testing::SaveScreenshot(form, dir, prefix + QLatin1Char('_') + page->Name());
+    }
+    if (before)
+        pages->SetActivePage(before);
 }
 
 }  // namespace erptest
