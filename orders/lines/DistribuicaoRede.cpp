@@ -157,7 +157,7 @@ END;)SQL");
 
 using namespace distribuicao_rede;
 
-TDistribuicaoRede::TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor), E(editor)
+TDistribuicaoRede::TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor)
 {
     setObjectName(QStringLiteral("DistribuicaoRede"));
     TQuery *q = E.Q_ItemDistribuicaoRede;
@@ -445,16 +445,7 @@ void TDistribuicaoRede::cxGridDistribuicaoRedeExit()
         q->Post();
 }
 
-void RegistraDistribuicaoRede()
+TTipoParteEditorPedido ParteDistribuicaoRede()
 {
-    auto prepara = ServicosEditorPedido.PreparaItens;
-    ServicosEditorPedido.PreparaItens = [prepara](TF_DigitacaoPedidoDetalhe &e) {
-        if (prepara)
-            prepara(e);
-        new TDistribuicaoRede(e);
-    };
-    ServicosEditorPedido.ConfiguraColunasDistribuicaoRede = [](TF_DigitacaoPedidoDetalhe &e) {
-        if (TDistribuicaoRede *d = TDistribuicaoRede::De(e))
-            d->ConfiguraColunasDistribuicaoRede();
-    };
+    return {QStringLiteral("distribuicao"), [](TF_DigitacaoPedidoDetalhe &e) { return new TDistribuicaoRede(e); }};
 }

@@ -1415,11 +1415,25 @@ void RegistraRomaneio()
         tela.vFiltro_digitacao_pedido = &f->vFiltro_digitacao_pedido;
         return tela;
     };
-    // The order editor's bulletin action: the order goes onto the bulletin's load list.
-    ServicosEditorPedido.AdicionaItensBoletim = [](TF_DigitacaoPedidoDetalhe &editor) {
+}
+
+namespace {
+class TParteBoletim : public TParteEditorPedido {
+public:
+    using TParteEditorPedido::TParteEditorPedido;
+    bool Atende(Acao acao) const override { return acao == Acao::AdicionaItensBoletim; }
+    void Executa(Acao) override
+    {
+        TF_DigitacaoPedidoDetalhe &editor = Editor();
         TContextoBoletim *boletim = ContextoBoletimAtual ? ContextoBoletimAtual() : nullptr;
         if (!boletim || !editor.B_AdicionaItens->Enabled())
             return;
         IncluiPedidoBoletim(*boletim, editor.MainTable, [&editor] { editor.Grava(); });
-    };
+    }
+};
+}  // namespace
+
+TTipoParteEditorPedido ParteBoletimPedido()
+{
+    return {QStringLiteral("boletim"), [](TF_DigitacaoPedidoDetalhe &e) { return new TParteBoletim(e); }};
 }
