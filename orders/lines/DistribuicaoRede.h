@@ -4,6 +4,8 @@
 // that opens the store chooser. One TDistribuicaoRede lives beside each header editor.
 #pragma once
 
+#include <C_DadosPedido.h>
+#include <C_PartesEditorPedido.h>
 #include <db/query.h>
 #include <ui/dbgrids.h>
 
@@ -40,12 +42,14 @@ extern const QString TextoQuantidadeNegativa;
 extern const QString TextoDistribuicaoAlterada;
 }   // namespace distribuicao_rede
 
-class TDistribuicaoRede : public QObject {
+class TDistribuicaoRede : public TParteEditorPedido {
 public:
     explicit TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor);
     static TDistribuicaoRede *De(TF_DigitacaoPedidoDetalhe &editor);
+    void ConfiguraColunasDistribuicaoRede() override;
 
     TF_DigitacaoPedidoDetalhe &E;
+    TDadosPedido &D;
     TcxGridDBBandedTableView *View;
     TGridBand *Banda0, *Banda1;
     TcxGridDBColumn *ColunasLojas[distribuicao_rede::MaximoLojas];
@@ -54,7 +58,6 @@ public:
     TUpdateSQL *UPD_ItemDistribuicaoRede;
 
     void ckbDistribuicaoRedeClick();
-    void ConfiguraColunasDistribuicaoRede();
     void GeraDistribuicaoRede();
     void btnDestinosClick();
     void Q_ItemDistribuicaoRedeAfterOpen();
@@ -70,5 +73,6 @@ private:
     void AbreDistribuicao();
 };
 
-// Installs the distribution into the header editor's hooks.
-void RegistraDistribuicaoRede();
+// The store-distribution part of the order editor (listed after the lines: it reads the items
+// statement they set up).
+TTipoParteEditorPedido ParteDistribuicaoRede();

@@ -1,9 +1,10 @@
 // The lines of an order inside the header editor: the item record (statement, update
 // statements, dataset events), the items tab's buttons and grid, pricing and the ordered save
-// checks. One TItensPedido lives beside each header editor (a child object of the form); the
-// editor reaches it through the hooks that RegistraItensPedido installs.
+// checks. One TItensPedido lives beside each header editor: one of the editor's parts.
 #pragma once
 
+#include <C_DadosPedido.h>
+#include <C_PartesEditorPedido.h>
 #include <C_RegrasGravacao.h>
 #include <db/query.h>
 
@@ -39,12 +40,20 @@ struct TPrecoTabela {
     QVariant SequencialProdutoBase;
 };
 
-class TItensPedido : public QObject {
+class TItensPedido : public TParteEditorPedido {
 public:
     explicit TItensPedido(TF_DigitacaoPedidoDetalhe &editor);
     static TItensPedido *De(TF_DigitacaoPedidoDetalhe &editor);
 
+    // The editor's item buttons and events.
+    bool Atende(Acao acao) const override;
+    void Executa(Acao acao) override;
+    bool ItemAtualMudou() override;
+    void QuantidadePrevistaExit() override;
+
     TF_DigitacaoPedidoDetalhe &E;
+    // The order's records (the editor's header, items and distribution).
+    TDadosPedido &D;
     TQuery *Q_Peso;
     TQuery *Q_PPL_TABELA_PRECO;
     TUpdateSQL *UpdQ_Item_Pedido;
@@ -82,7 +91,7 @@ public:
     void B_AlteraClick();
     void B_ExcluiClick();
     void TravaCabecalho();
-    void HabilitaQtdeNegociadaMixProduto();
+    void HabilitaQtdeNegociadaMixProduto() override;
     // The negotiated-mix box: leaving the forecast, "&Calcular".
     void edtQuantidadePrevistaExit();
     void btnCalcularClick();
@@ -103,7 +112,7 @@ public:
     double ChecagensPrecoGravacao(double tabela);
     void ValidaPrecoMaximoItem(double valorUnitario, double precoTabela, double precoLiberado, double precoMaximo);
     // Minimum price of each line as display text, by the line's key (never written).
-    void AtualizaPrecoMinimoItens();
+    void AtualizaPrecoMinimoItens() override;
     QHash<qint64, double> PrecosMinimos;
     bool PrecoMinimoVisivel() const;
 
@@ -136,4 +145,5 @@ private:
 };
 
 // Installs the item part into the header editor's hooks.
-void RegistraItensPedido();
+// The lines part of the order editor (it lays out the items grid).
+TTipoParteEditorPedido ParteItensPedido();

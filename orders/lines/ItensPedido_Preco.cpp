@@ -103,7 +103,7 @@ double TItensPedido::ChecagensPrecoGravacao(double tabela)
         }
     }
 
-    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TQuery *par = E.Lista() ? E.Lista()->Q_Parametros : nullptr;
     TField *abaixo = par && par->Active() ? par->FindField(QStringLiteral("ITEM_PEDIDO_ABAIXO_TABELA")) : nullptr;
     if (abaixo && NumeroOuZero(abaixo->Value()) != 0) {
         Item("VALOR_UNITARIO_TABELA")->SetValue(Preco.PrecoMinimoTabela);
@@ -230,15 +230,15 @@ bool TItensPedido::PrecoMinimoVisivel() const
 // One statement for every line, only while the order is open and the values can be seen.
 void TItensPedido::AtualizaPrecoMinimoItens()
 {
-    if (!E.MainTable || !E.MainTable->Active() || NumeroOuZero(Cab("FECHADO")->Value()) > 0)
+    if (!D.Cabecalho() || !D.Cabecalho()->Active() || NumeroOuZero(Cab("FECHADO")->Value()) > 0)
         return;
-    if (TField *v = E.MainTable->FindField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")); v && NumeroOuZero(v->Value()) > 0)
+    if (TField *v = D.Cabecalho()->FindField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")); v && NumeroOuZero(v->Value()) > 0)
         pnlMensagemGrid->Hide();
     PrecosMinimos.clear();
-    if (!PrecoMinimoVisivel() || !E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty())
+    if (!PrecoMinimoVisivel() || !D.Itens()->Active() || D.Itens()->IsEmpty())
         return;
     double prevista = 0;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto)
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto)
         prevista = std::max(NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()), NumeroOuZero(Item("TOTAL_QUANTIDADE_ITEM")->Value()));
     auto q = NovaConsulta(itens_pedido::SqlPrecoMinimoItens);
     ParametrosPrecoCabecalho(q.get(), Cab("CODIGO_EMPRESA")->Value(), prevista);

@@ -206,7 +206,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         const bool manual = AdrockDBRadioGroup2->ItemIndex() == 1;
         if (!manual)
             pnlItemPedidoQtdeAuxiliar->Hide();
-        else if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)
+        else if (Cabecalho().Lista() && Cabecalho().Lista()->ProcessoSimplificadoExpedicaoManual)
             AdrockDBRadioGroup2->SetEnabled(false);
         else if (Cabecalho().vExigeInfQtdeAuxiliar == 1)
             pnlItemPedidoQtdeAuxiliar->Show();
@@ -266,7 +266,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     DS_Item->SetDataSet(MainTable);
     TF_DetailGrid5::FormShow(Sender);
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
-    TF_DigitacaoPedido *lista = F_DigitacaoPedido;
+    TF_DigitacaoPedido *lista = Cabecalho().Lista();
     const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
 
     vSequencialTabelaPreco = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
@@ -394,7 +394,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
 
 void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao()
 {
-    if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
+    if (Cabecalho().Lista() && Cabecalho().Lista()->ProcessoSimplificadoExpedicaoManual) {
         AdrockDBRadioGroup2->SetEnabled(false);
         return;
     }
@@ -531,7 +531,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             // The product's own unit and shipping mode; service material and the simplified
             // process always ship by hand.
             const bool servico = campo("TIPO_MATERIAL").toString() == QLatin1String("S");
-            if (servico || (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)) {
+            if (servico || (Cabecalho().Lista() && Cabecalho().Lista()->ProcessoSimplificadoExpedicaoManual)) {
                 Item("MODO_EMBARQUE")->SetValue(QStringLiteral("B"));
                 AdrockDBRadioGroup2->SetEnabled(false);
             } else {
@@ -600,7 +600,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             // The product's price was proposed when the product was typed; passing through the
             // field again (Grava does) keeps what the user typed since, so that a line saved with
             // Grava or with Enter from the price stores the same price.
-        } else if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+        } else if (Cabecalho().Lista() && Cabecalho().Lista()->vQtdeNegociadaPorItem) {
             // A price negotiated by the line's quantity is always the table's.
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if (Inserindo()) {
@@ -658,7 +658,7 @@ void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject *)
         return;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
     const bool livre = AlteraPreco && Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+    if (Cabecalho().Lista() && Cabecalho().Lista()->vQtdeNegociadaPorItem) {
         Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
     } else if (Inserindo()) {
         if (cab.vExigeInfQtdeAuxiliar == 1 && !livre)
@@ -720,7 +720,7 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
     }
     // The unit weight: the average of the reserved stock where the company reserves stock,
     // else the product's net weight.
-    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TQuery *par = Cabecalho().Lista() ? Cabecalho().Lista()->Q_Parametros : nullptr;
     TField *fReservado = par && par->Active() ? par->FindField(QStringLiteral("UTILIZA_ESTOQUE_RESERVADO")) : nullptr;
     const bool reservado = fReservado && NumeroOuZero(fReservado->Value()) == 1;
     auto pesoLiquido = [this]() -> QVariant {
@@ -785,7 +785,7 @@ double TF_DigitacaoPedidoDetalheProduto::ConsultaPrecoItem()
         fator = 1;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
     TItensPedido &itens = Itens();
-    const bool mix = F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
+    const bool mix = Cabecalho().Lista() && Cabecalho().Lista()->vExibirQtdeNegociadaMixProduto;
     const double qtd = NumeroOuZero(Item("QUANTIDADE")->Value());
     double peso = 0, prevista = 0;
     if (mix) {
@@ -793,7 +793,7 @@ double TF_DigitacaoPedidoDetalheProduto::ConsultaPrecoItem()
     } else {
         peso = Item("TIPO_UNIDADE_MEDIDA")->AsString() == QLatin1String("P") ? qtd : qtd * fator;
     }
-    TQuery *emp = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Empresa : nullptr;
+    TQuery *emp = Cabecalho().Lista() ? Cabecalho().Lista()->Q_Empresa : nullptr;
     const double empresa = emp && emp->Active() ? NumeroOuZero(emp->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
                                                 : NumeroOuZero(Cab("CODIGO_EMPRESA")->Value());
     itens.ConsultaPrecoTabela(vSequencialTabelaPreco, sequencial_produto, empresa, NumeroOuZero(Cab("CODIGO_CLIENTE")->Value()),

@@ -4,6 +4,8 @@
 // takes a new order.
 #include "support/erp_test_order_list.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <RotinasBanco.h>
@@ -32,10 +34,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco(),
+                                  ParteBoletimPedido()});
         RegistraRelatoriosPedido();
         RegistraRomaneio();
-        RegistraLiberacaoPreco();
         RegistraSolicitacaoLimiteCredito();
     }
     void TearDown() override
@@ -44,7 +46,7 @@ protected:
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         OrderListDemoTest::TearDown();
     }
     QString mensagens() const { return ui->messages.Texts().join(" | "); }

@@ -4,6 +4,8 @@
 #include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
@@ -27,14 +29,14 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede()});
         abreListaPedidos(1, Periodo::UltimosSessentaDias);
     }
     void TearDown() override
     {
         fechaLista();
         CriaEditorCabecalhoPedido = nullptr;
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         OrderListDemoTest::TearDown();
     }
     // Opens the order in the header editor; the round trips of the opening come back.

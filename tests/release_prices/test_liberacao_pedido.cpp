@@ -12,7 +12,9 @@ protected:
     void SetUp() override
     {
         ItensTest::SetUp();
-        RegistraLiberacaoPreco();
+        std::vector<TTipoParteEditorPedido> partes = PartesEditorPedido();
+        partes.push_back(ParteLiberacaoPreco());
+        DefinePartesEditorPedido(partes);
         exec(R"SQL(
           UPDATE mirvo_rh.funcionario SET permite_liberar_preco_venda = '1', permite_prec_fora_fx_liberacao = 0
            WHERE username = 'ADMIN';
