@@ -129,4 +129,21 @@ TEST_F(LiberacaoDemo, PlanilhaDoPrimeiroCliente)
     s->Free();
 }
 
+// The releases of the demo in their list: each date with its year, names and prices whole.
+TEST_F(LiberacaoDemo, ListaDasLiberacoes)
+{
+    auto *l = TComponent::Create<TF_LiberacaoPreco>(&ui->app());
+    l->EscolheEmpresa(1);
+    l->Show();
+    Idle();
+    l->B_LocalizaClick(l->B_Localiza);
+    ASSERT_GE(l->MainTable->RecordCount(), 10) << "the demo's releases";
+    TColumn *data = l->DBGrid1->ColumnByFieldName("DATA_VENCIMENTO");
+    EXPECT_EQ(l->DBGrid1->ShownCellText(0, data), data->DisplayText(l->DBGrid1->ViewRowRecord(0)));
+    EXPECT_EQ(data->DisplayText(l->DBGrid1->ViewRowRecord(0)).size(), 10) << "dd/mm/yyyy";
+    erptest::ExpectScreenFits(l);
+    SaveScreenshot(l, QString::fromStdString(erptest::outputDir()), "demo_release_list");
+    l->Free();
+}
+
 }  // namespace
