@@ -279,9 +279,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     SetBounds(0, 0, 780, 420);
 
     // Datasets are children of the form's window: they go after the grid that shows them.
-    Q_Inconsistencia = new TQuery(this);
-    Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
-    Q_Inconsistencia->SetDatabaseName(NomeBancoDados);
+    Q_Inconsistencia = ConsultaDaTela(this, QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->SetSQL({
         QStringLiteral("SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) DESCRICAO"),
         QStringLiteral("FROM MIRVO_FIS.INCONSISTENCIA_CONTABILIZACAO I"),

@@ -49,9 +49,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent *AOwner) : TForm(AOwner)
     DS_Criterio = new TDataSource(this);
     DS_Criterio->setObjectName(QStringLiteral("DS_Criterio"));
     DS_Criterio->SetDataSet(Q_Criterio);
-    QryTeste = new TQuery(this);
-    QryTeste->setObjectName(QStringLiteral("QryTeste"));
-    QryTeste->SetDatabaseName(NomeBancoDados);
+    QryTeste = ConsultaDaTela(this, QStringLiteral("QryTeste"));
 
     Label_Criterio = CriaControle<TLabel>(this, this, QStringLiteral("Label_Criterio"));
     Label_Criterio->SetCaption(QStringLiteral("Critério de Seleção"));

@@ -16,9 +16,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
     SetWidth(640);
     SetHeight(420);
 
-    Query = new TQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->SetDatabaseName(NomeBancoDados);
+    Query = ConsultaDaTela(this, QStringLiteral("Query"));
     DataSource1 = new TDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);

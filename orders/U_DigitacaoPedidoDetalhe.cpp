@@ -61,17 +61,10 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
     DS_MainTable = new TDataSource(this);
     DS_MainTable->setObjectName(QStringLiteral("DS_MainTable"));
 
-    auto consulta = [this](const char *nome, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
-        return q;
-    };
     // The order's items with the whole order's value and quantity on every row (the minimum
     // value and the forecast checks read them). The item part may replace the statement; it keeps
     // these columns.
-    Q_Item_Pedido = consulta("Q_Item_Pedido", QStringLiteral(R"SQL(/*PRG#270*/
+    Q_Item_Pedido = ConsultaDaTela(this, QStringLiteral("Q_Item_Pedido"), QStringLiteral(R"SQL(/*PRG#270*/
 SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
        sum(coalesce(X.QUANTIDADE, 0)) OVER () TOTAL_QUANTIDADE_ITEM
   FROM (SELECT I.*, coalesce(PR.NOME, PR.DESCRICAO) DESCRICAO_PRODUTO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA,
@@ -97,22 +90,22 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     DS_Item_Pedido->SetDataSet(Q_Item_Pedido);
     DS_Credito_Cliente = new TDataSource(this);
     DS_Credito_Cliente->setObjectName(QStringLiteral("DS_Credito_Cliente"));
-    Q_ItemDistribuicaoRede = consulta("Q_ItemDistribuicaoRede", QStringLiteral(
+    Q_ItemDistribuicaoRede = ConsultaDaTela(this, QStringLiteral("Q_ItemDistribuicaoRede"), QStringLiteral(
         "SELECT D.* FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
         "  JOIN MIRVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO\n"
         " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY D.SEQUENCIAL_ITEM_PEDIDO"));
     DS_ItemDistribuicaoRede = new TDataSource(this);
     DS_ItemDistribuicaoRede->SetDataSet(Q_ItemDistribuicaoRede);
-    Q_HistoricoReentrega = consulta("Q_HistoricoReentrega", SqlHistoricoReentrega);
-    Q_ItemComissao = consulta("Q_ItemComissao", SqlItemComissao);
+    Q_HistoricoReentrega = ConsultaDaTela(this, QStringLiteral("Q_HistoricoReentrega"), SqlHistoricoReentrega);
+    Q_ItemComissao = ConsultaDaTela(this, QStringLiteral("Q_ItemComissao"), SqlItemComissao);
     Q_ItemComissao->AfterOpen = [this](TDataSet *ds) { Q_ItemComissaoAfterOpen(ds); };
-    Q_Cliente = consulta("Q_Cliente", SqlClientePedido);
-    Q_Entidade = consulta("Q_Entidade", QStringLiteral(
+    Q_Cliente = ConsultaDaTela(this, QStringLiteral("Q_Cliente"), SqlClientePedido);
+    Q_Entidade = ConsultaDaTela(this, QStringLiteral("Q_Entidade"), QStringLiteral(
         "SELECT ID_ENTIDADE FROM MIRVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
-    Q_LocalEntrega = consulta("Q_LocalEntrega", SqlLocalEntrega);
+    Q_LocalEntrega = ConsultaDaTela(this, QStringLiteral("Q_LocalEntrega"), SqlLocalEntrega);
     DS_LocalEntrega = new TDataSource(this);
     DS_LocalEntrega->SetDataSet(Q_LocalEntrega);
-    Q_ModalidadePadrao = consulta("Q_ModalidadePadrao", QStringLiteral(
+    Q_ModalidadePadrao = ConsultaDaTela(this, QStringLiteral("Q_ModalidadePadrao"), QStringLiteral(
         "SELECT M.CODIGO_MODALIDADE_FRETE, substr(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120) DESCRICAO,\n"
         "       CASE WHEN C.CODIGO_MODALIDADE_FRETE IS NOT NULL THEN\n"
         "              CASE WHEN M.CODIGO_MODALIDADE_FRETE::text = C.CODIGO_MODALIDADE_FRETE::text THEN 1 ELSE 0 END\n"

@@ -179,17 +179,10 @@ void DispoeLista(TF_DigitacaoPedido *f)
 
 void TF_DigitacaoPedido::CriaLista()
 {
-    auto consulta = [this](const QString &nome, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(nome);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
-        return q;
-    };
-    Q_Funcionario = consulta(QStringLiteral("Q_Funcionario"), QStringLiteral(
+    Q_Funcionario = ConsultaDaTela(this, QStringLiteral("Q_Funcionario"), QStringLiteral(
         "SELECT CASE WHEN PERMITE_LIBERAR_PRECO_VENDA = '1' THEN 1 ELSE 0 END PERMITE_LIBERAR_PRECO_VENDA\n"
         "  FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
-    Q_ItemPedido = consulta(QStringLiteral("Q_ItemPedido"), MarcadorPedido + QStringLiteral(R"SQL(
+    Q_ItemPedido = ConsultaDaTela(this, QStringLiteral("Q_ItemPedido"), MarcadorPedido + QStringLiteral(R"SQL(
 SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, I.QUANTIDADE,
        CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * coalesce(I.PESO_MEDIO_ESTOQUE, P.PESO_LIQUIDO, 0)
             ELSE I.QUANTIDADE END PESO_LIQUIDO,

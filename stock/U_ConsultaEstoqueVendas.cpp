@@ -68,15 +68,6 @@ TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &name, cons
     return l;
 }
 
-TQuery *Consulta(QObject *owner, const QString &name, const QString &sql)
-{
-    auto *q = new TQuery(owner);
-    q->setObjectName(name);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
 }  // namespace
 
 // Marks the screen busy (search, dialog) for as long as it lives: the timer does not tick then.
@@ -204,27 +195,27 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     lbl_ultimaAtualizacaoJob->SetWidth(150);
 
     // --- data -----------------------------------------------------------------------------
-    Q_Consulta = Consulta(this, QStringLiteral("Q_Consulta"), estoque::SqlConsulta());
+    Q_Consulta = ConsultaDaTela(this, QStringLiteral("Q_Consulta"), estoque::SqlConsulta());
     // Row refreshes stay in memory: no statement writes them back.
     Q_Consulta->SetCachedUpdates(true);
     DS_Consulta = new TDataSource(this);
     DS_Consulta->SetDataSet(Q_Consulta);
-    Q_ConsultaDetalhe = Consulta(this, QStringLiteral("Q_ConsultaDetalhe"), estoque::SqlConsultaDetalhe());
+    Q_ConsultaDetalhe = ConsultaDaTela(this, QStringLiteral("Q_ConsultaDetalhe"), estoque::SqlConsultaDetalhe());
     DS_ConsultaDetalhe = new TDataSource(this);
     DS_ConsultaDetalhe->SetDataSet(Q_ConsultaDetalhe);
-    Q_AtualizaGrid = Consulta(this, QStringLiteral("Q_AtualizaGrid"), estoque::SqlAtualizaGrid());
-    QR_CampanhaFIFO = Consulta(this, QStringLiteral("QR_CampanhaFIFO"), estoque::SqlCampanhaFIFO());
+    Q_AtualizaGrid = ConsultaDaTela(this, QStringLiteral("Q_AtualizaGrid"), estoque::SqlAtualizaGrid());
+    QR_CampanhaFIFO = ConsultaDaTela(this, QStringLiteral("QR_CampanhaFIFO"), estoque::SqlCampanhaFIFO());
     DS_CampanhaFIFO = new TDataSource(this);
     DS_CampanhaFIFO->SetDataSet(QR_CampanhaFIFO);
     DBLkCB_Campanha->SetListSource(DS_CampanhaFIFO);
     DBLkCB_Campanha->SetKeyField(QStringLiteral("ID_CAMPANHA_FIFO"));
     DBLkCB_Campanha->SetListField(QStringLiteral("DESCRICAO"));
-    Q_AtualizaEstoque = Consulta(this, QStringLiteral("Q_AtualizaEstoque"), estoque::SqlAtualizaEstoque());
-    Q_ConsultaRel = Consulta(this, QStringLiteral("Q_ConsultaRel"), estoque::SqlConsultaRel());
-    Q_BaseEstoque = Consulta(this, QStringLiteral("Q_BaseEstoque"),
+    Q_AtualizaEstoque = ConsultaDaTela(this, QStringLiteral("Q_AtualizaEstoque"), estoque::SqlAtualizaEstoque());
+    Q_ConsultaRel = ConsultaDaTela(this, QStringLiteral("Q_ConsultaRel"), estoque::SqlConsultaRel());
+    Q_BaseEstoque = ConsultaDaTela(this, QStringLiteral("Q_BaseEstoque"),
                              QStringLiteral("SELECT F.BASE_ESTOQUE_COMERCIAL FROM MIRVO_RH.FUNCIONARIO F\n"
                                             " WHERE F.USERNAME = :usuario"));
-    Q_Parametros = Consulta(this, QStringLiteral("Q_Parametros"),
+    Q_Parametros = ConsultaDaTela(this, QStringLiteral("Q_Parametros"),
                             QStringLiteral("SELECT P.CORTE_AUTOMATICO_PEDIDO, P.COTA_ESTOQUE_SEGMENTAR, P.ALMOXARIFADO_PADRAO\n"
                                            "  FROM MIRVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :codigo_empresa"));
 

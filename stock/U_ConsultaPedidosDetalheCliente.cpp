@@ -10,9 +10,7 @@ TF_ConsultaPedidosDetalheCliente::TF_ConsultaPedidosDetalheCliente(TComponent *A
     SetCaption(QStringLiteral("Detalhes do Cliente"));
     SetWidth(560);
     SetHeight(300);
-    Q_Cliente = new TQuery(this);
-    Q_Cliente->setObjectName(QStringLiteral("Q_Cliente"));
-    Q_Cliente->SetDatabaseName(NomeBancoDados);
+    Q_Cliente = ConsultaDaTela(this, QStringLiteral("Q_Cliente"));
     // concat, not ||: a customer without a number keeps the street.
     Q_Cliente->SetSQLText(QStringLiteral(
         "SELECT /*PRG #7662*/ C.CONTATO, C.E_MAIL, C.FONE, C.FAX, concat(C.ENDERECO, ' ', C.NUMERO) ENDERECO,\n"

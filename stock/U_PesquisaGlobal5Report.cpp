@@ -83,9 +83,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
     B_DesmarcarTodos = botao(QStringLiteral("B_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"), 144);
     B_InverterSelecao = botao(QStringLiteral("B_InverterSelecao"), QStringLiteral("Inverter Seleção"), 280);
 
-    Query = new TQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->SetDatabaseName(NomeBancoDados);
+    Query = ConsultaDaTela(this, QStringLiteral("Query"));
     // Ticks stay in memory.
     Query->SetCachedUpdates(true);
     DataSource1 = new TDataSource(this);
@@ -134,20 +132,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
 void TF_PesquisaGlobal5Report::LimpaParametros()
 {
     parametrosPesquisa = TParametrosPesquisa();
-}
-
-QString TF_PesquisaGlobal5Report::Predicado(const QString &operador, const QString &coluna)
-{
-    const QString p = QLatin1Char(':') + Palavra;
-    if (operador == QLatin1String("Contendo"))
-        return coluna + QStringLiteral(" LIKE '%' || ") + p + QStringLiteral(" || '%'");
-    if (operador == QLatin1String("Iniciado"))
-        return coluna + QStringLiteral(" LIKE ") + p + QStringLiteral(" || '%'");
-    if (operador == QLatin1String("Finalizado"))
-        return coluna + QStringLiteral(" LIKE '%' || ") + p;
-    static const QStringList comparacoes = {"=", "<", "<=", ">", ">=", "<>"};
-    const QString op = comparacoes.contains(operador) ? operador : QStringLiteral("=");
-    return coluna + QLatin1Char(' ') + op + QLatin1Char(' ') + p;
 }
 
 void TF_PesquisaGlobal5Report::AbreConsulta(const QString &where)
@@ -259,6 +243,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
     }
     CursorEspera espera;
     QStringList condicoes;
+    SqlClausulas::CondicaoBusca busca;
     const QString palavra = Word_Search->Text().trimmed();
     if (!palavra.isEmpty() && ComboBox1->ItemIndex() >= 0) {
         QString coluna = ColunaPesquisa();
@@ -266,7 +251,14 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
             coluna = QStringLiteral("upper(") + coluna + QLatin1Char(')');
         else if (RadioMinuscula->Checked())
             coluna = QStringLiteral("lower(") + coluna + QLatin1Char(')');
-        condicoes << Predicado(ComboBox2->Text(), coluna);
+        // The word in the case the column is compared in; a typed % or _ matches itself.
+        QString valor = palavra;
+        if (RadioMaiuscula->Checked())
+            valor = valor.toUpper();
+        else if (RadioMinuscula->Checked())
+            valor = valor.toLower();
+        busca = SqlClausulas::CondicaoDeBusca(coluna, false, ComboBox2->Text(), valor, Palavra);
+        condicoes << busca.sql;
     }
     if (Pnl_Ativo->Visible() && ckAtivos->Checked() != ckInativos->Checked())
         condicoes << QStringLiteral("T.") + SqlClausulas::NomeCampoSQL(parametrosPesquisa.nomeCampoAtivo)
@@ -280,14 +272,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
         linhas << where;
     linhas << SqlClausulas::MarcaOrderBy;
     Query->SetSQL(linhas);
-    if (TParam *p = Query->Params().FindParam(Palavra)) {
-        QString valor = palavra;
-        if (RadioMaiuscula->Checked())
-            valor = valor.toUpper();
-        else if (RadioMinuscula->Checked())
-            valor = valor.toLower();
-        p->SetAsString(valor);
-    }
+    if (TParam *p = Query->Params().FindParam(Palavra))
+        p->SetAsString(busca.valor.toString());
     Query->Open();
     // A single row found is the choice, whatever narrowed the list to it.
     if (Query->RecordCount() == 1)

@@ -21,17 +21,6 @@ TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto = nullptr;
 
 namespace {
 
-// A number as the user reads it in a label (thousands separators, the local decimal separator).
-double NumeroDoRotulo(QString t)
-{
-    t = t.trimmed();
-    t.remove(FormatSettings.ThousandSeparator);
-    t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
-}
-
 // A return order (NOTA_DEVOLUCAO > 0) takes back only materials of its inbound invoice.
 const QString SqlNotaDevolucao = QStringLiteral(
     "   AND (coalesce(CAST(:NOTA_DEVOLUCAO AS numeric), 0) <= 0\n"
@@ -165,9 +154,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual");
     gbEstoqueVirtual->SetCaption(QStringLiteral("Estoque Comercial"));
     gbEstoqueVirtual->SetBounds(430, 34, 190, 100);
-    Q_Estoque_venda = new TQuery(this);
-    Q_Estoque_venda->setObjectName(QStringLiteral("Q_Estoque_venda"));
-    Q_Estoque_venda->SetDatabaseName(NomeBancoDados);
+    Q_Estoque_venda = ConsultaDaTela(this, QStringLiteral("Q_Estoque_venda"));
     DS_Estoque_venda = new TDataSource(this);
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);

@@ -31,10 +31,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     ClearOnDestroy(&F_Solicita_Alteracao_Limite_Credito_Detalhe);
     TDataSource *ds = lista->DS_MainTable;
 
-    Q_Situacao_Cliente = new TQuery(this);
-    Q_Situacao_Cliente->setObjectName(QStringLiteral("Q_Situacao_Cliente"));
-    Q_Situacao_Cliente->SetDatabaseName(NomeBancoDados);
-    Q_Situacao_Cliente->SetSQLText(SqlSituacaoCliente);
+    Q_Situacao_Cliente = ConsultaDaTela(this, QStringLiteral("Q_Situacao_Cliente"), SqlSituacaoCliente);
     DS_Situacao_Cliente = new TDataSource(this);
     DS_Situacao_Cliente->SetDataSet(Q_Situacao_Cliente);
 

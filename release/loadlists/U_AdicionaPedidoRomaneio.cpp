@@ -59,16 +59,6 @@ const QString TextoSelecione = QStringLiteral(
 const QString TextoMarchant = QStringLiteral(
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ");
 
-TQuery *ConsultaDaTela(TF_MontagemRomaneio *dono, const QString &nome, const QString &sql = QString())
-{
-    auto *q = new TQuery(dono);
-    q->setObjectName(nome);
-    q->SetDatabaseName(NomeBancoDados);
-    if (!sql.isEmpty())
-        q->SetSQLText(sql);
-    return q;
-}
-
 TSpeedButton *Botao(TComponent *dono, TWinControl *pai, const QString &nome, const QString &texto,
                     const QString &dica = QString())
 {

@@ -26,15 +26,6 @@ TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const Q
     return l;
 }
 
-TQuery *NovaQuery(QObject *dono, const char *nome, const QString &sql)
-{
-    auto *q = new TQuery(dono);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
 // The releases a sheet row stands for (the company, keys and the sheet's two days).
 const QString CondicaoLiberacoes = QStringLiteral(
     "lp.codigo_empresa = CAST(:empresa AS numeric)\n"
@@ -133,17 +124,17 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     SetName(QStringLiteral("F_LiberacaoPrecoProduto"));
     SetCaption(QStringLiteral("Planilha de Liberação"));
     SetBounds(0, 0, 1040, 600);
-    QEmpresa = NovaQuery(this, "QEmpresa", QStringLiteral(
+    QEmpresa = ConsultaDaTela(this, QStringLiteral("QEmpresa"), QStringLiteral(
         "SELECT * FROM (SELECT 0 codigo_empresa, '<Todas>' razao_social\n"
         " UNION ALL SELECT E.CODIGO_EMPRESA, ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral("\n"
         "   FROM MIRVO_FIS.EMPRESA E WHERE MIRVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1) x ORDER BY 2"));
     DS_Empresa = new TDataSource(this);
     DS_Empresa->SetDataSet(QEmpresa);
-    Q_Parametros = NovaQuery(this, "Q_Parametros", QStringLiteral(
+    Q_Parametros = ConsultaDaTela(this, QStringLiteral("Q_Parametros"), QStringLiteral(
         "SELECT /*PRG #6575*/ LIBERAR_PRECO_ACORDO_QTDE_NEG FROM MIRVO_VEN.PARAMETROS\n"
         " WHERE CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS numeric)"));
-    Q_PermissaoUsuario = NovaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
-    Q_Produtos = NovaQuery(this, "Q_Produtos", SqlProdutosLiberacao);
+    Q_PermissaoUsuario = ConsultaDaTela(this, QStringLiteral("Q_PermissaoUsuario"), SqlPermissaoUsuario);
+    Q_Produtos = ConsultaDaTela(this, QStringLiteral("Q_Produtos"), SqlProdutosLiberacao);
     UpdQ_Produtos = new TUpdateSQL(this);
     Q_Produtos->SetCachedUpdates(true);
     Q_Produtos->SetUpdateObject(UpdQ_Produtos);
@@ -876,7 +867,7 @@ TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(TComponent *AOwne
     SetName(QStringLiteral("F_LiberacaoPrecoProdutoPadrao"));
     SetCaption(QStringLiteral("Produtos Padrão"));
     SetBounds(0, 0, 520, 420);
-    Q_ProdutosPadrao = NovaQuery(this, "Q_ProdutosPadrao", QStringLiteral(
+    Q_ProdutosPadrao = ConsultaDaTela(this, QStringLiteral("Q_ProdutosPadrao"), QStringLiteral(
         "SELECT p.sequencial_produto, p.codigo_produto, p.descricao, ") + QString(Ordem).replace("pr.", "p.")
         + QStringLiteral(" ordem\n  FROM mirvo_ven.produto p JOIN mirvo_ven.liberacao_preco_produto l\n"
                          "    ON l.sequencial_produto = p.sequencial_produto\n ORDER BY ordem"));
