@@ -11,6 +11,8 @@
 #include <ui/dbgrids.h>
 #include <ui/dialogs.h>
 
+#include <QScreen>
+
 namespace {
 
 // The transaction of one save or delete: the session's, so the save protocol commits the
@@ -129,6 +131,91 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent *AOwner) : TForm(AOwner)
 }
 
 TF_DetailGrid5::~TF_DetailGrid5() = default;
+
+// ---- size ---------------------------------------------------------------------------------------
+
+void TF_DetailGrid5::TamanhoPeloConteudo(TCustomDBGrid *grid, const QStringList &campos)
+{
+    tamanho_ = std::make_unique<TTamanho>();
+    tamanho_->grid = grid;
+    tamanho_->campos = campos;
+    tamanho_->projetado = size();
+    SetBorderStyle(bsSizeable);
+    setMinimumSize(tamanho_->projetado);
+}
+
+QString TF_DetailGrid5::PreferenciaTamanho() const
+{
+    return Name() + QStringLiteral(".Janela");
+}
+
+void TF_DetailGrid5::DoActivate()
+{
+    if (tamanho_ && !tamanho_->aplicado) {
+        tamanho_->aplicado = true;
+        AplicaTamanho();
+    }
+    TForm::DoActivate();
+}
+
+void TF_DetailGrid5::DoHide()
+{
+    if (tamanho_)
+        tamanho_->aplicado = false;
+    TForm::DoHide();
+}
+
+void TF_DetailGrid5::AplicaTamanho()
+{
+    QSize alvo = size().expandedTo(tamanho_->projetado);
+    const TIniTexto guardado(QString::fromUtf8(LePreferenciaUsuario(PreferenciaTamanho())));
+    const int largura = guardado.LeTexto(QStringLiteral("Janela"), QStringLiteral("Largura")).toInt();
+    const int altura = guardado.LeTexto(QStringLiteral("Janela"), QStringLiteral("Altura")).toInt();
+    if (largura > 0 && altura > 0) {
+        alvo = QSize(largura, altura).expandedTo(tamanho_->projetado);
+    } else if (tamanho_->grid) {
+        std::vector<TColumn *> colunas;
+        for (const QString &campo : tamanho_->campos)
+            if (TColumn *c = tamanho_->grid->ColumnByFieldName(campo); c && c->Shown())
+                colunas.push_back(c);
+        alvo.rwidth() += tamanho_->grid->WidthLackingFor(colunas);
+        // Grown for its content no wider than the screen (the grid scrolls for the rest).
+        if (QScreen *tela = screen())
+            alvo = alvo.boundedTo(tela->availableGeometry().size()).expandedTo(tamanho_->projetado);
+    }
+    if (alvo != size()) {
+        const QPoint centro = geometry().center();
+        resize(alvo);
+        if (Position() == poScreenCenter)
+            move(centro - QPoint(alvo.width() / 2, alvo.height() / 2));
+    }
+    tamanho_->aberto = size();
+}
+
+void TF_DetailGrid5::DoClose(TCloseAction &action)
+{
+    TForm::DoClose(action);
+    if (action != caNone && tamanho_)
+        GuardaTamanho();
+}
+
+void TF_DetailGrid5::GuardaTamanho()
+{
+    // Only a size the user changed; never inside a transaction of the session's (the row would
+    // go with whatever that transaction ends in).
+    if (size() == tamanho_->aberto)
+        return;
+    TDatabase *db = TDatabase::FindDatabase(NomeBancoDados);
+    if (!db || !db->Connected() || db->InTransaction())
+        return;
+    const QString texto = QStringLiteral("[Janela]\r\nLargura=%1\r\nAltura=%2\r\n").arg(width()).arg(height());
+    try {
+        GravaPreferenciaUsuario(PreferenciaTamanho(), texto.toUtf8());
+    } catch (const EDatabaseError &) {
+        // The size is a convenience: closing goes on.
+    }
+    tamanho_->aberto = size();
+}
 
 // ---- public methods ---------------------------------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TColumn;
+class TCustomDBGrid;
 
 // The user's text for a cached change that reached no row or several: someone else deleted or
 // changed the record meanwhile.
@@ -85,6 +86,14 @@ public:
     TMenuItem *Exclui1;
     std::unique_ptr<TsiLang> siLang_F_DetailGrid5;
 
+    // Sized by its content: the editor becomes resizable and opens at its present (designed)
+    // size, wider where `grid` needs the room to show these columns whole (up to the screen's
+    // width), or at the size the user left it last time, kept per user with the screens'
+    // preferences; never smaller than designed.
+    void TamanhoPeloConteudo(TCustomDBGrid *grid, const QStringList &campos);
+    // The preference that keeps the size the user left the editor at.
+    QString PreferenciaTamanho() const;
+
     // Public methods: the caller passes its query.
     void NovoRegistro(TQuery *MTable);
     void AlteraRegistro(TQuery *MTable);
@@ -118,7 +127,22 @@ public:
     virtual void Grava1Click(TObject *Sender);
     virtual void Sair1Click(TObject *Sender);
 
+protected:
+    void DoActivate() override;
+    void DoHide() override;
+    void DoClose(TCloseAction &action) override;
+
 private:
+    void AplicaTamanho();
+    void GuardaTamanho();
+    struct TTamanho {
+        TCustomDBGrid *grid = nullptr;
+        QStringList campos;
+        QSize projetado;
+        QSize aberto;        // the size it opened at this time
+        bool aplicado = false;
+    };
+    std::unique_ptr<TTamanho> tamanho_;
     void Adota(TQuery *MTable);
     void Descongela();
     void Congela();

@@ -614,7 +614,7 @@ QByteArray TextoPreferencias(TWinControl *grupo)
     return texto.toUtf8();
 }
 
-void SalvaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo)
+void GravaPreferenciaUsuario(const QString &nomeTela, const QByteArray &texto)
 {
     auto q = NovaConsulta({
         QStringLiteral("BEGIN"),
@@ -629,22 +629,28 @@ void SalvaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo)
         QStringLiteral("END;"),
     });
     q->ParamByName(QStringLiteral("FORM"))->SetAsString(nomeTela);
-    q->ParamByName(QStringLiteral("PREFERENCIA"))->SetAsBlob(TextoPreferencias(grupo));
+    q->ParamByName(QStringLiteral("PREFERENCIA"))->SetAsBlob(texto);
     q->ExecSQL();
+}
+
+QByteArray LePreferenciaUsuario(const QString &nomeTela)
+{
+    auto q = NovaConsulta({QStringLiteral(
+        "SELECT PREFERENCIA FROM MIRVO.PREFERENCIA_USUARIO "
+        "WHERE USERNAME = session_user AND FORM = :FORM")});
+    q->ParamByName(QStringLiteral("FORM"))->SetAsString(nomeTela);
+    q->Open();
+    return q->IsEmpty() ? QByteArray() : q->Fields(0)->AsBlob();
+}
+
+void SalvaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo)
+{
+    GravaPreferenciaUsuario(nomeTela, TextoPreferencias(grupo));
 }
 
 void CarregaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo)
 {
-    QByteArray conteudo;
-    {
-        auto q = NovaConsulta({QStringLiteral(
-            "SELECT PREFERENCIA FROM MIRVO.PREFERENCIA_USUARIO "
-            "WHERE USERNAME = session_user AND FORM = :FORM")});
-        q->ParamByName(QStringLiteral("FORM"))->SetAsString(nomeTela);
-        q->Open();
-        if (!q->IsEmpty())
-            conteudo = q->Fields(0)->AsBlob();
-    }
+    const QByteArray conteudo = LePreferenciaUsuario(nomeTela);
     // The text goes through a file in the temporary folder, which is left there.
     const QString arquivo = DiretorioTemporario() + nomeTela + QStringLiteral(".INI");
     QFile f(arquivo);

@@ -160,6 +160,10 @@ void ExportaGridArquivo(TCustomDBGrid *grid, const QString &arquivo);
 // A display format of the module's masks (",0.00", "0.000") as a spreadsheet number format
 // ("#,##0.00", "0.000"); "" for none or for a mask it cannot express.
 QString FormatoPlanilha(const QString &mascara);
+// One preference text of the session's database user for a screen (or a part of it, named
+// after it): read ("" when none) and stored, replacing the one before.
+QByteArray LePreferenciaUsuario(const QString &nomeTela);
+void GravaPreferenciaUsuario(const QString &nomeTela, const QByteArray &texto);
 // Stores / restores the states of the check boxes inside the group box (at any depth) for the
 // session's database user and that screen.
 void SalvaPreferenciasUsuario(const QString &nomeTela, TWinControl *grupo);

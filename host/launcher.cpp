@@ -275,7 +275,14 @@ QString Launcher::open(const std::string &name, bool modal)
             failure = QString::fromStdString(name) + QStringLiteral(": erro desconhecido");
         }
     }
-    status(failure.isEmpty() ? QString::fromStdString(name) + QStringLiteral(" aberto.") : failure);
+    if (!failure.isEmpty())
+        status(failure);
+    else if (name == "orderdesk")
+        // The order list opens empty, as the ERP's does: a newcomer is told where to start.
+        status(QStringLiteral("orderdesk aberto. A lista de pedidos abre vazia: escolha o período e clique em "
+                              "\"Localiza\" para ver os pedidos."));
+    else
+        status(QString::fromStdString(name) + QStringLiteral(" aberto."));
     return failure;
 }
 

@@ -54,7 +54,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
 {
     SetName(QStringLiteral("F_DigitacaoPedidoDetalhe"));
     SetCaption(QStringLiteral("Detalhe Pedido"));
-    SetBounds(0, 0, 1000, 700);
+    // Wide enough for the credit box's two columns of figures beside the pages.
+    SetBounds(0, 0, 1024, 700);
     F_DigitacaoPedidoDetalhe = this;
     ClearOnDestroy(&F_DigitacaoPedidoDetalhe);
 
@@ -146,20 +147,34 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         t->SetBounds(x, y, w, 17);
         return t;
     };
-    rotulo(cabecalho, "lblNumeroPedido", QStringLiteral("Pedido:"), 6, 4);
-    texto(cabecalho, "NUMERO_PEDIDO", DS_MainTable, "NUMERO_PEDIDO", 52, 4, 70)->Font()->SetStyle({fsBold});
-    txtSituacaoPedido = Cria<TLabel>(this, cabecalho, "txtSituacaoPedido");
-    txtSituacaoPedido->SetAutoSize(false);
-    txtSituacaoPedido->SetBounds(126, 4, 100, 17);
-    txtSituacaoPedido->Font()->SetStyle({fsBold});
-    texto(cabecalho, "RAZAO_SOCIAL_EMPRESA", DS_MainTable, "RAZAO_SOCIAL_EMPRESA", 230, 4, 250);
-    rotulo(cabecalho, "lblEmissao", QStringLiteral("Emissão:"), 488, 4);
-    TDBText *emissao = texto(cabecalho, "DATA_EMISSAO", DS_MainTable, "DATA_EMISSAO", 540, 4, 80);
-    (void)emissao;
-    rotulo(cabecalho, "lblRegiaoVenda", QStringLiteral("Região:"), 626, 4);
-    texto(cabecalho, "REGIAO_VENDA", DS_MainTable, "REGIAO_VENDA", 672, 4, 130);
-    rotulo(cabecalho, "lblCriacao", QStringLiteral("Criação:"), 806, 4);
-    texto(cabecalho, "CRIACAO", DS_MainTable, "CRIACAO", 856, 4, 140);
+    // The top line, left to right: each caption as wide as its text, its value a gap behind it;
+    // long names end in "…" inside their own width.
+    {
+        int x = 6;
+        auto valor = [&](TLabel *t, int largura, int gap = 10) {
+            t->SetBounds(x, 4, largura, 17);
+            x += largura + gap;
+            return t;
+        };
+        auto legenda = [&](const char *nome, const QString &caption) {
+            TLabel *l = rotulo(cabecalho, nome, caption, x, 4);
+            x += l->Width() + 5;
+        };
+        legenda("lblNumeroPedido", QStringLiteral("Pedido:"));
+        valor(texto(cabecalho, "NUMERO_PEDIDO", DS_MainTable, "NUMERO_PEDIDO", 0, 4, 0), 64, 4)
+            ->Font()->SetStyle({fsBold});
+        txtSituacaoPedido = Cria<TLabel>(this, cabecalho, "txtSituacaoPedido");
+        txtSituacaoPedido->SetAutoSize(false);
+        txtSituacaoPedido->Font()->SetStyle({fsBold});
+        valor(txtSituacaoPedido, 100, 6);
+        valor(texto(cabecalho, "RAZAO_SOCIAL_EMPRESA", DS_MainTable, "RAZAO_SOCIAL_EMPRESA", 0, 4, 0), 200);
+        legenda("lblEmissao", QStringLiteral("Emissão:"));
+        valor(texto(cabecalho, "DATA_EMISSAO", DS_MainTable, "DATA_EMISSAO", 0, 4, 0), 76);
+        legenda("lblRegiaoVenda", QStringLiteral("Região:"));
+        valor(texto(cabecalho, "REGIAO_VENDA", DS_MainTable, "REGIAO_VENDA", 0, 4, 0), 150);
+        legenda("lblCriacao", QStringLiteral("Criação:"));
+        valor(texto(cabecalho, "CRIACAO", DS_MainTable, "CRIACAO", 0, 4, 0), std::max(0, 1018 - x), 0);
+    }
 
     // --- representative, customer, team (left) ------------------------------------------------
     Panel_EquipeVenda = Cria<TPanel>(this, cabecalho, "Panel_EquipeVenda");
@@ -259,42 +274,43 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     TPanel *direita = Cria<TPanel>(this, this, "Panel_Direita");
     direita->SetBevelOuter(bvNone);
     direita->SetAlign(alRight);
-    direita->SetWidth(290);
+    direita->SetWidth(314);
     gbSituacaoCliente = Cria<TGroupBox>(this, direita, "gbSituacaoCliente");
     gbSituacaoCliente->SetCaption(QStringLiteral("Situação do Cliente "));
-    gbSituacaoCliente->SetBounds(2, 2, 286, 280);
+    gbSituacaoCliente->SetBounds(2, 2, 310, 280);
     pnlSituacao = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacao");
     pnlSituacao->SetBevelOuter(bvNone);
     pnlSituacao->SetAlign(alTop);
     pnlSituacao->SetHeight(116);
+    // Captions up to 116, then the customer's and the chain's figures, right-aligned in 92 each.
     auto valor = [&](const char *nome, const char *coluna, int x, int y) {
-        TDBText *t = texto(pnlSituacao, nome, DS_Credito_Cliente, coluna, x, y, 80);
+        TDBText *t = texto(pnlSituacao, nome, DS_Credito_Cliente, coluna, x, y, 92);
         t->SetAlignment(taRightJustify);
         return t;
     };
-    TLabel *colCliente = rotulo(pnlSituacao, "lblColunaCliente", QStringLiteral("Cliente"), 110, 0, 80);
+    TLabel *colCliente = rotulo(pnlSituacao, "lblColunaCliente", QStringLiteral("Cliente"), 118, 0, 92);
     colCliente->SetAlignment(taRightJustify);
-    TLabel *colRede = rotulo(pnlSituacao, "lblColunaRede", QStringLiteral("Rede"), 192, 0, 80);
+    TLabel *colRede = rotulo(pnlSituacao, "lblColunaRede", QStringLiteral("Rede"), 212, 0, 92);
     colRede->SetAlignment(taRightJustify);
     Label20 = rotulo(pnlSituacao, "Label20", QStringLiteral("Limite p/ Pedido"), 4, 16);
-    VALOR_LIMITE_PEDIDO = valor("VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO", 110, 16);
-    VALOR_LIMITE_PEDIDO_REDE = valor("VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO_REDE", 192, 16);
+    VALOR_LIMITE_PEDIDO = valor("VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO", 118, 16);
+    VALOR_LIMITE_PEDIDO_REDE = valor("VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO_REDE", 212, 16);
     rotulo(pnlSituacao, "lblLimiteCredito", QStringLiteral("Limite Crédito"), 4, 32);
-    VALOR_CREDITO_TOTAL = valor("VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", 110, 32);
-    VALOR_CREDITO_TOTAL_REDE = valor("VALOR_CREDITO_TOTAL_REDE", "VALOR_CREDITO_TOTAL", 192, 32);
+    VALOR_CREDITO_TOTAL = valor("VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", 118, 32);
+    VALOR_CREDITO_TOTAL_REDE = valor("VALOR_CREDITO_TOTAL_REDE", "VALOR_CREDITO_TOTAL", 212, 32);
     rotulo(pnlSituacao, "lblTolerancia", QStringLiteral("Tolerância Categ."), 4, 48);
-    VALOR_TOLERANCIA_CTG = valor("VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", 110, 48);
-    VALOR_TOLERANCIA_CTG_REDE = valor("VALOR_TOLERANCIA_CTG_REDE", "VALOR_TOLERANCIA_CTG", 192, 48);
+    VALOR_TOLERANCIA_CTG = valor("VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", 118, 48);
+    VALOR_TOLERANCIA_CTG_REDE = valor("VALOR_TOLERANCIA_CTG_REDE", "VALOR_TOLERANCIA_CTG", 212, 48);
     rotulo(pnlSituacao, "lblDebito", QStringLiteral("Débito"), 4, 64);
-    VALOR_DEBITO_FINANCEIRO = valor("VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", 110, 64);
-    VALOR_DEBITO_FINANCEIRO_REDE = valor("VALOR_DEBITO_FINANCEIRO_REDE", "VALOR_DEBITO_FINANCEIRO", 192, 64);
+    VALOR_DEBITO_FINANCEIRO = valor("VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", 118, 64);
+    VALOR_DEBITO_FINANCEIRO_REDE = valor("VALOR_DEBITO_FINANCEIRO_REDE", "VALOR_DEBITO_FINANCEIRO", 212, 64);
     rotulo(pnlSituacao, "lblPedidosPendentes", QStringLiteral("Pedidos Pendentes"), 4, 80);
-    VALOR_DEBITO_PED_EXIBICAO = valor("VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", 110, 80);
-    VALOR_DEBITO_PED_EXIBICAO_REDE = valor("VALOR_DEBITO_PED_EXIBICAO_REDE", "VALOR_DEBITO_PED_EXIBICAO", 192, 80);
+    VALOR_DEBITO_PED_EXIBICAO = valor("VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", 118, 80);
+    VALOR_DEBITO_PED_EXIBICAO_REDE = valor("VALOR_DEBITO_PED_EXIBICAO_REDE", "VALOR_DEBITO_PED_EXIBICAO", 212, 80);
     TLabel *saldo = rotulo(pnlSituacao, "lblSaldo", QStringLiteral("Saldo"), 4, 96, 100);
     saldo->Font()->SetStyle({fsBold});
-    VALOR_DISPONIVEL_EXIBICAO = valor("VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", 110, 96);
-    VALOR_DISPONIVEL_EXIBICAO_REDE = valor("VALOR_DISPONIVEL_EXIBICAO_REDE", "VALOR_DISPONIVEL_EXIBICAO", 192, 96);
+    VALOR_DISPONIVEL_EXIBICAO = valor("VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", 118, 96);
+    VALOR_DISPONIVEL_EXIBICAO_REDE = valor("VALOR_DISPONIVEL_EXIBICAO_REDE", "VALOR_DISPONIVEL_EXIBICAO", 212, 96);
     for (TDBText *t : {VALOR_DISPONIVEL_EXIBICAO, VALOR_DISPONIVEL_EXIBICAO_REDE})
         t->Font()->SetStyle({fsBold});
     TPanel *situacaoCliente = pnlSituacaoCliente = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacaoCliente");
@@ -302,16 +318,16 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     situacaoCliente->SetAlign(alTop);
     situacaoCliente->SetHeight(18);
     rotulo(situacaoCliente, "lblSituacaoCliente", QStringLiteral("Situação Cliente"), 4, 1);
-    DESCRICAO_SITUACAO = texto(situacaoCliente, "DESCRICAO_SITUACAO", DS_Credito_Cliente, "DESCRICAO_SITUACAO", 110, 1, 168);
+    DESCRICAO_SITUACAO = texto(situacaoCliente, "DESCRICAO_SITUACAO", DS_Credito_Cliente, "DESCRICAO_SITUACAO", 118, 1, 186);
     pnlVencimentos = Cria<TPanel>(this, gbSituacaoCliente, "pnlVencimentos");
     pnlVencimentos->SetBevelOuter(bvNone);
     pnlVencimentos->SetAlign(alTop);
     pnlVencimentos->SetHeight(61);
     rotulo(pnlVencimentos, "lblVencimentos", QStringLiteral("Vencimentos"), 4, 1);
-    VENCIMENTOS = texto(pnlVencimentos, "VENCIMENTOS", DS_Credito_Cliente, "VENCIMENTOS", 110, 1, 168);
+    VENCIMENTOS = texto(pnlVencimentos, "VENCIMENTOS", DS_Credito_Cliente, "VENCIMENTOS", 118, 1, 186);
     rotulo(pnlVencimentos, "lblMinimoParcela", QStringLiteral("Mínimo Parcela"), 4, 18);
     DESCR_VALOR_MIN_PARCELA = texto(pnlVencimentos, "DESCR_VALOR_MIN_PARCELA", DS_MainTable, "DESCR_VALOR_MIN_PARCELA",
-                                    110, 18, 168);
+                                    118, 18, 186);
     B_SolicitaCredito = Botao(this, pnlVencimentos, "B_SolicitaCredito", QStringLiteral("Solicitar &Crédito"), 4, 35);
     B_SolicitaCredito->SetBounds(4, 35, 130, 25);
     B_SolicitaCredito->SetHint(QStringLiteral("Criar Solicitação de Crédito"));
@@ -321,8 +337,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     pnlSituacaoPagamento->SetHeight(26);
     rotulo(pnlSituacaoPagamento, "lblSituacaoPagamento", QStringLiteral("Situação Pagamento"), 4, 5);
     DESCRICAO_CARTAO_SITUACAO = texto(pnlSituacaoPagamento, "DESCRICAO_CARTAO_SITUACAO", DS_MainTable,
-                                      "DESCRICAO_CARTAO_SITUACAO", 114, 5, 136);
-    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento", QStringLiteral("..."), 254, 2);
+                                      "DESCRICAO_CARTAO_SITUACAO", 130, 5, 144);
+    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento", QStringLiteral("..."), 278, 2);
     btnSituacaoPagamento->SetHint(QStringLiteral("Histórico de Transações do Pagamento"));
     pnlAtualizaCredito = Cria<TPanel>(this, gbSituacaoCliente, "pnlAtualizaCredito");
     pnlAtualizaCredito->SetBevelOuter(bvNone);
@@ -334,7 +350,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     dbObsAtualizacaoLimiteCredito->SetDataSource(DS_Credito_Cliente);
     dbObsAtualizacaoLimiteCredito->SetDataField(QStringLiteral("OBSERVACAO_ATUALIZACAO"));
     dbObsAtualizacaoLimiteCredito->SetReadOnly(true);
-    dbObsAtualizacaoLimiteCredito->SetBounds(30, 2, 248, 40);
+    dbObsAtualizacaoLimiteCredito->SetBounds(30, 2, 272, 40);
     pnlLogoAnaliseCredito = Cria<TPanel>(this, pnlAtualizaCredito, "pnlLogoAnaliseCredito");
     pnlLogoAnaliseCredito->SetBevelOuter(bvNone);
     pnlLogoAnaliseCredito->SetAlign(alClient);
@@ -346,10 +362,10 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     imgFoto->SetCenter(true);
     gbConsultaSefaz = Cria<TGroupBox>(this, direita, "gbConsultaSefaz");
     gbConsultaSefaz->SetCaption(QStringLiteral("Situação Cliente Sefaz"));
-    gbConsultaSefaz->SetBounds(2, 284, 286, 78);
+    gbConsultaSefaz->SetBounds(2, 284, 310, 78);
     txtSituacaoConsultaSefaz = Cria<TLabel>(this, gbConsultaSefaz, "txtSituacaoConsultaSefaz");
     txtSituacaoConsultaSefaz->SetAutoSize(false);
-    txtSituacaoConsultaSefaz->SetBounds(6, 20, 274, 18);
+    txtSituacaoConsultaSefaz->SetBounds(6, 20, 298, 18);
     txtSituacaoConsultaSefaz->Font()->SetStyle({fsBold});
     btnHabilitaPedido = Botao(this, gbConsultaSefaz, "btnHabilitaPedido", QStringLiteral("&Habilitar Pedido"), 6, 44);
     btnHabilitaPedido->SetWidth(130);
@@ -412,7 +428,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     btnCalcular->Hide();
     ckbDistribuicaoRede = Cria<TCheckBox>(this, botoesItens, "ckbDistribuicaoRede");
     ckbDistribuicaoRede->SetCaption(QStringLiteral("Distribuição Rede"));
-    ckbDistribuicaoRede->SetBounds(556, 4, 130, 20);
+    ckbDistribuicaoRede->SetBounds(556, 4, 140, 20);
     ckbDistribuicaoRede->SetEnabled(false);
     gbQtdeNegociadaMixProduto = Cria<TGroupBox>(this, Tab_Produto, "gbQtdeNegociadaMixProduto");
     gbQtdeNegociadaMixProduto->SetCaption(QStringLiteral("Quantidade Prevista"));
@@ -457,6 +473,9 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
             cxGridItensDBTableView1->ColumnByFieldName(QStringLiteral("VALOR_TOTAL_ITEM")), skSum,
             QStringLiteral("###,###,##0.00"));
     }
+    // The editor opens wide enough for the items' quantities, prices and totals.
+    TamanhoPeloConteudo(cxGridItens, {"QUANTIDADE", "UNIDADES_VENDIDAS", "VALOR_UNITARIO", "PRECO_MINIMO",
+                                      "VALOR_TOTAL_ITEM", "QUANTIDADE_EXPEDIDO"});
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);
@@ -566,13 +585,13 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     dblkModalidadeFrete->SetListSource(DS_ModalidadePadrao);
     dblkModalidadeFrete->SetKeyField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
     dblkModalidadeFrete->SetListField(QStringLiteral("DESCRICAO"));
-    dblkModalidadeFrete->SetBounds(110, 8, 360, 22);
+    dblkModalidadeFrete->SetBounds(124, 8, 360, 22);
     dblkModalidadeFrete->OnCloseUp = [this](TObject *s) { dblkModalidadeFreteCloseUp(s); };
     chkCobrarFrete = Cria<TCheckBox>(this, TabFretes, "chkCobrarFrete");
     chkCobrarFrete->SetCaption(QStringLiteral("Cobrar Frete do Cliente"));
     chkCobrarFrete->SetBounds(6, 36, 200, 20);
     lblValorFrete = rotulo(TabFretes, "lblValorFrete", QStringLiteral("Valor Frete"), 6, 64);
-    edtValorFrete = CampoDb(this, TabFretes, "edtValorFrete", DS_MainTable, "VALOR_FRETE", 110, 60, 90);
+    edtValorFrete = CampoDb(this, TabFretes, "edtValorFrete", DS_MainTable, "VALOR_FRETE", 124, 60, 90);
     chkCobrarFrete->OnClick = [this](TObject *) {
         if (MainTable && EmEdicao()) {
             Campo(QStringLiteral("COBRAR_FRETE_VENDA"))->SetValue(chkCobrarFrete->Checked() ? 1 : 0);
@@ -627,7 +646,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     // Commission postings of the order, with the signed total in the footer.
     cxGridComissao = grade(tabComissao, "cxGridComissao", Q_ItemComissao, cxGridComissaoDBTableView1);
     for (const auto &[campo, caption, largura] :
-         {std::tuple{"DATA_CRIACAO", "Data Criação", 90}, std::tuple{"DATA_LIBERACAO", "Data Liberação", 90},
+         {std::tuple{"DATA_CRIACAO", "Data Criação", 90}, std::tuple{"DATA_LIBERACAO", "Data Liberação", 100},
           std::tuple{"NOME", "Espécie", 150}, std::tuple{"OPERACAO", "Operação", 65},
           std::tuple{"DOCUMENTO", "Documento", 90}, std::tuple{"TITULO_LIBERACAO", "Título Liberação", 100},
           std::tuple{"VALOR_BASE", "Valor Base", 95}, std::tuple{"ALIQUOTA", "Aliquota (%)", 80},

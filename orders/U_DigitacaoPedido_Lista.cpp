@@ -308,7 +308,8 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     view_Pedido->KeyFieldNames = QStringLiteral("SEQUENCIAL_PEDIDO");
     view_Pedido->SetFooter(true);
     cxGridTV = view_Pedido;
-    // Widths that show a whole status ("Em Expedição"), a date with its time and a name.
+    // Widths that show a whole status ("Em Expedição"), a date with its time and a name, and
+    // keep the weight in view beside the fixed number and mark at the list's opening size.
     CriaColunas(view_Pedido, {
         {"colEmpresa", "CODIGO_EMPRESA", "Emp.", 90},
         {"colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", 80},
@@ -317,7 +318,7 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
         {"colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", 64},
         {"colDataEntrega", "DATA_ENTREGA", "Data Entrega", 88, "dd/mm/yyyy"},
         {"colCliente", "CODIGO_CLIENTE", "Cliente", 64},
-        {"colNomeCliente", "NOME_CLIENTE", "Nome", 220},
+        {"colNomeCliente", "NOME_CLIENTE", "Nome", 170},
         {"colPeso", "PESO", "Peso Total", 100, ",0.000"},
         {"colDesconto", "TOTAL_DESCONTOS", "Desconto", 90, ",0.00"},
         {"colValorTotal", "VALOR_TOTAL_GRID", "Valor Total", 120, ",0.00"},

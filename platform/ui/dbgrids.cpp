@@ -1729,6 +1729,14 @@ void TCustomDBGrid::FitColumnsToWidth()
         return;
     const bool wasSyncing = syncing_;
     syncing_ = true;
+    if (available < total) {
+        // They do not fit: each keeps its own width and the part scrolls, rather than squeezing
+        // figures below what they need.
+        for (const auto &[section, width] : sections)
+            header->resizeSection(section, width);
+        syncing_ = wasSyncing;
+        return;
+    }
     int used = 0;
     long long before = 0;
     for (const auto &[section, width] : sections) {
@@ -2701,6 +2709,25 @@ QString TCustomDBGrid::ShownCellText(int viewRow, const TColumn *column) const
     const QVariant font = model_->data(index, Qt::FontRole);
     const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : ViewOfColumn(column)->font());
     return FitCellText(column, text, metrics, room.width());
+}
+
+int TCustomDBGrid::WidthLackingFor(const std::vector<TColumn *> &columns) const
+{
+    int lacking = 0;
+    for (const TColumn *c : columns) {
+        const int section = c ? model_->ViewColumnOf(c) : -1;
+        if (section < 0)
+            continue;
+        QTableView *v = ViewOfColumn(c);
+        if (v->isColumnHidden(section))
+            continue;
+        QHeaderView *header = v->horizontalHeader();
+        const int origin = header->mapTo(this, QPoint(0, 0)).x();
+        const int right = origin + header->sectionPosition(section) + header->sectionSize(section);
+        const int edge = std::min(origin + header->width(), width() - frameWidth());
+        lacking = std::max(lacking, right - edge);
+    }
+    return lacking;
 }
 
 QRect TCustomDBGrid::BandRect(const TGridBand *band) const

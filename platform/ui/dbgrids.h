@@ -371,7 +371,8 @@ public:
     TGridBand *AddBand(const QString &caption = QString(), TBandFixedKind fixed = fkNone);
     int BandCount() const { return int(bands_.size()); }
     TGridBand *Bands(int index) const;
-    // Columns fill the width (no horizontal scrolling) when on.
+    // Columns fill the width when on, each wider in proportion to its own width; where they do
+    // not fit, each keeps its own width and the grid scrolls.
     bool AutoWidth() const { return autoWidth_; }
     void SetAutoWidth(bool on);
     int HeaderHeight() const { return headerHeight_; }
@@ -385,6 +386,9 @@ public:
     // The horizontal scroll of the scrolling part, in pixels.
     int HorizontalScroll() const;
     void SetHorizontalScroll(int pixels);
+    // The width the grid lacks to show these columns whole with its scroll at the start (0 when
+    // it has it): what a screen sized by its content grows by.
+    int WidthLackingFor(const std::vector<TColumn *> &columns) const;
     // Columns in the order the view shows them (left-fixed bands, scrolling, right-fixed).
     std::vector<TColumn *> ShownColumns() const;
 

@@ -1,6 +1,7 @@
 // The order list and the header editor on the demo database (scale 1): what the demo users see
 // on "Este Mês", and the demo order 600001 going through save, close and reopen without a
 // refusal, with the pictures a person looks at.
+#include "support/erp_test_form.h"
 #include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
@@ -71,6 +72,9 @@ TEST_F(EditorDemo, DemoUsersSeeTheOrdersOfThisMonth)
     erptest::ExpectTitlesFit(lista->grd_Pedido);
     // Every demo order: the longer categories and collection kinds sit far down the list.
     erptest::ExpectCellsFit(lista->grd_Pedido, lista->grd_Pedido->RowCount());
+    // The weight and the value of each order in view beside the number, the footer too.
+    erptest::ExpectColumnsInView(lista->grd_Pedido, {"NUMERO_PEDIDO", "PESO", "SELECIONA"});
+    erptest::ExpectControlsFit(lista);
     SaveScreenshot(lista, QString::fromStdString(erptest::outputDir()), "demo_order_list");
 }
 
@@ -78,7 +82,7 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
 {
     abreLista(conn);
     altera([&](TF_DigitacaoPedidoDetalhe &e) {
-        EXPECT_EQ(e.Width(), 1000);
+        EXPECT_GE(e.Width(), 1024) << "the designed size, or wider for the items' figures";
         EXPECT_EQ(e.Height(), 700);
         EXPECT_EQ(e.MainTable->FieldByName("NOME_CLIENTE")->AsString(), "CLIENTE 1");
         EXPECT_FALSE(e.VALOR_DISPONIVEL_EXIBICAO->Caption().isEmpty()) << "the credit box shows figures";
@@ -87,6 +91,24 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
         EXPECT_EQ(e.cxGridItens->RowCount(), 2);
         erptest::ExpectTitlesFit(e.cxGridItens);
         erptest::ExpectCellsFit(e.cxGridItens, e.cxGridItens->RowCount());
+        erptest::ExpectColumnsInView(e.cxGridItens, {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL_ITEM"});
+        // Each page of the editor as the clerk opens it.
+        for (int i = 0; i < e.PageControl1->PageCount(); ++i) {
+            TTabSheet *pagina = e.PageControl1->Pages(i);
+            if (!pagina->TabVisible())
+                continue;
+            SCOPED_TRACE(pagina->Caption().toStdString());
+            SelectPage(e.PageControl1, pagina);
+            erptest::ExpectControlsFit(&e);
+            for (QWidget *w : pagina->findChildren<QWidget *>())
+                if (auto *g = dynamic_cast<TCustomDBGrid *>(w); g && g->isVisibleTo(&e)) {
+                    erptest::ExpectTitlesFit(g);
+                    erptest::ExpectCellsFit(g, std::min(g->RowCount(), 20));
+                }
+            SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()),
+                           "demo_order_editor_" + pagina->Name());
+        }
+        SelectPage(e.PageControl1, e.Tab_Produto);
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
         ui->messages.Answer(mrNo, "Fechar o pedido?");
         Click(e.B_Grava);
@@ -108,6 +130,25 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
     });
     EXPECT_EQ(pedido("fechado || '/' || revalidar_pedido"), "0/1");
     EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << "no refusal on the way";
+}
+
+// The editor can be enlarged, never made smaller than designed, and opens again at the size the
+// user left it.
+TEST_F(EditorDemo, TheEditorReopensAtTheSizeTheUserLeftIt)
+{
+    abreLista(conn);
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.minimumSize(), QSize(1024, 700));
+        EXPECT_GT(e.maximumWidth(), 2000) << "resizable";
+        e.resize(1180, 760);
+        Click(e.B_Sair);
+    });
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        EXPECT_EQ(e.size(), QSize(1180, 760));
+        Click(e.B_Sair);
+    });
+    EXPECT_EQ(scalar("select count(*) from mirvo.preferencia_usuario where form = 'F_DigitacaoPedidoDetalhe.Janela'"),
+              "1");
 }
 
 }  // namespace

@@ -78,8 +78,13 @@ TEST_F(EditorDemo, EveryPageShowsItsControlsWholeAtTheOpeningSize)
             // The scroll areas show or hide their bars by queued calls; the picture shows the
             // page from its top, as it opens.
             QCoreApplication::sendPostedEvents();
-            for (QScrollArea *area : f.PageControl1->ActivePage()->Widget()->findChildren<QScrollArea *>())
-                area->verticalScrollBar()->setValue(0);
+            // An inner page shows from the top of the tab rows inside its top page.
+            TControl *interna = nullptr;
+            for (TControl *p = ts->PageControl(); p && p != f.PageControl1; p = p->Parent())
+                if (dynamic_cast<TPageControl *>(p))
+                    interna = p;
+            if (auto *area = f.PageControl1->ActivePage()->Widget()->findChild<QScrollArea *>(QStringLiteral("rolagem")))
+                area->verticalScrollBar()->setValue(interna ? interna->Widget()->mapTo(area->widget(), QPoint(0, 0)).y() : 0);
             SaveScreenshot(&f, saida, NomeDoArquivo(caminho));
             {
                 SCOPED_TRACE(caminho.join(" > ").toStdString());

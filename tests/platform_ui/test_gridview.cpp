@@ -494,30 +494,35 @@ TEST_F(GridViewTest, ColumnsWithoutAWidthShowTheirCaptionAndTypicalContent)
 
 TEST_F(GridViewTest, AutoWidthSharesTheWidthInProportionAndKeepsTheColumnsWidths)
 {
-    // Columns of 60+90+90+120+80+80+50 = 570 px in a view of another width: the sections fill it
-    // exactly, each keeping its share, so a long title keeps more room than a check box.
+    // Columns of 60+90+90+120+80+80+50 = 570 px in a wider view: the sections fill it exactly,
+    // each keeping its share, so a long title keeps more room than a check box.
     grid->SetAutoWidth(true);
     QTableView *v = grid->TCustomDBGrid::View();
-    for (int width : {420, 900}) {
-        form->resize(width, 360);
-        Idle();
-        const int available = v->viewport()->width();
-        int sum = 0;
-        for (TColumn *c : grid->ShownColumns())
-            sum += grid->FullColumnRect(c).width();
-        EXPECT_EQ(sum, available) << width;
-        EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0) << width;
-        const double share = double(available) / 570;
-        for (TColumn *c : grid->ShownColumns())
-            EXPECT_NEAR(grid->FullColumnRect(c).width(), c->Width() * share, 1.5)
-                << width << " " << c->FieldName().toStdString();
-    }
+    form->resize(900, 360);
+    Idle();
+    const int available = v->viewport()->width();
+    int sum = 0;
+    for (TColumn *c : grid->ShownColumns())
+        sum += grid->FullColumnRect(c).width();
+    EXPECT_EQ(sum, available);
+    EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+    const double share = double(available) / 570;
+    for (TColumn *c : grid->ShownColumns())
+        EXPECT_NEAR(grid->FullColumnRect(c).width(), c->Width() * share, 1.5) << c->FieldName().toStdString();
+    // In a narrower view nothing is squeezed below its own width: the view scrolls.
+    form->resize(420, 360);
+    Idle();
+    for (TColumn *c : grid->ShownColumns())
+        EXPECT_EQ(grid->FullColumnRect(c).width(), c->Width()) << c->FieldName().toStdString();
+    EXPECT_GT(v->horizontalScrollBar()->maximum(), 0);
+    form->resize(900, 360);
+    Idle();
     EXPECT_EQ(cDescricao->Width(), 120) << "the screen's width stays the column's own";
     EXPECT_EQ(cAtivo->Width(), 50);
     // A column hidden at run time gives its share to the others.
     cFamilia->SetVisible(false);
     Idle();
-    int sum = 0;
+    sum = 0;
     for (TColumn *c : grid->ShownColumns())
         sum += grid->FullColumnRect(c).width();
     EXPECT_EQ(sum, v->viewport()->width());

@@ -75,18 +75,23 @@ inline std::vector<QWidget *> ShownControls(QWidget *root)
     return out;
 }
 
-// Where a label paints its text, in root's coordinates.
+// Where a label paints its text (one line box high), in root's coordinates.
 inline QRect LabelTextRect(const QLabel *label, const QWidget *root)
 {
     const QFontMetrics fm(label->font());
-    const QRect cr = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+    const QRect cr = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const int w = label->wordWrap() ? cr.width() : std::min(cr.width(), fm.horizontalAdvance(label->text()));
-    QRect text(cr.left(), cr.top(), w, cr.height());
+    const int h = label->wordWrap() ? cr.height() : std::min(cr.height(), fm.height());
+    QRect text(cr.left(), cr.top(), w, h);
     const Qt::Alignment a = label->alignment();
     if (a & Qt::AlignRight)
         text.moveRight(cr.right());
     else if (a & Qt::AlignHCenter)
         text.moveLeft(cr.left() + (cr.width() - w) / 2);
+    if (a & Qt::AlignBottom)
+        text.moveBottom(cr.bottom());
+    else if (a & Qt::AlignVCenter)
+        text.moveTop(cr.top() + (cr.height() - h) / 2);
     return QRect(label->mapTo(root, text.topLeft()), text.size());
 }
 
@@ -136,7 +141,8 @@ inline void ExpectLabelFits(TLabel *label, QWidget *root, const std::vector<QWid
         EXPECT_EQ(painted.toStdString(), whole.toStdString()) << name << " shows its caption cut";
     if (painted.isEmpty())
         return;
-    // Its text keeps a gap to every other control beside it (and to other labels' text).
+    // Its text keeps a gap to every other control beside it (and to other labels' text); lines
+    // above and below may sit close.
     const QRect around = LabelTextRect(label, root).adjusted(-GapAfterLabel, 0, GapAfterLabel, 0);
     for (QWidget *o : shown) {
         if (o == label || IsAncestor(o, label) || IsAncestor(label, o) || dynamic_cast<TBevel *>(o))
