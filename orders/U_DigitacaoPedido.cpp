@@ -168,21 +168,21 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
         "ORDER BY A.REDE, A.CODIGO_EMPRESA DESC, A.CODIGO_CLIENTE DESC, A.CODIGO_REPRESENTANTE DESC,\n"
         "         A.ID_ESPECIE_COBRANCA DESC, A.SEQUENCIAL_CONDICAO_PAGAMENTO DESC"));
 
-    ComboEmpresa = CriaControle<TDBLookupComboBox>(this, this, QStringLiteral("ComboEmpresa"));
+    ComboEmpresa = Cria<TDBLookupComboBox>(this, this, QStringLiteral("ComboEmpresa"));
     ComboEmpresa->SetListSource(DsQ_Empresa);
     ComboEmpresa->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
     ComboEmpresa->SetListField(QStringLiteral("RAZAO_SOCIAL"));
     ComboEmpresa->SetDropDownRows(5);
-    ComboCampo = CriaControle<TComboBox>(this, this, QStringLiteral("ComboCampo"));
+    ComboCampo = Cria<TComboBox>(this, this, QStringLiteral("ComboCampo"));
     for (const char *item : {"Número Pedido", "Categoria", "Romaneio", "Cliente", "CNPJ/CPF Cliente",
                              "Equipe de Venda", "Região de Venda"})
         ComboCampo->Items()->Add(QString::fromUtf8(item));
     ComboCampo->SetItemIndex(0);
-    Word_Search = CriaControle<TEdit>(this, this, QStringLiteral("Word_Search"));
-    Data = CriaControle<TDateEdit>(this, this, QStringLiteral("Data"));
-    DataFinal = CriaControle<TDateEdit>(this, this, QStringLiteral("DataFinal"));
-    lblEqpVenda = CriaControle<TLabel>(this, this, QStringLiteral("lblEqpVenda"));
-    lbRegiaoVenda = CriaControle<TLabel>(this, this, QStringLiteral("lbRegiaoVenda"));
+    Word_Search = Cria<TEdit>(this, this, QStringLiteral("Word_Search"));
+    Data = Cria<TDateEdit>(this, this, QStringLiteral("Data"));
+    DataFinal = Cria<TDateEdit>(this, this, QStringLiteral("DataFinal"));
+    lblEqpVenda = Cria<TLabel>(this, this, QStringLiteral("lblEqpVenda"));
+    lbRegiaoVenda = Cria<TLabel>(this, this, QStringLiteral("lbRegiaoVenda"));
     B_Cancela = CriaBotao(this, ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
                           QStringLiteral("Cancela o pedido selecionado"));
     B_MoverPedido = CriaBotao(this, ToolBar1, QStringLiteral("B_MoverPedido"), QStringLiteral("&Mover"),

@@ -37,44 +37,44 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
                            QStringLiteral("Pesquisa (F3)"));
     B_Localiza->SetEnabled(false);
 
-    Panel1 = CriaControle<TPanel>(this, this, QStringLiteral("Panel1"));
+    Panel1 = Cria<TPanel>(this, this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
     Panel1->SetHeight(60);
     Panel1->SetBevelOuter(bvNone);
-    RadioMaiuscula = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->SetCaption(QStringLiteral("&Maiúsculas"));
     RadioMaiuscula->SetBounds(8, 4, 100, 20);
     RadioMaiuscula->SetChecked(true);
-    RadioMinuscula = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioMinuscula"));
+    RadioMinuscula = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioMinuscula"));
     RadioMinuscula->SetCaption(QStringLiteral("Mi&núsculas"));
     RadioMinuscula->SetBounds(112, 4, 100, 20);
-    RadioIdentico = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioIdentico"));
+    RadioIdentico = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioIdentico"));
     RadioIdentico->SetCaption(QStringLiteral("&Idêntico"));
     RadioIdentico->SetBounds(216, 4, 90, 20);
-    ComboBox1 = CriaControle<TComboBox>(this, Panel1, QStringLiteral("ComboBox1"));
+    ComboBox1 = Cria<TComboBox>(this, Panel1, QStringLiteral("ComboBox1"));
     ComboBox1->SetBounds(8, 30, 160, 24);
-    ComboBox2 = CriaControle<TComboBox>(this, Panel1, QStringLiteral("ComboBox2"));
+    ComboBox2 = Cria<TComboBox>(this, Panel1, QStringLiteral("ComboBox2"));
     ComboBox2->SetBounds(172, 30, 100, 24);
     for (const QString &op : SqlClausulas::OperadoresPesquisa())
         ComboBox2->Items()->Add(op);
-    Word_Search = CriaControle<TEdit>(this, Panel1, QStringLiteral("Word_Search"));
+    Word_Search = Cria<TEdit>(this, Panel1, QStringLiteral("Word_Search"));
     Word_Search->SetBounds(276, 30, 250, 24);
-    Pnl_Ativo = CriaControle<TPanel>(this, Panel1, QStringLiteral("Pnl_Ativo"));
+    Pnl_Ativo = Cria<TPanel>(this, Panel1, QStringLiteral("Pnl_Ativo"));
     Pnl_Ativo->SetBevelOuter(bvNone);
     Pnl_Ativo->SetBounds(532, 4, 180, 52);
-    ckAtivos = CriaControle<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckAtivos"));
+    ckAtivos = Cria<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckAtivos"));
     ckAtivos->SetCaption(QStringLiteral("Ativos"));
     ckAtivos->SetBounds(4, 2, 90, 20);
-    ckInativos = CriaControle<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckInativos"));
+    ckInativos = Cria<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckInativos"));
     ckInativos->SetCaption(QStringLiteral("Inativos"));
     ckInativos->SetBounds(4, 26, 90, 20);
 
-    Pnl_MultiplaSelecao = CriaControle<TPanel>(this, this, QStringLiteral("Pnl_MultiplaSelecao"));
+    Pnl_MultiplaSelecao = Cria<TPanel>(this, this, QStringLiteral("Pnl_MultiplaSelecao"));
     Pnl_MultiplaSelecao->SetAlign(alBottom);
     Pnl_MultiplaSelecao->SetHeight(34);
     Pnl_MultiplaSelecao->SetBevelOuter(bvNone);
     auto botao = [this](const QString &name, const QString &caption, int x) {
-        auto *b = CriaControle<TButton>(this, Pnl_MultiplaSelecao, name);
+        auto *b = Cria<TButton>(this, Pnl_MultiplaSelecao, name);
         b->SetCaption(caption);
         b->SetBounds(x, 4, 130, 26);
         return b;
@@ -88,7 +88,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
     Query->SetCachedUpdates(true);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(Query);
-    DBGrid1 = CriaControle<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
+    DBGrid1 = Cria<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetDataSource(DataSource1);
 

@@ -30,15 +30,6 @@ const QString SqlNotaDevolucao = QStringLiteral(
 
 }   // namespace
 
-TLabel *TF_DigitacaoPedidoDetalheProduto::Rotulo(TComponent *owner, TWinControl *parent, const char *nome,
-                                                 const QString &texto, int x, int y, int w)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 TDBText *TF_DigitacaoPedidoDetalheProduto::TextoDB(TComponent *owner, TWinControl *parent, const char *nome,
                                                    TDataSource *fonte, const char *campo, int x, int y, int w)
 {

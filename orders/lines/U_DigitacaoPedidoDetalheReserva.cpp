@@ -2,6 +2,7 @@
 #include "U_DigitacaoPedidoDetalheProduto.h"
 #include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
+#include <C_CriaComponente.h>
 #include <RotinasBanco.h>
 #include <SqlClausulas.h>
 #include <core/exceptions.h>
@@ -74,15 +75,6 @@ const QString SqlReservaPallet = QStringLiteral(
     " USUARIO_RESERVA, QUANTIDADE_RESERVADA)\n"
     "VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_PALLET, sysdate(), session_user, :QUANTIDADE_RESERVADA)");
 
-TSpeedButton *Botao(TComponent *owner, TWinControl *pai, const char *nome, const QString &caption, int x, int y, int w)
-{
-    auto *b = new TSpeedButton(owner, pai);
-    b->SetName(QString::fromLatin1(nome));
-    b->SetCaption(caption);
-    b->SetBounds(x, y, w, 24);
-    return b;
-}
-
 }   // namespace
 
 TF_DigitacaoPedidoDetalheReserva::TF_DigitacaoPedidoDetalheReserva(TF_DigitacaoPedidoDetalheProduto *editor,
@@ -101,9 +93,9 @@ TF_DigitacaoPedidoDetalheReserva::TF_DigitacaoPedidoDetalheReserva(TF_DigitacaoP
     Word_Search = new TEdit(this, topo);
     Word_Search->SetName(QStringLiteral("Word_Search"));
     Word_Search->SetBounds(8, 5, 200, 22);
-    B_Pesquisa = Botao(this, topo, "B_Pesquisa", QString(), 214, 4, 130);
-    b_SelecionarTodos = Botao(this, topo, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"), 360, 4, 130);
-    b_DesmarcarTodos = Botao(this, topo, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), 496, 4, 130);
+    B_Pesquisa = Botao(this, topo, "B_Pesquisa", QString(), 214, 4, 130, 24);
+    b_SelecionarTodos = Botao(this, topo, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"), 360, 4, 130, 24);
+    b_DesmarcarTodos = Botao(this, topo, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), 496, 4, 130, 24);
 
     Q_Selecao = ConsultaDaTela(this, QStringLiteral("Q_Selecao"), sql);
     SQL_Original = sql;

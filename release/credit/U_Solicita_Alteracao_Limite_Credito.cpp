@@ -54,15 +54,6 @@ const QString SqlPesquisaClientes = QStringLiteral(
     "  FROM MIRVO_FIN.CLIENTE C\n"
     " ORDER BY C.RAZAO_SOCIAL");
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
-               int w = 120)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 }   // namespace
 
 // ---- the list -----------------------------------------------------------------------------------

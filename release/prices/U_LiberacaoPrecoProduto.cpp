@@ -18,14 +18,6 @@ const QString TextoForcarVendaLiberada = QStringLiteral(
 
 namespace {
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y, int w = 110)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 // The releases a sheet row stands for (the company, keys and the sheet's two days).
 const QString CondicaoLiberacoes = QStringLiteral(
     "lp.codigo_empresa = CAST(:empresa AS numeric)\n"
@@ -144,7 +136,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     auto *topo = Cria<TPanel>(this, this, "PanelCabecalho");
     topo->SetAlign(alTop);
     topo->SetHeight(200);
-    Rotulo(this, topo, "LabelEmpresa", QStringLiteral("Empresa"), 8, 10);
+    Rotulo(this, topo, "LabelEmpresa", QStringLiteral("Empresa"), 8, 10, 110);
     dblEmpresa = Cria<TDBLookupComboBox>(this, topo, "dblEmpresa");
     dblEmpresa->SetListSource(DS_Empresa);
     dblEmpresa->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
@@ -152,7 +144,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     dblEmpresa->SetBounds(120, 8, 360, 22);
     auto linha = [&](const char *rot, const char *nomeRot, int y, TCustomEdit *edit, TLabel *&nome, const char *nomeLabel,
                      const char *botao, const char *dica) {
-        Rotulo(this, topo, nomeRot, QString::fromUtf8(rot), 8, y + 2);
+        Rotulo(this, topo, nomeRot, QString::fromUtf8(rot), 8, y + 2, 110);
         edit->SetBounds(120, y, 90, 22);
         auto *b = Cria<TSpeedButton>(this, topo, botao);
         b->SetCaption(QStringLiteral("..."));
@@ -177,7 +169,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     CheckBox1 = Cria<TCheckBox>(this, topo, "CheckBox1");
     CheckBox1->SetCaption(QStringLiteral("Rede"));
     CheckBox1->SetBounds(120, 150, 80, 20);
-    Rotulo(this, topo, "LabelData", QStringLiteral("Data"), 8, 176);
+    Rotulo(this, topo, "LabelData", QStringLiteral("Data"), 8, 176, 110);
     AdrockDateTimeEdit1 = Cria<TDateEdit>(this, topo, "AdrockDateTimeEdit1");
     AdrockDateTimeEdit1->SetBounds(120, 174, 100, 22);
     AdrockDateTimeEdit2 = Cria<TDateEdit>(this, topo, "AdrockDateTimeEdit2");
