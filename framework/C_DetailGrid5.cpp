@@ -146,7 +146,7 @@ void TF_DetailGrid5::TamanhoPeloConteudo(TCustomDBGrid *grid, const QStringList 
 
 QString TF_DetailGrid5::PreferenciaTamanho() const
 {
-    return Name() + QStringLiteral(".Janela");
+    return (Name().isEmpty() ? ClassName() : Name()) + QStringLiteral(".Janela");
 }
 
 void TF_DetailGrid5::DoActivate()

@@ -18,45 +18,13 @@ namespace host {
 const std::vector<EntradaImpressao> &EntradasImpressao()
 {
     using I = ImpressoraCertificado;
+    // The module's layout lines, as the host lists them.
     static const std::vector<EntradaImpressao> entradas = {
-        {"ex_impressao_certificado_sanitario_avulso_solvaro", "Certificado Sanitário Avulso Solvaro", I::Avulsa},
-        {"ex_impressao_certificado_sanitario_nimbrel", "Certificado Sanitário Nimbrel", I::RDprint2},
-        {"ex_impressao_certificado_sanitario_nimbrelnorte", "Certificado Sanitário Nimbrel Norte", I::RDprint2},
-        {"ex_impressao_certificado_sanitario_solvaro", "Certificado Sanitário Solvaro", I::RDprint2},
-        {"ex_impressao_certificado_sanitario_kelbrin", "Certificado Sanitário Kelbrin", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_quenari", "Certificado Sanitário Quenari", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_quenari_ostreva", "Certificado Sanitário Quenari Ostreva", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_quenari_balquim", "Certificado Sanitário Quenari Balquim", I::RDprint1},
-        {"ex_ImpressaoCertificadoSanitarioQuenariCaldeo", "Certificado Sanitário Quenari Caldeo", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_dorvani", "Certificado Sanitário Dorvani", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_dorvani_para", "Certificado Sanitário Dorvani Pará", I::RDprint2},
-        {"ex_impressao_certificado_sanitario_trelbo", "Certificado Sanitário Trelbo", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_sirmeta", "Certificado Sanitário Sirmeta", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_marobi", "Certificado Sanitário Marobi", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_olvenca", "Certificado Sanitário Olvenca", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_fenzolo", "Certificado Sanitário Fenzolo", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_orquim", "Certificado Sanitário Orquim", I::RDprint1},
-        {"ex_impressao_certificado_sanitario_xovra_alimentos", "Certificado Sanitário Xovra Alimentos", I::RDprint1},
-        {"ex_impressao_guia_transito_avulso_solvaro", "Guia de Trânsito Avulsa Solvaro", I::Avulsa},
-        {"ex_impressao_guia_transito_nimbrel", "Guia de Trânsito Nimbrel", I::RDprint2},
-        {"ex_impressao_guia_transito_nimbrelnorte", "Guia de Trânsito Nimbrel Norte", I::RDprint2},
-        {"ex_impressao_guia_transito_pelgato", "Guia de Trânsito Pelgato", I::RDprint1},
-        {"ex_impressao_guia_transito_solvarobeef", "Guia de Trânsito Solvaro Beef", I::RDprint2},
-        {"ex_ImpressaoGuiaTransitoKelbrin", "Guia de Trânsito Kelbrin", I::RDprint1},
-        {"ex_impressao_guia_transito_ulvedra", "Guia de Trânsito Ulvedra", I::RDprint2},
-        {"ex_impressao_guia_transito_quenari", "Guia de Trânsito Quenari", I::RDprint1},
-        {"ex_impressao_guia_transito_quenari_ostreva", "Guia de Trânsito Quenari Ostreva", I::RDprint1},
-        {"ex_ImpressaoGuiaTransitoQuenariCaldeo", "Guia de Trânsito Quenari Caldeo", I::RDprint1},
-        {"ex_impressao_guia_transito_telmuro", "Guia de Trânsito Telmuro", I::RDprint2},
-        {"ex_impressao_guia_transito_dorvani", "Guia de Trânsito Dorvani", I::RDprint2},
-        {"ex_impressao_guia_transito_dorvani_para", "Guia de Trânsito Dorvani Pará", I::RDprint2},
-        {"ex_ImpressaoGuiaTransitoVarusi", "Guia de Trânsito Varusi", I::RDprint1},
-        {"ex_impressao_guia_transito_varusi_torvena", "Guia de Trânsito Varusi Torvena", I::RDprint1},
-        {"ex_impressao_guia_transito_caldeo", "Guia de Trânsito Caldeo", I::RDprint1},
-        {"ex_impressao_guia_transito_marobi", "Guia de Trânsito Marobi", I::RDprint1},
-        {"ex_impressao_guia_transito_fenzolo", "Guia de Trânsito Fenzolo", I::RDprint1},
-        {"ex_impressao_guia_transito_orquim", "Guia de Trânsito Orquim", I::RDprint1},
-        {"ex_impressao_guia_transito_xovra_alimentos", "Guia de Trânsito Xovra Alimentos", I::RDprint1},
+#define ERP_LAYOUT_CERTIFICADO(exportacao, procedimento, descricao, impressora) {#exportacao, descricao, I::impressora},
+#define ERP_LAYOUT_AVULSO ERP_LAYOUT_CERTIFICADO
+#include <LayoutsImpressao.def>
+#undef ERP_LAYOUT_AVULSO
+#undef ERP_LAYOUT_CERTIFICADO
     };
     return entradas;
 }

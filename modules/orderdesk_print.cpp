@@ -57,49 +57,11 @@ int32_t Imprime(void (*procedimento)(Form *&), Form *&F)
 
 }  // namespace
 
-#define ORDERDESK_CERTIFICADO(exportacao, procedimento)                                        \
+// One exported entry per layout line.
+#define ERP_LAYOUT_CERTIFICADO(exportacao, procedimento, descricao, impressora)                  \
     ERP_EXPORT int32_t exportacao(TF_CertificadoInspecao *&F) { return Imprime(procedimento, F); }
-#define ORDERDESK_AVULSO(exportacao, procedimento)                                             \
+#define ERP_LAYOUT_AVULSO(exportacao, procedimento, descricao, impressora)                       \
     ERP_EXPORT int32_t exportacao(TF_CertificadoInspecaoAvulsa *&F) { return Imprime(procedimento, F); }
-
-// Sanitary certificates.
-ORDERDESK_AVULSO(ex_impressao_certificado_sanitario_avulso_solvaro, ImprimeCertificadoSanitarioAvulsoSolvaro)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_nimbrel, ImprimeCertificadoSanitarioNimbrel)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_nimbrelnorte, ImprimeCertificadoSanitarioNimbrelNorte)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_solvaro, ImprimeCertificadoSanitarioSolvaro)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_kelbrin, ImprimeCertificadoSanitarioKelbrin)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_quenari, ImprimeCertificadoSanitarioQuenari)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_quenari_ostreva, ImprimeCertificadoSanitarioQuenariOstreva)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_quenari_balquim, ImprimeCertificadoSanitarioQuenariBalquim)
-ORDERDESK_CERTIFICADO(ex_ImpressaoCertificadoSanitarioQuenariCaldeo, ImprimeCertificadoSanitarioQuenariCaldeo)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_dorvani, ImprimeCertificadoSanitarioDorvani)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_dorvani_para, ImprimeCertificadoSanitarioDorvaniPara)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_trelbo, ImprimeCertificadoSanitarioTrelbo)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_sirmeta, ImprimeCertificadoSanitarioSirmeta)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_marobi, ImprimeCertificadoSanitarioMarobi)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_olvenca, ImprimeCertificadoSanitarioOlvenca)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_fenzolo, ImprimeCertificadoSanitarioFenzolo)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_orquim, ImprimeCertificadoSanitarioOrquim)
-ORDERDESK_CERTIFICADO(ex_impressao_certificado_sanitario_xovra_alimentos, ImprimeCertificadoSanitarioXovraAlimentos)
-
-// Transit guides.
-ORDERDESK_AVULSO(ex_impressao_guia_transito_avulso_solvaro, ImprimeGuiaTransitoAvulsoSolvaro)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_nimbrel, ImprimeGuiaTransitoNimbrel)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_nimbrelnorte, ImprimeGuiaTransitoNimbrelNorte)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_pelgato, ImprimeGuiaTransitoPelgato)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_solvarobeef, ImprimeGuiaTransitoSolvaroBeef)
-ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoKelbrin, ImprimeGuiaTransitoKelbrin)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_ulvedra, ImprimeGuiaTransitoUlvedra)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_quenari, ImprimeGuiaTransitoQuenari)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_quenari_ostreva, ImprimeGuiaTransitoQuenariOstreva)
-ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoQuenariCaldeo, ImprimeGuiaTransitoQuenariCaldeo)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_telmuro, ImprimeGuiaTransitoTelmuro)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_dorvani, ImprimeGuiaTransitoDorvani)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_dorvani_para, ImprimeGuiaTransitoDorvaniPara)
-ORDERDESK_CERTIFICADO(ex_ImpressaoGuiaTransitoVarusi, ImprimeGuiaTransitoVarusi)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_varusi_torvena, ImprimeGuiaTransitoVarusiTorvena)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_caldeo, ImprimeGuiaTransitoCaldeo)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_marobi, ImprimeGuiaTransitoMarobi)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_fenzolo, ImprimeGuiaTransitoFenzolo)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_orquim, ImprimeGuiaTransitoOrquim)
-ORDERDESK_CERTIFICADO(ex_impressao_guia_transito_xovra_alimentos, ImprimeGuiaTransitoXovraAlimentos)
+#include <LayoutsImpressao.def>
+#undef ERP_LAYOUT_CERTIFICADO
+#undef ERP_LAYOUT_AVULSO

@@ -4,6 +4,8 @@
 
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <U_AdicionaPedidoRomaneio.h>
@@ -41,10 +43,17 @@ void InicializaModulo()
     Application->CreateForm(&DataModule_Library);
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     RegistraEditorCabecalhoPedido();
-    RegistraItensPedido();
+    // Every order editor's parts, in the order they are made and told of the editor's events:
+    // the distribution reads the item statement the lines set up.
+    DefinePartesEditorPedido({
+        ParteItensPedido(),
+        ParteCortesProdutos(),
+        ParteDistribuicaoRede(),
+        ParteLiberacaoPreco(),
+        ParteBoletimPedido(),
+    });
     RegistraRelatoriosPedido();
     RegistraRomaneio();
-    RegistraLiberacaoPreco();
     RegistraSolicitacaoLimiteCredito();
 }
 

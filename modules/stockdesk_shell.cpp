@@ -2,6 +2,8 @@
 
 #include "ModuleShell.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <U_AdicionaPedidoRomaneio.h>
@@ -40,7 +42,13 @@ void InicializaModulo()
     Application->CreateForm(&DataModule_Library);
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     RegistraEditorCabecalhoPedido();
-    RegistraItensPedido();
+    // The order drill-down's editor: its lines and bulletin, without the price release.
+    DefinePartesEditorPedido({
+        ParteItensPedido(),
+        ParteCortesProdutos(),
+        ParteDistribuicaoRede(),
+        ParteBoletimPedido(),
+    });
     RegistraRelatoriosPedido();
     RegistraRomaneio();
 }

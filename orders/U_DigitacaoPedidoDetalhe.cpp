@@ -8,11 +8,11 @@
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe = nullptr;
-TServicosEditorPedido ServicosEditorPedido;
 
 namespace {
 
@@ -446,7 +446,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     cxGridItensDBTableView1->SetDataSource(DS_Item_Pedido);
     cxGridItensDBTableView1->SetEditing(false);
     cxGridItensDBTableView1->SetFooter(true);
-    if (!ServicosEditorPedido.PreparaItens) {
+    const auto &tipos = PartesEditorPedido();
+    if (std::none_of(tipos.begin(), tipos.end(), [](const TTipoParteEditorPedido &t) { return t.MontaGradeItens; })) {
         CriaColunas(cxGridItensDBTableView1, {
             {"cxGridItensSEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO", "Produto", 60},
             {"cxGridItensDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220},
@@ -467,7 +468,8 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     }
     // The editor opens wide enough for the items' quantities, prices and totals.
     TamanhoPeloConteudo(cxGridItens, {"QUANTIDADE", "UNIDADES_VENDIDAS", "VALOR_UNITARIO", "PRECO_MINIMO",
-                                      "VALOR_TOTAL_ITEM", "QUANTIDADE_EXPEDIDO"});
+                                      "VALOR_TOTAL_ITEM", "QUANTIDADE_EXPEDIDO", "QUANTIDADE_ITEM_FATOR",
+                                      "QUANTIDADE_ITEM", "PESO_ITEM", "VALOR_TOTAL", "QUANTIDADE_ORIGINAL"});
     PopupItens = new TPopupMenu(this);
     PopupItens->SetName(QStringLiteral("PopupItens"));
     cxGridItens->SetPopupMenu(PopupItens);
@@ -713,42 +715,59 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     btnSituacaoPagamento->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick);
     B_SolicitaCredito->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick);
     btnAtualizaLimiteCredito->OnClick = Handler(&TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick);
-    // Buttons of the order lines: their screens plug in through ServicosEditorPedido.
-    auto ligaLinhas = [this](TSpeedButton *botao, TServicosEditorPedido::Passo TServicosEditorPedido::*passo,
-                         const QString &tela) {
-        botao->OnClick = [this, passo, tela](TObject *) {
-            const TServicosEditorPedido::Passo &p = ServicosEditorPedido.*passo;
-            if (!p) {
+    // Buttons of the order lines: their screens are the editor's parts.
+    using Acao = TParteEditorPedido::Acao;
+    auto ligaLinhas = [this](TSpeedButton *botao, Acao acao, const QString &tela) {
+        botao->OnClick = [this, acao, tela](TObject *) {
+            TParteEditorPedido *parte = ParteDaAcao(acao);
+            if (!parte) {
                 MessageDlg(tela + QStringLiteral(" ainda não está disponível."), mtInformation, mbOK);
                 return;
             }
-            p(*this);
+            parte->Executa(acao);
         };
     };
-    ligaLinhas(B_Adiciona, &TServicosEditorPedido::AdicionaItem, QStringLiteral("A inclusão de itens"));
-    ligaLinhas(B_AdicionaItens, &TServicosEditorPedido::AdicionaItensBoletim,
-               QStringLiteral("A inclusão de produtos do boletim"));
-    ligaLinhas(B_Altera, &TServicosEditorPedido::AlteraItem, QStringLiteral("A alteração de itens"));
-    ligaLinhas(B_Exclui, &TServicosEditorPedido::ExcluiItem, QStringLiteral("A exclusão de itens"));
-    ligaLinhas(btnListaCortesProdutos, &TServicosEditorPedido::ListaCortesProdutos,
-           QStringLiteral("A lista de cortes de produtos"));
-    ligaLinhas(btnCortarProdutoPedido, &TServicosEditorPedido::CortarProdutoPedido, QStringLiteral("O corte de produtos"));
-    ligaLinhas(btnLiberarPrecoVenda, &TServicosEditorPedido::LiberarPrecoVenda, QStringLiteral("A liberação de preço"));
-    ligaLinhas(btnCalcular, &TServicosEditorPedido::Calcular, QStringLiteral("O cálculo do pedido"));
-    edtQuantidadePrevista->OnExit = [this](TObject *) {
-        if (ServicosEditorPedido.QuantidadePrevistaExit)
-            ServicosEditorPedido.QuantidadePrevistaExit(*this);
-    };
-    Q_Item_Pedido->AfterScroll = [this](TDataSet *) {
-        if (ServicosEditorPedido.Q_Item_PedidoAfterScroll)
-            ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
-    };
+    ligaLinhas(B_Adiciona, Acao::AdicionaItem, QStringLiteral("A inclusão de itens"));
+    ligaLinhas(B_AdicionaItens, Acao::AdicionaItensBoletim, QStringLiteral("A inclusão de produtos do boletim"));
+    ligaLinhas(B_Altera, Acao::AlteraItem, QStringLiteral("A alteração de itens"));
+    ligaLinhas(B_Exclui, Acao::ExcluiItem, QStringLiteral("A exclusão de itens"));
+    ligaLinhas(btnListaCortesProdutos, Acao::ListaCortesProdutos, QStringLiteral("A lista de cortes de produtos"));
+    ligaLinhas(btnCortarProdutoPedido, Acao::CortarProdutoPedido, QStringLiteral("O corte de produtos"));
+    ligaLinhas(btnLiberarPrecoVenda, Acao::LiberarPrecoVenda, QStringLiteral("A liberação de preço"));
+    ligaLinhas(btnCalcular, Acao::Calcular, QStringLiteral("O cálculo do pedido"));
+    edtQuantidadePrevista->OnExit = [this](TObject *) { AvisaPartes(&TParteEditorPedido::QuantidadePrevistaExit); };
+    Q_Item_Pedido->AfterScroll = [this](TDataSet *) { ItemAtualMudou(); };
 
     Fechamento = std::make_unique<TFechamentoPedido>(*this);
     Credito = std::make_unique<TCreditoCliente>(*this);
     DS_Credito_Cliente->SetDataSet(Credito->Q_Credito_Cliente);
-    if (ServicosEditorPedido.PreparaItens)
-        ServicosEditorPedido.PreparaItens(*this);
+    // The parts last: they take over the item statement, its events and the grids built above.
+    for (const TTipoParteEditorPedido &tipo : PartesEditorPedido())
+        Partes.push_back(tipo.Cria(*this));
+}
+
+TF_DigitacaoPedido *TF_DigitacaoPedidoDetalhe::Lista() const { return dynamic_cast<TF_DigitacaoPedido *>(Owner()); }
+
+void TF_DigitacaoPedidoDetalhe::AvisaPartes(void (TParteEditorPedido::*evento)())
+{
+    for (TParteEditorPedido *p : Partes)
+        (p->*evento)();
+}
+
+TParteEditorPedido *TF_DigitacaoPedidoDetalhe::ParteDaAcao(TParteEditorPedido::Acao acao) const
+{
+    for (TParteEditorPedido *p : Partes)
+        if (p->Atende(acao))
+            return p;
+    return nullptr;
+}
+
+bool TF_DigitacaoPedidoDetalhe::ItemAtualMudou()
+{
+    bool feito = false;
+    for (TParteEditorPedido *p : Partes)
+        feito = p->ItemAtualMudou() || feito;
+    return feito;
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

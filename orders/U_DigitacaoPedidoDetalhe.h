@@ -10,6 +10,7 @@
 // through the hooks at the end of this header.
 #pragma once
 
+#include "C_PartesEditorPedido.h"
 #include "U_CreditoCliente.h"
 #include "U_DigitacaoPedido.h"
 #include "U_FechamentoPedido.h"
@@ -21,6 +22,7 @@
 #include <ui/stdctrls.h>
 
 #include <functional>
+#include <vector>
 
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                   public TEditorCabecalhoPedido,
@@ -29,6 +31,21 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
 public:
     explicit TF_DigitacaoPedidoDetalhe(TComponent *AOwner);
     ~TF_DigitacaoPedidoDetalhe() override;
+
+    // The order list that opened this editor (its owner); null when none did. The order lines read
+    // the list's parameters and flags through it.
+    TF_DigitacaoPedido *Lista() const;
+
+    // The parts made for this editor (child objects of the form), in the order of the parts list.
+    std::vector<TParteEditorPedido *> Partes;
+    // This editor's part of the given kind, null when the module has none.
+    template <class T> T *Parte() const
+    {
+        for (TParteEditorPedido *p : Partes)
+            if (T *t = dynamic_cast<T *>(p))
+                return t;
+        return nullptr;
+    }
 
     // --- the list's interface ---------------------------------------------------------------
     TF_DetailGrid5 *Tela() override { return this; }
@@ -304,7 +321,7 @@ public:
     void ExibeCreditoRede();
     // Copies what the credit unit decided into the box's controls.
     void AplicaPainelCredito();
-    // The price-release list the editor owns while it lives (see ServicosEditorPedido).
+    // The price-release list the editor owns while it lives (made by the price-release part).
     TForm *LiberacaoPreco = nullptr;
 
     // customer
@@ -398,6 +415,12 @@ public:
     QString BuscaEquipeVendaUsuario(double codigo_representante);
 
 private:
+    // Tells every part of one of the editor's events, in the parts' order.
+    void AvisaPartes(void (TParteEditorPedido::*evento)());
+    // The first part that takes the action, null when none does.
+    TParteEditorPedido *ParteDaAcao(TParteEditorPedido::Acao acao) const;
+    // Whether a part sets the current item's buttons (the editor's own rule applies otherwise).
+    bool ItemAtualMudou();
     TField *Campo(const QString &nome) const;
     bool Inserindo() const;
     bool Editando() const;   // the header is in edit (an existing order)
@@ -451,45 +474,3 @@ extern const QString SqlBuscaSituacao;
 // Installs the editor as the one the order list creates.
 void RegistraEditorCabecalhoPedido();
 
-// Where the order lines (items, cuts, store distribution, price release) and the release
-// screens plug into the editor. Each hook is set by the unit that owns the screen or the rule;
-// while a button's hook is unset the button says that its screen is not available yet (an
-// information message), and the other hooks do nothing.
-//   B_Adiciona / B_Altera / B_Exclui   AdicionaItem / AlteraItem / ExcluiItem (the editor saved
-//                                      the header and put it back into edit before: Grava)
-//   cut buttons and the items popup    ListaCortesProdutos / CortarProdutoPedido
-//   btnLiberarPrecoVenda, btnCalcular  LiberarPrecoVenda / Calcular
-//   Q_Item_Pedido after scroll         Q_Item_PedidoAfterScroll (the current item's buttons)
-//   the mix box, minimum prices        HabilitaQtdeNegociadaMixProduto / AtualizaPrecoMinimoItens
-//   tab "Distribuição Rede"            ConfiguraColunasDistribuicaoRede
-//   leaving edtQuantidadePrevista      QuantidadePrevistaExit
-//   B_AdicionaItens (bulletin orders)  AdicionaItensBoletim
-//   the price-release list             CriaLiberacaoPreco when the editor is created (its form is
-//                                      owned by the editor); SoltaLiberacaoPreco before it is
-//                                      freed, to null the release unit's global
-// The editor offers the lines: Q_Item_Pedido (VALOR_TOTAL_GERAL_PEDIDO, TOTAL_QUANTIDADE_ITEM,
-// EXPEDIDO, LIMITE_CREDITO_CLIENTE), cxGridItens and its columns, Arredonda, TruncaDecimais,
-// QuantidadeItensPedido, ValidaTabelaPreco, the three limit tests,
-// alterarPedido, CodigoIndiceDolar and its public members.
-struct TServicosEditorPedido {
-    using Passo = std::function<void(TF_DigitacaoPedidoDetalhe &)>;
-    // Once, when the editor is created: the item part sets up the item statement, its update
-    // object and events and the items grid's columns (without it the editor keeps its own).
-    Passo PreparaItens;
-    Passo AdicionaItem;
-    Passo AlteraItem;
-    Passo ExcluiItem;
-    Passo ListaCortesProdutos;
-    Passo CortarProdutoPedido;
-    Passo LiberarPrecoVenda;
-    Passo Calcular;
-    Passo Q_Item_PedidoAfterScroll;
-    Passo HabilitaQtdeNegociadaMixProduto;
-    Passo AtualizaPrecoMinimoItens;
-    Passo ConfiguraColunasDistribuicaoRede;
-    Passo QuantidadePrevistaExit;
-    Passo AdicionaItensBoletim;
-    std::function<TForm *(TF_DigitacaoPedidoDetalhe &)> CriaLiberacaoPreco;
-    std::function<void()> SoltaLiberacaoPreco;
-};
-extern TServicosEditorPedido ServicosEditorPedido;

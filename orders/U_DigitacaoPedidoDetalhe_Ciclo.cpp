@@ -23,18 +23,12 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(TObject *Sender)
     promocional_ate = 0;
     especial_ate = 0;
     financeiro_ate = 0;
-    if (ServicosEditorPedido.CriaLiberacaoPreco)
-        LiberacaoPreco = ServicosEditorPedido.CriaLiberacaoPreco(*this);
+    AvisaPartes(&TParteEditorPedido::EditorCriado);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject *)
 {
-    TForm *lista = LiberacaoPreco;
-    LiberacaoPreco = nullptr;
-    if (ServicosEditorPedido.SoltaLiberacaoPreco)
-        ServicosEditorPedido.SoltaLiberacaoPreco();
-    if (lista)
-        lista->Free();
+    AvisaPartes(&TParteEditorPedido::EditorDestruido);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
@@ -215,9 +209,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
             c->Show();
 
     // Item buttons: the item part's rule when it is there.
-    if (ServicosEditorPedido.Q_Item_PedidoAfterScroll) {
-        ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
-    } else if (ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != QLatin1String("METODO_C")) {
+    if (!ItemAtualMudou() && ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != QLatin1String("METODO_C")) {
         const bool semExpedir = Q_Item_Pedido->IsEmpty()
                                 || Q_Item_Pedido->FieldByName(QStringLiteral("EXPEDIDO"))->AsFloat() <= 0;
         const bool refaturado = f("PEDIDO_REFATURADO")->AsInteger() == 1;
@@ -486,8 +478,8 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject *)
     MemoObservacaoCorpoNota->SetEnabled(semFaturamento);
     if (PageControl1->ActivePage() == tabComissao)
         AbreComissao();
-    if (PageControl1->ActivePage() == tabDistribuicaoRede && ServicosEditorPedido.ConfiguraColunasDistribuicaoRede)
-        ServicosEditorPedido.ConfiguraColunasDistribuicaoRede(*this);
+    if (PageControl1->ActivePage() == tabDistribuicaoRede)
+        AvisaPartes(&TParteEditorPedido::ConfiguraColunasDistribuicaoRede);
 }
 
 void TF_DigitacaoPedidoDetalhe::CheckBox1Click(TObject *)

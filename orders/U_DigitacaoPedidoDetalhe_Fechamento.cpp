@@ -12,12 +12,6 @@ namespace {
 
 using detalhe_pedido::Consulta;
 
-void Roda(const TServicosEditorPedido::Passo &passo, TF_DigitacaoPedidoDetalhe &f)
-{
-    if (passo)
-        passo(f);
-}
-
 double Soma(TDataSet *itens, const char *coluna)
 {
     if (!itens || !itens->Active() || itens->IsEmpty())
@@ -63,7 +57,7 @@ bool TF_DigitacaoPedidoDetalhe::ExibirQtdeNegociadaMixProduto() const
 }
 bool TF_DigitacaoPedidoDetalhe::PedidoClienteFocado() const { return FocusedControl() == DBEdit12; }
 void TF_DigitacaoPedidoDetalhe::FocaProximoControle() { FocaSePuder(PageControl1); }
-void TF_DigitacaoPedidoDetalhe::ChecaQuantidadePrevista() { Roda(ServicosEditorPedido.QuantidadePrevistaExit, *this); }
+void TF_DigitacaoPedidoDetalhe::ChecaQuantidadePrevista() { AvisaPartes(&TParteEditorPedido::QuantidadePrevistaExit); }
 
 QString TF_DigitacaoPedidoDetalhe::SituacaoPedido()
 {
@@ -93,12 +87,12 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicaoReaberta(bool semOrigem)
     }
 }
 
-void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() { Roda(ServicosEditorPedido.AtualizaPrecoMinimoItens, *this); }
+void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() { AvisaPartes(&TParteEditorPedido::AtualizaPrecoMinimoItens); }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaAposFecharReabrir()
 {
     HabilitaQtdeNegociadaMixProduto();
-    Roda(ServicosEditorPedido.Q_Item_PedidoAfterScroll, *this);
+    ItemAtualMudou();
     atualizaSituacao();
     dblkModalidadeFreteCloseUp(nullptr);
 }
@@ -106,7 +100,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaAposFecharReabrir()
 void TF_DigitacaoPedidoDetalhe::HabilitaQtdeNegociadaMixProduto()
 {
     gbQtdeNegociadaMixProduto->SetVisible(ExibirQtdeNegociadaMixProduto());
-    Roda(ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto, *this);
+    AvisaPartes(&TParteEditorPedido::HabilitaQtdeNegociadaMixProduto);
 }
 
 QString TF_DigitacaoPedidoDetalhe::TextoSituacaoSefaz() const { return txtSituacaoConsultaSefaz->Caption(); }

@@ -159,8 +159,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPedido()
             lojasEditaveis(false);
             // The item buttons follow the current line again after the whole editor was turned
             // off: a closed order's lines can still be opened.
-            if (ServicosEditorPedido.Q_Item_PedidoAfterScroll)
-                ServicosEditorPedido.Q_Item_PedidoAfterScroll(*this);
+            ItemAtualMudou();
         }
         // Payment kind.
         if (!f("ID_ESPECIE_COBRANCA")->IsNull() && f("FECHADO")->AsInteger() == 0) {

@@ -5,6 +5,8 @@
 #include "support/erp_bench.h"
 #include "support/erp_test_order_list.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 
@@ -40,7 +42,7 @@ inline OrderListBench &orderListBench(std::initializer_list<int> pedidos)
         x.ui = std::make_unique<ui::testing::Environment>();
         x.database = erptest::adoptDataBase(x.conn);
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede()});
         x.lista = erptest::abreListaPedidos(*x.ui, x.conn, 1, erptest::Periodo::EsteMes);
         for (int pedido : pedidos)
             if (!x.lista->MainTable->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido))

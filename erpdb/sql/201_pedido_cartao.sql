@@ -34,7 +34,7 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.item_pedido (
 ALTER TABLE mirvo_ven.item_pedido
   ADD COLUMN IF NOT EXISTS sequencial_pedido   numeric,
   ADD COLUMN IF NOT EXISTS sequencial_produto  numeric,
-  ADD COLUMN IF NOT EXISTS quantidade          numeric,
+  ADD COLUMN IF NOT EXISTS quantidade          numeric(15,3),
   ADD COLUMN IF NOT EXISTS quantidade_peso     numeric,
   ADD COLUMN IF NOT EXISTS quantidade_expedido numeric,
   ADD COLUMN IF NOT EXISTS valor_unitario      numeric,

@@ -29,7 +29,7 @@ BEGIN
   FOR n IN 1..50 LOOP
     EXECUTE format('ALTER TABLE mirvo_ven.pedido_distribuicao_rede
                       ADD COLUMN IF NOT EXISTS codigo_cliente_%s numeric,
-                      ADD COLUMN IF NOT EXISTS quantidade_%s numeric', n, n);
+                      ADD COLUMN IF NOT EXISTS quantidade_%s numeric(15,3)', n, n);
   END LOOP;
 END $$;
 

@@ -93,7 +93,7 @@ ALTER TABLE mirvo_ven.produto
   ADD COLUMN IF NOT EXISTS codigo_unidade_peso   varchar(6),
   ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(6);
 ALTER TABLE mirvo_ven.item_pedido
-  ADD COLUMN IF NOT EXISTS quantidade          numeric,
+  ADD COLUMN IF NOT EXISTS quantidade          numeric(15,3),
   ADD COLUMN IF NOT EXISTS quantidade_expedido numeric,
   ADD COLUMN IF NOT EXISTS quantidade_peso     numeric,
   ADD COLUMN IF NOT EXISTS valor_unitario      numeric,

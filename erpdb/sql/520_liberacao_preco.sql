@@ -12,7 +12,7 @@ CREATE TABLE IF NOT EXISTS mirvo_ven.liberacao_preco (
   sequencial_condicao_pagamento numeric,
   sequencial_produto            numeric,
   preco_anterior                numeric,
-  preco_liberado                numeric,
+  preco_liberado                numeric(15,4),
   data_vencimento               timestamp(0),
   data_vencimento_final         timestamp(0),
   comissao                      numeric,

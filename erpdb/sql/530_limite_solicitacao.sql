@@ -5,7 +5,7 @@ CREATE TABLE IF NOT EXISTS mirvo_fin.limite_solicitacao (
   codigo_cliente              numeric,
   data                        timestamp(0),
   usuario                     varchar(30),
-  valor_solicitado            numeric,
+  valor_solicitado            numeric(15,2),
   motivo                      varchar(128),
   situacao                    varchar(1),
   origem                      varchar(2),

@@ -82,8 +82,25 @@ void btnCortarProdutoPedidoClick(TF_DigitacaoPedidoDetalhe &E)
     MostraDialogo<TF_DigitacaoPedidoCorteProduto>(E);
 }
 
-void RegistraCortesProdutos()
+namespace {
+class TParteCortes : public TParteEditorPedido {
+public:
+    using TParteEditorPedido::TParteEditorPedido;
+    bool Atende(Acao acao) const override
+    {
+        return acao == Acao::ListaCortesProdutos || acao == Acao::CortarProdutoPedido;
+    }
+    void Executa(Acao acao) override
+    {
+        if (acao == Acao::ListaCortesProdutos)
+            btnListaCortesProdutosClick(Editor());
+        else
+            btnCortarProdutoPedidoClick(Editor());
+    }
+};
+}  // namespace
+
+TTipoParteEditorPedido ParteCortesProdutos()
 {
-    ServicosEditorPedido.ListaCortesProdutos = [](TF_DigitacaoPedidoDetalhe &e) { btnListaCortesProdutosClick(e); };
-    ServicosEditorPedido.CortarProdutoPedido = [](TF_DigitacaoPedidoDetalhe &e) { btnCortarProdutoPedidoClick(e); };
+    return {QStringLiteral("cortes"), [](TF_DigitacaoPedidoDetalhe &e) { return new TParteCortes(e); }};
 }

@@ -2,6 +2,7 @@
 // items tab: its two buttons, the shipping check of a line and the helpers of both dialogs.
 #pragma once
 
+#include <C_PartesEditorPedido.h>
 #include <RotinasBanco.h>
 #include <db/query.h>
 
@@ -28,5 +29,5 @@ bool ValidaCorteItemExpedido(double sequencialItemPedido);
 // The items tab's buttons: the list of cuts, the cut of the current line.
 void btnListaCortesProdutosClick(TF_DigitacaoPedidoDetalhe &editor);
 void btnCortarProdutoPedidoClick(TF_DigitacaoPedidoDetalhe &editor);
-// Installs both into the header editor's hooks.
-void RegistraCortesProdutos();
+// The cuts part of the order editor (both buttons).
+TTipoParteEditorPedido ParteCortesProdutos();

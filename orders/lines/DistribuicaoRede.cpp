@@ -64,6 +64,8 @@ QString SqlTravaPedido()
 const QString TextoTotalExcedido = QStringLiteral(
     "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. "
     "Por favor verifique.");
+const QString TextoQuantidadeNegativa = QStringLiteral(
+    "Operação não permitida! A quantidade distribuída para a loja não pode ser negativa. Por favor verifique.");
 
 const QString TextoDistribuicaoAlterada = QStringLiteral(
     "Outro usuário alterou a distribuição ou a quantidade deste item, e a quantidade digitada não foi gravada. "
@@ -155,7 +157,7 @@ END;)SQL");
 
 using namespace distribuicao_rede;
 
-TDistribuicaoRede::TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor), E(editor)
+TDistribuicaoRede::TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor)
 {
     setObjectName(QStringLiteral("DistribuicaoRede"));
     TQuery *q = E.Q_ItemDistribuicaoRede;
@@ -370,6 +372,21 @@ double TDistribuicaoRede::calculaTotalDistribuido(const QVariant &valor, int k) 
 
 void TDistribuicaoRede::ValidaQuantidade(int n, QString &texto, bool &erro, QString &textoErro)
 {
+    // A store's quantity is a number the slot's column holds, and no store takes back goods.
+    if (!texto.trimmed().isEmpty()) {
+        try {
+            const double valor = E.Q_ItemDistribuicaoRede->FieldByName(QStringLiteral("QUANTIDADE_") + N(n))->TypedNumber(texto);
+            if (valor < 0) {
+                erro = true;
+                textoErro = TextoQuantidadeNegativa;
+                return;
+            }
+        } catch (const EConvertError &e) {
+            erro = true;
+            textoErro = e.Message;
+            return;
+        }
+    }
     const double total = calculaTotalDistribuido(texto, n);
     const double limite = E.Q_ItemDistribuicaoRede->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
     if (Milesimos(total) > Milesimos(limite)) {
@@ -428,16 +445,7 @@ void TDistribuicaoRede::cxGridDistribuicaoRedeExit()
         q->Post();
 }
 
-void RegistraDistribuicaoRede()
+TTipoParteEditorPedido ParteDistribuicaoRede()
 {
-    auto prepara = ServicosEditorPedido.PreparaItens;
-    ServicosEditorPedido.PreparaItens = [prepara](TF_DigitacaoPedidoDetalhe &e) {
-        if (prepara)
-            prepara(e);
-        new TDistribuicaoRede(e);
-    };
-    ServicosEditorPedido.ConfiguraColunasDistribuicaoRede = [](TF_DigitacaoPedidoDetalhe &e) {
-        if (TDistribuicaoRede *d = TDistribuicaoRede::De(e))
-            d->ConfiguraColunasDistribuicaoRede();
-    };
+    return {QStringLiteral("distribuicao"), [](TF_DigitacaoPedidoDetalhe &e) { return new TDistribuicaoRede(e); }};
 }

@@ -4,6 +4,7 @@
 // that opens the store chooser. One TDistribuicaoRede lives beside each header editor.
 #pragma once
 
+#include <C_PartesEditorPedido.h>
 #include <db/query.h>
 #include <ui/dbgrids.h>
 
@@ -34,14 +35,17 @@ extern const QString SqlGeraDistribuicaoRede;
 QString SqlLocalizaColuna();
 // The error text of a total above the item's quantity.
 extern const QString TextoTotalExcedido;
+// A store's quantity below zero.
+extern const QString TextoQuantidadeNegativa;
 // What the user is told when another user's change kept a typed quantity from being written.
 extern const QString TextoDistribuicaoAlterada;
 }   // namespace distribuicao_rede
 
-class TDistribuicaoRede : public QObject {
+class TDistribuicaoRede : public TParteEditorPedido {
 public:
     explicit TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor);
     static TDistribuicaoRede *De(TF_DigitacaoPedidoDetalhe &editor);
+    void ConfiguraColunasDistribuicaoRede() override;
 
     TF_DigitacaoPedidoDetalhe &E;
     TcxGridDBBandedTableView *View;
@@ -52,7 +56,6 @@ public:
     TUpdateSQL *UPD_ItemDistribuicaoRede;
 
     void ckbDistribuicaoRedeClick();
-    void ConfiguraColunasDistribuicaoRede();
     void GeraDistribuicaoRede();
     void btnDestinosClick();
     void Q_ItemDistribuicaoRedeAfterOpen();
@@ -68,5 +71,6 @@ private:
     void AbreDistribuicao();
 };
 
-// Installs the distribution into the header editor's hooks.
-void RegistraDistribuicaoRede();
+// The store-distribution part of the order editor (listed after the lines: it reads the items
+// statement they set up).
+TTipoParteEditorPedido ParteDistribuicaoRede();

@@ -55,7 +55,7 @@ private:
 
 }   // namespace
 
-TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor), E(editor)
+TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor)
 {
     setObjectName(QStringLiteral("ItensPedido"));
     Q_Peso = ConsultaDaTela(this, QStringLiteral("Q_Peso"), itens_pedido::SqlPeso);
@@ -99,7 +99,7 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : QObject(&editor)
     TcxGridDBTableView *v = E.cxGridItensDBTableView1;
     CriaColunas(v, {
         {"cxGridItensDBTVCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 60},
-        {"cxGridItensDBTVNOME", "NOME", "Descrição", 230},
+        {"cxGridItensDBTVNOME", "NOME", "Descrição", 190},
         {"cxGridItensDBTVDATA_VALIDADE", "DATA_VALIDADE", "Validade", 75},
         {"cxGridItensDBTVUNIDADES_VENDIDAS", "QUANTIDADE_ITEM_FATOR", "Nº Itens", 60, "", false},
         {"cxGridItensDBTVQUANTIDADE_ITEM", "QUANTIDADE_ITEM", "Quantidade", 75},
@@ -230,7 +230,7 @@ void TItensPedido::Q_Item_PedidoAfterScroll()
         painel();
         grade(true);
     }
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto)
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto)
         E.btnCalcular->SetEnabled(q->Active() && !q->IsEmpty());
 }
 
@@ -260,7 +260,7 @@ void TItensPedido::B_AdicionaClick()
 {
     if (EditorAberto)
         return;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto) {
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto) {
         const QString prevista = E.edtQuantidadePrevista->Text().trimmed();
         if (prevista.isEmpty() || prevista == QLatin1String("0")) {
             MessageDlg(QStringLiteral("Por favor Informe a Quantidade Prevista, não pode ser 0"), mtInformation, mbOK);
@@ -389,7 +389,7 @@ void TItensPedido::HabilitaQtdeNegociadaMixProduto()
 {
     if (!E.MainTable || !E.MainTable->Active())
         return;
-    const bool mix = F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
+    const bool mix = E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto;
     const bool visivel = Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() && mix;
     E.gbQtdeNegociadaMixProduto->SetVisible(visivel);
     const bool fechado = Cab("FECHADO")->AsInteger() == 1;
@@ -404,33 +404,41 @@ void TItensPedido::HabilitaQtdeNegociadaMixProduto()
     E.B_FecharPedido->SetCaption(fechado ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
 }
 
-// ---- registration ---------------------------------------------------------------------------
+// ---- the editor's part ------------------------------------------------------------------------
 
-void RegistraItensPedido()
+bool TItensPedido::Atende(Acao acao) const
 {
-    auto itens = [](TF_DigitacaoPedidoDetalhe &e) -> TItensPedido & {
-        TItensPedido *p = TItensPedido::De(e);
-        if (!p)
-            throw Exception(QStringLiteral("Itens do pedido não preparados"));
-        return *p;
-    };
-    ServicosEditorPedido.PreparaItens = [](TF_DigitacaoPedidoDetalhe &e) { new TItensPedido(e); };
-    ServicosEditorPedido.AdicionaItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_AdicionaClick(); };
-    ServicosEditorPedido.AlteraItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_AlteraClick(); };
-    ServicosEditorPedido.ExcluiItem = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).B_ExcluiClick(); };
-    ServicosEditorPedido.Q_Item_PedidoAfterScroll = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).Q_Item_PedidoAfterScroll();
-    };
-    ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).HabilitaQtdeNegociadaMixProduto();
-    };
-    ServicosEditorPedido.AtualizaPrecoMinimoItens = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).AtualizaPrecoMinimoItens();
-    };
-    ServicosEditorPedido.QuantidadePrevistaExit = [itens](TF_DigitacaoPedidoDetalhe &e) {
-        itens(e).edtQuantidadePrevistaExit();
-    };
-    ServicosEditorPedido.Calcular = [itens](TF_DigitacaoPedidoDetalhe &e) { itens(e).btnCalcularClick(); };
-    RegistraCortesProdutos();
-    RegistraDistribuicaoRede();
+    switch (acao) {
+    case Acao::AdicionaItem:
+    case Acao::AlteraItem:
+    case Acao::ExcluiItem:
+    case Acao::Calcular:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TItensPedido::Executa(Acao acao)
+{
+    switch (acao) {
+    case Acao::AdicionaItem: B_AdicionaClick(); break;
+    case Acao::AlteraItem: B_AlteraClick(); break;
+    case Acao::ExcluiItem: B_ExcluiClick(); break;
+    case Acao::Calcular: btnCalcularClick(); break;
+    default: break;
+    }
+}
+
+bool TItensPedido::ItemAtualMudou()
+{
+    Q_Item_PedidoAfterScroll();
+    return true;
+}
+
+void TItensPedido::QuantidadePrevistaExit() { edtQuantidadePrevistaExit(); }
+
+TTipoParteEditorPedido ParteItensPedido()
+{
+    return {QStringLiteral("itens"), [](TF_DigitacaoPedidoDetalhe &e) { return new TItensPedido(e); }, true};
 }

@@ -1,9 +1,9 @@
 // The lines of an order inside the header editor: the item record (statement, update
 // statements, dataset events), the items tab's buttons and grid, pricing and the ordered save
-// checks. One TItensPedido lives beside each header editor (a child object of the form); the
-// editor reaches it through the hooks that RegistraItensPedido installs.
+// checks. One TItensPedido lives beside each header editor: one of the editor's parts.
 #pragma once
 
+#include <C_PartesEditorPedido.h>
 #include <C_RegrasGravacao.h>
 #include <db/query.h>
 
@@ -39,10 +39,16 @@ struct TPrecoTabela {
     QVariant SequencialProdutoBase;
 };
 
-class TItensPedido : public QObject {
+class TItensPedido : public TParteEditorPedido {
 public:
     explicit TItensPedido(TF_DigitacaoPedidoDetalhe &editor);
     static TItensPedido *De(TF_DigitacaoPedidoDetalhe &editor);
+
+    // The editor's item buttons and events.
+    bool Atende(Acao acao) const override;
+    void Executa(Acao acao) override;
+    bool ItemAtualMudou() override;
+    void QuantidadePrevistaExit() override;
 
     TF_DigitacaoPedidoDetalhe &E;
     TQuery *Q_Peso;
@@ -82,7 +88,7 @@ public:
     void B_AlteraClick();
     void B_ExcluiClick();
     void TravaCabecalho();
-    void HabilitaQtdeNegociadaMixProduto();
+    void HabilitaQtdeNegociadaMixProduto() override;
     // The negotiated-mix box: leaving the forecast, "&Calcular".
     void edtQuantidadePrevistaExit();
     void btnCalcularClick();
@@ -103,7 +109,7 @@ public:
     double ChecagensPrecoGravacao(double tabela);
     void ValidaPrecoMaximoItem(double valorUnitario, double precoTabela, double precoLiberado, double precoMaximo);
     // Minimum price of each line as display text, by the line's key (never written).
-    void AtualizaPrecoMinimoItens();
+    void AtualizaPrecoMinimoItens() override;
     QHash<qint64, double> PrecosMinimos;
     bool PrecoMinimoVisivel() const;
 
@@ -136,4 +142,5 @@ private:
 };
 
 // Installs the item part into the header editor's hooks.
-void RegistraItensPedido();
+// The lines part of the order editor (it lays out the items grid).
+TTipoParteEditorPedido ParteItensPedido();

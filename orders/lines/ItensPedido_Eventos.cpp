@@ -94,7 +94,7 @@ void TItensPedido::ReabrePeso()
 void TItensPedido::Q_Item_PedidoBeforeOpen()
 {
     // A company that lets a line's commission be changed writes it on every change.
-    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TQuery *par = E.Lista() ? E.Lista()->Q_Parametros : nullptr;
     TField *comissao = par && par->Active() ? par->FindField(QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) : nullptr;
     UpdQ_Item_Pedido->SetModifySQL(QStringList{comissao && NumeroOuZero(comissao->Value()) != 0
                                                    ? itens_pedido::SqlAlteraItemComissao
@@ -121,12 +121,15 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
     for (const char *c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
         formato(c, "###,###0.000");
     formato("QUANTIDADE_ITEM", "###,##0.#");
+    // The statement rounds the quantity: what may be typed is what the item's column holds.
+    if (TField *f = q->FindField(QStringLiteral("QUANTIDADE")))
+        f->SetOrigin(QStringLiteral("MIRVO_VEN.ITEM_PEDIDO.QUANTIDADE"));
     const bool estrangeira = NumeroOuZero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860
                              && NumeroOuZero(ValorConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"))) == CodigoIndiceDolar;
     formato("VALOR_TOTAL", estrangeira ? "###,###0.000" : "#,###,###,##0.00");
     formato("VALOR_TOTAL_GERAL_PEDIDO", estrangeira ? "###,##0.000" : "###,##0.00");
 
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto && E.MainTable
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto && E.MainTable
         && E.MainTable->Active()) {
         const double total = q->IsEmpty() ? 0 : NumeroOuZero(Item("TOTAL_QUANTIDADE_ITEM")->Value());
         double restante = NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()) - std::nearbyint(total);
@@ -152,7 +155,7 @@ void TItensPedido::Q_Item_PedidoBeforeInsert()
                    mbOK);
         throw EAbort();
     }
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto
         && NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()) <= 0) {
         MessageDlg(QStringLiteral("Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade "
                                   "Negociada por Pedido (Mix de Produtos) e não foi informado a Quantidade Prevista!"),
@@ -168,7 +171,7 @@ void TItensPedido::Q_Item_PedidoAfterInsert()
     Item("TIPO_UNIDADE_MEDIDA")->SetValue(QStringLiteral("U"));
     Item("DESC_UNIDADE")->SetValue(QStringLiteral("UNIDADE"));
     Item("DESCONTO")->SetValue(0);
-    const bool manual = (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)
+    const bool manual = (E.Lista() && E.Lista()->ProcessoSimplificadoExpedicaoManual)
                         || E.pnlNotaDevolucao->Visible();
     Item("MODO_EMBARQUE")->SetValue(manual ? QStringLiteral("B") : QStringLiteral("L"));
     Item("PRECO_CUSTO")->SetValue(0);
@@ -247,7 +250,7 @@ END $$)SQL"));
     E.AtualizaCreditoCliente();
 
     // Stock note: information only, nothing is cut here.
-    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TQuery *par = E.Lista() ? E.Lista()->Q_Parametros : nullptr;
     TField *corte = par && par->Active() ? par->FindField(QStringLiteral("CORTE_AUTOMATICO_PEDIDO")) : nullptr;
     if (corte && corte->AsInteger() == 1 && Item("MODO_EMBARQUE")->AsString() == QLatin1String("L") && ItemEditor) {
         double disponivel = ItemEditor->EstoqueDisponivel(TUnidadeItem::De(Item("TIPO_UNIDADE_MEDIDA")->AsString()));

@@ -91,7 +91,7 @@ double TItensPedido::QuantidadePedida() const
 
 void TItensPedido::edtQuantidadePrevistaExit()
 {
-    if (!F_DigitacaoPedido || !F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto || !E.MainTable->Active())
+    if (!E.Lista() || !E.Lista()->vExibirQtdeNegociadaMixProduto || !E.MainTable->Active())
         return;
     if (E.MainTable->State() == dsBrowse)
         E.MainTable->Edit();
@@ -142,7 +142,7 @@ void TItensPedido::btnCalcularClick()
     }
     if (E.cxGridItens->CanFocus())
         E.cxGridItens->SetFocus();
-    TQuery *emp = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Empresa : nullptr;
+    TQuery *emp = E.Lista() ? E.Lista()->Q_Empresa : nullptr;
     const QVariant empresa = emp && emp->Active() && !emp->IsEmpty()
                                  ? emp->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()
                                  : Cab("CODIGO_EMPRESA")->Value();

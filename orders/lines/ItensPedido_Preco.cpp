@@ -103,7 +103,7 @@ double TItensPedido::ChecagensPrecoGravacao(double tabela)
         }
     }
 
-    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TQuery *par = E.Lista() ? E.Lista()->Q_Parametros : nullptr;
     TField *abaixo = par && par->Active() ? par->FindField(QStringLiteral("ITEM_PEDIDO_ABAIXO_TABELA")) : nullptr;
     if (abaixo && NumeroOuZero(abaixo->Value()) != 0) {
         Item("VALOR_UNITARIO_TABELA")->SetValue(Preco.PrecoMinimoTabela);
@@ -238,7 +238,7 @@ void TItensPedido::AtualizaPrecoMinimoItens()
     if (!PrecoMinimoVisivel() || !E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty())
         return;
     double prevista = 0;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto)
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto)
         prevista = std::max(NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()), NumeroOuZero(Item("TOTAL_QUANTIDADE_ITEM")->Value()));
     auto q = NovaConsulta(itens_pedido::SqlPrecoMinimoItens);
     ParametrosPrecoCabecalho(q.get(), Cab("CODIGO_EMPRESA")->Value(), prevista);

@@ -47,7 +47,7 @@ TListaRegras TItensPedido::RegrasGravacao()
         };
     };
     TQuery *q = E.Q_Item_Pedido;
-    TF_DigitacaoPedido *lista = F_DigitacaoPedido;
+    TF_DigitacaoPedido *lista = E.Lista();
     const bool mix = lista && lista->vExibirQtdeNegociadaMixProduto;
 
     return TListaRegras{

@@ -44,7 +44,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
 {
     SetName(QStringLiteral("F_DigitacaoPedidoDetalheProduto"));
     SetCaption(QStringLiteral("Detalhe Itens"));
-    SetBounds(0, 0, 640, 420);
+    SetBounds(0, 0, 680, 420);
     F_DigitacaoPedidoDetalheProduto = this;
     ClearOnDestroy(&F_DigitacaoPedidoDetalheProduto);
 
@@ -144,15 +144,18 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     MemoObservacao->SetAlign(alClient);
     gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual");
     gbEstoqueVirtual->SetCaption(QStringLiteral("Estoque Comercial"));
-    gbEstoqueVirtual->SetBounds(430, 34, 190, 100);
+    gbEstoqueVirtual->SetBounds(430, 34, 230, 100);
     Q_Estoque_venda = ConsultaDaTela(this, QStringLiteral("Q_Estoque_venda"));
     DS_Estoque_venda = new TDataSource(this);
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);
     Rotulo(this, gbEstoqueVirtual, "lblQuantidadeEstoque", QStringLiteral("Quantidade"), 8, 46, 70);
-    DISPONIVEL_CAIXA = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_CAIXA", DS_Estoque_venda, "DISPONIVEL_CAIXA", 80, 22, 90);
-    DISPONIVEL_PESO = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_PESO", DS_Estoque_venda, "DISPONIVEL_PESO", 80, 46, 70);
-    UNIDADE_MEDIDA = TextoDB(this, gbEstoqueVirtual, "UNIDADE_MEDIDA", DS_Estoque_venda, "UNIDADE_MEDIDA", 152, 46, 30);
+    DISPONIVEL_CAIXA = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_CAIXA", DS_Estoque_venda, "DISPONIVEL_CAIXA", 84, 22, 96);
+    DISPONIVEL_PESO = TextoDB(this, gbEstoqueVirtual, "DISPONIVEL_PESO", DS_Estoque_venda, "DISPONIVEL_PESO", 84, 46, 96);
+    UNIDADE_MEDIDA = TextoDB(this, gbEstoqueVirtual, "UNIDADE_MEDIDA", DS_Estoque_venda, "UNIDADE_MEDIDA", 186, 46, 36);
+    // Figures right-aligned in their column, the unit beside the weight.
+    DISPONIVEL_CAIXA->SetAlignment(taRightJustify);
+    DISPONIVEL_PESO->SetAlignment(taRightJustify);
     btnAtualizaEstoque = Cria<TSpeedButton>(this, gbEstoqueVirtual, "btnAtualizaEstoque");
     btnAtualizaEstoque->SetCaption(QStringLiteral("Atualizar"));
     btnAtualizaEstoque->SetHint(QStringLiteral("Atualizar Situação do Cliente"));
@@ -163,6 +166,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     };
     CriaEstoqueCota();
     FirstTabField = Codigo_Produto;
+    TamanhoPeloConteudo(nullptr, {});
     Criterios = new TCriteriosExpedicao(*this);
     Campanha = new TCampanhaItem(*this);
     Faturamento = new TCriterioFaturamento(*this);
@@ -180,7 +184,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
         const bool manual = AdrockDBRadioGroup2->ItemIndex() == 1;
         if (!manual)
             pnlItemPedidoQtdeAuxiliar->Hide();
-        else if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)
+        else if (Cabecalho().Lista() && Cabecalho().Lista()->ProcessoSimplificadoExpedicaoManual)
             AdrockDBRadioGroup2->SetEnabled(false);
         else if (Cabecalho().vExigeInfQtdeAuxiliar == 1)
             pnlItemPedidoQtdeAuxiliar->Show();
@@ -240,7 +244,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
     DS_Item->SetDataSet(MainTable);
     TF_DetailGrid5::FormShow(Sender);
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
-    TF_DigitacaoPedido *lista = F_DigitacaoPedido;
+    TF_DigitacaoPedido *lista = Cabecalho().Lista();
     const bool simplificado = lista && lista->ProcessoSimplificadoExpedicaoManual;
 
     vSequencialTabelaPreco = NumeroOuZero(Cab("SEQUENCIAL_TABELA_PRECO")->Value());
@@ -368,7 +372,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject *Sender)
 
 void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao()
 {
-    if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
+    if (Cabecalho().Lista() && Cabecalho().Lista()->ProcessoSimplificadoExpedicaoManual) {
         AdrockDBRadioGroup2->SetEnabled(false);
         return;
     }
@@ -505,7 +509,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             // The product's own unit and shipping mode; service material and the simplified
             // process always ship by hand.
             const bool servico = campo("TIPO_MATERIAL").toString() == QLatin1String("S");
-            if (servico || (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)) {
+            if (servico || (Cabecalho().Lista() && Cabecalho().Lista()->ProcessoSimplificadoExpedicaoManual)) {
                 Item("MODO_EMBARQUE")->SetValue(QStringLiteral("B"));
                 AdrockDBRadioGroup2->SetEnabled(false);
             } else {
@@ -574,7 +578,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject *)
             // The product's price was proposed when the product was typed; passing through the
             // field again (Grava does) keeps what the user typed since, so that a line saved with
             // Grava or with Enter from the price stores the same price.
-        } else if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+        } else if (Cabecalho().Lista() && Cabecalho().Lista()->vQtdeNegociadaPorItem) {
             // A price negotiated by the line's quantity is always the table's.
             Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
         } else if (Inserindo()) {
@@ -632,7 +636,7 @@ void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject *)
         return;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
     const bool livre = AlteraPreco && Cab("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+    if (Cabecalho().Lista() && Cabecalho().Lista()->vQtdeNegociadaPorItem) {
         Item("VALOR_UNITARIO")->SetValue(ConsultaPrecoItem());
     } else if (Inserindo()) {
         if (cab.vExigeInfQtdeAuxiliar == 1 && !livre)
@@ -694,7 +698,7 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaMedias()
     }
     // The unit weight: the average of the reserved stock where the company reserves stock,
     // else the product's net weight.
-    TQuery *par = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Parametros : nullptr;
+    TQuery *par = Cabecalho().Lista() ? Cabecalho().Lista()->Q_Parametros : nullptr;
     TField *fReservado = par && par->Active() ? par->FindField(QStringLiteral("UTILIZA_ESTOQUE_RESERVADO")) : nullptr;
     const bool reservado = fReservado && NumeroOuZero(fReservado->Value()) == 1;
     auto pesoLiquido = [this]() -> QVariant {
@@ -759,7 +763,7 @@ double TF_DigitacaoPedidoDetalheProduto::ConsultaPrecoItem()
         fator = 1;
     TF_DigitacaoPedidoDetalhe &cab = Cabecalho();
     TItensPedido &itens = Itens();
-    const bool mix = F_DigitacaoPedido && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
+    const bool mix = Cabecalho().Lista() && Cabecalho().Lista()->vExibirQtdeNegociadaMixProduto;
     const double qtd = NumeroOuZero(Item("QUANTIDADE")->Value());
     double peso = 0, prevista = 0;
     if (mix) {
@@ -767,7 +771,7 @@ double TF_DigitacaoPedidoDetalheProduto::ConsultaPrecoItem()
     } else {
         peso = Item("TIPO_UNIDADE_MEDIDA")->AsString() == QLatin1String("P") ? qtd : qtd * fator;
     }
-    TQuery *emp = F_DigitacaoPedido ? F_DigitacaoPedido->Q_Empresa : nullptr;
+    TQuery *emp = Cabecalho().Lista() ? Cabecalho().Lista()->Q_Empresa : nullptr;
     const double empresa = emp && emp->Active() ? NumeroOuZero(emp->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
                                                 : NumeroOuZero(Cab("CODIGO_EMPRESA")->Value());
     itens.ConsultaPrecoTabela(vSequencialTabelaPreco, sequencial_produto, empresa, NumeroOuZero(Cab("CODIGO_CLIENTE")->Value()),

@@ -42,9 +42,11 @@ void TF_DigitacaoPedidoDetalheProduto::CriaEstoqueCota()
     auto texto = [this](const char *nome, const char *campo, int x, int y, int w) {
         return TextoDB(this, gbEstoqueDisponibilidade, nome, DS_Disponibilidade, campo, x, y, w);
     };
-    DISPONIVEL_COTA = texto("DISPONIVEL_COTA", "DISPONIVEL", 80, 22, 90);
-    DISPONIVEL_PESO_COTA = texto("DISPONIVEL_PESO_COTA", "DISPONIVEL_PESO", 80, 46, 70);
-    UNIDADE_MEDIDA_COTA = texto("UNIDADE_MEDIDA_COTA", "UNIDADE_MEDIDA", 152, 46, 30);
+    DISPONIVEL_COTA = texto("DISPONIVEL_COTA", "DISPONIVEL", 84, 22, 96);
+    DISPONIVEL_PESO_COTA = texto("DISPONIVEL_PESO_COTA", "DISPONIVEL_PESO", 84, 46, 96);
+    UNIDADE_MEDIDA_COTA = texto("UNIDADE_MEDIDA_COTA", "UNIDADE_MEDIDA", 186, 46, 36);
+    DISPONIVEL_COTA->SetAlignment(taRightJustify);
+    DISPONIVEL_PESO_COTA->SetAlignment(taRightJustify);
     SpeedButton1 = Cria<TSpeedButton>(this, gbEstoqueDisponibilidade, "SpeedButton1");
     SpeedButton1->SetCaption(QStringLiteral("Atualizar"));
     SpeedButton1->SetHint(QStringLiteral("Atualizar Situação do Cliente"));

@@ -170,8 +170,8 @@ bool TTabelaPrecoItem::validaTabelaPrecoItem()
     auto dono = NovaConsulta(SqlTabelaDoCliente);
     dono->ParamByName(QStringLiteral("NUMERO_TABELA"))->SetValue(numero);
     QVariant descentralizada = 0;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->Q_Parametros->Active())
-        if (TField *f = F_DigitacaoPedido->Q_Parametros->FindField(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")))
+    if (F.Cabecalho().Lista() && F.Cabecalho().Lista()->Q_Parametros->Active())
+        if (TField *f = F.Cabecalho().Lista()->Q_Parametros->FindField(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")))
             descentralizada = f->Value();
     dono->ParamByName(QStringLiteral("DESCENTRALIZADA"))->SetValue(NumeroOuZero(descentralizada));
     dono->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(h->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());

@@ -161,7 +161,7 @@ TAlcadasCredito::TAlcadasCredito(TForm *editor, TWinControl *pagina, int topo, s
     grdAlcadaUsuario->SetName(QStringLiteral("grdAlcadaUsuario"));
     grdAlcadaUsuario->SetDataSource(dsAlcadaUsuario);
     grdAlcadaUsuario->SetBounds(376, 24, 360, 148);
-    grdAlcadaUsuario->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 200);
+    grdAlcadaUsuario->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 200)->SetCharCase(ecUpperCase);
     TColumn *operacao = grdAlcadaUsuario->AddColumn(QStringLiteral("OPERACAO"), QStringLiteral("Operação"), 130);
     operacao->SetReadOnly(true);
     {

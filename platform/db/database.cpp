@@ -7,6 +7,7 @@
 #include <core/exceptions.h>
 
 #include <QHash>
+#include <cstdlib>
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
@@ -475,6 +476,34 @@ PGresult *TDatabase::execute(const QByteArray &sql, const BoundValues &values)
     else if ((word == "COMMIT" || word == "END") && !InTransaction())
         notifyCommitted();
     return r;
+}
+
+QPair<int, int> TDatabase::DeclaredDigits(const QString &column)
+{
+    const QString key = column.trimmed().toLower();
+    const auto known = declaredDigits_.constFind(key);
+    if (known != declaredDigits_.constEnd())
+        return *known;
+    const QStringList parts = key.split(QLatin1Char('.'));
+    QPair<int, int> digits(0, 0);
+    if (parts.size() == 3) {
+        BoundValues values;
+        for (const QString &p : parts) {
+            values.types.push_back(0);
+            values.values.push_back(p.toUtf8());
+            values.nulls.push_back(false);
+            values.formats.push_back(0);
+        }
+        PGresult *r = execute("select numeric_precision, numeric_scale from information_schema.columns"
+                              " where table_schema = $1 and table_name = $2 and column_name = $3"
+                              " and data_type = 'numeric'",
+                              values);
+        if (PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+            digits = {std::atoi(PQgetvalue(r, 0, 0)), std::atoi(PQgetvalue(r, 0, 1))};
+        PQclear(r);
+    }
+    declaredDigits_.insert(key, digits);
+    return digits;
 }
 
 PGresult *TDatabase::executePlain(const QByteArray &sql, bool savepoint)

@@ -9,7 +9,9 @@
 
 #include "types.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -87,6 +89,11 @@ public:
     void ResetRoundTrips();
     static long long RoundTrips(PGconnHandle handle);
 
+    // Digits a numeric column declares in all and after the decimal point (numeric(p, s)),
+    // for "SCHEMA.TABLE.COLUMN"; (0, 0) when it declares none or does not exist. Asked once per
+    // column and kept.
+    QPair<int, int> DeclaredDigits(const QString &column);
+
     // --- layer internals -----------------------------------------------------------------
     // Runs text already in server form ($n placeholders) with the given values. Throws
     // EDatabaseError; returns a result the caller frees with PQclear.
@@ -117,6 +124,7 @@ private:
     pg_conn *conn_ = nullptr;
     bool owns_ = false;
     QList<TDataSet *> dataSets_;
+    QHash<QString, QPair<int, int>> declaredDigits_;
 };
 
 // Throws EDatabaseError built from a failed result (SQLSTATE, message, detail, whole text).

@@ -362,6 +362,8 @@ void TDataSet::buildFields()
         int mod = PQfmod(result_, c);
         if ((oid == 1043 || oid == 1042) && mod > 4)
             field->SetSize(mod - 4);
+        if (oid == 1700 && mod >= 4)
+            field->SetPrecision(((mod - 4) >> 16) & 0xffff, (mod - 4) & 0xffff);
         fields_.push_back(field);
     }
     for (size_t i = 0; i < calcFields_.size(); ++i) {

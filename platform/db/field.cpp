@@ -1,5 +1,6 @@
 #include "field.h"
 
+#include "database.h"
 #include "dataset.h"
 
 #include <core/editmask.h>
@@ -29,10 +30,15 @@ QVariant coerce(const TField *field, const QVariant &value)
     const TFieldType t = field->DataType();
     switch (t) {
     case ftString:
-    case ftMemo:
-        if (value.typeId() == QMetaType::QString)
+    case ftMemo: {
+        // The server's text holds no NUL character, and the wire would cut the text at it:
+        // it is dropped here, so the record holds what will be stored, all of it.
+        if (value.typeId() == QMetaType::QString && !value.toString().contains(QChar(u'\0')))
             return value;
-        return VarToStr(value);
+        QString texto = VarToStr(value);
+        texto.remove(QChar(u'\0'));
+        return texto;
+    }
     case ftSmallint:
     case ftInteger:
         if (VarIsStr(value) && value.toString().trimmed().isEmpty())
@@ -300,21 +306,53 @@ void TField::SetText(const QString &text)
         return;
     }
     if (isNumeric(dataType_)) {
-        // Typed numbers may carry thousands separators.
-        QString t = text.trimmed();
-        if (t.isEmpty()) {
+        if (text.trimmed().isEmpty()) {
             Clear();
             return;
         }
-        double d = 0;
-        if (!TryStrToFloat(t, d)) {
-            QString stripped = t;
-            stripped.remove(FormatSettings.ThousandSeparator);
-            if (!TryStrToFloat(stripped, d))
-                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        }
-        SetValue(d);
+        SetValue(TypedNumber(text));
         return;
     }
     SetAsString(text);
+}
+
+void TField::SetPrecision(int precision, int scale)
+{
+    precision_ = precision > 0 ? precision : 0;
+    scale_ = precision_ > 0 && scale > 0 ? scale : 0;
+}
+
+double TField::TypedNumber(const QString &text) const
+{
+    // Typed numbers may carry thousands separators.
+    const QString t = text.trimmed();
+    double d = 0;
+    if (!TryStrToFloat(t, d)) {
+        QString stripped = t;
+        stripped.remove(FormatSettings.ThousandSeparator);
+        if (!TryStrToFloat(stripped, d))
+            throw EConvertError(QStringLiteral("'%1' não é um valor numérico válido.").arg(t));
+    }
+    int precision = precision_, scale = scale_;
+    if (precision == 0 && !origin_.isEmpty())
+        if (TDatabase *db = dataSet_ ? dataSet_->database() : nullptr) {
+            const auto digits = db->DeclaredDigits(origin_);
+            precision = digits.first;
+            scale = digits.second;
+        }
+    if (precision == 0)
+        return d;
+    // What the column cannot hold is refused here, not rounded or overflowed by the server.
+    const double fator = std::pow(10.0, scale);
+    const double unidades = d * fator;
+    if (!std::isfinite(unidades) || std::abs(d) >= std::pow(10.0, precision - scale) - 0.5 / fator)
+        throw EConvertError(QStringLiteral("Valor fora dos limites do campo %1: no máximo %2 dígitos antes da vírgula.")
+                                .arg(DisplayLabel())
+                                .arg(precision - scale));
+    if (std::abs(unidades - std::nearbyint(unidades)) > 1e-6 * std::max(1.0, std::abs(unidades)))
+        throw EConvertError(scale == 0 ? QStringLiteral("O campo %1 aceita apenas números inteiros.").arg(DisplayLabel())
+                                       : QStringLiteral("O campo %1 aceita no máximo %2 casas decimais.")
+                                             .arg(DisplayLabel())
+                                             .arg(scale));
+    return d;
 }

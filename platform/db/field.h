@@ -107,6 +107,20 @@ public:
     QString Text() const;
     void SetText(const QString &text);
 
+    // Digits of a numeric column in all and after the decimal point, as the server declares
+    // them (numeric(p, s)); 0 when undeclared. Known from the result when the statement reads
+    // the column itself; Origin names the column when it reads an expression.
+    int Precision() const { return precision_; }
+    int Scale() const { return scale_; }
+    void SetPrecision(int precision, int scale);
+    // The table column behind the field ("SCHEMA.TABLE.COLUMN").
+    QString Origin() const { return origin_; }
+    void SetOrigin(const QString &origin) { origin_ = origin; }
+    // A number typed for this field (thousands separators allowed), refused with an
+    // EConvertError in the user's words when it is no finite number, has more decimals than
+    // the column keeps or more digits than it holds: what SetText stores for a number field.
+    double TypedNumber(const QString &text) const;
+
     // Field events. OnValidate runs before a new value is kept (throw to refuse it, the old value
     // stays); OnChange after it was kept.
     std::function<void(TField *sender)> OnValidate;
@@ -138,4 +152,7 @@ private:
     bool readOnly_ = false;
     bool required_ = false;
     bool inUpdate_ = true;
+    int precision_ = 0;
+    int scale_ = 0;
+    QString origin_;
 };

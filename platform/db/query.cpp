@@ -302,6 +302,11 @@ Bound bindValue(const TParam *p)
         b.bytes = numberText(v.toDouble());
         return b;
     case varDate:
+        // A date left blank is no date: NULL, never an empty text the server cannot read.
+        if (!VarToDateTime(v).isValid()) {
+            b.null = true;
+            return b;
+        }
         b.kind = Bound::Timestamp;
         b.type = 1114;
         b.bytes = timestampText(VarToDateTime(v));
@@ -309,7 +314,9 @@ Bound bindValue(const TParam *p)
     default:
         break;
     }
-    const QString s = VarToStr(v);
+    QString s = VarToStr(v);
+    if (p->DataType() != ftBlob)
+        s.remove(QChar(u'\0'));   // the wire would cut a text at its first NUL
     if (s.isEmpty()) {
         // An empty text is NULL, as on the original's server.
         b.null = true;

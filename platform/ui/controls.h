@@ -195,7 +195,7 @@ public:
     virtual bool WantsTab() const { return false; }
     // The control's own KeyDown sees this key before the pop-up menus' shortcuts (an edit whose
     // handler acts on Enter); a key it leaves still reaches the menus.
-    virtual bool KeyDownBeforeMenus(int Key) const { return false; }
+    virtual bool KeyDownBeforeMenus(int /*Key*/) const { return false; }
     // A click on the control gives it the focus (edits, buttons, grids; not panels).
     virtual bool TakesFocusOnClick() const { return tabStopDefault_; }
     // How the base screens' Enter key treats this control when it has the focus.

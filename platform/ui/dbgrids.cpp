@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
+#include <QValidator>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -159,6 +160,16 @@ QStringList SplitNames(const QString &names)
 }
 
 constexpr int kDetailIndent = 24;
+
+// A cell's text in the column's letter case.
+QString CellTextInCase(TEditCharCase charCase, const QString &text)
+{
+    switch (charCase) {
+    case ecUpperCase: return text.toUpper();
+    case ecLowerCase: return text.toLower();
+    default: return text;
+    }
+}
 
 }  // namespace
 
@@ -407,6 +418,20 @@ private:
 
 // ---- painting of the view's own lines and the cell editors ----------------------------------
 
+// Turns what is typed into a cell's editor to the column's case as it is typed.
+class CaseValidator : public QValidator {
+public:
+    CaseValidator(TEditCharCase charCase, QObject *parent) : QValidator(parent), charCase_(charCase) {}
+    State validate(QString &input, int &) const override
+    {
+        input = CellTextInCase(charCase_, input);
+        return Acceptable;
+    }
+
+private:
+    TEditCharCase charCase_;
+};
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(TCustomDBGrid *grid, QTableView *view)
@@ -542,6 +567,8 @@ public:
             edit->setAlignment(QtAlign(c->Alignment()));
             if (c->EditorKind() == ekDate)
                 edit->setInputMask(TEditMask(ShortDateEditMask()).QtInputMask());
+            if (c->CharCase() != ecNormal)
+                edit->setValidator(new CaseValidator(c->CharCase(), edit));
             if (c->EditorKind() == ekButton) {
                 auto *action = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
                 action->setText(QStringLiteral("..."));
@@ -2365,7 +2392,7 @@ bool TCustomDBGrid::UserEditCellChecked(int row, int columnIndex, const QString 
         TDataSet *ds = DataSet();
         if (!ds || !model_->Editable(c) || !MoveToRow(row))
             return;
-        QString value = text;
+        QString value = CellTextInCase(c->CharCase(), text);
         if (OnValidateCell) {
             bool error = false;
             QString errorText;

@@ -144,6 +144,9 @@ public:
     void SetEditorKind(TColumnEditorKind kind) { editorKind_ = kind; }
     int Decimals() const { return decimals_; }
     void SetDecimals(int decimals) { decimals_ = decimals; }
+    // Letters typed into the cell's editor, and a value handed to the cell, take this case.
+    TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(TEditCharCase charCase) { charCase_ = charCase; }
     // Lookup combo: the list and its key / shown fields.
     TDataSource *ListSource = nullptr;
     QString ListKeyField;
@@ -185,6 +188,7 @@ private:
     QString filterOperand_;
     TColumnEditorKind editorKind_ = ekText;
     int decimals_ = -1;
+    TEditCharCase charCase_ = ecNormal;
     bool hyperlink_ = false;
 };
 

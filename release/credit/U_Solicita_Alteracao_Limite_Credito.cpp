@@ -150,6 +150,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     gridManutencaoCredito->OnDblClick = [this](TObject *s) { B_AlteraClick(s); };
     gridManutencaoCredito->OnGetCellStyle = Handler(&TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoCustomDrawCell);
     MainTable->AfterInsert = Handler(&TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert);
+    MainTable->BeforePost = Handler(&TF_Solicita_Alteracao_Limite_Credito::MainTableBeforePost);
     edtCliente->OnExit = Handler(&TF_Solicita_Alteracao_Limite_Credito::edtClienteExit);
     edtCliente->OnKeyDown = [this](TObject *, int &Key, TShiftState) {
         if (Key == VK_F3)
@@ -267,6 +268,15 @@ void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert(TDataSet *)
     poe("INFO_SITUACAO", QStringLiteral("Pendente"));
     poe("ORIGEM", QStringLiteral("MA"));
     poe("ORIGEM_SOLICITACAO", QStringLiteral("Manual"));
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::MainTableBeforePost(TDataSet *)
+{
+    TField *valor = MainTable->FieldByName(QStringLiteral("VALOR_SOLICITADO"));
+    if (valor->IsNull() || valor->AsFloat() <= 0) {
+        MessageDlg(QStringLiteral("Informe um valor solicitado maior que zero."), mtWarning, mbOK);
+        Abort();
+    }
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(TObject *)

@@ -39,6 +39,8 @@ public:
     void MainTableAfterOpen(TDataSet *DataSet) override;
     void B_NovoClick(TObject *Sender);
     void MainTableAfterInsert(TDataSet *DataSet);
+    // A request asks for a positive limit: nothing else is posted.
+    void MainTableBeforePost(TDataSet *DataSet);
     void edtClienteExit(TObject *Sender);
     void B_ClienteSolicitaLimiteClick(TObject *Sender);
     // Row colouring: "Pendente" in red; the selected row white on dark blue.

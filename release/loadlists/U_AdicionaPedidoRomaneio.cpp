@@ -705,14 +705,14 @@ void TF_MontagemRomaneio::RecusaAlteracao(const QString &texto, bool listaSaiDaT
 void TF_MontagemRomaneio::RenumeraRomaneio(const QString &lista)
 {
     // The list box's own order: the plain screen puts loading order 0 last, this one first.
-    const QString ordem = carregamento_
+    const QString ordemDaLista = carregamento_
         ? QStringLiteral("ORDEM_CARREGAMENTO, NUMERO_PEDIDO, DATA_EMISSAO, CODIGO_CLIENTE, SEQUENCIAL_PEDIDO")
         : QStringLiteral("decode(ORDEM_CARREGAMENTO, 0::numeric, 9999::numeric, ORDEM_CARREGAMENTO), NUMERO_PEDIDO,"
                          " DATA_EMISSAO, CODIGO_CLIENTE, SEQUENCIAL_PEDIDO");
     Consulta(QStringLiteral("update ") + Marcador()
                  + QStringLiteral(" mirvo_ven.pedido p set ordem_carregamento = v.ordem\n"
                                   "  from (select sequencial_pedido, row_number() over (order by ")
-                 + ordem
+                 + ordemDaLista
                  + QStringLiteral(") ordem\n"
                                   "          from mirvo_ven.pedido\n"
                                   "         where sequencial_romaneio = CAST(:ROMANEIO AS numeric)\n"
@@ -1381,11 +1381,25 @@ void RegistraRomaneio()
         tela.vFiltro_digitacao_pedido = &f->vFiltro_digitacao_pedido;
         return tela;
     };
-    // The order editor's bulletin action: the order goes onto the bulletin's load list.
-    ServicosEditorPedido.AdicionaItensBoletim = [](TF_DigitacaoPedidoDetalhe &editor) {
+}
+
+namespace {
+class TParteBoletim : public TParteEditorPedido {
+public:
+    using TParteEditorPedido::TParteEditorPedido;
+    bool Atende(Acao acao) const override { return acao == Acao::AdicionaItensBoletim; }
+    void Executa(Acao) override
+    {
+        TF_DigitacaoPedidoDetalhe &editor = Editor();
         TContextoBoletim *boletim = ContextoBoletimAtual ? ContextoBoletimAtual() : nullptr;
         if (!boletim || !editor.B_AdicionaItens->Enabled())
             return;
         IncluiPedidoBoletim(*boletim, editor.MainTable, [&editor] { editor.Grava(); });
-    };
+    }
+};
+}  // namespace
+
+TTipoParteEditorPedido ParteBoletimPedido()
+{
+    return {QStringLiteral("boletim"), [](TF_DigitacaoPedidoDetalhe &e) { return new TParteBoletim(e); }};
 }

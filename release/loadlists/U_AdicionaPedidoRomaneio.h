@@ -13,6 +13,7 @@
 // change; when such a guard refuses, nothing is written and the user is told what changed.
 #pragma once
 
+#include <C_PartesEditorPedido.h>
 #include <C_Single_Form5.h>
 
 #include <db/datasource.h>
@@ -232,6 +233,7 @@ private:
 
 extern TF_AdicionaPedidoRomaneio *F_AdicionaPedidoRomaneio;
 
-// Registers both load-list screens with the order list and the bulletin action with the order
-// editor (the start procedures call it).
+// Registers both load-list screens with the order list (the start procedures call it).
 void RegistraRomaneio();
+// The bulletin part of the order editor: the order goes onto the bulletin's load list.
+TTipoParteEditorPedido ParteBoletimPedido();

@@ -109,11 +109,28 @@ void LiberarPrecoVenda(TF_DigitacaoPedidoDetalhe &e)
 
 }   // namespace
 
-void RegistraLiberacaoPreco()
+namespace {
+
+// The editor's price-release button, and the release list the editor owns while it lives.
+class TParteLiberacaoPreco : public TParteEditorPedido {
+public:
+    using TParteEditorPedido::TParteEditorPedido;
+    bool Atende(Acao acao) const override { return acao == Acao::LiberarPrecoVenda; }
+    void Executa(Acao) override { LiberarPrecoVenda(Editor()); }
+    void EditorCriado() override { Editor().LiberacaoPreco = TComponent::Create<TF_LiberacaoPreco>(&Editor()); }
+    void EditorDestruido() override
+    {
+        TForm *lista = Editor().LiberacaoPreco;
+        Editor().LiberacaoPreco = nullptr;
+        F_LiberacaoPreco = nullptr;
+        if (lista)
+            lista->Free();
+    }
+};
+
+}  // namespace
+
+TTipoParteEditorPedido ParteLiberacaoPreco()
 {
-    ServicosEditorPedido.CriaLiberacaoPreco = [](TF_DigitacaoPedidoDetalhe &editor) -> TForm * {
-        return TComponent::Create<TF_LiberacaoPreco>(&editor);
-    };
-    ServicosEditorPedido.SoltaLiberacaoPreco = [] { F_LiberacaoPreco = nullptr; };
-    ServicosEditorPedido.LiberarPrecoVenda = &LiberarPrecoVenda;
+    return {QStringLiteral("liberacao"), [](TF_DigitacaoPedidoDetalhe &e) { return new TParteLiberacaoPreco(e); }};
 }

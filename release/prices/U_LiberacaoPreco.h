@@ -4,6 +4,7 @@
 #pragma once
 
 #include <C_EntryGrid5.h>
+#include <C_PartesEditorPedido.h>
 #include <C_RegrasGravacao.h>
 #include <db/datasource.h>
 #include <ui/dbctrls.h>
@@ -61,5 +62,5 @@ extern const QString SqlInsereLiberacaoPreco;
 extern const QString SqlAlteraLiberacaoPreco;
 extern const QString SqlExcluiLiberacaoPreco;
 
-// Installs the release list and the order line's action in the header editor's hooks.
-void RegistraLiberacaoPreco();
+// The price-release part of the order editor: the release list it owns and the line's action.
+TTipoParteEditorPedido ParteLiberacaoPreco();

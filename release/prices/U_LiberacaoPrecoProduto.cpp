@@ -334,6 +334,18 @@ void TF_LiberacaoPrecoProduto::FormShow(TObject *Sender)
 
 bool TF_LiberacaoPrecoProduto::PeriodoValido()
 {
+    // A release runs between two real dates of this era; a blank or absurd one is no period.
+    const QDate inicio = AdrockDateTimeEdit1->Date(), fim = AdrockDateTimeEdit2->Date();
+    if (!inicio.isValid() || !fim.isValid()) {
+        MessageDlg(QStringLiteral("Informe a data inicial e a data final do período!"), mtWarning, mbOK);
+        return false;
+    }
+    static const QDate primeira(1900, 1, 1), ultima(2099, 12, 31);
+    if (inicio < primeira || fim > ultima) {
+        MessageDlg(QStringLiteral("Informe um período entre %1 e %2!").arg(DateToStr(primeira), DateToStr(ultima)),
+                   mtWarning, mbOK);
+        return false;
+    }
     if (AdrockDateTimeEdit1->Date() > AdrockDateTimeEdit2->Date()) {
         MessageDlg(QStringLiteral("A data inicial não pode ser maior que a data final!"), mtWarning, mbOK);
         return false;
@@ -364,6 +376,8 @@ void TF_LiberacaoPrecoProduto::Carrega()
     cxGrid3->SetEnabled(chaves);
     for (const char *c : {"PRECO_ANTERIOR", "PRECO_LIBERADO", "COMISSAO"})
         Q_Produtos->FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral(",0.00"));
+    // A typed price is what the release's column holds.
+    Q_Produtos->FieldByName(QStringLiteral("PRECO_LIBERADO"))->SetOrigin(QStringLiteral("MIRVO_VEN.LIBERACAO_PRECO.PRECO_LIBERADO"));
     Q_Produtos->FieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO"))
         ->SetDisplayFormat(v_variacao_unidade_vendida == 1 ? QStringLiteral(",0") : QStringLiteral(",0.000"));
     const bool acordo = ParametroAcordo();

@@ -6,6 +6,8 @@
 #include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <RotinasBanco.h>
@@ -52,10 +54,10 @@ protected:
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         F_PesquisaGlobal5Report = TComponent::Create<TF_PesquisaGlobal5Report>(&ui->app());
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco(),
+                                  ParteBoletimPedido()});
         RegistraRelatoriosPedido();
         RegistraRomaneio();
-        RegistraLiberacaoPreco();
         RegistraSolicitacaoLimiteCredito();
         abreLista(vendedor);
     }
@@ -68,7 +70,7 @@ protected:
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         OrderListDemoTest::TearDown();
     }
     // The order list of company 1 for the user of the logon, as it opens (today's orders).

@@ -1,13 +1,17 @@
 // Every demo row an editor can save saves as it stands: the open orders of the last sixty days
 // through the header editor, the price releases through the release editor and the credit
-// requests through the request editor, with no refusal on the way.
+// requests through the request editor, with no refusal on the way; and every load-list customer
+// takes a new order.
 #include "support/erp_test_order_list.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RelatoriosPedido.h>
 #include <RotinasBanco.h>
 #include <U_AdicionaPedidoRomaneio.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <U_DigitacaoPedidoDetalheProduto.h>
 #include <U_LiberacaoPreco.h>
 #include <U_LiberacaoPrecoDetalhe.h>
 #include <U_PesquisaGlobal5.h>
@@ -30,10 +34,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco(),
+                                  ParteBoletimPedido()});
         RegistraRelatoriosPedido();
         RegistraRomaneio();
-        RegistraLiberacaoPreco();
         RegistraSolicitacaoLimiteCredito();
     }
     void TearDown() override
@@ -42,7 +46,7 @@ protected:
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         OrderListDemoTest::TearDown();
     }
     QString mensagens() const { return ui->messages.Texts().join(" | "); }
@@ -78,6 +82,46 @@ TEST_F(GravaDemo, OpenOrdersSaveAsTheyStand)
         EXPECT_EQ(ui->modals.PendingScripts(), 0);
         EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << mensagens().toStdString();
         EXPECT_EQ(scalar("select fechado from mirvo_ven.pedido where sequencial_pedido = " + std::to_string(pedido)), "0");
+    }
+}
+
+TEST_F(GravaDemo, EveryLoadListCustomerTakesANewOrder)
+{
+    abreListaPedidos(1, Periodo::Inicial);
+    for (int cliente = 90001; cliente <= 90012; ++cliente) {
+        SCOPED_TRACE(cliente);
+        ui->messages.Clear();
+        // The customer's representative, by the entity code the header takes.
+        const std::string agente = scalar(
+            "select e.codigo_entidade from mirvo_fin.cliente_representante cr"
+            " join mirvo_fin.representante r using (codigo_representante)"
+            " join mirvo_ven.entidade e on e.id_entidade = r.id_entidade"
+            " where cr.codigo_cliente = " + std::to_string(cliente) + " order by r.codigo_representante limit 1");
+        const std::string antes = scalar("select count(*) from mirvo_ven.pedido where codigo_cliente = "
+                                         + std::to_string(cliente));
+        ui->modals.Expect<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe &e) {
+            Type(e.DBEdit1, QString::fromStdString(agente));
+            Focus(e.DBEdit4);
+            Type(e.DBEdit4, QString::number(cliente));
+            Focus(e.DBEdit3);
+            ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>(
+                [](TF_DigitacaoPedidoDetalheProduto &i) { Click(i.B_Sair); });
+            Type(e.DBEdit11, "91");
+            Focus(e.DBEdit6);
+            ui->messages.Answer(mrNo, "Fechar o pedido?");
+            Click(e.B_Grava);
+            EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+            if (!e.ModalClosed()) {
+                e.MainTable->Cancel();
+                e.exibeMensagem = false;
+                Click(e.B_Sair);
+            }
+        });
+        Click(lista->B_Novo);
+        EXPECT_EQ(ui->modals.PendingScripts(), 0) << mensagens().toStdString();
+        EXPECT_EQ(ui->messages.Texts(), QStringList{"Fechar o pedido?"}) << mensagens().toStdString();
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.pedido where codigo_cliente = " + std::to_string(cliente)),
+                  std::to_string(std::stoi(antes) + 1));
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F(PrecoLiberadoTest, AReleaseOfTheCustomerGivesItsPriceAndLowersTheFloorOnI
 {
     EXPECT_EQ(preco(1), "0/40/1");
     libera(1, 1, "36.5");
-    EXPECT_EQ(preco(1), "36.5/36.5/1");
+    EXPECT_EQ(preco(1), "36.5000/36.5000/1");
     // Not for another customer, day, representative, company, table or product.
     EXPECT_EQ(preco(3), "0/40/1");
     EXPECT_EQ(preco(1, "2026-03-11"), "0/40/1");
@@ -58,7 +58,7 @@ TEST_F(PrecoLiberadoTest, AReleaseOfTheCustomerGivesItsPriceAndLowersTheFloorOnI
                      " timestamp '2026-03-10', 1, null, 7, null, null, 0, 0, 500, 0)"), "0");
     // A validity of several days holds each of them; a release above the floor keeps the floor.
     exec("update mirvo_ven.liberacao_preco set data_vencimento_final = date '2026-03-12', preco_liberado = 45");
-    EXPECT_EQ(preco(1, "2026-03-12"), "45/40/1");
+    EXPECT_EQ(preco(1, "2026-03-12"), "45.0000/40/1");
     EXPECT_EQ(preco(1, "2026-03-13"), "0/40/1");
 }
 
@@ -67,24 +67,24 @@ TEST_F(PrecoLiberadoTest, TheLinesOwnReleaseComesFirstThenTheConditionQuantityAn
     libera(1, 1, "38");
     libera(2, 1, "35", ", sequencial_item_pedido", ", 500");
     libera(3, 1, "34", ", sequencial_item_pedido", ", 501");   // another line's
-    EXPECT_EQ(preco(1), "35/35/1");
+    EXPECT_EQ(preco(1), "35.0000/35.0000/1");
     exec("delete from mirvo_ven.liberacao_preco where id_liberacao_preco in (2, 3)");
 
     // A release for another condition does not apply; one for this condition does.
     exec("update mirvo_ven.liberacao_preco set sequencial_condicao_pagamento = 3");
     EXPECT_EQ(preco(1), "0/40/1");
-    EXPECT_EQ(preco(1, "2026-03-10", "preco_liberado", "0", "3"), "38");
+    EXPECT_EQ(preco(1, "2026-03-10", "preco_liberado", "0", "3"), "38.0000");
     exec("update mirvo_ven.liberacao_preco set sequencial_condicao_pagamento = null");
 
     // A release for a planned quantity applies once the order plans that much, the highest first.
     libera(4, 1, "33", ", peso_minimo_liberacao", ", 500");
-    EXPECT_EQ(preco(1, "2026-03-10", "preco_liberado || '/' || peso_minimo_negociado", "100"), "38/0");
-    EXPECT_EQ(preco(1, "2026-03-10", "preco_liberado || '/' || peso_minimo_negociado", "600"), "33/500");
+    EXPECT_EQ(preco(1, "2026-03-10", "preco_liberado || '/' || peso_minimo_negociado", "100"), "38.0000/0");
+    EXPECT_EQ(preco(1, "2026-03-10", "preco_liberado || '/' || peso_minimo_negociado", "600"), "33.0000/500");
 
     // A chain release covers the chain's other store, not a customer outside it.
     EXPECT_EQ(preco(2), "0/40/1");
     exec("update mirvo_ven.liberacao_preco set rede = 1 where id_liberacao_preco = 1");
-    EXPECT_EQ(preco(2), "38/38/1");
+    EXPECT_EQ(preco(2), "38.0000/38.0000/1");
     EXPECT_EQ(preco(3), "0/40/1");
 }
 
@@ -94,9 +94,9 @@ TEST_F(PrecoLiberadoTest, AReleaseMayForceTheSaleOfABlockedProduct)
          " preco_tabela, preco_minimo, preco_minimo_tabela) values (1, 1, 0, 40, 39, 39)");
     EXPECT_EQ(preco(1), "0/39/0");
     libera(1, 1, "37", ", venda_liberada", ", 0");
-    EXPECT_EQ(preco(1), "37/37/0");
+    EXPECT_EQ(preco(1), "37.0000/37.0000/0");
     exec("update mirvo_ven.liberacao_preco set venda_liberada = 1");
-    EXPECT_EQ(preco(1), "37/37/1");
+    EXPECT_EQ(preco(1), "37.0000/37.0000/1");
 }
 
 TEST_F(PrecoLiberadoTest, AnOrderAwaitsAReleaseWhileALiveLineIsPricedBelowItsFloor)

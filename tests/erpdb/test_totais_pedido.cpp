@@ -73,7 +73,7 @@ TEST_F(TotaisPedidoTest, TwoSessionsAddingLinesToOneOrderCountBoth)
     exec("commit");
     concluiOutra();
     erptest::exec(outra, "commit");
-    EXPECT_EQ(guardado(1), "3 200.00 21");
+    EXPECT_EQ(guardado(1), "3 200.00 21.000");
     EXPECT_EQ(guardado(1), somado(1));
 }
 
@@ -88,7 +88,7 @@ TEST_F(TotaisPedidoTest, AnOrderWithoutTotalsYetGetsLinesFromTwoSessions)
     exec("commit");
     concluiOutra();
     erptest::exec(outra, "commit");
-    EXPECT_EQ(guardado(3), "2 50.00 6");
+    EXPECT_EQ(guardado(3), "2 50.00 6.000");
     EXPECT_EQ(guardado(3), somado(3));
 }
 
@@ -107,7 +107,7 @@ TEST_F(TotaisPedidoTest, ALineWrittenWhileItsProductsWeightChangesCountsTheNewWe
     exec("commit");
     concluiOutra();
     erptest::exec(outra, "commit");
-    EXPECT_EQ(guardado(1), "2 222.00 33");
+    EXPECT_EQ(guardado(1), "2 222.00 33.000");
     EXPECT_EQ(guardado(1), somado(1));
     EXPECT_EQ(guardado(2), somado(2));
 
@@ -131,7 +131,7 @@ TEST_F(TotaisPedidoTest, ALineWrittenWhileItsProductsWeightChangesCountsTheNewWe
         PQclear(r);
     }
     exec("commit");
-    EXPECT_EQ(guardado(1), "2 222.00 33");
+    EXPECT_EQ(guardado(1), "2 222.00 33.000");
     EXPECT_EQ(guardado(1), somado(1));
     EXPECT_EQ(guardado(2), somado(2));
 }

@@ -1,6 +1,7 @@
 // The record editor and its save protocol, driven through the keys a user presses: a failing
 // apply, save and close, save and new, the close question, the read-only freeze and deletes.
 #include "screens_fixture.h"
+#include "support/erp_test_grid.h"
 
 using namespace ui::testing;
 
@@ -418,3 +419,49 @@ TEST_F(DetailGridKilled, AtTheCommit)
 }
 
 }   // namespace
+
+namespace {
+
+// An editor sized by its content opens wide enough for its grid's figures, can be enlarged (never
+// made smaller than designed) and opens again at the size the user left it.
+TEST_F(DetailGrid, EditorSizedByItsGridAndReopenedAtTheSizeLeft)
+{
+    auto prepara = [&](TF_TesteDetalhe *e) {
+        e->DBGrid1->SetAlign(alBottom);
+        e->DBGrid1->SetHeight(120);
+        e->DBGrid1->AddColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 80);
+        e->DBGrid1->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 300);
+        e->DBGrid1->AddColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 200);
+        e->DBGrid1->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 100);
+        e->TamanhoPeloConteudo(e->DBGrid1, {QStringLiteral("VALOR")});
+    };
+    ASSERT_TRUE(located(1));
+    TF_TesteDetalhe *e = novoEditor();
+    prepara(e);
+    ui->modals.Expect<TF_TesteDetalhe>([&](TF_TesteDetalhe &d) {
+        EXPECT_EQ(d.minimumSize(), QSize(600, 400));
+        EXPECT_GT(d.width(), 600);
+        EXPECT_EQ(d.height(), 400);
+        erptest::ExpectColumnsInView(d.DBGrid1, {"VALOR"});
+        d.resize(500, 300);
+        EXPECT_EQ(d.size(), QSize(600, 400)) << "never smaller than designed";
+        d.resize(760, 450);
+        Click(d.B_Sair);
+    });
+    e->AlteraRegistro(lista->MainTable);
+    const std::string preferencia = e->PreferenciaTamanho().toStdString();
+    e->Free();
+    editor = nullptr;
+    EXPECT_EQ(erptest::scalar(conn, "select convert_from(preferencia, 'UTF8') from mirvo.preferencia_usuario"
+                                    " where form = '" + preferencia + "' and username = session_user"),
+              "[Janela]\r\nLargura=760\r\nAltura=450\r\n");
+    e = novoEditor();
+    prepara(e);
+    ui->modals.Expect<TF_TesteDetalhe>([&](TF_TesteDetalhe &d) {
+        EXPECT_EQ(d.size(), QSize(760, 450));
+        Click(d.B_Sair);
+    });
+    e->AlteraRegistro(lista->MainTable);
+}
+
+}  // namespace

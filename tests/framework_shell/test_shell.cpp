@@ -3,12 +3,17 @@
 #include "shell_fixture.h"
 
 #include <C_DetailGrid5.h>
+#include <DistribuicaoRede.h>
+#include <ItensPedido.h>
 #include <ModuleShell.h>
+#include <U_DigitacaoPedidoDetalhe.h>
 #include <U_PesquisaGlobal.h>
 #include <U_PesquisaGlobal5.h>
 #include <U_PesquisaGlobalXE.h>
 
 #include <ui/dialogs.h>
+
+#include <QPointer>
 
 #include <functional>
 
@@ -43,6 +48,29 @@ TEST_F(ShellTest, StartCreatesTheModuleObjectsInOrderWithoutConnecting)
     SetShortDateFormat("yyyy-mm-dd");
     orderdesk::InicializaModulo();
     EXPECT_EQ(FormatSettings.ShortDateFormat, "dd/mm/yyyy");
+}
+
+TEST_F(ShellTest, StartListsTheOrderEditorsPartsAndEveryEditorMakesItsOwn)
+{
+    EXPECT_EQ(NomesPartesEditorPedido(),
+              (QStringList{"itens", "cortes", "distribuicao", "liberacao", "boletim"}));
+    handOver();
+    // Two editors open at once: each has its own parts, and they go with it.
+    auto *a = TComponent::Create<TF_DigitacaoPedidoDetalhe>(Application);
+    auto *b = TComponent::Create<TF_DigitacaoPedidoDetalhe>(nullptr);   // one name per owner
+    for (TF_DigitacaoPedidoDetalhe *e : {a, b}) {
+        EXPECT_EQ(e->Partes.size(), 5u);
+        ASSERT_NE(e->Parte<TItensPedido>(), nullptr);
+        EXPECT_EQ(TItensPedido::De(*e), e->Parte<TItensPedido>());
+        EXPECT_NE(e->Parte<TDistribuicaoRede>(), nullptr);
+        EXPECT_NE(e->LiberacaoPreco, nullptr) << "the release part made the editor's release list";
+    }
+    EXPECT_NE(a->Parte<TItensPedido>(), b->Parte<TItensPedido>());
+    QPointer<TItensPedido> itensA = a->Parte<TItensPedido>();
+    a->Free();
+    EXPECT_TRUE(itensA.isNull());
+    EXPECT_NE(b->Parte<TItensPedido>(), nullptr);
+    b->Free();
 }
 
 TEST_F(ShellTest, DBSyncAdoptsTheHostSessionAndImportsItsParameters)

@@ -365,7 +365,7 @@ TEST_F(Fechamento, ChainOrderDistributionAndItsUndoing)
     EXPECT_EQ(scalar("select string_agg(p.codigo_cliente || ':' || i.quantidade, ',' order by p.codigo_cliente)"
                 " from mirvo_ven.pedido p join mirvo_ven.item_pedido i using (sequencial_pedido)"
                 " where p.sequencial_pedido_origem = " + p),
-              "101:4,102:6");
+              "101:4.000,102:6.000");
     // The editor's save after the close block keeps what the package did to the order.
     EXPECT_EQ(noBanco("situacao || '/' || (data_cancelamento is not null)", seq), "C/true");
     EXPECT_EQ(campo("SITUACAO")->AsString(), "C");

@@ -1,6 +1,7 @@
 // The header editor's commercial row beyond the field checks: the price table's currency index
 // and grid columns, the reserved invoice number, the header rows' layout, the first item opened
 // once per customer exit, and what the show sets up on the items tab.
+#include "parte_teste.h"
 #include "pedido_fixture.h"
 
 #include <RotinasBanco.h>
@@ -17,6 +18,7 @@ protected:
     {
         PedidoTest::SetUp();
         RegistraEditorCabecalhoPedido();
+        UsaParteTeste();
         exec("insert into mirvo_fin.indice (codigo_indice, descricao) values (9, 'DOLAR')");
         lista->Show();
         Idle();
@@ -24,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        ServicosEditorPedido = {};
+        SoltaParteTeste();
         CodigoIndiceDolar = 0;
         PedidoTest::TearDown();
     }
@@ -129,11 +131,11 @@ TEST_F(EditorComercial, CustomerExitsProposedTableShowsItsColumnsAndTheMixBox)
         SCOPED_TRACE(c.nome);
         exec(c.dados);
         int mix = 0, aberturas = 0;
-        ServicosEditorPedido.AdicionaItem = [&](TF_DigitacaoPedidoDetalhe &) { ++aberturas; };
+        ParteTeste().AdicionaItem = [&](TF_DigitacaoPedidoDetalhe &) { ++aberturas; };
         novo([&](TF_DigitacaoPedidoDetalhe &e) {
             EXPECT_FALSE(colunaVisivel(e, "UNIDADES_VENDIDAS"));
             EXPECT_FALSE(e.gbQtdeNegociadaMixProduto->Visible());
-            ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = [&](TF_DigitacaoPedidoDetalhe &) { ++mix; };
+            ParteTeste().HabilitaQtdeNegociadaMixProduto = [&](TF_DigitacaoPedidoDetalhe &) { ++mix; };
             Type(e.DBEdit1, "200");
             Type(e.DBEdit4, "100");
             Focus(e.DBEdit3);
@@ -145,7 +147,7 @@ TEST_F(EditorComercial, CustomerExitsProposedTableShowsItsColumnsAndTheMixBox)
             EXPECT_TRUE(e.gbQtdeNegociadaMixProduto->Visible()) << "the mix box follows the proposed table";
             EXPECT_GE(mix, 1) << "the item part refreshes its mix box after the customer's defaults";
             EXPECT_EQ(aberturas, 1) << "every mark set: the first item opens";
-            ServicosEditorPedido.HabilitaQtdeNegociadaMixProduto = nullptr;
+            ParteTeste().HabilitaQtdeNegociadaMixProduto = nullptr;
             // With only the forecast quantity missing, the customer's exit leads to its field and
             // opens no item.
             e.QuantidadePrevista_OK = false;
@@ -155,7 +157,7 @@ TEST_F(EditorComercial, CustomerExitsProposedTableShowsItsColumnsAndTheMixBox)
             EXPECT_EQ(aberturas, 1);
             sai(e);
         });
-        ServicosEditorPedido.AdicionaItem = nullptr;
+        ParteTeste().AdicionaItem = nullptr;
     }
 }
 
@@ -266,7 +268,7 @@ TEST_F(EditorComercial, SinglePaymentKindRunsItsExitAndTheFirstItemOpensOnce)
         SCOPED_TRACE(c.nome);
         exec(c.dados);
         int aberturas = 0;
-        ServicosEditorPedido.AdicionaItem = [&](TF_DigitacaoPedidoDetalhe &) { ++aberturas; };
+        ParteTeste().AdicionaItem = [&](TF_DigitacaoPedidoDetalhe &) { ++aberturas; };
         novo([&](TF_DigitacaoPedidoDetalhe &e) {
             Type(e.DBEdit1, "200");
             Type(e.DBEdit4, "100");
@@ -285,7 +287,7 @@ TEST_F(EditorComercial, SinglePaymentKindRunsItsExitAndTheFirstItemOpensOnce)
             EXPECT_EQ(aberturas, 2);
             sai(e);
         });
-        ServicosEditorPedido.AdicionaItem = nullptr;
+        ParteTeste().AdicionaItem = nullptr;
     }
 }
 

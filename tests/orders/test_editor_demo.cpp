@@ -93,21 +93,7 @@ TEST_F(EditorDemo, AnOrderOpensSavesClosesAndReopens)
         erptest::ExpectCellsFit(e.cxGridItens, e.cxGridItens->RowCount());
         erptest::ExpectColumnsInView(e.cxGridItens, {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL_ITEM"});
         // Each page of the editor as the clerk opens it.
-        for (int i = 0; i < e.PageControl1->PageCount(); ++i) {
-            TTabSheet *pagina = e.PageControl1->Pages(i);
-            if (!pagina->TabVisible())
-                continue;
-            SCOPED_TRACE(pagina->Caption().toStdString());
-            SelectPage(e.PageControl1, pagina);
-            erptest::ExpectControlsFit(&e);
-            for (QWidget *w : pagina->findChildren<QWidget *>())
-                if (auto *g = dynamic_cast<TCustomDBGrid *>(w); g && g->isVisibleTo(&e)) {
-                    erptest::ExpectTitlesFit(g);
-                    erptest::ExpectCellsFit(g, std::min(g->RowCount(), 20));
-                }
-            SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()),
-                           "demo_order_editor_" + pagina->Name());
-        }
+        erptest::ExpectPagesFit(&e, e.PageControl1, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
         SelectPage(e.PageControl1, e.Tab_Produto);
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_editor");
         ui->messages.Answer(mrNo, "Fechar o pedido?");

@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
         PedidoTest::TearDown();
     }

@@ -1,5 +1,6 @@
 // The order header editor over the list: opening for New and Change, the customer, representative
 // and sales-team fields, saving through the list's checks, and the rounding helpers.
+#include "parte_teste.h"
 #include "pedido_fixture.h"
 
 #include <RotinasBanco.h>
@@ -16,6 +17,7 @@ protected:
     {
         PedidoTest::SetUp();
         RegistraEditorCabecalhoPedido();
+        UsaParteTeste();
         // Customer 100 has one price table; the table of type UN offers condition 30D.
         exec("insert into mirvo_fin.cliente_tabela_preco values (100, 50, 1);"
              " update mirvo_ven.entidade set fantasia = 'AGENTE UM' where id_entidade = 20");
@@ -25,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        ServicosEditorPedido = {};
+        SoltaParteTeste();
         PedidoTest::TearDown();
     }
     // Runs the editor for a new order; the script must close it.
@@ -123,7 +125,7 @@ TEST_F(EditorHeader, TeamModeAndUserRepresentativeShapeTheFirstRows)
 TEST_F(EditorHeader, CustomerFillsTheCommercialDefaultsAndTheOrderSaves)
 {
     exec("insert into mirvo_fin.especie_cobranca_cliente values (100, 40, 1)");
-    ServicosEditorPedido.AdicionaItem = [](TF_DigitacaoPedidoDetalhe &e) { e.B_Adiciona->SetCaption("aberto"); };
+    ParteTeste().AdicionaItem = [](TF_DigitacaoPedidoDetalhe &e) { e.B_Adiciona->SetCaption("aberto"); };
     QString pedido;
     novo([&](TF_DigitacaoPedidoDetalhe &e) {
         Type(e.DBEdit1, "200");

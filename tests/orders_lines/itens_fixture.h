@@ -5,6 +5,8 @@
 
 #include "orders/pedido_fixture.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <U_DigitacaoPedidoDetalheProduto.h>
@@ -42,13 +44,13 @@ protected:
         p = std::to_string(int(seq));
         lista->Editor = nullptr;
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede()});
         lista->Show();
         ui::testing::Idle();
     }
     void TearDown() override
     {
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         PedidoTest::TearDown();
     }
     // A stored line of the order (unit 'U' or 'P').

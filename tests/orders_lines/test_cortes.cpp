@@ -391,7 +391,7 @@ TEST_F(ListaCortes, RestoreChecksCreditAndStockThenAddsOrInsertsOneLine)
     EXPECT_EQ(scalar("select quantidade || '/' || quantidade_original || '/' || valor_unitario || '/' ||"
                      " tipo_unidade_medida || '/' || modo_embarque from mirvo_ven.item_pedido"
                      " where sequencial_pedido = " + p + " and sequencial_produto = 8"),
-              "4/4/20.000000/U/L");
+              "4.000/4/20.000000/U/L");
     EXPECT_EQ(naLinha("quantidade_resgatada", un), "4");
     EXPECT_EQ(naLinha("coalesce(quantidade_resgatada, 0)", semEstoque), "0");
     lista([&](TF_DigitacaoPedidoListaCortesProdutos &d) {
@@ -528,14 +528,14 @@ TEST_F(ListaCortesConcorrente, ANewCutStartsTheRestoredCountAgainSoOnlyTheNewCut
         corta(e, k, QStringLiteral("4"), QStringLiteral("Falta"));
         recupera("4");
         EXPECT_EQ(outro.Valor("select quantidade || '/' || quantidade_corte || '/' || quantidade_resgatada"
-                              " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10/4/4");
+                              " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10.000/4/4");
         corta(e, k, QStringLiteral("2"), QStringLiteral("Falta"));
         EXPECT_EQ(linha(k), "8.000/2.000/0.000/0");
         recupera("2");
         sai(e);
     });
     EXPECT_EQ(outro.Valor("select quantidade || '/' || quantidade_corte || '/' || quantidade_resgatada"
-                          " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10/2/2");
+                          " from mirvo_ven.item_pedido where sequencial_item_pedido = " + k), "10.000/2/2");
     EXPECT_EQ(unidades(outro, p), "10");
 }
 

@@ -110,18 +110,18 @@ TEST_F(Distribuicao, StoreColumnsFollowTheSlotsInUseAndTotalsStayWithinTheQuanti
         EditCell(g, 0, c3, QStringLiteral("4"));
         EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
         EXPECT_EQ(scalar("select quantidade_1 || '/' || quantidade_3 from mirvo_ven.pedido_distribuicao_rede"
-                         " where sequencial_item_pedido = " + um), "6/4");
+                         " where sequencial_item_pedido = " + um), "6.000/4.000");
         EditCell(g, 0, c3, QStringLiteral("4,001"));
         EXPECT_EQ(ultimaMensagem().toStdString(), distribuicao_rede::TextoTotalExcedido.toStdString());
         EXPECT_EQ(ui->messages.Last().Type, mtError);
-        EXPECT_EQ(scalar("select quantidade_3 from mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um), "4");
+        EXPECT_EQ(scalar("select quantidade_3 from mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um), "4.000");
         // An emptied cell counts 0; the total shown follows.
         ui->messages.Clear();
         EditCell(g, 0, c1, QString());
         EditCell(g, 0, c3, QStringLiteral("10"));
         EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
         EXPECT_EQ(scalar("select coalesce(quantidade_1::text, 'null') || '/' || quantidade_3 from"
-                         " mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um), "null/10");
+                         " mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um), "null/10.000");
         EXPECT_DOUBLE_EQ(e.Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO")->AsFloat(), 10);
         // A post above the quantity: the same text, the row stays in edit.
         TDataSet *q = e.Q_ItemDistribuicaoRede;
@@ -138,6 +138,45 @@ TEST_F(Distribuicao, StoreColumnsFollowTheSlotsInUseAndTotalsStayWithinTheQuanti
         mostraAba(e);
         EXPECT_EQ(lojasDaLinha(tres), "1=101,3=103");
         EXPECT_EQ(e.Q_ItemDistribuicaoRede->RecordCount(), 3);
+        sai(e);
+    });
+}
+
+// A store's quantity is a number its column holds, never below zero: refused in the cell, and
+// nothing is written (a negative one would let another store take more than the line).
+TEST_F(Distribuicao, AbsurdStoreQuantitiesAreRefusedInTheCell)
+{
+    linhaDistribuicao(um, "codigo_cliente_1, codigo_cliente_3|101, 103");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        mostraAba(e);
+        TDistribuicaoRede &d = *TDistribuicaoRede::De(e);
+        TcxGrid *g = e.cxGridDistribuicaoRede;
+        const int c1 = d.ColunasLojas[0]->Column()->Index(), c3 = d.ColunasLojas[2]->Column()->Index();
+        struct Caso {
+            const char *digitado;
+            QString mensagem;
+        };
+        const Caso casos[] = {
+            {"-5", distribuicao_rede::TextoQuantidadeNegativa},
+            {"1e308", "Valor fora dos limites do campo QUANTIDADE_1: no máximo 12 dígitos antes da vírgula."},
+            {"1e20", "Valor fora dos limites do campo QUANTIDADE_1: no máximo 12 dígitos antes da vírgula."},
+            {"0,0001", "O campo QUANTIDADE_1 aceita no máximo 3 casas decimais."},
+        };
+        for (const Caso &c : casos) {
+            ui->messages.Clear();
+            EditCell(g, 0, c1, QString::fromUtf8(c.digitado));
+            EXPECT_EQ(ui->messages.Texts(), QStringList{c.mensagem}) << c.digitado;
+            EXPECT_EQ(ui->messages.Last().Type, mtError);
+            EXPECT_EQ(scalar("select coalesce(quantidade_1::text, 'null') from mirvo_ven.pedido_distribuicao_rede"
+                             " where sequencial_item_pedido = " + um), "null") << c.digitado;
+        }
+        // With nothing taken by a negative store, the other store still gets only the line's 10.
+        ui->messages.Clear();
+        EditCell(g, 0, c3, QStringLiteral("15"));
+        EXPECT_EQ(ultimaMensagem().toStdString(), distribuicao_rede::TextoTotalExcedido.toStdString());
+        EditCell(g, 0, c3, QStringLiteral("10"));
+        EXPECT_EQ(scalar("select coalesce(quantidade_1::text, 'null') || '/' || quantidade_3 from"
+                         " mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um), "null/10.000");
         sai(e);
     });
 }
@@ -248,7 +287,7 @@ TEST_F(Distribuicao, ChooserGivesEachStoreItsOwnSlotAndConfirmsAllOrNothing)
             Click(c.B_Sair);
         });
         EXPECT_EQ(lojasDaLinha(um), "1=102,2=103");
-        EXPECT_EQ(scalar("select quantidade_1 from mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um), "3");
+        EXPECT_EQ(scalar("select quantidade_1 from mirvo_ven.pedido_distribuicao_rede where sequencial_item_pedido = " + um), "3.000");
         superExec("DROP TRIGGER recusa_loja ON mirvo_ven.pedido_distribuicao_rede");
 
         // Unticking frees the slot and its quantities; the next store takes the first free slot.
@@ -340,7 +379,7 @@ TEST_F(Distribuicao, UntickingAStoreKeepsTheStoresAndQuantitiesAnotherClerkAdded
     EXPECT_EQ(outro.Valor("select string_agg(sequencial_item_pedido || ':' || codigo_cliente_2 || '/' ||"
                           " coalesce(quantidade_2::text, '-') || '/' || coalesce(codigo_cliente_1::text, '-'), ','"
                           " order by 1) from mirvo_ven.pedido_distribuicao_rede"),
-              um + ":104/5/-," + dois + ":104/-/-");
+              um + ":104/5.000/-," + dois + ":104/-/-");
 }
 
 // Both confirm a new store at the same moment: the other's confirmation holds the order until
@@ -387,11 +426,11 @@ TEST_F(Distribuicao, ATypedQuantityWritesItsOwnStoreOnlyAndNeverOverAnotherClerk
         outro.Sql("UPDATE mirvo_ven.pedido_distribuicao_rede SET quantidade_3 = 4 WHERE sequencial_item_pedido = " + um);
         EditCell(g, 0, c1, QStringLiteral("6"));
         EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
-        EXPECT_EQ(quantidades(), "6/4");
+        EXPECT_EQ(quantidades(), "6.000/4.000");
         // Store 103 typed over the other's change: refused, the row shows what is stored.
         EditCell(g, 0, c3, QStringLiteral("2"));
         EXPECT_EQ(ultimaMensagem().toStdString(), distribuicao_rede::TextoDistribuicaoAlterada.toStdString());
-        EXPECT_EQ(quantidades(), "6/4");
+        EXPECT_EQ(quantidades(), "6.000/4.000");
         EXPECT_EQ(q->FieldByName("QUANTIDADE_3")->AsFloat(), 4);
         EXPECT_FALSE(q->UpdatesPending());
         // The other cut the item to 9 units: 5,5 at store 101 beside the 4 no longer fits, though
@@ -400,7 +439,7 @@ TEST_F(Distribuicao, ATypedQuantityWritesItsOwnStoreOnlyAndNeverOverAnotherClerk
         outro.Sql("UPDATE mirvo_ven.item_pedido SET quantidade = 9, quantidade_corte = 1 WHERE sequencial_item_pedido = " + um);
         EditCell(g, 0, c1, QStringLiteral("5,5"));
         EXPECT_EQ(ultimaMensagem().toStdString(), distribuicao_rede::TextoDistribuicaoAlterada.toStdString());
-        EXPECT_EQ(quantidades(), "6/4");
+        EXPECT_EQ(quantidades(), "6.000/4.000");
         EXPECT_EQ(q->FieldByName("QUANTIDADE")->AsFloat(), 9);
         EXPECT_EQ(q->FieldByName("QUANTIDADE_1")->AsFloat(), 6);
         sai(e);

@@ -149,6 +149,45 @@ TEST_F(ItemEditor, FailingSaveAndNewStaysOnTheLine)
     });
 }
 
+// A quantity the item's column cannot hold, or holds only rounded, is refused when the field is
+// left: the message says why, the line keeps no such quantity and nothing is stored.
+TEST_F(ItemEditor, QuantityBeyondTheColumnIsRefused)
+{
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        novoItem(e, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+            Type(i.Codigo_Produto, "1007");
+            SelectItem(i.dbRgTipoUnidadeMedida, 1);
+            const std::pair<const char *, const char *> casos[] = {
+                {"1e308", "Valor fora dos limites do campo QUANTIDADE: no máximo 12 dígitos antes da vírgula."},
+                {"1e12", "Valor fora dos limites do campo QUANTIDADE: no máximo 12 dígitos antes da vírgula."},
+                {"0,0000001", "O campo QUANTIDADE aceita no máximo 3 casas decimais."},
+            };
+            for (const auto &[digitado, mensagem] : casos) {
+                ui->messages.Clear();
+                Focus(i.DBEdit2);
+                i.DBEdit2->SetText(QString());
+                Type(i.DBEdit2, QString::fromUtf8(digitado));
+                Focus(i.DBEdit3);
+                EXPECT_EQ(ui->messages.Texts(), QStringList{QString::fromUtf8(mensagem)}) << digitado;
+                EXPECT_NE(i.MainTable->FieldByName("QUANTIDADE")->AsFloat(), QString::fromUtf8(digitado).replace(',', '.').toDouble())
+                    << digitado;
+            }
+            // The largest the column holds is taken.
+            ui->messages.Clear();
+            Focus(i.DBEdit2);
+            i.DBEdit2->SetText(QString());
+            Type(i.DBEdit2, "2,125");
+            Focus(i.DBEdit3);
+            EXPECT_EQ(ui->messages.Count(), 0) << ui->messages.Texts().join("|").toStdString();
+            EXPECT_DOUBLE_EQ(i.MainTable->FieldByName("QUANTIDADE")->AsFloat(), 2.125);
+            i.MainTable->Cancel();
+            Click(i.B_Sair);
+        });
+        EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido where sequencial_pedido = " + p), "0");
+        sai(e);
+    });
+}
+
 TEST_F(ItemEditor, ProductFieldRefusals)
 {
     exec("INSERT INTO mirvo_ven.produto (sequencial_produto, codigo_produto, nome, peso_liquido, sequencial_linha)"

@@ -1,8 +1,11 @@
 // The lines on the demo database: the 300-line order opens with the same round trips as a
 // three-line one, a line is added to a demo order, and the pictures a person looks at.
+#include "support/erp_test_form.h"
 #include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
@@ -26,14 +29,14 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede()});
         abreListaPedidos(1, Periodo::UltimosSessentaDias);
     }
     void TearDown() override
     {
         fechaLista();
         CriaEditorCabecalhoPedido = nullptr;
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         OrderListDemoTest::TearDown();
     }
     // Opens the order in the header editor; the round trips of the opening come back.
@@ -82,6 +85,8 @@ TEST_F(ItensDemo, LargeOrderOpensWithTheRoundTripsOfASmallOne)
     });
     altera(880001, [&](TF_DigitacaoPedidoDetalhe &e) {
         grande = parteItens(e);
+        // The grid as the demo's configuration shows it.
+        e.cxGridItensDBTableView1->ColumnByFieldName("PRECO_MINIMO")->SetVisible(false);
         EXPECT_EQ(e.Q_Item_Pedido->RecordCount(), 300);
         EXPECT_EQ(e.cxGridItens->RowCount(), 300);
         TcxGridDBTableView *v = e.cxGridItensDBTableView1;
@@ -90,6 +95,9 @@ TEST_F(ItensDemo, LargeOrderOpensWithTheRoundTripsOfASmallOne)
         e.PageControl1->SetActivePage(e.Tab_Produto);
         erptest::ExpectTitlesFit(e.cxGridItens);
         erptest::ExpectCellsFit(e.cxGridItens, std::min(e.cxGridItens->RowCount(), 20));
+        // Quantity, weight and price in view at the editor's designed width; on a screen wider than
+        // the tests' (800 px) the editor opens wider for the total and the original quantity too.
+        erptest::ExpectColumnsInView(e.cxGridItens, {"QUANTIDADE_ITEM", "PESO_ITEM", "VALOR_UNITARIO"});
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), "demo_order_lines");
         Click(e.B_Sair);
     });
@@ -132,6 +140,7 @@ TEST_F(ItensDemo, ALineIsAddedToADemoOrder)
     altera(30, [&](TF_DigitacaoPedidoDetalhe &e) {
         e.PageControl1->SetActivePage(e.Tab_Produto);
         ui->modals.Expect<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto &i) {
+            erptest::ExpectPagesFit(&i, i.PageControl1, QString::fromStdString(erptest::outputDir()), "demo_item_editor");
             Type(i.Codigo_Produto, "1001");
             Focus(i.DBEdit2);
             SelectItem(i.dbRgTipoUnidadeMedida, 1);
@@ -173,6 +182,7 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
                 EXPECT_EQ(d.Q_Selecao->RecordCount(), 4);   // 70005 closed room, 70006 separation room
                 erptest::ExpectTitlesFit(d.grd_Selecao);
                 erptest::ExpectCellsFit(d.grd_Selecao, std::min(d.grd_Selecao->RowCount(), 20));
+                erptest::ExpectScreenFits(&d);
                 SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_item_reserve_pallets");
                 // The pallets of street A; the boxes of the pallet in street B are reserved one by one.
                 d.grd_Selecao->SetFilterRowText(d.grd_Selecao->ColumnByFieldName("ENDERECO_DESCRICAO"), "RUA A");
@@ -185,6 +195,7 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
             ui->modals.Expect<TF_DigitacaoPedidoDetalheReservaCaixa>([&](TF_DigitacaoPedidoDetalheReservaCaixa &d) {
                 erptest::ExpectTitlesFit(d.grd_Selecao);
                 erptest::ExpectCellsFit(d.grd_Selecao, std::min(d.grd_Selecao->RowCount(), 20));
+                erptest::ExpectScreenFits(&d);
                 SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_item_reserve_boxes");
                 EXPECT_EQ(d.Q_Selecao->RecordCount(), 8);   // the boxes of pallet 70004
                 Click(d.b_SelecionarTodos);
@@ -193,6 +204,8 @@ TEST_F(ItensDemo, ExportOrderLineShowsItsPagesWithData)
                 EXPECT_TRUE(d.ModalClosed());
             });
             Click(i.Reservas->btnReservaCaixa);
+            erptest::ExpectPagesFit(&i, i.PageControl1, QString::fromStdString(erptest::outputDir()),
+                                    "demo_item_export_order");
             // The reservations show on the shipping page with their room and address.
             EXPECT_EQ(i.Reservas->Q_ReservaPallet->RecordCount(), 3);
             EXPECT_EQ(i.Reservas->Q_ReservaCaixa->RecordCount(), 8);

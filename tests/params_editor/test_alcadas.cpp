@@ -97,15 +97,16 @@ TEST_F(Alcadas, UsersOfALevelAndItsDeletion)
         ClickMenu(a.miAdicionaUsuario);
         EXPECT_EQ(scalar("SELECT usuario || ' ' || operacao FROM mirvo_ven.alcada_limite_credito_usuario"), "ANA A");
 
-        // Typed in lower case: found as the staff table spells it; typed twice: refused with the range.
+        // Typed in lower case: the cell takes capitals; typed twice: refused with the range.
         u->Append();
         EditCell(a.grdAlcadaUsuario, u->RecNo() - 1, 0, "bruno");
+        EXPECT_EQ(u->FieldByName("USUARIO")->AsString(), "BRUNO");
         u->Post();
         EXPECT_EQ(scalar("SELECT count(*) FROM mirvo_ven.alcada_limite_credito_usuario WHERE usuario = 'BRUNO'"), "1");
         u->Append();
         EditCell(a.grdAlcadaUsuario, u->RecNo() - 1, 0, "Bruno");
         EXPECT_THROW(u->Post(), EAbort);
-        EXPECT_EQ(ui->messages.Last().Text.toStdString(), "Usuário Bruno já cadastrado para a faixa 0,00 a 1.000,00!");
+        EXPECT_EQ(ui->messages.Last().Text.toStdString(), "Usuário BRUNO já cadastrado para a faixa 0,00 a 1.000,00!");
         EditCell(a.grdAlcadaUsuario, u->RecNo() - 1, 0, "NINGUEM");
         EXPECT_THROW(u->Post(), EAbort);
         EXPECT_EQ(ui->messages.Last().Text.toStdString(), "Usuário não cadastrado!");

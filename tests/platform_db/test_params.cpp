@@ -90,6 +90,46 @@ TEST_F(DbLayerTest, BoundTextIsStoredAsTyped)
     EXPECT_EQ(s("select count(*) from t_item"), "8");
 }
 
+// The server's text holds no NUL and the wire would cut a text at it: a NUL is dropped, never
+// the rest of the text, whichever way the text travels (a parameter, a block's literal, a field
+// of a cached row).
+TEST_F(DbLayerTest, ANulCharacterIsDroppedNeverTheRestOfTheText)
+{
+    const QString nul(QChar(u'\0'));
+    struct Caso {
+        QString digitado;
+        const char *gravado;   // null: stored as NULL
+    };
+    const Caso casos[] = {{"antes" + nul + "depois", "antesdepois"}, {nul + "motivo", "motivo"},
+                          {"fim" + nul, "fim"}, {nul + nul, nullptr}};
+    int id = 200;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        auto q = query("insert into t_item (id, nome) values (:ID, :NOME)");
+        q->ParamByName("ID")->SetAsInteger(id);
+        q->ParamByName("NOME")->SetAsString(c.digitado);
+        q->ExecSQL();
+        auto bloco = query("BEGIN UPDATE t_item SET obs = :OBS WHERE id = :ID; END;");
+        bloco->ParamByName("ID")->SetAsInteger(id);
+        bloco->ParamByName("OBS")->SetAsString(c.digitado);
+        bloco->ExecSQL();
+        const std::string esperado = c.gravado ? c.gravado : "(null)";
+        EXPECT_EQ(s(("select coalesce(nome, '(null)') from t_item where id = " + std::to_string(id)).c_str()), esperado);
+        EXPECT_EQ(s(("select coalesce(obs, '(null)') from t_item where id = " + std::to_string(id)).c_str()), esperado);
+        ++id;
+    }
+    // A field of a cached row holds what will be stored.
+    Cached c = cachedItems();
+    c.q->Open();
+    c.q->Edit();
+    c.q->FieldByName("NOME")->SetAsString("antes" + nul + "depois");
+    EXPECT_EQ(c.q->FieldByName("NOME")->AsString(), "antesdepois");
+    c.q->Post();
+    c.q->ApplyUpdates();
+    c.q->CommitUpdates();
+    EXPECT_EQ(s("select count(*) from t_item where nome = 'antesdepois'"), "2");
+}
+
 TEST_F(DbLayerTest, EmptyTextBindsAsNullAndNullFieldsReadEmpty)
 {
     auto q = query("update t_item set nome = :NOME, obs = :OBS where id = 1");

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 
 using namespace ui::testing;
@@ -345,6 +348,30 @@ TEST_F(DbControlsTest, GridColumnsFooterMasksAndEvents)
     PressKey(f->Grid, VK_RETURN);
     EXPECT_EQ(f->Grid->SelectedIndex(), 2);   // hidden columns are skipped
     f->colCliente->SetVisible(true);
+    f->Free();
+}
+
+// An upper-case column: letters typed into its cell editor come out in capitals as they are
+// typed, and so does a value handed to the cell.
+TEST_F(DbControlsTest, UpperCaseColumnTakesCapitals)
+{
+    TF_PedidoTeste *f = OpenScreen();
+    f->Show();
+    f->colCliente->SetCharCase(ecUpperCase);
+    EditCell(f->Grid, 0, 1, QStringLiteral("boi magro"));
+    EXPECT_EQ(f->Q_Pedido->FieldByName("CLIENTE")->AsString(), QStringLiteral("BOI MAGRO"));
+
+    ClickCell(f->Grid, 1, 1);
+    QTableView *view = f->Grid->View();
+    view->edit(view->currentIndex());
+    auto *edit = view->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    for (QChar ch : QStringLiteral("ana")) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A + (ch.unicode() - 'a'), Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(edit, &tecla);
+    }
+    EXPECT_EQ(edit->text(), QStringLiteral("ANA"));
     f->Free();
 }
 

@@ -68,7 +68,7 @@ TEST_F(SolicitacaoLimite, PedidoDoEditorDeCabecalhoGravaOrigemPD)
     EXPECT_EQ(pedido("situacao"), "P");
     EXPECT_EQ(pedido("usuario"), "ADMIN");
     EXPECT_EQ(pedido("codigo_cliente"), "100");
-    EXPECT_EQ(pedido("valor_solicitado"), "5000");
+    EXPECT_EQ(pedido("valor_solicitado"), "5000.00");
     EXPECT_EQ(pedido("abs(extract(epoch from data - localtimestamp)) < 120"), "t");
 }
 
@@ -147,6 +147,7 @@ TEST_F(SolicitacaoLimite, ListaFiltraAlteraEProtegeAprovada)
     ui->modals.Expect<Detalhe>([&](Detalhe &d) {
         EXPECT_TRUE(d.DBE_Codigo->Enabled());
         d.MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(101);
+        d.MainTable->FieldByName("VALOR_SOLICITADO")->SetValue(700);
         ui::testing::Click(d.B_Grava);
         EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
     });
@@ -173,7 +174,7 @@ TEST_F(SolicitacaoLimite, AlterarMotivoPeloTecladoMantemOValor)
         EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
     });
     ui::testing::Click(l->B_Altera);
-    EXPECT_EQ(scalar("select valor_solicitado from mirvo_fin.limite_solicitacao where id_limite_solicitacao = 911"), "1234.5");
+    EXPECT_EQ(scalar("select valor_solicitado from mirvo_fin.limite_solicitacao where id_limite_solicitacao = 911"), "1234.50");
     l->Free();
 }
 
@@ -203,7 +204,7 @@ TEST_F(SolicitacaoLimite, SolicitacaoAprovadaEnquantoOEditorEstaAbertoNaoMudaMai
     ui::testing::Click(l->B_Altera);
     EXPECT_EQ(erptest::scalar(analista, "select situacao || '/' || valor_solicitado || '/' || valor_aprovado"
                                         " from mirvo_fin.limite_solicitacao where id_limite_solicitacao = 921"),
-              "A/100000/50000");
+              "A/100000.00/50000");
     l->Free();
 }
 
@@ -220,7 +221,58 @@ TEST_F(SolicitacaoLimite, NovaSolicitacaoDigitadaPeloTeclado)
         EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
     });
     ui::testing::Click(l->B_Novo);
-    EXPECT_EQ(pedido("codigo_cliente || '/' || valor_solicitado || '/' || motivo || '/' || origem"), "100/1500/safra/MA");
+    EXPECT_EQ(pedido("codigo_cliente || '/' || valor_solicitado || '/' || motivo || '/' || origem"), "100/1500.00/safra/MA");
+    l->Free();
+}
+
+}   // namespace
+
+namespace {
+
+// A requested limit is a positive amount in cents that the column holds: anything else is
+// refused with a message and nothing is stored.
+TEST_F(SolicitacaoLimite, ValoresAbsurdosOuPerdidosSaoRecusados)
+{
+    permite();
+    auto *l = abreLista();
+    struct Caso {
+        const char *digitado;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {"-50.000", "Informe um valor solicitado maior que zero."},
+        {"0", "Informe um valor solicitado maior que zero."},
+        {"1e308", "VALOR_SOLICITADO"},
+        {"0,001", "VALOR_SOLICITADO"},
+        // Letters never reach a number edit: the value stays empty and is refused as such.
+        {"NaN", "Informe um valor solicitado maior que zero."},
+        {"\u0665", "Informe um valor solicitado maior que zero."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        ui->messages.Clear();
+        ui->modals.Expect<Detalhe>([&](Detalhe &d) {
+            ui::testing::Type(d.DBE_Codigo, QStringLiteral("100"));
+            ui::testing::Type(d.DBM_Motivo, QStringLiteral("safra"));
+            ui::testing::Focus(d.DBE_LimiteSolicitado);
+            d.DBE_LimiteSolicitado->SetText(QString());
+            ui::testing::Type(d.DBE_LimiteSolicitado, QString::fromUtf8(c.digitado));
+            try {
+                ui::testing::Click(d.B_Grava);
+            } catch (...) {
+            }
+            EXPECT_FALSE(d.ModalClosed());
+            if (!d.ModalClosed()) {
+                d.MainTable->Cancel();
+                d.MainTable->CancelUpdates();
+                ui::testing::Click(d.B_Sair);
+            }
+        });
+        ui::testing::Click(l->B_Novo);
+        EXPECT_TRUE(ui->messages.Texts().join("|").contains(QString::fromUtf8(c.mensagem)))
+            << ui->messages.Texts().join("|").toStdString();
+        EXPECT_EQ(scalar("select count(*) from mirvo_fin.limite_solicitacao"), "0");
+    }
     l->Free();
 }
 

@@ -3,6 +3,8 @@
 #include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
+#include <CortesProdutos.h>
+#include <DistribuicaoRede.h>
 #include <ItensPedido.h>
 #include <RotinasBanco.h>
 #include <U_CreditoCliente.h>
@@ -30,8 +32,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
-        RegistraItensPedido();
-        RegistraLiberacaoPreco();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco()});
         RegistraSolicitacaoLimiteCredito();
         abreListaPedidos(1, Periodo::EsteMes);
     }
@@ -41,7 +42,7 @@ protected:
         if (F_PesquisaGlobal5)
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
-        ServicosEditorPedido = {};
+        DefinePartesEditorPedido({});
         TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
         OrderListDemoTest::TearDown();
     }

@@ -164,7 +164,7 @@ TEST_F(LiberacaoLista, MarcaForaDaAlcadaEAlteracaoGravaSoNoveColunas)
     ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
     EXPECT_EQ(guardada("liberado_preco_fora_alcada || '/' || preco_custo_anterior || '/' || sequencial_condicao_pagamento"
                        " || '/' || comissao || '/' || preco_liberado || '/' || (data_vencimento > date '2001-01-01')"),
-              "0/4/30/2/11.5/true");
+              "0/4/30/2/11.5000/true");
 }
 
 // A supervisor releases 9,00 outside the range while the clerk, without the right to do so, has the
@@ -191,7 +191,7 @@ TEST_F(LiberacaoLista, AlteracaoSobreALiberacaoQueOSupervisorMudouEnquantoEstava
     EXPECT_EQ(ui->modals.PendingScripts(), 0);
     EXPECT_EQ(erptest::scalar(supervisor, "select preco_liberado || '/' || liberado_preco_fora_alcada || '/' || usuario"
                                           " from mirvo_ven.liberacao_preco"),
-              "9/1/VENDEDOR");
+              "9.0000/1/VENDEDOR");
 }
 
 TEST_F(LiberacaoLista, TabelaUNLimpaACondicaoAoGravar)
@@ -250,6 +250,14 @@ TEST_F(LiberacaoLista, EditorValidaCadaCampoAoSair)
             p.Close();
         });
         ui::testing::PressKey(d.DBEdit2, VK_F3);
+        // A price the release's column cannot hold is refused on leaving the edit.
+        for (const char *absurdo : {"1e308", "1e26", "9,00001"}) {
+            digita(d.DBEdit4, QString::fromLatin1(absurdo));
+            EXPECT_EQ(ui->messages.Count(), 1) << absurdo;
+            EXPECT_TRUE(ultimaMensagem().contains("Preço Liberado")) << ultimaMensagem().toStdString();
+            EXPECT_EQ(d.ActiveControl(), d.DBEdit4);
+            d.DBEdit4->SetText(QString());
+        }
         digita(d.DBEdit4, QStringLiteral("9,5"));
         EXPECT_EQ(ui->messages.Count(), 0);
         ui->messages.Clear();
@@ -260,7 +268,7 @@ TEST_F(LiberacaoLista, EditorValidaCadaCampoAoSair)
     liberacao->B_NovoClick(liberacao->B_Novo);
     EXPECT_EQ(ui->modals.PendingScripts(), 0);
     EXPECT_EQ(guardada("preco_liberado || '/' || sequencial_tabela_preco || '/' || coalesce(sequencial_item_pedido, 0)"),
-              "9.5/50/0");
+              "9.5000/50/0");
 }
 
 }   // namespace

@@ -12,7 +12,9 @@ protected:
     void SetUp() override
     {
         ItensTest::SetUp();
-        RegistraLiberacaoPreco();
+        std::vector<TTipoParteEditorPedido> partes = PartesEditorPedido();
+        partes.push_back(ParteLiberacaoPreco());
+        DefinePartesEditorPedido(partes);
         exec(R"SQL(
           UPDATE mirvo_rh.funcionario SET permite_liberar_preco_venda = '1', permite_prec_fora_fx_liberacao = 0
            WHERE username = 'ADMIN';
@@ -57,7 +59,7 @@ TEST_F(LiberacaoPedido, NovaLiberacaoDaLinhaEDepoisAlteracaoDaMesma)
             ui::testing::Click(d.B_Grava);
             EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
         });
-        EXPECT_EQ(liberacao("preco_liberado"), "8");
+        EXPECT_EQ(liberacao("preco_liberado"), "8.0000");
         EXPECT_EQ(liberacao("preco_anterior"), "10");
         EXPECT_EQ(liberacao("codigo_cliente"), "100");
         EXPECT_EQ(liberacao("codigo_representante"), "200");
@@ -84,7 +86,7 @@ TEST_F(LiberacaoPedido, NovaLiberacaoDaLinhaEDepoisAlteracaoDaMesma)
         sai(e);
     });
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.liberacao_preco"), "1");
-    EXPECT_EQ(liberacao("preco_liberado"), "8");
+    EXPECT_EQ(liberacao("preco_liberado"), "8.0000");
     EXPECT_EQ(naLinha("valor_unitario", linha), "7.5");
 }
 

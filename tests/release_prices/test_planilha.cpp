@@ -8,6 +8,8 @@
 
 namespace {
 
+int indiceColuna(TF_LiberacaoPrecoProduto &s, const char *campo);
+
 class Planilha : public PedidoTest {
 protected:
     void SetUp() override
@@ -84,7 +86,7 @@ TEST_F(Planilha, ClienteEncadeiaERegraDaFaixaPorLinha)
         f(s, "PRECO_LIBERADO")->SetValue(8.9);
         s.Q_Produtos->Post();
         EXPECT_EQ(scalar("select count(*) || '/' || max(preco_liberado) || '/' || max(sequencial_condicao_pagamento)"
-                         " from mirvo_ven.liberacao_preco"), "1/8.9/30");
+                         " from mirvo_ven.liberacao_preco"), "1/8.9000/30");
         // A released price of 0 writes nothing and runs no range check.
         s.Q_Produtos->Next();
         s.Q_Produtos->Edit();
@@ -126,6 +128,53 @@ TEST_F(Planilha, PeriodoInvertidoEProdutoNovoNaLinha)
         ui->messages.Answer(mrYes, "Deseja excluir registro?");
         s.B_ExcluiClick(nullptr);
         EXPECT_EQ(liberacoes(), "1");
+    });
+}
+
+// A blank or absurd period and a price the release's column cannot hold are refused with a
+// message, and nothing is stored.
+TEST_F(Planilha, PeriodoEPrecoAbsurdosSaoRecusados)
+{
+    planilha([&](TF_LiberacaoPrecoProduto &s) {
+        escolheCliente(s);
+        ASSERT_TRUE(s.Q_Produtos->Locate("SEQUENCIAL_PRODUTO", 7));
+        const QDate hoje = s.AdrockDateTimeEdit1->Date();
+        struct Periodo {
+            QDate inicio, fim;
+            const char *mensagem;
+        };
+        const Periodo periodos[] = {
+            {QDate(1, 1, 1), QDate(9999, 12, 31), "Informe um período entre 01/01/1900 e 31/12/2099!"},
+            {hoje, QDate(9999, 12, 31), "Informe um período entre 01/01/1900 e 31/12/2099!"},
+            {QDate(), hoje, "Informe a data inicial e a data final do período!"},
+            {hoje, QDate(), "Informe a data inicial e a data final do período!"},
+        };
+        for (const Periodo &p : periodos) {
+            s.AdrockDateTimeEdit1->SetDate(p.inicio);
+            s.AdrockDateTimeEdit2->SetDate(p.fim);
+            s.Q_Produtos->Edit();
+            f(s, "PRECO_LIBERADO")->SetValue(9.9);
+            ui->messages.Clear();
+            EXPECT_THROW(s.Q_Produtos->Post(), EAbort) << p.mensagem;
+            EXPECT_EQ(ui->messages.Texts(), QStringList{QString::fromUtf8(p.mensagem)});
+            s.Q_Produtos->Cancel();
+            // Loading the products for such a period says the same, never a database error.
+            ui->messages.Clear();
+            s.b_executeClick(nullptr);
+            EXPECT_EQ(ui->messages.Texts(), QStringList{QString::fromUtf8(p.mensagem)});
+        }
+        s.AdrockDateTimeEdit1->SetDate(hoje);
+        s.AdrockDateTimeEdit2->SetDate(hoje);
+        const int preco = indiceColuna(s, "PRECO_LIBERADO");
+        for (const char *digitado : {"1e308", "1e26", "9,00001"}) {
+            ui->messages.Clear();
+            s.cxGrid3->UserEditCell(s.Q_Produtos->RecNo() - 1, preco, QString::fromLatin1(digitado));
+            ASSERT_EQ(ui->messages.Count(), 1) << digitado;
+            EXPECT_TRUE(ultimaMensagem().contains("PRECO_LIBERADO")) << ultimaMensagem().toStdString();
+            if (s.Q_Produtos->State() != dsBrowse)
+                s.Q_Produtos->Cancel();
+        }
+        EXPECT_EQ(liberacoes(), "0");
     });
 }
 
@@ -438,7 +487,7 @@ TEST_F(Planilha, TwoUsersSavingTheSameProductLeaveOneRelease)
         EXPECT_TRUE(outro.Esperou());
         EXPECT_EQ(scalar("select count(*) || '/' || max(preco_liberado) || '/' || max(id_liberacao_preco)"
                          " from mirvo_ven.liberacao_preco"),
-                  "1/9.8/9001");
+                  "1/9.8000/9001");
     });
 }
 

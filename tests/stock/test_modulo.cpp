@@ -69,8 +69,7 @@ TEST_F(StockdeskShell, StartCreatesTheFourObjectsInOrder)
     EXPECT_EQ(Application->ComponentList(), expected);
     EXPECT_EQ(FormatSettings.ShortDateFormat, "dd/mm/yyyy");
     // The order drill-down's header editor carries the order lines.
-    EXPECT_TRUE(bool(ServicosEditorPedido.PreparaItens));
-    EXPECT_TRUE(bool(ServicosEditorPedido.AdicionaItem));
+    EXPECT_EQ(NomesPartesEditorPedido(), (QStringList{"itens", "cortes", "distribuicao", "boletim"}));
     EXPECT_EQ(stockdesk::LibExit(), 0);
     exited = true;
     for (void *p : {(void *)F_PesquisaGlobal5, (void *)F_PesquisaGlobal5Report, (void *)F_Erro,

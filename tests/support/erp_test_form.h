@@ -6,8 +6,12 @@
 // space). Header-only: only tests that link the screens include it.
 #pragma once
 
+#include "support/erp_test_grid.h"
+
 #include <ui/dbctrls.h>
+#include <ui/forms.h>
 #include <ui/stdctrls.h>
+#include <ui/testing.h>
 #include <ui/textfit.h>
 
 #include <gtest/gtest.h>
@@ -135,10 +139,11 @@ inline void ExpectLabelFits(TLabel *label, QWidget *root, const std::vector<QWid
     const QString whole = QString(label->Caption()).remove(QLatin1Char('&'));
     const QString painted = label->ShownText();
     // A value label's text may end in "…" inside its own space; captions and figures show whole.
-    if (dynamic_cast<TDBText *>(label) && !label->Figure() && painted != whole)
+    if (dynamic_cast<TDBText *>(label) && !label->Figure() && painted != whole) {
         EXPECT_TRUE(painted.endsWith(QChar(0x2026))) << name;
-    else
+    } else {
         EXPECT_EQ(painted.toStdString(), whole.toStdString()) << name << " shows its caption cut";
+    }
     if (painted.isEmpty())
         return;
     // Its text keeps a gap to every other control beside it (and to other labels' text); lines
@@ -178,8 +183,9 @@ inline void ExpectCaptionFits(QWidget *w)
     const std::string name = DescribeWidget(w);
     if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
         auto *b = qobject_cast<QAbstractButton *>(w);
-        if (!b->text().isEmpty())
+        if (!b->text().isEmpty()) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << name << " cuts \"" << b->text().toStdString() << "\"";
+        }
     } else if (auto *b = qobject_cast<QPushButton *>(w); b && !b->text().isEmpty()) {
         const QString caption = QString(b->text()).remove(QLatin1Char('&'));
         const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
@@ -212,6 +218,43 @@ inline void ExpectControlsFit(QWidget *root)
         else
             ExpectCaptionFits(w);
     }
+}
+
+// Every grid shown under root: titles and the first 20 rows' cells fit, and what is in view is
+// whole or reachable (ExpectTitlesFit, ExpectCellsFit).
+inline void ExpectGridsFit(QWidget *root)
+{
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TCustomDBGrid *>(w); g && g->isVisibleTo(root)) {
+            ExpectTitlesFit(g);
+            ExpectCellsFit(g, std::min(g->RowCount(), 20));
+        }
+}
+
+// A screen (or one page of it) at its present size: its controls and its grids.
+inline void ExpectScreenFits(QWidget *root)
+{
+    ExpectControlsFit(root);
+    ExpectGridsFit(root);
+}
+
+// Each page of a page control the user can open, in turn: the screen fits with it, and a picture
+// of it is left in `dir` as <prefix>_<page name>.png. Pages are turned by code, so the focused
+// field's exit checks do not run. The page shown before comes back.
+inline void ExpectPagesFit(TForm *form, TPageControl *pages, const QString &dir, const QString &prefix)
+{
+    TTabSheet *before = pages->ActivePage();
+    for (int i = 0; i < pages->PageCount(); ++i) {
+        TTabSheet *page = pages->Pages(i);
+        if (!page->TabVisible())
+            continue;
+        SCOPED_TRACE(page->Caption().toStdString());
+        pages->SetActivePage(page);
+        ExpectScreenFits(form);
+        ui::testing::SaveScreenshot(form, dir, prefix + QLatin1Char('_') + page->Name());
+    }
+    if (before)
+        pages->SetActivePage(before);
 }
 
 }  // namespace erptest

@@ -86,10 +86,11 @@ inline void ExpectColumnsReachable(const TCustomDBGrid *grid, int rows)
             continue;
         // The pane itself may run past the grid's edge (a fixed band wider than the grid).
         const QRect area = pane.area.intersected(grid->rect());
-        if (!pane.scrolls)
+        if (!pane.scrolls) {
             EXPECT_TRUE(area.contains(full))
                 << col << " cannot be scrolled into view: [" << full.left() << ", " << full.right()
                 << "] in a pane of [" << area.left() << ", " << area.right() << "]";
+        }
         const QRect inView = grid->ColumnRect(c);
         if (inView.isEmpty())
             continue;
@@ -98,17 +99,19 @@ inline void ExpectColumnsReachable(const TCustomDBGrid *grid, int rows)
                 continue;
             const QString whole = c->DisplayText(grid->ViewRowRecord(line));
             const QString shown = grid->ShownCellText(line, c);
-            if (shown != whole && !c->CheckBox())
+            if (shown != whole && !c->CheckBox()) {
                 EXPECT_TRUE(inView.width() < full.width() && (shown.isEmpty() || IsFitMark(shown)))
                     << col << " shows \"" << shown.toStdString() << "\" for \"" << whole.toStdString() << "\"";
+            }
         }
         const QString footer = grid->FooterText(c);
         if (grid->ShowFooter() && !footer.isEmpty()) {
             const QString shown = grid->ShownFooterText(c);
-            if (inView.width() == full.width())
+            if (inView.width() == full.width()) {
                 EXPECT_EQ(shown, footer) << col << " footer";
-            else if (shown != footer)
+            } else if (shown != footer) {
                 EXPECT_TRUE(shown.isEmpty() || IsFitMark(shown)) << col << " footer shows \"" << shown.toStdString() << "\"";
+            }
         }
     }
 }
