@@ -56,6 +56,9 @@ const QString MensagemRegistroEmUso = QStringLiteral(
 const QString MensagemRegistroAlterado = QStringLiteral(
     "O registro foi alterado ou excluído por outro usuário. Atualize a tela e tente novamente.");
 
+const QString MensagemAlteracoesDescartadas = QStringLiteral(
+    "A conexão com o banco de dados foi interrompida. As alterações não gravadas foram descartadas.");
+
 void RelancaFalhaGravacao()
 {
     try {
@@ -458,25 +461,57 @@ void TF_DetailGrid5::FormClose(TObject *, TCloseAction &Action)
 {
     if (!MainTable || NO_Update)
         return;
-    if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
-        ExecutaOnExit();
-    if (!MainTable->CachedUpdates() || !MainTable->Active())
+    if (ConexaoPerdida()) {
+        DescartaSemConexao();
         return;
-    if (!CachePendente(MainTable) && !RegistroAlterado(MainTable))
-        return;
-    const TModalResult answer =
-        MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")),
-                   mtConfirmation, mbYesNoCancel);
-    if (answer == mrYes) {
-        const TCloseAction wanted = Action;
-        Action = caNone;   // a failed save keeps the editor open, in edit
-        GravaAoFechar();
-        Action = wanted;
-    } else if (answer == mrNo) {
-        Cancela();
-    } else {
-        Action = caNone;
     }
+    const TCloseAction wanted = Action;
+    try {
+        if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
+            ExecutaOnExit();
+        if (!MainTable->CachedUpdates() || !MainTable->Active())
+            return;
+        if (!CachePendente(MainTable) && !RegistroAlterado(MainTable))
+            return;
+        const TModalResult answer =
+            MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")),
+                       mtConfirmation, mbYesNoCancel);
+        if (answer == mrYes) {
+            Action = caNone;   // a failed save keeps the editor open, in edit
+            GravaAoFechar();
+            Action = wanted;
+        } else if (answer == mrNo) {
+            Cancela();
+        } else {
+            Action = caNone;
+        }
+    } catch (const EConnectionLost &) {
+        // Found out on the way out: nothing more can be saved, the editor still closes.
+        Action = wanted;
+        DescartaSemConexao();
+    }
+}
+
+bool TF_DetailGrid5::ConexaoPerdida() const
+{
+    TDatabase *banco = MainTable ? MainTable->Database() : nullptr;
+    return banco && banco->ConnectionLost();
+}
+
+void TF_DetailGrid5::DescartaSemConexao()
+{
+    const bool pendente = MainTable->Active() && (CachePendente(MainTable) || RegistroAlterado(MainTable));
+    try {
+        if (MainTable->Active()) {
+            CancelaPendente();
+            if (MainTable->CachedUpdates())
+                MainTable->CancelUpdates();
+        }
+    } catch (...) {
+        // The screen's own cancel steps may need the database: what was typed goes all the same.
+    }
+    if (pendente)
+        MessageDlg(MensagemAlteracoesDescartadas, mtWarning, mbOK);
 }
 
 void TF_DetailGrid5::FormKeyPress(TObject *, QChar &Key)

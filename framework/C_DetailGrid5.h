@@ -31,6 +31,8 @@ class TCustomDBGrid;
 extern const QString MensagemRegistroAlterado;
 // Shown when a save waited longer than the layer allows for a row another user holds.
 extern const QString MensagemRegistroEmUso;
+// Shown when an editor with unsaved changes is left after the database connection was lost.
+extern const QString MensagemAlteracoesDescartadas;
 // Inside a catch block: rethrows the exception being handled; a data layer's EUpdateFailed goes
 // on as an EDatabaseError with MensagemRegistroAlterado (its own text and row count kept as the
 // server message and detail).
@@ -112,6 +114,9 @@ public:
     void Cancela();
     // Runs the focused data edit's exit handler once, with its text already in the field.
     void ExecutaOnExit();
+    // Whether the adopted query's database connection is gone: leaving the editor must then
+    // not touch the database.
+    bool ConexaoPerdida() const;
     void CliqueTitulo(TColumn *Column);
 
     // Handlers.
@@ -148,6 +153,9 @@ private:
     void Congela();
     void DevolveShow();
     void CancelaPendente();
+    // Leaving after a lost connection: what was typed is dropped (in memory only) and the user
+    // is told.
+    void DescartaSemConexao();
     // Shows the screen; a row it leaves in insert or edit is cancelled however the screen closes.
     void MostraCancelandoPendente();
     bool showParked_ = false;

@@ -1,6 +1,7 @@
 #include "U_Erro.h"
 
 #include "C_DataSetRowSource.h"
+#include "C_DetailGrid5.h"
 #include "C_TabelaColunas.h"
 #include "RotinasBanco.h"
 
@@ -115,7 +116,9 @@ void TF_Erro::Translate(TObject *, const Exception &E)
         TrataContabilizacao();
         return;
     }
-    sMensagemTecnica = E.Message;
+    // A lost connection's text is already the user's: the technical copy keeps the server's.
+    const auto *perdida = dynamic_cast<const EConnectionLost *>(&E);
+    sMensagemTecnica = perdida ? perdida->ServerMessage : E.Message;
     QString texto = MensagemUsuario(sMensagemTecnica);
     // What the database left as it was is a failure of its own, in its own words: the message
     // table gives the user's text; the raw one stays the technical information.
@@ -176,6 +179,9 @@ QString MensagemFalhaBanco(const Exception &E)
     // A package's own refusal (raise_application_error) carries its text for the user.
     if (estado == QLatin1String("P0001") || E.Message.contains(QLatin1String("ORA-20")))
         return QString();
+    // A write that found its row changed or gone: the editors' own words.
+    if (dynamic_cast<const EUpdateFailed *>(&E))
+        return MensagemRegistroAlterado;
     if (estado.isEmpty()) {
         // The data layer's own failures.
         static const QRegularExpression obrigatorio(QStringLiteral("Field '(.*)' must have a value"));

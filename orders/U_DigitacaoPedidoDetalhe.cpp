@@ -741,6 +741,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Fechamento = std::make_unique<TFechamentoPedido>(*this);
     Credito = std::make_unique<TCreditoCliente>(*this);
     DS_Credito_Cliente->SetDataSet(Credito->Q_Credito_Cliente);
+    dados_ = std::make_unique<TDadosPedido>([this] { return MainTable; }, Q_Item_Pedido, Q_ItemDistribuicaoRede);
     // The parts last: they take over the item statement, its events and the grids built above.
     for (const TTipoParteEditorPedido &tipo : PartesEditorPedido())
         Partes.push_back(tipo.Cria(*this));

@@ -10,6 +10,7 @@
 // through the hooks at the end of this header.
 #pragma once
 
+#include "C_DadosPedido.h"
 #include "C_PartesEditorPedido.h"
 #include "U_CreditoCliente.h"
 #include "U_DigitacaoPedido.h"
@@ -35,6 +36,9 @@ public:
     // The order list that opened this editor (its owner); null when none did. The order lines read
     // the list's parameters and flags through it.
     TF_DigitacaoPedido *Lista() const;
+
+    // The order's header, items and store distribution, for the parts.
+    TDadosPedido &Dados() { return *dados_; }
 
     // The parts made for this editor (child objects of the form), in the order of the parts list.
     std::vector<TParteEditorPedido *> Partes;
@@ -415,6 +419,7 @@ public:
     QString BuscaEquipeVendaUsuario(double codigo_representante);
 
 private:
+    std::unique_ptr<TDadosPedido> dados_;
     // Tells every part of one of the editor's events, in the parts' order.
     void AvisaPartes(void (TParteEditorPedido::*evento)());
     // The first part that takes the action, null when none does.

@@ -555,23 +555,41 @@ void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject *, bool &CanClose)
 {
     sair = true;
     GravandoPedido = true;
+    // With the connection gone no check can run: the editor is left, and its close says what
+    // was lost.
+    if (ConexaoPerdida()) {
+        CanClose = true;
+        return;
+    }
     if (MainTable && MainTable->Active() && Campo(QStringLiteral("FECHADO"))->AsInteger() == 1) {
         CanClose = permiteFechar;
         return;
     }
-    if (MainTable && MainTable->Active()) {
-        ValidaValorMinimoPedido();
-        ValidaPedidoCliente();
+    try {
+        if (MainTable && MainTable->Active()) {
+            ValidaValorMinimoPedido();
+            ValidaPedidoCliente();
+        }
+    } catch (const EConnectionLost &) {
+        CanClose = true;
+        return;
     }
     CanClose = permiteFechar;
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject *Sender, TCloseAction &Action)
 {
-    if (exibeMensagem)
+    // With the connection gone the base drops what was typed and says so; nothing else runs.
+    const bool semConexao = ConexaoPerdida();
+    if (exibeMensagem || semConexao)
         TF_DetailGrid5::FormClose(Sender, Action);
-    if (MainTable && MainTable->Active())
-        ValidaFecharAutomatico();
+    try {
+        if (!semConexao && MainTable && MainTable->Active())
+            ValidaFecharAutomatico();
+    } catch (const EConnectionLost &) {
+        if (!exibeMensagem)
+            TF_DetailGrid5::FormClose(Sender, Action);
+    }
     sair = true;
     EstadoCampo(DBEdit1, b_representante, true);
     EstadoCampo(DBEdit4, B_Cliente, true);

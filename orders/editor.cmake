@@ -1,5 +1,7 @@
 # The order header editor: frame and life cycle, customer, representative and sales team.
 target_sources(orders PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/C_DadosPedido.h
+  ${CMAKE_CURRENT_LIST_DIR}/C_DadosPedido.cpp
   ${CMAKE_CURRENT_LIST_DIR}/C_PartesEditorPedido.h
   ${CMAKE_CURRENT_LIST_DIR}/C_PartesEditorPedido.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_DigitacaoPedidoDetalhe.h

@@ -242,8 +242,7 @@ void TTervalioCheckoutConn::FDConnectionAfterConnect(TDatabase *database)
     database->Execute(QStringLiteral("SET ROLE MIRVO_USER"));
     database->Execute(QStringLiteral("BEGIN PERFORM MIRVO.SET_NLS_PARAMETERS(); END;"));
     const int espera = qMax(0, TIntegracaoLimites::Atual().lockTimeoutMs);
-    database->Execute(QStringLiteral("SET lock_timeout = %1").arg(espera));
-    // The connector's transactions wait no longer than its statements do.
+    // The connector's statements and transactions wait no longer than its own limit.
     database->SetLockTimeoutMs(espera);
 }
 

@@ -20,3 +20,7 @@ UPDATE mirvo_ven.pedido SET codigo_modalidade_frete = 1, tipo_frete = 'F' WHERE 
 -- region) is.
 UPDATE mirvo_ven.categoria_pedido SET bloqueio_por_limite = 1 WHERE sequencial_categoria_pedido IN (1, 91);
 UPDATE mirvo_fin.cliente SET bloqueio_limite = 1 WHERE codigo_cliente = 90004;
+
+-- The stock screen's "Atualizar Estoque" runs the ERP's stock job now, whoever owns it: every
+-- sales user of the demo may.
+INSERT INTO mirvo_sys.job_executor (usuario) VALUES ('VENDEDOR'), ('SUPERVISOR'), ('GERENTE'), ('CONSULTA');

@@ -49,13 +49,27 @@ END $$;
 CREATE TRIGGER job_fila_dono BEFORE INSERT OR UPDATE ON mirvo_sys.job_fila
   FOR EACH ROW EXECUTE FUNCTION mirvo_sys.job_fila_dono();
 
+-- The users the administrator allows to run other users' jobs now (the grantees of
+-- SYS.DBMS_IJOB): a clerk pressing the stock screen's update runs the ERP's stock job.
+CREATE TABLE mirvo_sys.job_executor (
+  usuario varchar(30) PRIMARY KEY
+);
+
 -- A job is changed (rescheduled, rewritten, run now) or dropped only by its owner or by an
--- administrator (member of mirvo_admin): no user can make another's job run at his will.
+-- administrator (member of mirvo_admin): no user can make another's job run at his will. A
+-- listed executor may only record a run (last, this and next run, failures), as running it
+-- now does; its action, interval and owner stay as they are.
 CREATE FUNCTION mirvo_sys.job_fila_direito() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
   IF OLD.log_user IS DISTINCT FROM upper(session_user)
-     AND NOT pg_has_role(session_user, 'mirvo_admin', 'MEMBER') THEN
+     AND NOT pg_has_role(session_user, 'mirvo_admin', 'MEMBER')
+     AND NOT (TG_OP = 'UPDATE'
+              AND EXISTS (SELECT 1 FROM mirvo_sys.job_executor WHERE usuario = upper(session_user))
+              AND NEW.what = OLD.what AND NEW."interval" IS NOT DISTINCT FROM OLD."interval"
+              AND NEW.broken = OLD.broken AND NEW.log_user = OLD.log_user
+              AND NEW.priv_user = OLD.priv_user AND NEW.schema_user = OLD.schema_user
+              AND NEW.job = OLD.job) THEN
     PERFORM mirvo.raise_application_error(-20001,
       format('O job %s pertence ao usuário %s: só ele ou um administrador pode alterá-lo ou excluí-lo.',
              OLD.job, OLD.log_user));

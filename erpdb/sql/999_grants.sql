@@ -14,4 +14,6 @@ BEGIN
   -- Session-private rows are reached only through their views, which show the caller's own.
   REVOKE ALL ON mirvo.mirvo_session_data, mirvo.clausula_in_data,
                 mirvo_fis.inconsistencia_contabilizacao_data FROM mirvo_user;
+  -- Who may run other users' jobs is the administrator's to say.
+  REVOKE INSERT, UPDATE, DELETE ON mirvo_sys.job_executor FROM mirvo_user;
 END $$;

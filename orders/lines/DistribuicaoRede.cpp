@@ -157,10 +157,10 @@ END;)SQL");
 
 using namespace distribuicao_rede;
 
-TDistribuicaoRede::TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor)
+TDistribuicaoRede::TDistribuicaoRede(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor), D(editor.Dados())
 {
     setObjectName(QStringLiteral("DistribuicaoRede"));
-    TQuery *q = E.Q_ItemDistribuicaoRede;
+    TQuery *q = D.DistribuicaoRede();
     q->SetSQLText(SqlItemDistribuicaoRede);
     q->SetCachedUpdates(true);
     UPD_ItemDistribuicaoRede = new TUpdateSQL(this);
@@ -251,10 +251,10 @@ TDistribuicaoRede *TDistribuicaoRede::De(TF_DigitacaoPedidoDetalhe &editor)
 
 void TDistribuicaoRede::AbreDistribuicao()
 {
-    TQuery *q = E.Q_ItemDistribuicaoRede;
+    TQuery *q = D.DistribuicaoRede();
     q->Close();
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
-        ->SetValue(E.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
+        ->SetValue(D.Cabecalho()->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
     q->Open();
 }
 
@@ -263,7 +263,7 @@ void TDistribuicaoRede::ckbDistribuicaoRedeClick()
     if (!E.ckbDistribuicaoRede->Enabled())
         return;
     const bool marcado = E.ckbDistribuicaoRede->Checked();
-    TDataSet *cab = E.MainTable;
+    TDataSet *cab = D.Cabecalho();
     if (cab->State() == dsEdit || cab->State() == dsInsert) {
         TField *flag = cab->FieldByName(QStringLiteral("DISTRIBUICAO_REDE"));
         if (flag->IsNull() || flag->AsInteger() != (marcado ? 1 : 0))
@@ -273,14 +273,14 @@ void TDistribuicaoRede::ckbDistribuicaoRedeClick()
         E.tabDistribuicaoRede->SetTabVisible(true);
         AbreDistribuicao();
     } else {
-        E.Q_ItemDistribuicaoRede->Close();
+        D.DistribuicaoRede()->Close();
         E.tabDistribuicaoRede->SetTabVisible(false);
     }
 }
 
 void TDistribuicaoRede::GeraDistribuicaoRede()
 {
-    TDataSet *cab = E.MainTable;
+    TDataSet *cab = D.Cabecalho();
     TTransactionScope transacao(TDatabase::FindDatabase(NomeBancoDados), TTransactionScope::Own);
     cortes::Consulta(SqlGeraDistribuicaoRede,
                      {{"SEQUENCIAL_PEDIDO", cab->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()},
@@ -293,7 +293,7 @@ void TDistribuicaoRede::ConfiguraColunasDistribuicaoRede()
 {
     GeraDistribuicaoRede();
     AbreDistribuicao();
-    TQuery *q = E.Q_ItemDistribuicaoRede;
+    TQuery *q = D.DistribuicaoRede();
     E.cxGridDistribuicaoRede->BeginUpdate();
     struct Fim {
         TcxGrid *g;
@@ -327,7 +327,7 @@ void TDistribuicaoRede::ConfiguraColunasDistribuicaoRede()
 
 void TDistribuicaoRede::btnDestinosClick()
 {
-    TDataSet *cab = E.MainTable;
+    TDataSet *cab = D.Cabecalho();
     if (cab->State() == dsEdit || cab->State() == dsInsert) {
         E.Grava();
         cab->Edit();
@@ -350,7 +350,7 @@ void TDistribuicaoRede::btnDestinosClick()
 
 void TDistribuicaoRede::Q_ItemDistribuicaoRedeAfterOpen()
 {
-    TDataSet *q = E.Q_ItemDistribuicaoRede;
+    TDataSet *q = D.DistribuicaoRede();
     q->FieldByName(QStringLiteral("TOTAL_DISTRIBUIDO"))->SetDisplayFormat(QStringLiteral("###,###0.000"));
     q->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->SetDisplayFormat(QStringLiteral("###,##0.#"));
     q->FieldByName(QStringLiteral("PESO_ITEM"))->SetDisplayFormat(QStringLiteral("###,###0.000"));
@@ -358,7 +358,7 @@ void TDistribuicaoRede::Q_ItemDistribuicaoRedeAfterOpen()
 
 double TDistribuicaoRede::calculaTotalDistribuido(const QVariant &valor, int k) const
 {
-    TDataSet *q = E.Q_ItemDistribuicaoRede;
+    TDataSet *q = D.DistribuicaoRede();
     if (!q->Active() || q->IsEmpty())
         return 0;
     double novo = 0;
@@ -375,7 +375,7 @@ void TDistribuicaoRede::ValidaQuantidade(int n, QString &texto, bool &erro, QStr
     // A store's quantity is a number the slot's column holds, and no store takes back goods.
     if (!texto.trimmed().isEmpty()) {
         try {
-            const double valor = E.Q_ItemDistribuicaoRede->FieldByName(QStringLiteral("QUANTIDADE_") + N(n))->TypedNumber(texto);
+            const double valor = D.DistribuicaoRede()->FieldByName(QStringLiteral("QUANTIDADE_") + N(n))->TypedNumber(texto);
             if (valor < 0) {
                 erro = true;
                 textoErro = TextoQuantidadeNegativa;
@@ -388,7 +388,7 @@ void TDistribuicaoRede::ValidaQuantidade(int n, QString &texto, bool &erro, QStr
         }
     }
     const double total = calculaTotalDistribuido(texto, n);
-    const double limite = E.Q_ItemDistribuicaoRede->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
+    const double limite = D.DistribuicaoRede()->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
     if (Milesimos(total) > Milesimos(limite)) {
         erro = true;
         textoErro = TextoTotalExcedido;
@@ -397,7 +397,7 @@ void TDistribuicaoRede::ValidaQuantidade(int n, QString &texto, bool &erro, QStr
 
 void TDistribuicaoRede::Q_ItemDistribuicaoRedeBeforePost()
 {
-    TDataSet *q = E.Q_ItemDistribuicaoRede;
+    TDataSet *q = D.DistribuicaoRede();
     long long soma = 0;
     for (int i = 1; i <= MaximoLojas; ++i)
         soma += Milesimos(q->FieldByName(QStringLiteral("QUANTIDADE_") + N(i))->AsFloat());
@@ -413,7 +413,7 @@ void TDistribuicaoRede::Q_ItemDistribuicaoRedeBeforePost()
 
 void TDistribuicaoRede::Q_ItemDistribuicaoRedeAfterPost()
 {
-    TQuery *q = E.Q_ItemDistribuicaoRede;
+    TQuery *q = D.DistribuicaoRede();
     if (!q->UpdatesPending())
         return;
     QList<int> colunas;
@@ -440,7 +440,7 @@ void TDistribuicaoRede::Q_ItemDistribuicaoRedeAfterPost()
 
 void TDistribuicaoRede::cxGridDistribuicaoRedeExit()
 {
-    TDataSet *q = E.Q_ItemDistribuicaoRede;
+    TDataSet *q = D.DistribuicaoRede();
     if (q->Active() && q->State() == dsEdit)
         q->Post();
 }

@@ -4,6 +4,7 @@
 // that opens the store chooser. One TDistribuicaoRede lives beside each header editor.
 #pragma once
 
+#include <C_DadosPedido.h>
 #include <C_PartesEditorPedido.h>
 #include <db/query.h>
 #include <ui/dbgrids.h>
@@ -48,6 +49,7 @@ public:
     void ConfiguraColunasDistribuicaoRede() override;
 
     TF_DigitacaoPedidoDetalhe &E;
+    TDadosPedido &D;
     TcxGridDBBandedTableView *View;
     TGridBand *Banda0, *Banda1;
     TcxGridDBColumn *ColunasLojas[distribuicao_rede::MaximoLojas];

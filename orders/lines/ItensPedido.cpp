@@ -55,7 +55,7 @@ private:
 
 }   // namespace
 
-TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor)
+TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor), D(editor.Dados())
 {
     setObjectName(QStringLiteral("ItensPedido"));
     Q_Peso = ConsultaDaTela(this, QStringLiteral("Q_Peso"), itens_pedido::SqlPeso);
@@ -75,7 +75,7 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedi
     E.btnListaCortesProdutos->SetHint(QStringLiteral("Lista de Cortes de Produtos"));
     E.btnCortarProdutoPedido->SetHint(QStringLiteral("Cortar Produto do Pedido"));
 
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     q->SetSQLText(itens_pedido::SqlItemPedido);
     q->SetCachedUpdates(true);
     UpdQ_Item_Pedido = new TUpdateSQL(this);
@@ -124,14 +124,14 @@ TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedi
     TColumn *minimo = v->ColumnByFieldName(QStringLiteral("PRECO_MINIMO"))->Column();
     minimo->SetAlignment(taRightJustify);
     minimo->OnGetDisplayText = [this](TColumn *, int row, QString &texto) {
-        TField *chave = E.Q_Item_Pedido->FindField(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"));
+        TField *chave = D.Itens()->FindField(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"));
         if (!chave)
             return;
-        const auto it = PrecosMinimos.constFind(qint64(NumeroOuZero(E.Q_Item_Pedido->ValueAt(row, chave))));
+        const auto it = PrecosMinimos.constFind(qint64(NumeroOuZero(D.Itens()->ValueAt(row, chave))));
         texto = FormatFloat(QStringLiteral("###,##0.0000"), it == PrecosMinimos.constEnd() ? 0.0 : *it);
     };
     E.cxGridItens->OnGetCellStyle = [this](TObject *, int row, TColumn *, TCellStyle &estilo) {
-        TDataSet *d = E.Q_Item_Pedido;
+        TDataSet *d = D.Itens();
         auto valor = [d, row](const char *nome) {
             TField *f = d->FindField(QString::fromLatin1(nome));
             return f ? d->ValueAt(row, f) : QVariant();
@@ -168,17 +168,17 @@ TItensPedido *TItensPedido::De(TF_DigitacaoPedidoDetalhe &editor)
     return editor.findChild<TItensPedido *>(QStringLiteral("ItensPedido"), Qt::FindDirectChildrenOnly);
 }
 
-TField *TItensPedido::Item(const char *nome) const { return E.Q_Item_Pedido->FieldByName(QString::fromLatin1(nome)); }
-TField *TItensPedido::Cab(const char *nome) const { return E.MainTable->FieldByName(QString::fromLatin1(nome)); }
-bool TItensPedido::Inserindo() const { return E.Q_Item_Pedido->State() == dsInsert; }
+TField *TItensPedido::Item(const char *nome) const { return D.Itens()->FieldByName(QString::fromLatin1(nome)); }
+TField *TItensPedido::Cab(const char *nome) const { return D.Cabecalho()->FieldByName(QString::fromLatin1(nome)); }
+bool TItensPedido::Inserindo() const { return D.Itens()->State() == dsInsert; }
 
 // ---- enabling of the item controls ----------------------------------------------------------
 
 void TItensPedido::Q_Item_PedidoAfterScroll()
 {
-    if (!E.MainTable || !E.MainTable->Active())
+    if (!D.Cabecalho() || !D.Cabecalho()->Active())
         return;
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     auto grade = [this](bool h) { HabilitaControles(E.cxGridItens, h); };
     auto painel = [this] { HabilitaControles(E.B_Adiciona->Parent(), true); };
     const bool comLotes = q->Active() && !q->IsEmpty() && NumeroOuZero(Item("EXPEDIDO")->Value()) > 0;
@@ -238,7 +238,7 @@ void TItensPedido::Q_Item_PedidoAfterScroll()
 
 void TItensPedido::TravaCabecalho()
 {
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     const bool temItens = q->Active() && !q->IsEmpty();
     for (TDBEdit *c : {E.DBEdit1, E.DBEdit4}) {
         c->SetEnabled(!temItens);
@@ -274,17 +274,17 @@ void TItensPedido::B_AdicionaClick()
         EditorItemAberto editor(*this);
         try {
             if (E.B_Adiciona->Enabled()) {
-                if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
+                if (D.Cabecalho()->State() == dsInsert || D.Cabecalho()->State() == dsEdit) {
                     modifica_item = false;
                     E.Grava();
-                    E.MainTable->Edit();
+                    D.Cabecalho()->Edit();
                 }
-                if (E.Q_Item_Pedido->UpdatesPending())
-                    E.Q_Item_Pedido->CancelUpdates();
-                if (!E.Q_Item_Pedido->Active())
+                if (D.Itens()->UpdatesPending())
+                    D.Itens()->CancelUpdates();
+                if (!D.Itens()->Active())
                     ReabreItens();
                 linhasGravadas_.clear();
-                editor->NovoRegistro(E.Q_Item_Pedido);
+                editor->NovoRegistro(D.Itens());
             }
             ok = true;
         } catch (...) {
@@ -303,7 +303,7 @@ bool TItensPedido::HaLinhaParaAbrir()
 {
     if (EditorAberto)
         return false;
-    if (!E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty()) {
+    if (!D.Itens()->Active() || D.Itens()->IsEmpty()) {
         realiza_consulta = 1;
         return false;
     }
@@ -324,25 +324,25 @@ void TItensPedido::B_AlteraClick()
     } fimAlteracao{this};
     if (E.B_Altera->Enabled()) {
         const QVariant chave = Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
-        if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
+        if (D.Cabecalho()->State() == dsInsert || D.Cabecalho()->State() == dsEdit) {
             modifica_item = true;
             if (E.alterarPedido())
                 E.Grava();
             else
-                E.MainTable->Cancel();
-            E.MainTable->Edit();
-            E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
+                D.Cabecalho()->Cancel();
+            D.Cabecalho()->Edit();
+            D.Itens()->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
         }
         modifica_item = true;
         linhasGravadas_.clear();
         try {
-            editor->AlteraRegistro(E.Q_Item_Pedido);
+            editor->AlteraRegistro(D.Itens());
         } catch (...) {
             ReabreItens();
             throw;
         }
         AtualizaItens();
-        E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
+        D.Itens()->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
     }
     ReabrePeso();
 }
@@ -355,29 +355,29 @@ void TItensPedido::B_ExcluiClick()
     EditorItemAberto editor(*this);
     if (E.B_Exclui->Enabled()) {
         const QVariant chave = Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
-        if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
+        if (D.Cabecalho()->State() == dsInsert || D.Cabecalho()->State() == dsEdit) {
             E.Grava();
-            E.MainTable->Edit();
-            E.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
+            D.Cabecalho()->Edit();
+            D.Itens()->Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), chave);
         }
         // The header's total goes down with the line (in the delete's events); a delete that
         // fails gives it back. The header is stored once the line is gone.
         const QVariant total = Cab("VALOR_TOTAL")->Value();
-        const int linhasAntes = E.Q_Item_Pedido->RecordCount();
+        const int linhasAntes = D.Itens()->RecordCount();
         try {
-            editor->ExcluiRegistro(E.Q_Item_Pedido, true, mrNone);
+            editor->ExcluiRegistro(D.Itens(), true, mrNone);
         } catch (...) {
-            if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit)
+            if (D.Cabecalho()->State() == dsInsert || D.Cabecalho()->State() == dsEdit)
                 Cab("VALOR_TOTAL")->SetValue(total);
             ReabreItens();
             throw;
         }
-        if (Cab("VALOR_TOTAL")->Value() != total && (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit)) {
+        if (Cab("VALOR_TOTAL")->Value() != total && (D.Cabecalho()->State() == dsInsert || D.Cabecalho()->State() == dsEdit)) {
             E.Grava();
-            E.MainTable->Edit();
+            D.Cabecalho()->Edit();
         }
         linhasGravadas_.clear();
-        AtualizaItens(E.Q_Item_Pedido->RecordCount() < linhasAntes);
+        AtualizaItens(D.Itens()->RecordCount() < linhasAntes);
     }
     ReabrePeso();
     TravaCabecalho();
@@ -387,7 +387,7 @@ void TItensPedido::B_ExcluiClick()
 
 void TItensPedido::HabilitaQtdeNegociadaMixProduto()
 {
-    if (!E.MainTable || !E.MainTable->Active())
+    if (!D.Cabecalho() || !D.Cabecalho()->Active())
         return;
     const bool mix = E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto;
     const bool visivel = Cab("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() && mix;
@@ -395,7 +395,7 @@ void TItensPedido::HabilitaQtdeNegociadaMixProduto()
     const bool fechado = Cab("FECHADO")->AsInteger() == 1;
     if (visivel) {
         E.QuantidadePrevista_OK = NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()) > 0;
-        E.btnCalcular->SetEnabled(!fechado && E.Q_Item_Pedido->Active() && !E.Q_Item_Pedido->IsEmpty());
+        E.btnCalcular->SetEnabled(!fechado && D.Itens()->Active() && !D.Itens()->IsEmpty());
         E.edtQuantidadePrevista->SetReadOnly(fechado);
         E.edtQuantidadePrevista->SetColor(fechado ? clBtnFace : clWindow);
     } else {

@@ -3,6 +3,7 @@
 // checks. One TItensPedido lives beside each header editor: one of the editor's parts.
 #pragma once
 
+#include <C_DadosPedido.h>
 #include <C_PartesEditorPedido.h>
 #include <C_RegrasGravacao.h>
 #include <db/query.h>
@@ -51,6 +52,8 @@ public:
     void QuantidadePrevistaExit() override;
 
     TF_DigitacaoPedidoDetalhe &E;
+    // The order's records (the editor's header, items and distribution).
+    TDadosPedido &D;
     TQuery *Q_Peso;
     TQuery *Q_PPL_TABELA_PRECO;
     TUpdateSQL *UpdQ_Item_Pedido;

@@ -15,7 +15,7 @@
 
 void TItensPedido::ReabreItens()
 {
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     q->Close();
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetValue(Cab("SEQUENCIAL_PEDIDO")->Value());
     q->Open();
@@ -23,7 +23,7 @@ void TItensPedido::ReabreItens()
 
 void TItensPedido::AtualizaItens(bool excluiu)
 {
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     const QList<QVariant> gravadas = std::exchange(linhasGravadas_, {});
     if (!q->Active() || q->State() != dsBrowse || q->UpdatesPending()) {
         ReabreItens();
@@ -100,14 +100,14 @@ void TItensPedido::Q_Item_PedidoBeforeOpen()
                                                    ? itens_pedido::SqlAlteraItemComissao
                                                    : itens_pedido::SqlAlteraItem});
     if (NumeroOuZero(ValorConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860)
-        E.Q_Item_Pedido->ParamByName(QStringLiteral("V_INDICE_DOLAR"))->SetValue(CodigoIndiceDolar);
+        D.Itens()->ParamByName(QStringLiteral("V_INDICE_DOLAR"))->SetValue(CodigoIndiceDolar);
     else
         CodigoIndiceDolar = 0;
 }
 
 void TItensPedido::Q_Item_PedidoAfterOpen()
 {
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     auto formato = [q](const char *campo, const char *mascara) {
         if (TField *f = q->FindField(QString::fromLatin1(campo)))
             f->SetDisplayFormat(QString::fromLatin1(mascara));
@@ -129,15 +129,15 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
     formato("VALOR_TOTAL", estrangeira ? "###,###0.000" : "#,###,###,##0.00");
     formato("VALOR_TOTAL_GERAL_PEDIDO", estrangeira ? "###,##0.000" : "###,##0.00");
 
-    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto && E.MainTable
-        && E.MainTable->Active()) {
+    if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto && D.Cabecalho()
+        && D.Cabecalho()->Active()) {
         const double total = q->IsEmpty() ? 0 : NumeroOuZero(Item("TOTAL_QUANTIDADE_ITEM")->Value());
         double restante = NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value()) - std::nearbyint(total);
         if (restante < 0)
             restante = 0;
-        if (TField *f = E.MainTable->FindField(QStringLiteral("RESTANTE_MIX_PRODUTO"))) {
-            if (E.MainTable->State() == dsBrowse)
-                E.MainTable->Edit();
+        if (TField *f = D.Cabecalho()->FindField(QStringLiteral("RESTANTE_MIX_PRODUTO"))) {
+            if (D.Cabecalho()->State() == dsBrowse)
+                D.Cabecalho()->Edit();
             f->SetValue(restante);
         }
     }
@@ -149,7 +149,7 @@ void TItensPedido::Q_Item_PedidoAfterOpen()
 void TItensPedido::Q_Item_PedidoBeforeInsert()
 {
     // The order's total stays on show beside the new line.
-    totalGeralAntesInsercao_ = E.Q_Item_Pedido->IsEmpty() ? 0 : NumeroOuZero(Item("VALOR_TOTAL_GERAL_PEDIDO")->Value());
+    totalGeralAntesInsercao_ = D.Itens()->IsEmpty() ? 0 : NumeroOuZero(Item("VALOR_TOTAL_GERAL_PEDIDO")->Value());
     if (Cab("SITUACAO_SINTEGRA")->AsString() == QLatin1String("B")) {
         MessageDlg(QStringLiteral("Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz"), mtError,
                    mbOK);
@@ -205,7 +205,7 @@ void TItensPedido::Q_Item_PedidoBeforePost()
 
 void TItensPedido::Q_Item_PedidoAfterPost()
 {
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     if (!linhasGravadas_.contains(Item("SEQUENCIAL_ITEM_PEDIDO")->Value()))
         linhasGravadas_ << Item("SEQUENCIAL_ITEM_PEDIDO")->Value();
     // The quantity the line had before this change: once written, the row's old values are
@@ -267,8 +267,8 @@ END $$)SQL"));
 void TItensPedido::Q_Item_PedidoBeforeDelete()
 {
     E.old_sequencial_produto = NumeroOuZero(Item("SEQUENCIAL_PRODUTO")->Value());
-    if (E.MainTable->State() == dsBrowse)
-        E.MainTable->Edit();
+    if (D.Cabecalho()->State() == dsBrowse)
+        D.Cabecalho()->Edit();
     Cab("VALOR_TOTAL")->SetValue(NumeroOuZero(Cab("VALOR_TOTAL")->Value()) - NumeroOuZero(Item("VALOR_TOTAL")->Value()));
     // Plain statements of the delete's transaction: a failing delete leaves them in place.
     auto q = NovaConsulta(QStringLiteral(
@@ -283,8 +283,8 @@ void TItensPedido::Q_Item_PedidoBeforeDelete()
 
 void TItensPedido::Q_Item_PedidoAfterDelete()
 {
-    if (E.Q_Item_Pedido->UpdatesPending())
-        E.Q_Item_Pedido->ApplyUpdates();
+    if (D.Itens()->UpdatesPending())
+        D.Itens()->ApplyUpdates();
     E.HabilitaCondicaoPagamento();
     E.vExecutouAtualizacaoLimiteCredCliente = false;
     E.AtualizaCreditoCliente();

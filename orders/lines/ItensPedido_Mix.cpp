@@ -83,7 +83,7 @@ void TItensPedido::MontaCaixaMix()
 
 double TItensPedido::QuantidadePedida() const
 {
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     if (!q->Active() || q->IsEmpty())
         return 0;
     return NumeroOuZero(q->FieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM"))->Value());
@@ -91,17 +91,17 @@ double TItensPedido::QuantidadePedida() const
 
 void TItensPedido::edtQuantidadePrevistaExit()
 {
-    if (!E.Lista() || !E.Lista()->vExibirQtdeNegociadaMixProduto || !E.MainTable->Active())
+    if (!E.Lista() || !E.Lista()->vExibirQtdeNegociadaMixProduto || !D.Cabecalho()->Active())
         return;
-    if (E.MainTable->State() == dsBrowse)
-        E.MainTable->Edit();
+    if (D.Cabecalho()->State() == dsBrowse)
+        D.Cabecalho()->Edit();
     const double prevista = NumeroOuZero(Cab("QUANTIDADE_PREVISTA")->Value());
     double restante = prevista - Inteiro(QuantidadePedida());
     if (restante < 0)
         restante = 0;
     Cab("RESTANTE_MIX_PRODUTO")->SetValue(restante);
     E.QuantidadePrevista_OK = prevista > 0;
-    if (E.MainTable->State() == dsInsert && E.Agente_OK && E.Cliente_OK && E.Categoria_OK && E.DataEntrega_OK
+    if (D.Cabecalho()->State() == dsInsert && E.Agente_OK && E.Cliente_OK && E.Categoria_OK && E.DataEntrega_OK
         && E.TabelaPreco_OK && E.CondicaoPagamento_OK && E.EspeciePagamento_OK && E.NotaDevolucao_Ok
         && prevista > 0)
         E.B_Adiciona->Click();
@@ -110,9 +110,9 @@ void TItensPedido::edtQuantidadePrevistaExit()
 
 void TItensPedido::btnCalcularClick()
 {
-    if (!E.btnCalcular->Enabled() || !E.MainTable->Active())
+    if (!E.btnCalcular->Enabled() || !D.Cabecalho()->Active())
         return;
-    const bool editando = [this] { return E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit; }();
+    const bool editando = [this] { return D.Cabecalho()->State() == dsInsert || D.Cabecalho()->State() == dsEdit; }();
     // An invoiced, re-invoiced or sealed order keeps its prices: repricing it would change what
     // was billed.
     if (!E.alterarPedido()) {
@@ -130,15 +130,15 @@ void TItensPedido::btnCalcularClick()
         if (editando) {
             modifica_item = true;
             E.Grava();
-            E.MainTable->Edit();
+            D.Cabecalho()->Edit();
             Cab("QUANTIDADE_PREVISTA")->SetValue(Inteiro(pedida));
             Cab("RESTANTE_MIX_PRODUTO")->SetValue(0);
         }
     }
-    if (E.MainTable->State() == dsInsert || E.MainTable->State() == dsEdit) {
+    if (D.Cabecalho()->State() == dsInsert || D.Cabecalho()->State() == dsEdit) {
         modifica_item = false;
         E.Grava();
-        E.MainTable->Edit();
+        D.Cabecalho()->Edit();
     }
     if (E.cxGridItens->CanFocus())
         E.cxGridItens->SetFocus();

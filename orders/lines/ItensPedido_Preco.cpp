@@ -230,12 +230,12 @@ bool TItensPedido::PrecoMinimoVisivel() const
 // One statement for every line, only while the order is open and the values can be seen.
 void TItensPedido::AtualizaPrecoMinimoItens()
 {
-    if (!E.MainTable || !E.MainTable->Active() || NumeroOuZero(Cab("FECHADO")->Value()) > 0)
+    if (!D.Cabecalho() || !D.Cabecalho()->Active() || NumeroOuZero(Cab("FECHADO")->Value()) > 0)
         return;
-    if (TField *v = E.MainTable->FindField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")); v && NumeroOuZero(v->Value()) > 0)
+    if (TField *v = D.Cabecalho()->FindField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")); v && NumeroOuZero(v->Value()) > 0)
         pnlMensagemGrid->Hide();
     PrecosMinimos.clear();
-    if (!PrecoMinimoVisivel() || !E.Q_Item_Pedido->Active() || E.Q_Item_Pedido->IsEmpty())
+    if (!PrecoMinimoVisivel() || !D.Itens()->Active() || D.Itens()->IsEmpty())
         return;
     double prevista = 0;
     if (E.Lista() && E.Lista()->vExibirQtdeNegociadaMixProduto)

@@ -46,7 +46,7 @@ TListaRegras TItensPedido::RegrasGravacao()
                 c->SetFocus();
         };
     };
-    TQuery *q = E.Q_Item_Pedido;
+    TQuery *q = D.Itens();
     TF_DigitacaoPedido *lista = E.Lista();
     const bool mix = lista && lista->vExibirQtdeNegociadaMixProduto;
 
@@ -217,8 +217,8 @@ TListaRegras TItensPedido::RegrasGravacao()
              return Passa();
          }},
         {"TotalDoCabecalho", [=, this]() -> TResultadoRegra {
-             if (E.MainTable->State() == dsBrowse)
-                 E.MainTable->Edit();
+             if (D.Cabecalho()->State() == dsBrowse)
+                 D.Cabecalho()->Edit();
              G.totalCabecalhoAntes = NumeroOuZero(Cab("VALOR_TOTAL")->Value());
              Cab("VALOR_TOTAL")->SetValue(G.totalCabecalhoAntes + G.diferenca);
              G.totalSomado = true;
@@ -339,7 +339,7 @@ TListaRegras TItensPedido::RegrasGravacao()
              if (!mudou || ValorConfiguracao(QStringLiteral("UTILIZA_PEDIDO_PLATAFORMA")).toString() != QLatin1String("1"))
                  return Passa();
              const QVariant pedido = Cab("SEQUENCIAL_PEDIDO")->Value();
-             TField *plataforma = E.MainTable->FindField(QStringLiteral("PEDIDO_PLATAFORMA"));
+             TField *plataforma = D.Cabecalho()->FindField(QStringLiteral("PEDIDO_PLATAFORMA"));
              if (plataforma && plataforma->AsInteger() == 1) {
                  auto x = NovaConsulta(QStringLiteral(
                      "/*PRG #270*/ SELECT coalesce(count(*), 0) TEM_DISTRIBUICAO, coalesce(count(N.SEQUENCIAL_NOTA_SAIDA), 0) TEM_NOTA\n"

@@ -5,6 +5,7 @@
 
 #include <core/exceptions.h>
 #include <db/field.h>
+#include <db/transaction.h>
 #include <ui/application.h>
 #include <ui/dialogs.h>
 
@@ -112,12 +113,15 @@ void TCF_ReprocessaCliente::Reprocessa(const QString &sql, const std::function<v
     pnlReprocesso->BringToFront();
     pnlReprocesso->Repaint();
     try {
+        // One unit of work, committed with the session's transaction.
+        TTransactionScope transacao(ConexaoModulo(), TTransactionScope::Session);
         TFDQuery q;
         q.SetConnection(ConexaoModulo());
         q.SetSQL({sql});
         parametros(&q);
         q.Prepare();
         q.ExecSQL();
+        transacao.Commit();
     } catch (...) {
         pnlReprocesso->SetVisible(false);
         throw;

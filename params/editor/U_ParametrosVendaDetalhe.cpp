@@ -1094,19 +1094,21 @@ void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito()
                    mtConfirmation, mbYesNo) != mrYes)
         return;
     try {
+        // One unit of work, committed with the session's transaction.
+        TTransactionScope transacao(ConexaoModulo(), TTransactionScope::Session);
         TFDQuery q;
         q.SetConnection(ConexaoModulo());
         q.SetSQL({QStringLiteral("BEGIN"),
                   QStringLiteral("  PERFORM MIRVO_VEN.PKG_ALCADA_LIMITE_CREDITO__COPIAR_REGRAS_ANALISE_CREDITO("),
                   QStringLiteral("    :P_CODIGO_EMPRESA, :P_ALCADA_APROVAR_AVFINANCEIRA::integer,"),
                   QStringLiteral("    :P_APROVAR_DESBLOQUEIO_INATIVOS::integer, :P_APROVAR_DESBLOQ_INADIMPLENTE::integer);"),
-                  QStringLiteral("  COMMIT;"),
                   QStringLiteral("END;")});
         q.ParamByName(QStringLiteral("P_CODIGO_EMPRESA"))->SetValue(MainTable->FieldByName(kCodigoEmpresa)->AsFloat());
         q.ParamByName(QStringLiteral("P_ALCADA_APROVAR_AVFINANCEIRA"))->SetValue(ValorInteiro(QStringLiteral("ALCADA_APROVAR_AVFINANCEIRA")));
         q.ParamByName(QStringLiteral("P_APROVAR_DESBLOQUEIO_INATIVOS"))->SetValue(ValorInteiro(QStringLiteral("APROVAR_DESBLOQUEIO_INATIVOS")));
         q.ParamByName(QStringLiteral("P_APROVAR_DESBLOQ_INADIMPLENTE"))->SetValue(ValorInteiro(QStringLiteral("APROVAR_DESBLOQ_INADIMPLENTE")));
         q.ExecSQL();
+        transacao.Commit();
     } catch (const Exception &e) {
         MessageDlg(QStringLiteral("Erro ao realizar a copia.\r\n") + TextoExcecao(e), mtError, mbOK);
         return;
@@ -1146,15 +1148,17 @@ void TF_ParametrosVendaDetalhe::ExcluiExcecaoAgente()
 
 void TF_ParametrosVendaDetalhe::AtivaClienteSafeTrace(int valor, const QVariant &cliente)
 {
+    // One unit of work, committed with the session's transaction.
+    TTransactionScope transacao(ConexaoModulo(), TTransactionScope::Session);
     TFDQuery q;
     q.SetConnection(ConexaoModulo());
     q.SetSQL({QStringLiteral("BEGIN"),
               QStringLiteral("  UPDATE MIRVO_FIN.CLIENTE SET ATIVO_SAFE_TRACE = :VALOR WHERE CODIGO_CLIENTE = :CLIENTE;"),
-              QStringLiteral("  COMMIT;"),
               QStringLiteral("END;")});
     q.ParamByName(QStringLiteral("VALOR"))->SetValue(valor);
     q.ParamByName(QStringLiteral("CLIENTE"))->SetValue(cliente.isNull() ? QVariant() : QVariant(VariantParaNumero(cliente)));
     q.ExecSQL();
+    transacao.Commit();
 }
 
 void TF_ParametrosVendaDetalhe::IncluiClienteSafeTrace()

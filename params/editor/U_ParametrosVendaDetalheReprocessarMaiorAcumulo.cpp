@@ -42,7 +42,7 @@ void TF_ParametrosVendaDetalheReprocessarMaiorAcumulo::B_OKClick(TObject *)
     }
     Reprocessa(QStringLiteral("DO $$\nBEGIN\n"
                               "  PERFORM MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO__CALCULA_ACUMULO_CLIENTE(:CLIENTE, :DATA_INICIO, :DATA_FIM);\n"
-                              "  COMMIT;\nEND $$"),
+                              "END $$"),
                [&](TFDQuery *q) {
                    q->ParamByName(QStringLiteral("CLIENTE"))->SetValue(Cliente());
                    q->ParamByName(QStringLiteral("DATA_INICIO"))->SetAsDate(inicio);

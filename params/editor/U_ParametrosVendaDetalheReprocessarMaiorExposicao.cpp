@@ -33,7 +33,7 @@ void TF_ParametrosVendaDetalheReprocessarMaiorExposicao::B_OKClick(TObject *)
     }
     Reprocessa(QStringLiteral("DO $$\nBEGIN\n"
                               "  PERFORM MIRVO_FIN.PKG_CLIENTE_ACUMULO_DEBITO__CALCULA_MAIOR_EXPOSICAO(:CLIENTE, :DATA_BASE);\n"
-                              "  COMMIT;\nEND $$"),
+                              "END $$"),
                [&](TFDQuery *q) {
                    q->ParamByName(QStringLiteral("CLIENTE"))->SetValue(Cliente());
                    q->ParamByName(QStringLiteral("DATA_BASE"))->SetAsDate(base);

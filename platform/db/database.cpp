@@ -88,6 +88,12 @@ QString StripParameterValues(const QString &context)
 }
 }  // namespace
 
+EConnectionLost::EConnectionLost(const QString &sqlState, const QString &serverMessage)
+    : EDatabaseError(QStringLiteral("A conexão com o banco de dados foi interrompida. Entre no sistema novamente."),
+                     sqlState.isEmpty() ? QStringLiteral("08006") : sqlState, serverMessage)
+{
+}
+
 void RaiseDatabaseError(PGresult *result, PGconn *conn)
 {
     auto field = [&](int code) {
@@ -118,6 +124,8 @@ void RaiseDatabaseError(PGresult *result, PGconn *conn)
     }
     if (result)
         PQclear(result);
+    if (conn && PQstatus(conn) == CONNECTION_BAD)
+        throw EConnectionLost(sqlState, whole);
     QString message = primary.isEmpty() ? whole : primary;
     if (!detail.isEmpty())
         message += QLatin1Char('\n') + detail;
@@ -291,6 +299,20 @@ void TDatabase::SetConnected(bool connected)
         Close();
 }
 
+bool TDatabase::ConnectionLost() const
+{
+    if (!conn_)
+        return false;
+    // A session the server ended while this one was idle shows once its closing is read: the
+    // server's last message, then the end of the stream.
+    for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_)
+                    && PQtransactionStatus(conn_) != PQTRANS_ACTIVE;
+         ++i)
+        if (!PQconsumeInput(conn_))
+            break;
+    return PQstatus(conn_) == CONNECTION_BAD;
+}
+
 void TDatabase::checkConnected() const
 {
     if (!conn_)
@@ -306,8 +328,21 @@ void TDatabase::ensureSessionSettings()
     if (!style || qstrncmp(style, "ISO", 3) != 0)
         PQclear(executePlain("SET DateStyle = 'ISO, DMY'", false));
     // Screens run short interactive queries: JIT compilation would cost seconds on a large
-    // estimate where the query itself takes milliseconds.
-    PQclear(executePlain("SET jit = off", false));
+    // estimate where the query itself takes milliseconds. A statement waits for a row another
+    // session holds no longer than the limit, in a transaction or not (one exchange for both).
+    PQclear(executePlain("SET jit = off; " + lockTimeoutSetting(), false));
+}
+
+QByteArray TDatabase::lockTimeoutSetting() const
+{
+    return "SET lock_timeout = '" + QByteArray::number(lockTimeoutMs_) + "ms'";
+}
+
+void TDatabase::SetLockTimeoutMs(int ms)
+{
+    lockTimeoutMs_ = ms < 0 ? 0 : ms;
+    if (conn_)
+        PQclear(executePlain(lockTimeoutSetting(), false));
 }
 
 bool TDatabase::InTransaction() const
@@ -323,11 +358,10 @@ void TDatabase::StartTransaction()
     checkConnected();
     if (InTransaction())
         throw EDatabaseError(QStringLiteral("A transaction is already active"));
-    // The wait for a locked row is bounded for the module's own transactions only (SET LOCAL),
-    // sent with the BEGIN in one exchange.
-    const QByteArray begin = lockTimeoutMs_ > 0
-        ? QByteArray("BEGIN; SET LOCAL lock_timeout = '") + QByteArray::number(lockTimeoutMs_) + "ms'"
-        : QByteArray("BEGIN");
+    // The session's wait limit holds; this database's own is set for its transaction as well
+    // (another database on the same connection may have set another), sent with the BEGIN in
+    // one exchange.
+    const QByteArray begin = QByteArray("BEGIN; SET LOCAL lock_timeout = '") + QByteArray::number(lockTimeoutMs_) + "ms'";
     PQclear(executePlain(begin, false));
 }
 
@@ -341,6 +375,8 @@ int TDatabase::DefaultLockTimeoutMs()
 void TDatabase::Commit()
 {
     checkConnected();
+    if (PQstatus(conn_) == CONNECTION_BAD)
+        throw EConnectionLost();
     if (!InTransaction())
         return;
     try {

@@ -9,6 +9,8 @@
 
 #include "types.h"
 
+#include <core/exceptions.h>
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -56,6 +58,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return conn_ != nullptr; }
+    // Whether the server ended the session (killed, shut down): nothing reaches the database on
+    // it any more. Reads what the server may have sent meanwhile, with no exchange.
+    bool ConnectionLost() const;
     void SetConnected(bool connected);
     std::function<void(TDatabase *)> BeforeConnect, AfterConnect, BeforeDisconnect,
         AfterDisconnect;
@@ -80,11 +85,12 @@ public:
     int Execute(const QString &sql, const TParams *params = nullptr);
     // Number of exchanges with the server on this connection (every TDatabase on the same
     // PGconn shares the count): a statement, with its savepoint, is one.
-    // How long a statement of a transaction this database starts waits for a row another session
-    // holds before it fails (SQLSTATE 55P03); 0 waits without end. Default 10 s, or the
+    // How long a statement waits for a row another session holds before it fails (SQLSTATE
+    // 55P03), in a transaction or not: set on the session when the database connects or adopts
+    // its handle, and on each transaction it starts; 0 waits without end. Default 10 s, or the
     // ERP_LOCK_TIMEOUT_MS setting of the environment.
     int LockTimeoutMs() const { return lockTimeoutMs_; }
-    void SetLockTimeoutMs(int ms) { lockTimeoutMs_ = ms < 0 ? 0 : ms; }
+    void SetLockTimeoutMs(int ms);
     long long RoundTrips() const;
     void ResetRoundTrips();
     static long long RoundTrips(PGconnHandle handle);
@@ -113,6 +119,7 @@ public:
 private:
     int lockTimeoutMs_ = DefaultLockTimeoutMs();
     static int DefaultLockTimeoutMs();
+    QByteArray lockTimeoutSetting() const;
     void countRoundTrip();
     void ensureSessionSettings();
     pg_result *runWithSavepoint(const QByteArray &sql, const BoundValues *values);
@@ -127,8 +134,17 @@ private:
     QHash<QString, QPair<int, int>> declaredDigits_;
 };
 
-// Throws EDatabaseError built from a failed result (SQLSTATE, message, detail, whole text).
-// Row values never travel in it: a failing row's contents and the values of a key are dropped
+// The session's connection is gone: the statement and the transaction it was in are lost, and
+// every later statement on the connection fails the same way. Message is the user's text (the
+// server's own, "terminating connection ...", is kept in ServerMessage only).
+class EConnectionLost : public EDatabaseError {
+public:
+    explicit EConnectionLost(const QString &sqlState = QString(), const QString &serverMessage = QString());
+    QString ClassName() const override { return QStringLiteral("EConnectionLost"); }
+};
+
+// Throws EDatabaseError built from a failed result (SQLSTATE, message, detail, whole text);
+// EConnectionLost when the connection is gone. Row values never travel in it: a failing row's contents and the values of a key are dropped
 // from the detail, bound values from the context (a row may hold a password).
 [[noreturn]] void RaiseDatabaseError(pg_result *result, pg_conn *conn);
 // A server detail without the row values it quotes ("Failing row contains (...)" goes whole,

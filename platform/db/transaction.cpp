@@ -44,6 +44,11 @@ bool TTransactionScope::mayEnd() const
 
 void TTransactionScope::Commit()
 {
+    // The transaction went with the connection: nothing was committed.
+    if (database_->ConnectionLost()) {
+        done_ = true;
+        throw EConnectionLost();
+    }
     if (savepoint_) {
         if (database_->InTransaction())
             ExecutaControle(database_, "RELEASE SAVEPOINT escopo_transacao");

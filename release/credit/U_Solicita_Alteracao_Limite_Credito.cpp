@@ -62,7 +62,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
 {
     SetName(QStringLiteral("F_Solicita_Alteracao_Limite_Credito"));
     SetCaption(QStringLiteral("Solicitação de Limite de Crédito"));
-    SetBounds(0, 0, 1000, 540);
+    SetBounds(0, 0, 1080, 540);
     F_Solicita_Alteracao_Limite_Credito = this;
     ClearOnDestroy(&F_Solicita_Alteracao_Limite_Credito);
 
@@ -118,16 +118,17 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     TGridBand *solicitacao = gridManutencaoCredito->AddBand(QStringLiteral("Solicitação"));
     TGridBand *aprovacao = gridManutencaoCredito->AddBand(QStringLiteral("Aprovação"));
     struct Coluna { const char *nome; const char *campo; const char *titulo; int largura; TGridBand *banda; };
-    for (const Coluna &c : {Coluna{"colId", "ID_LIMITE_SOLICITACAO", "ID", 50, solicitacao},
-                            Coluna{"colOrigem", "ORIGEM_SOLICITACAO", "Origem", 100, solicitacao},
-                            Coluna{"colCodigoCliente", "CODIGO_CLIENTE", "Código Cliente", 105, solicitacao},
-                            Coluna{"colRazaoSocial", "RAZAO_SOCIAL", "Razão Social", 200, solicitacao},
-                            Coluna{"colData", "DATA", "Data", 135, solicitacao},
-                            Coluna{"colUsuario", "USUARIO", "Usuário", 80, solicitacao},
-                            Coluna{"colMotivo", "MOTIVO", "Motivo", 160, solicitacao},
+    // Widths that show a request whole (who, why, from where, how much) at the list's size.
+    for (const Coluna &c : {Coluna{"colId", "ID_LIMITE_SOLICITACAO", "ID", 44, solicitacao},
+                            Coluna{"colOrigem", "ORIGEM_SOLICITACAO", "Origem", 118, solicitacao},
+                            Coluna{"colCodigoCliente", "CODIGO_CLIENTE", "Código Cliente", 100, solicitacao},
+                            Coluna{"colRazaoSocial", "RAZAO_SOCIAL", "Razão Social", 250, solicitacao},
+                            Coluna{"colData", "DATA", "Data", 136, solicitacao},
+                            Coluna{"colUsuario", "USUARIO", "Usuário", 76, solicitacao},
+                            Coluna{"colMotivo", "MOTIVO", "Motivo", 200, solicitacao},
                             Coluna{"colValor", "VALOR_SOLICITADO", "Valor", 90, solicitacao},
                             Coluna{"colValorAprovado", "VALOR_APROVADO", "Valor", 90, aprovacao},
-                            Coluna{"colDataAprovacao", "DATA_APROVACAO", "Data", 110, aprovacao},
+                            Coluna{"colDataAprovacao", "DATA_APROVACAO", "Data", 136, aprovacao},
                             Coluna{"colUsuarioAprovacao", "USUARIO_APROVACAO", "Usuário", 80, aprovacao},
                             Coluna{"colSituacao", "INFO_SITUACAO", "Situação", 90, aprovacao}}) {
         TcxGridDBColumn *col = view->CreateColumn(QString::fromLatin1(c.nome), QString::fromLatin1(c.campo),

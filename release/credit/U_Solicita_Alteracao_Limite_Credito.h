@@ -69,6 +69,9 @@ public:
     // The "Rede" column of the credit position.
     std::vector<TDBText *> TextosRede;
     TLabel *LabelRede;
+    // The credit position's figures with how each is coloured (see PintaCifras).
+    enum TCorCifra { ccLimite, ccDebito, ccSaldo };
+    std::vector<std::pair<TDBText *, TCorCifra>> Cifras;
 
     // Opens the editor on a new request for the customer, with the origin given.
     void DadosCliente(double ACodigoCliente, const QString &AOrigem);
@@ -85,6 +88,7 @@ private:
     std::optional<std::pair<double, QString>> dadosCliente_;
     void ConfiguraTipoPessoa(const QString &tipo);
     void ExibeLimitesRede();
+    void PintaCifras();
 };
 
 extern TF_Solicita_Alteracao_Limite_Credito *F_Solicita_Alteracao_Limite_Credito;

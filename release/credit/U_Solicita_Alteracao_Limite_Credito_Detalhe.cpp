@@ -67,16 +67,18 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     GroupBoxSituacao = Cria<TGroupBox>(this, this, "GroupBoxSituacao");
     GroupBoxSituacao->SetCaption(QStringLiteral("Situação do Cliente"));
     GroupBoxSituacao->SetBounds(4, 226, 400, 230);
-    Rotulo(this, GroupBoxSituacao, "LabelCliente", QStringLiteral("Cliente"), 150, 18, 110);
+    // Column titles right-aligned over their figures.
+    Rotulo(this, GroupBoxSituacao, "LabelCliente", QStringLiteral("Cliente"), 150, 18, 110)->SetAlignment(taRightJustify);
     LabelRede = Rotulo(this, GroupBoxSituacao, "LabelRede", QStringLiteral("Rede"), 270, 18, 110);
-    struct Linha { const char *rotulo; const char *cliente; const char *rede; TColor cor; };
+    LabelRede->SetAlignment(taRightJustify);
+    struct Linha { const char *rotulo; const char *cliente; const char *rede; TCorCifra cor; };
     const Linha linhas[] = {
-        {"Limite p/ Pedido", "VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO_REDE", clNavy},
-        {"Limite Crédito", "VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", clNavy},
-        {"Tolerância Categ.", "VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", clNavy},
-        {"Débito", "VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", clRed},
-        {"Pedidos Pendentes", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", clRed},
-        {"Saldo", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", clNavy}};
+        {"Limite p/ Pedido", "VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO_REDE", ccLimite},
+        {"Limite Crédito", "VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", ccLimite},
+        {"Tolerância Categ.", "VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", ccLimite},
+        {"Débito", "VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", ccDebito},
+        {"Pedidos Pendentes", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", ccDebito},
+        {"Saldo", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", ccSaldo}};
     int y = 40, n = 0;
     for (const Linha &l : linhas) {
         ++n;
@@ -87,9 +89,11 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
             t->SetName(QStringLiteral("DBT_%1_%2").arg(lado ? QStringLiteral("Rede") : QStringLiteral("Cliente")).arg(n));
             t->SetDataSource(DS_Situacao_Cliente);
             t->SetDataField(QString::fromLatin1(lado ? l.rede : l.cliente));
+            t->SetAutoSize(false);
             t->SetAlignment(taRightJustify);
             t->SetBounds(lado ? 270 : 150, y, 110, 18);
-            t->Font()->SetColor(l.cor);
+            t->Font()->SetColor(clNavy);
+            Cifras.emplace_back(t, l.cor);
             if (lado)
                 TextosRede.push_back(t);
         }
@@ -122,6 +126,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     DBT_UsuarioAprovacao = campo("DBT_UsuarioAprovacao", "Aprovado Por", "USUARIO_APROVACAO", 104);
     DBT_Origem = campo("DBT_Origem", "Origem", "ORIGEM_SOLICITACAO", 146);
     FirstTabField = DBE_Codigo;
+    TamanhoPeloConteudo(nullptr, {});
 
     OnShow = Handler(&TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow);
     OnClose = Handler(&TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormClose);
@@ -211,6 +216,19 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeLimitesRede()
     LabelRede->SetVisible(rede);
 }
 
+// The credit figures look as in the order header: limits navy, a debt red only where there is
+// one, the balance red when nothing is left (zero or negative).
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::PintaCifras()
+{
+    const bool aberta = Q_Situacao_Cliente->Active() && !Q_Situacao_Cliente->IsEmpty();
+    for (const auto &[texto, regra] : Cifras) {
+        TField *f = aberta ? Q_Situacao_Cliente->FindField(texto->DataField()) : nullptr;
+        const double valor = f && !f->IsNull() ? f->AsFloat() : 0.0;
+        const bool alerta = (regra == ccDebito && valor > 0) || (regra == ccSaldo && valor <= 0);
+        texto->Font()->SetColor(alerta ? clRed : clNavy);
+    }
+}
+
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraMascaraValorSolicitado()
 {
     TField *f = MainTable->FieldByName(QStringLiteral("VALOR_SOLICITADO"));
@@ -223,6 +241,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::Q_Situacao_ClienteAfterOpen(T
     for (const char *c : {"VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO_REDE", "VALOR_CREDITO_TOTAL", "VALOR_TOLERANCIA_CTG",
                           "VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO"})
         Q_Situacao_Cliente->FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    PintaCifras();
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraTipoPessoa(const QString &tipo)

@@ -60,6 +60,12 @@ const QString TextoSelecione = QStringLiteral(
 const QString TextoMarchant = QStringLiteral(
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ");
 
+// The list's weight as the footer shows it, empty or not ("0,000 KG").
+QString PesoDoRomaneio(double peso)
+{
+    return FormatFloat(QStringLiteral("###,###,##0.000"), peso) + QStringLiteral(" KG");
+}
+
 }  // namespace
 
 // ---- construction ------------------------------------------------------------------------------
@@ -128,8 +134,7 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     Label4 = Rotulo(this, pnRodape, QStringLiteral("Label4"), QStringLiteral("0"), Label2->Width() + 16, 6);
     Label4->SetWidth(80);
     Label3 = Rotulo(this, pnRodape, QStringLiteral("Label3"), QStringLiteral("Peso"), Label4->Left() + 96, 6);
-    Label5 = Rotulo(this, pnRodape, QStringLiteral("Label5"), QStringLiteral("0.000"), Label3->Left() + Label3->Width() + 8,
-                    6);
+    Label5 = Rotulo(this, pnRodape, QStringLiteral("Label5"), PesoDoRomaneio(0), Label3->Left() + Label3->Width() + 8, 6);
     Label5->SetWidth(200);
 
     // Centre: the two boxes with their buttons.
@@ -550,7 +555,7 @@ void TF_MontagemRomaneio::AtualizaPeso()
                          "  FROM MIRVO_VEN.PEDIDO PEDIDO\n"
                          " WHERE PEDIDO.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS numeric[]))) X");
     auto q = Consulta(sql, {{"PEDIDOS", ArrayNumeros(pedidos)}});
-    Label5->SetCaption(FormatFloat(QStringLiteral("###,###,##0.000"), q->Fields(0)->AsFloat()) + QStringLiteral(" KG"));
+    Label5->SetCaption(PesoDoRomaneio(q->Fields(0)->AsFloat()));
 }
 
 void TF_MontagemRomaneio::MostraNumeroRomaneio()
@@ -1032,7 +1037,7 @@ void TF_MontagemRomaneio::ReiniciaTela()
 {
     Q_Pedido_Romaneio->Close();
     Label4->SetCaption(QStringLiteral("0"));
-    Label5->SetCaption(QStringLiteral("0.000"));
+    Label5->SetCaption(PesoDoRomaneio(0));
     gbRomaneio->SetCaption(QStringLiteral("Romaneio"));
     B_Sair->SetEnabled(true);
     b_enviar->SetEnabled(false);

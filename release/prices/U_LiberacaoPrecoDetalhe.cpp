@@ -125,6 +125,12 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent *AOwner, TF_Libera
     DBChk_VendaLiberada->SetShowHint(true);
     Rotulo(this, p, "Label8", QStringLiteral("Preço Custo Anterior"), 8, 70, 130);
     DBText8 = texto(p, "DBText8", "PRECO_CUSTO_ANTERIOR", 140, 70, 120);
+    // The previous prices right-aligned over the released ones typed below them.
+    for (TDBText *t : {DBText4, DBText8}) {
+        t->SetAutoSize(false);
+        t->SetWidth(115);   // its right edge where the edits' text ends
+        t->SetAlignment(taRightJustify);
+    }
     Rotulo(this, p, "Label11", QStringLiteral("Preço Custo Liberado"), 8, 100, 130);
     DBEdit8 = edit(p, "DBEdit8", "PRECO_CUSTO_LIBERADO", 140, 98, 120);
     cxDBCheckBox1 = caixa(p, "cxDBCheckBox1", "ALTERA_PRECO_CUSTO", QStringLiteral("Altera Preço Custo"), 300, 98, 200);
@@ -134,6 +140,7 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent *AOwner, TF_Libera
     Rotulo(this, p, "Label13", QStringLiteral("Usuário Liberação"), 8, 160, 130);
     DBText7 = texto(p, "DBText7", "USUARIO", 140, 160, 200);
     FirstTabField = DBEdit3;
+    TamanhoPeloConteudo(nullptr, {});
 
     OnShow = Handler(&TF_LiberacaoPrecoDetalhe::FormShow);
     OnClose = Handler(&TF_LiberacaoPrecoDetalhe::FormClose);

@@ -366,8 +366,8 @@ TEST_F(DetailGrid, ARowChangedByAnotherUserFailsTheSaveAndKeepsTheTypedValues)
 }
 
 // The module's connection killed at each point of a save: before it starts, inside its
-// statement, at its commit. The save fails with the server's message, nothing is committed and
-// the editor keeps what was typed.
+// statement, at its commit. The save fails, nothing is committed and the editor keeps what was
+// typed; leaving it then drops the typing and says so.
 class DetailGridKilled : public DetailGrid {
 protected:
     void salvaComConexaoDerrubada(const std::function<void()> &derruba)
@@ -386,8 +386,11 @@ protected:
             EXPECT_FALSE(d.ModalClosed()) << "the editor stays open";
             EXPECT_EQ(d.EditNome->Text(), "MAMINHA NOVA");
             EXPECT_EQ(d.MainTable->FieldByName("NOME")->AsString(), "MAMINHA NOVA");
-            ui->messages.Answer(mrNo);
+            // Leaving asks nothing more: nothing can be saved, the user is told what was lost.
+            ui->messages.Clear();
             PressKey(&d, VK_ESCAPE);
+            EXPECT_TRUE(d.ModalClosed());
+            EXPECT_EQ(ui->messages.Texts(), QStringList{MensagemAlteracoesDescartadas});
         });
         novoEditor()->AlteraRegistro(lista->MainTable);
         EXPECT_TRUE(visto);

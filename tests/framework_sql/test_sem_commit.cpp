@@ -31,11 +31,32 @@ QStringList CommitsNoTexto(const QString &pasta)
     return achados;
 }
 
+// Texts that are no statement of the module: a database job's action, stored in the job queue
+// as the queue's own text and run by the queue in a session of its own. Counted, so that no
+// block of the module's hides among them.
+struct Permitido {
+    const char *arquivo;
+    int linhas;
+};
+const Permitido AcoesDeJobs[] = {{"params/U_ParametrosVenda_Jobs.cpp", 4}};
+
 TEST(FeatureSql, NoCommitInsideTheSqlTextOfTheseFeatureFolders)
 {
-    for (const char *pasta : {"framework", "orders", "services", "printing", "stock", "modules", "release"}) {
+    for (const char *pasta : {"framework", "orders", "services", "printing", "stock", "modules", "release", "params"}) {
         SCOPED_TRACE(pasta);
-        const QStringList achados = CommitsNoTexto(QString::fromLatin1(pasta));
+        QStringList achados = CommitsNoTexto(QString::fromLatin1(pasta));
+        for (const Permitido &p : AcoesDeJobs) {
+            const QString arquivo = QStringLiteral(ERP_SOURCE_DIR "/") + QString::fromLatin1(p.arquivo) + QLatin1Char(':');
+            QStringList doArquivo;
+            for (const QString &a : achados)
+                if (a.startsWith(arquivo))
+                    doArquivo << a;
+            if (doArquivo.isEmpty())
+                continue;
+            EXPECT_EQ(doArquivo.size(), p.linhas) << doArquivo.join(QLatin1Char('\n')).toStdString();
+            for (const QString &a : doArquivo)
+                achados.removeAll(a);
+        }
         EXPECT_TRUE(achados.isEmpty()) << achados.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -83,4 +83,28 @@ TEST_F(Concorrencia, AHeaderSaveKeepsTheListLoadingOrderAndCancellationTheOtherS
               "500/3/2030-01-02/" + entrega.toString("dd/MM/yyyy").toStdString());
 }
 
+// The session is ended while the header editor holds typed changes: Sair still closes it and
+// says what was lost; the next action says the connection is gone, in the user's words.
+TEST_F(Concorrencia, AfterALostConnectionTheEditorIsLeftAndTheNextActionSaysSo)
+{
+    item(1, 10, 10);
+    const std::string entrega = noPedido("coalesce(to_char(data_entrega, 'DD/MM/YYYY'), '-')");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        Type(e.AdrockDBDateTimeEdit1, QDate::currentDate().addDays(5).toString("dd/MM/yyyy"));
+        Focus(e.CheckBox1);
+        ASSERT_EQ(e.MainTable->State(), dsEdit);
+        superExec("select pg_terminate_backend(" + std::to_string(PQbackendPID(conn)) + ", 5000)");
+        ui->messages.Clear();
+        Click(e.B_Sair);
+        EXPECT_TRUE(e.ModalClosed()) << mensagens().toStdString();
+        EXPECT_EQ(mensagens(), MensagemAlteracoesDescartadas);
+    });
+    ui->messages.Clear();
+    Click(lista->B_Localiza);
+    ASSERT_EQ(ui->messages.Count(), 1);
+    EXPECT_EQ(ui->messages.Last().Text, "A conexão com o banco de dados foi interrompida. Entre no sistema novamente.");
+    reconecta();
+    EXPECT_EQ(noPedido("coalesce(to_char(data_entrega, 'DD/MM/YYYY'), '-')"), entrega) << "nothing was written";
+}
+
 }   // namespace

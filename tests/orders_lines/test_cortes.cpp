@@ -1,4 +1,5 @@
 // Cutting order lines and the list of cuts (restore, discard) on the real header editor.
+#include "support/erp_test_form.h"
 #include "itens_fixture.h"
 #include "outro_usuario.h"
 
@@ -63,6 +64,7 @@ TEST_F(Cortes, CutLowersTheLineAddsOnlyWhatWasTakenOffAndRefusesTooMuch)
             EXPECT_EQ(d.txtCodigoProduto->Caption(), QStringLiteral("1008"));
             Type(d.nedtQtdeCortar, QStringLiteral("9"));
             d.mmJustificativa->SetText(QStringLiteral("Sem produção"));
+            erptest::ExpectScreenFits(&d);
             SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), QStringLiteral("corte_produto"));
             d.nedtQtdeCortar->Clear();
         });
@@ -298,6 +300,7 @@ TEST_F(ListaCortes, FiltersListPendingCutsWithTheirUnitsAndTheDiscarded)
         EXPECT_EQ(coluna(d.Q_Descartados, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{descartada}));
         SelectItem(d.rdgTipoFiltro, 1);   // "Meu Pedido"
         EXPECT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{meu}));
+        erptest::ExpectScreenFits(&d);
         SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), QStringLiteral("lista_cortes"));
         fecha(d);
     });

@@ -1,5 +1,6 @@
 // The store distribution of a chain order on the real header editor: the store columns, the
 // quantity checks and writes, and the store chooser.
+#include "support/erp_test_form.h"
 #include "itens_fixture.h"
 #include "outro_usuario.h"
 
@@ -131,6 +132,7 @@ TEST_F(Distribuicao, StoreColumnsFollowTheSlotsInUseAndTotalsStayWithinTheQuanti
         EXPECT_EQ(ultimaMensagem().toStdString(), distribuicao_rede::TextoTotalExcedido.toStdString());
         EXPECT_EQ(q->State(), dsEdit);
         q->Cancel();
+        erptest::ExpectScreenFits(&e);
         SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), QStringLiteral("distribuicao_rede"));
 
         // A line added later carries the stores once the tab shows again.
@@ -255,6 +257,7 @@ TEST_F(Distribuicao, ChooserGivesEachStoreItsOwnSlotAndConfirmsAllOrNothing)
             EXPECT_EQ(c.qtdeAdicionada, 2);
             TCellStyle estilo;
             c.cxGridRedesLojas->OnGetCellStyle(c.cxGridRedesLojas, 3, nullptr, estilo);
+            erptest::ExpectScreenFits(&c);
             SaveScreenshot(&c, QString::fromStdString(erptest::outputDir()), QStringLiteral("redes_lojas"));
             Click(c.B_Adicionar);
         });

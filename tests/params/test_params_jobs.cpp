@@ -144,6 +144,30 @@ TEST_F(FilaJobs, OnlyTheOwnerOrAnAdministratorChangesOrDropsAJob)
     EXPECT_EQ(scalar("select string_agg(job::text, ',') from dba_jobs"), "9");
 }
 
+TEST_F(FilaJobs, AListedExecutorRunsAnotherUsersJobNowButChangesNothingElse)
+{
+    cria(9, "2026-01-01", "SYSDATE + 1", "begin mirvo.pkg_notificacao.notifica_titulos_vencendo_dia; end;");
+    PGconn *vendedor = db->connect("VENDEDOR");
+    EXPECT_ANY_THROW(erptest::exec(vendedor, "insert into mirvo_sys.job_executor values ('VENDEDOR')"))
+        << "the list is the administrator's";
+    EXPECT_ANY_THROW(erptest::exec(vendedor, "select sys.dbms_ijob__run(9, true)"));
+    superExec("insert into mirvo_sys.job_executor values ('VENDEDOR')");
+
+    erptest::exec(vendedor, "select sys.dbms_ijob__run(9, true)");
+    EXPECT_EQ(scalar("select count(*) from mirvo_sys.job_registro"), "1");
+    EXPECT_EQ(scalar("select log_user || '|' || (last_date is not null) || '|' || \"interval\" from dba_jobs where job = 9"),
+              "ADMIN|true|SYSDATE + 1");
+    const char *recusados[] = {
+        "update mirvo_sys.job_fila set \"interval\" = 'SYSDATE + 0.0007' where job = 9",
+        "update mirvo_sys.job_fila set what = 'MIRVO_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE;' where job = 9",
+        "update mirvo_sys.job_fila set broken = 'Y' where job = 9",
+        "delete from mirvo_sys.job_fila where job = 9",
+    };
+    for (const char *sql : recusados)
+        EXPECT_ANY_THROW(erptest::exec(vendedor, sql)) << sql;
+    EXPECT_EQ(scalar("select \"interval\" || '|' || broken from dba_jobs where job = 9"), "SYSDATE + 1|N");
+}
+
 TEST_F(FilaJobs, OnlyCallsOfPackageRoutinesWithPlainArgumentsAreAcceptedAsActions)
 {
     const char *recusadas[] = {

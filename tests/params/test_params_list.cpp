@@ -414,6 +414,27 @@ TEST_F(ListaParametros, ASaveWhoseApplyFailsLeavesNoJobBehind)
     lista->MainTable->CancelUpdates();
 }
 
+// The session is killed as the row is written, after the save made its job: the job goes with
+// the row, and the save says the connection is gone in the user's words.
+TEST_F(ListaParametros, ASaveKilledAfterItMadeItsJobLeavesNeitherTheJobNorTheRow)
+{
+    superExec("CREATE FUNCTION public.derruba() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN"
+              " PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$;"
+              " CREATE TRIGGER derruba BEFORE INSERT ON mirvo_ven.parametros"
+              " FOR EACH ROW EXECUTE FUNCTION public.derruba()");
+    novaLinha(1);
+    lista->MainTable->FieldByName("PROCESSA_MAIOR_EXPOSICAO")->SetAsInteger(1);
+    lista->MainTable->FieldByName("DESC_HR_EXECUCAO_MEC")->SetAsString("22:00");
+    try {
+        grava();
+        ADD_FAILURE() << "the killed save passed";
+    } catch (const EConnectionLost &e) {
+        EXPECT_EQ(e.Message, "A conexão com o banco de dados foi interrompida. Entre no sistema novamente.");
+    }
+    EXPECT_EQ(job("count(*)", ""), "0") << "the job went with the row";
+    EXPECT_EQ(committed("select count(*) from mirvo_ven.parametros where codigo_empresa = 1"), "0");
+}
+
 TEST_F(ListaParametros, AnEditorWithoutTheDanfeMemoKeepsTheStoredText)
 {
     linha(1, "dados_adicionais_danfe='Texto do DANFE'");

@@ -3,6 +3,9 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+#include <thread>
+
 TEST_F(DbLayerTest, DatabaseFoundByNameInAnyLetterCase)
 {
     EXPECT_EQ(TDatabase::FindDatabase("data_base"), database.get());
@@ -203,5 +206,79 @@ TEST_F(DbLayerTest, ErrorsNeverCarryTheValuesOfTheRefusedRow)
     } catch (const EDatabaseError &e) {
         EXPECT_EQ(e.SqlState, "23503");
         EXPECT_EQ(e.Detail, "Key (id) is still referenced from table \"t_segredo\".");
+    }
+}
+
+// A row another session holds: a statement gives up after the limit, in a transaction or not,
+// with the lock's own SQLSTATE (the editors and the error dialog show their message for it).
+TEST_F(DbLayerTest, AStatementWaitsForAHeldRowNoLongerThanTheLimitInATransactionOrNot)
+{
+    PGconn *other = db->connect("VENDEDOR");
+    erptest::exec(other, "begin; select * from t_item where id = 1 for update");
+    // The other lets go after a while: a statement without the limit would then succeed.
+    std::thread solta([other] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        PQclear(PQexec(other, "rollback"));
+    });
+    database->SetLockTimeoutMs(300);
+    EXPECT_EQ(scalar("select current_setting('lock_timeout')"), "300ms");
+    for (bool transacao : {false, true}) {
+        SCOPED_TRACE(transacao ? "in a transaction" : "on its own");
+        if (transacao)
+            database->StartTransaction();
+        try {
+            database->Execute("update t_item set nome = 'espera' where id = 1");
+            ADD_FAILURE() << "the statement waited for the row";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.SqlState, "55P03") << e.ServerMessage.toStdString();
+        }
+        if (transacao)
+            database->Rollback();
+    }
+    solta.join();
+    EXPECT_EQ(s("select nome from t_item where id = 1"), "Picanha");
+
+    // A handle the database adopts takes the limit at once.
+    PGconn *adotada = db->connect("VENDEDOR");
+    TDatabase outra;
+    outra.AdoptHandle(adotada);
+    EXPECT_EQ(erptest::scalar(adotada, "select current_setting('lock_timeout')::interval = interval '"
+                                           + std::to_string(outra.LockTimeoutMs()) + " milliseconds'"),
+              "t");
+}
+
+// The server ends the session, noticed by the next statement or while idle: every statement
+// then fails with the user's text (the server's own kept aside), and the transaction lost with
+// the session never passes for committed.
+TEST_F(DbLayerTest, ALostConnectionSpeaksTheUsersWordsAndNeverPassesForACommit)
+{
+    for (bool ocioso : {false, true}) {
+        SCOPED_TRACE(ocioso ? "noticed while idle" : "noticed by a statement");
+        PGconn *sessao = db->connect();
+        database->AdoptHandle(sessao);
+        database->StartTransaction();
+        database->Execute("insert into t_item (id, nome) values (30, 'perdido')");
+        TTransactionScope transacao(database.get(), TTransactionScope::Own);
+        superExec("select pg_terminate_backend(" + std::to_string(PQbackendPID(sessao)) + ", 5000)");
+        if (ocioso) {
+            EXPECT_TRUE(database->ConnectionLost());
+            EXPECT_THROW(transacao.Commit(), EConnectionLost);
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                database->Execute("update t_item set nome = 'x' where id = 1");
+                ADD_FAILURE() << "a statement ran on a lost connection";
+            } catch (const EConnectionLost &e) {
+                EXPECT_EQ(e.Message, "A conexão com o banco de dados foi interrompida. Entre no sistema novamente.");
+                if (!ocioso && vez == 0)
+                    EXPECT_TRUE(e.ServerMessage.contains("terminating connection")) << e.ServerMessage.toStdString();
+            }
+        }
+        EXPECT_TRUE(database->ConnectionLost());
+        EXPECT_THROW(database->Commit(), EConnectionLost);
+        if (!ocioso)
+            EXPECT_THROW(transacao.Commit(), EConnectionLost);
+        EXPECT_EQ(superScalar("select count(*) from t_item where id = 30"), "0");
+        database->AdoptHandle(conn);
     }
 }

@@ -1,6 +1,7 @@
 // Credit-limit requests: the header editor's road through DadosCliente, and the request list
 // with its permission gate, filter and editor.
 #include "orders/pedido_fixture.h"
+#include "support/erp_test_form.h"
 #include "support/erp_test_grid.h"
 
 #include <U_CreditoCliente.h>
@@ -57,6 +58,7 @@ TEST_F(SolicitacaoLimite, PedidoDoEditorDeCabecalhoGravaOrigemPD)
         EXPECT_FALSE(d.TextosRede.front()->Visible());   // no head office
         d.MainTable->FieldByName("VALOR_SOLICITADO")->SetValue(5000);
         d.MainTable->FieldByName("MOTIVO")->SetValue(QStringLiteral("Compra de fim de ano"));
+        erptest::ExpectScreenFits(&d);
         ui::testing::SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "solicitacao_limite_detalhe");
         ui::testing::Click(d.B_Grava);
         EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
@@ -107,6 +109,7 @@ TEST_F(SolicitacaoLimite, ListaFiltraAlteraEProtegeAprovada)
     EXPECT_EQ(l->lblCliente->Caption().toStdString(), "< Todos >");
     erptest::ExpectTitlesFit(l->gridManutencaoCredito);
     erptest::ExpectCellsFit(l->gridManutencaoCredito, std::min(l->gridManutencaoCredito->RowCount(), 20));
+    erptest::ExpectScreenFits(l);
     ui::testing::SaveScreenshot(l, QString::fromStdString(erptest::outputDir()), "solicitacao_limite_lista");
 
     // A pending row is red; the selected row white on dark blue.

@@ -391,7 +391,7 @@ TEST_F(MontagemRomaneio, RemovingOrders)
     EXPECT_FALSE(f->Q_Pedido_Romaneio->Active());
     EXPECT_EQ(f->gbRomaneio->Caption(), "Romaneio");
     EXPECT_EQ(f->Label4->Caption(), "0");
-    EXPECT_EQ(f->Label5->Caption(), "0.000");
+    EXPECT_EQ(f->Label5->Caption(), "0,000 KG") << "formatted as a filled list's weight";
     EXPECT_TRUE(f->B_Sair->Enabled());
     EXPECT_FALSE(f->b_enviar->Enabled());
     EXPECT_EQ(scalar("select string_agg(numero::text, ',') from mirvo.clausula_in where chave = 0"), "77");

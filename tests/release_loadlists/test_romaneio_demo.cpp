@@ -1,5 +1,6 @@
 // The load lists on the demo database (scale 1): from the order list's "Gerar Romaneio" to a
 // list sent to shipping, on both screens, with the pictures a person looks at.
+#include "support/erp_test_form.h"
 #include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
@@ -81,6 +82,7 @@ TEST_F(RomaneioDemo, PlainListFromTheOrderListToShipping)
         erptest::ExpectCellsFit(f.DBGrid1, std::min(f.DBGrid1->RowCount(), 20));
         erptest::ExpectTitlesFit(f.DBGrid2);
         erptest::ExpectCellsFit(f.DBGrid2, std::min(f.DBGrid2->RowCount(), 20));
+        erptest::ExpectScreenFits(&f);
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list");
         Click(f.b_enviar);
         EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();
@@ -115,6 +117,7 @@ TEST_F(RomaneioDemo, LoadingOrderListOfTheSecondCompany)
         erptest::ExpectCellsFit(f.DBGrid1, std::min(f.DBGrid1->RowCount(), 20));
         erptest::ExpectTitlesFit(f.DBGrid2);
         erptest::ExpectCellsFit(f.DBGrid2, std::min(f.DBGrid2->RowCount(), 20));
+        erptest::ExpectScreenFits(&f);
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "demo_load_list_loading_order");
         Click(f.b_enviar);
         EXPECT_FALSE(f.Q_Pedido_Romaneio->Active()) << ui->messages.Texts().join(" | ").toStdString();

@@ -1,5 +1,6 @@
 // Price release and credit request on the demo database: the demo order 600001's first line
 // released from the header editor, and a credit request for its customer, with their pictures.
+#include "support/erp_test_form.h"
 #include "support/erp_test_grid.h"
 #include "support/erp_test_order_list.h"
 
@@ -58,13 +59,32 @@ TEST_F(LiberacaoDemo, LiberacaoDaPrimeiraLinhaESolicitacaoDeCredito)
             EXPECT_GT(d.MainTable->FieldByName("PRECO_ANTERIOR")->AsFloat(), 0);
             EXPECT_DOUBLE_EQ(d.MainTable->FieldByName("PRECO_LIBERADO")->AsFloat(), 34.9);
             EXPECT_FALSE(d.MainTable->FieldByName("PRODUTO")->AsString().isEmpty());
+            erptest::ExpectScreenFits(&d);
             SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_liberacao_preco");
             Click(d.B_Grava);
             EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join(" | ").toStdString();
         });
         Click(e.btnLiberarPrecoVenda);
+        // The customer's balance is negative on the demo: red and right-aligned in the header's
+        // credit box and in the request alike; a debt of 0,00 is no alarm.
+        ASSERT_LT(e.DS_Credito_Cliente->DataSet()->FieldByName("VALOR_DISPONIVEL_EXIBICAO")->AsFloat(), 0);
+        EXPECT_EQ(e.VALOR_DISPONIVEL_EXIBICAO->Font()->Color(), clRed);
+        EXPECT_EQ(e.VALOR_DISPONIVEL_EXIBICAO->Alignment(), taRightJustify);
         ui->modals.Expect<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe &d) {
             EXPECT_FALSE(d.DBT_RazaoSocial->Caption().isEmpty());
+            for (const auto &[texto, regra] : d.Cifras) {
+                SCOPED_TRACE(texto->DataField().toStdString());
+                EXPECT_EQ(texto->Alignment(), taRightJustify);
+                EXPECT_FALSE(texto->AutoSize());
+            }
+            auto cor = [&](const char *nome) {
+                return dynamic_cast<TDBText *>(d.FindComponent(QString::fromLatin1(nome)))->Font()->Color();
+            };
+            EXPECT_EQ(cor("DBT_Cliente_4"), clNavy) << "Débito 0,00";
+            EXPECT_EQ(cor("DBT_Cliente_5"), clRed) << "Pedidos Pendentes 662.331,40";
+            EXPECT_EQ(cor("DBT_Cliente_6"), clRed) << "Saldo negative";
+            EXPECT_EQ(cor("DBT_Cliente_2"), clNavy) << "Limite Crédito";
+            erptest::ExpectScreenFits(&d);
             SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), "demo_solicitacao_credito");
             d.MainTable->FieldByName("VALOR_SOLICITADO")->SetValue(150000);
             Click(d.B_Grava);
@@ -105,6 +125,7 @@ TEST_F(LiberacaoDemo, PlanilhaDoPrimeiroCliente)
     EXPECT_FALSE(s->Label5->Caption().isEmpty());
     erptest::ExpectTitlesFit(s->cxGrid3);
     erptest::ExpectCellsFit(s->cxGrid3, std::min(s->cxGrid3->RowCount(), 20));
+    erptest::ExpectScreenFits(s);
     SaveScreenshot(s, QString::fromStdString(erptest::outputDir()), "demo_planilha_liberacao");
     s->Free();
 }

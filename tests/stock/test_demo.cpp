@@ -1,5 +1,6 @@
 // The stock screen on the demo data (scale 1), with the pictures a person looks at, and on the
 // demo data scaled up.
+#include "support/erp_test_form.h"
 #include "support/erp_test_demo.h"
 #include "support/erp_test_grid.h"
 #include "support/erp_test_qstring.h"
@@ -64,6 +65,7 @@ TEST_F(EstoqueDemo, BothBasesShowData)
         erptest::ExpectCellsFit(tela->grdFamiliaGrupo, std::min(tela->grdFamiliaGrupo->RowCount(), 20));
         erptest::ExpectTitlesFit(tela->grdPedidos);
         erptest::ExpectCellsFit(tela->grdPedidos, std::min(tela->grdPedidos->RowCount(), 20));
+        erptest::ExpectScreenFits(tela);
         SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_opened");
     }
     // Every product sits in a family and a line the grid can group it under.
@@ -88,6 +90,7 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof() && !comPedidos; tela->Q_Consulta->Next())
         comPedidos = tela->Q_ConsultaDetalhe->RecordCount() > 0;
     EXPECT_TRUE(comPedidos);
+    erptest::ExpectScreenFits(tela);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_physical");
     SelectItem(tela->RG_BaseEstoque, 1);
     EXPECT_GE(tela->Q_Consulta->RecordCount(), 5);
@@ -97,6 +100,7 @@ TEST_F(EstoqueDemo, BothBasesShowData)
     erptest::ExpectCellsFit(tela->grdFamiliaGrupo, std::min(tela->grdFamiliaGrupo->RowCount(), 20));
     erptest::ExpectTitlesFit(tela->grdPedidos);
     erptest::ExpectCellsFit(tela->grdPedidos, std::min(tela->grdPedidos->RowCount(), 20));
+    erptest::ExpectScreenFits(tela);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_quota");
 }
 
@@ -111,6 +115,7 @@ TEST_F(EstoqueDemo, CompanyTwoListsItsOwnStore)
     tela = TComponent::Create<TF_ConsultaEstoqueVendas>(&ui->app());
     tela->Show();
     EXPECT_EQ(tela->Memo1->Lines()->CommaText().toStdString(), "20");
+    erptest::ExpectScreenFits(tela);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_company2");
     QStringList vistos, repetidos, daEmpresa, alheios;
     for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next()) {
@@ -132,6 +137,7 @@ TEST_F(EstoqueDemo, CompanyTwoListsItsOwnStore)
     for (tela->Q_Consulta->First(); !tela->Q_Consulta->Eof(); tela->Q_Consulta->Next())
         if (tela->Q_Consulta->FieldByName("CODIGO_PRODUTO")->AsString() == QLatin1String("1031"))
             break;
+    erptest::ExpectScreenFits(tela);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "demo_stock_company2_own");
 }
 

@@ -35,7 +35,7 @@
 namespace erptest {
 
 // The gap a label's text keeps from the controls beside it.
-constexpr int GapAfterLabel = 3;
+constexpr int GapAfterLabel = 2;
 
 inline std::string DescribeWidget(const QWidget *w)
 {
