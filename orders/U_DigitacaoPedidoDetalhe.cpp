@@ -763,6 +763,14 @@ TParteEditorPedido *TF_DigitacaoPedidoDetalhe::ParteDaAcao(TParteEditorPedido::A
     return nullptr;
 }
 
+bool TF_DigitacaoPedidoDetalhe::SolicitaAlteracaoLimiteCredito(const QString &origem, const QVariant &cliente)
+{
+    for (TParteEditorPedido *p : Partes)
+        if (p->SolicitaAlteracaoLimiteCredito(origem, cliente))
+            return true;
+    return false;
+}
+
 bool TF_DigitacaoPedidoDetalhe::ItemAtualMudou()
 {
     bool feito = false;

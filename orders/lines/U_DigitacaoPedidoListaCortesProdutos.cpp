@@ -270,9 +270,10 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     cxGridPendentesDBBandedTableView1 = Grade(
         this, tabPendentes, QStringLiteral("cxGridPendentes"), DS_Pendentes, cxGridPendentes,
         {"", "Corte", "", "Estoque Diponível", ""},
+        // The description a little narrower than the other page's, so the cut's user is in view too.
         {{"FLAG", "...", 28, 0, nullptr},
          {"CODIGO_PRODUTO", "Código", 60, 0, nullptr},
-         {"DESCRICAO_PRODUTO", "Descrição", 220, 0, nullptr},
+         {"DESCRICAO_PRODUTO", "Descrição", 200, 0, nullptr},
          {"NUMERO_PEDIDO", "Pedido", 70, 0, nullptr},
          {"QTDE_CORTE", "Qtde", 60, 1, "###,##0"},
          {"PESO_CORTE", "KG", 80, 1, "###,##0.000"},

@@ -322,16 +322,31 @@ void TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoCustomDrawCell(T
 
 // ---- the header editor's request ----------------------------------------------------------------
 
-void RegistraSolicitacaoLimiteCredito()
+void AbreSolicitacaoLimiteCredito(const QString &origem, const QVariant &cliente)
 {
-    TCreditoCliente::SolicitaAlteracaoLimiteCredito = [](TComponent *, const QString &origem, const QVariant &cliente) {
-        auto *lista = TComponent::Create<TF_Solicita_Alteracao_Limite_Credito>(Application);
-        try {
-            F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(NumeroOuZero(cliente), origem);
-        } catch (...) {
-            lista->Free();
-            throw;
-        }
+    auto *lista = TComponent::Create<TF_Solicita_Alteracao_Limite_Credito>(Application);
+    try {
+        F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(NumeroOuZero(cliente), origem);
+    } catch (...) {
         lista->Free();
-    };
+        throw;
+    }
+    lista->Free();
+}
+
+namespace {
+class TParteSolicitacaoCredito : public TParteEditorPedido {
+public:
+    using TParteEditorPedido::TParteEditorPedido;
+    bool SolicitaAlteracaoLimiteCredito(const QString &origem, const QVariant &cliente) override
+    {
+        AbreSolicitacaoLimiteCredito(origem, cliente);
+        return true;
+    }
+};
+}  // namespace
+
+TTipoParteEditorPedido ParteSolicitacaoLimiteCredito()
+{
+    return {QStringLiteral("credito"), [](TF_DigitacaoPedidoDetalhe &e) { return new TParteSolicitacaoCredito(e); }};
 }

@@ -150,7 +150,7 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent *AOwner) : TF_EntryGrid5(AOwner)
     DBGrid1->SetDataSource(DS_MainTable);
     DBGrid1->SetReadOnly(true);
     struct Coluna { const char *campo; const char *titulo; int largura; };
-    for (const Coluna &c : {Coluna{"DATA_VENCIMENTO", "Data", 73}, Coluna{"CLIENTE", "Cliente", 205},
+    for (const Coluna &c : {Coluna{"DATA_VENCIMENTO", "Data", 84}, Coluna{"CLIENTE", "Cliente", 205},
                             Coluna{"PRODUTO", "Produto", 247}, Coluna{"PRECO_ANTERIOR", "Anterior", 63},
                             Coluna{"PRECO_LIBERADO", "Liberado", 70}, Coluna{"REPRESENTANTE", "Representante", 265}}) {
         TColumn *col = DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);

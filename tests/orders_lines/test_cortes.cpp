@@ -301,7 +301,12 @@ TEST_F(ListaCortes, FiltersListPendingCutsWithTheirUnitsAndTheDiscarded)
         SelectItem(d.rdgTipoFiltro, 1);   // "Meu Pedido"
         EXPECT_EQ(coluna(d.Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO"), (std::vector<std::string>{meu}));
         erptest::ExpectScreenFits(&d);
+        // What was cut, its price, the stock left and who cut it, in view without scrolling.
+        erptest::ExpectColumnsInView(d.cxGridPendentes, {"QTDE_CORTE", "PESO_CORTE", "VALOR_TOTAL_ITEM", "DISPONIVEL_PESO",
+                                                         "DATA_CORTE", "USUARIO_CORTE"});
         SaveScreenshot(&d, QString::fromStdString(erptest::outputDir()), QStringLiteral("lista_cortes"));
+        erptest::ExpectPagesFit(&d, d.pgCtlListaCortesProdutos, QString::fromStdString(erptest::outputDir()),
+                                QStringLiteral("lista_cortes"));
         fecha(d);
     });
 }
