@@ -182,7 +182,7 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     ckbProducao_Disponivel->SetBounds(4, 52, 290, 22);
     Label1 = Rotulo(this, PnlDataEntrega, QStringLiteral("Label1"), QStringLiteral("Estoque Atualizado em "), 4, 80, LarguraDoTexto, 0);
     lbl_ultimaAtualizacaoJob = Rotulo(this, PnlDataEntrega, QStringLiteral("lbl_ultimaAtualizacaoJob"), QString(),
-                                      Label1->Left() + Label1->Width(), 80, LarguraDoTexto, 0);
+                                      Label1->Left() + Label1->Width() + 4, 80, LarguraDoTexto, 0);
     lbl_ultimaAtualizacaoJob->SetWidth(150);
 
     // --- data -----------------------------------------------------------------------------
