@@ -1,6 +1,7 @@
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
 #include "CortesProdutos.h"
 
+#include <RotinasBanco.h>
 #include <C_ConsultaPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/core.h>
@@ -244,10 +245,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     tabDescartados->SetCaption(QStringLiteral("Descartados"));
 
     auto consulta = [this](const char *nome, const QString &sql, TDataSource *&ds) {
-        auto *q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
+        auto *q = ConsultaDaTela(this, QString::fromLatin1(nome), sql);
         // The check marks stay in the cache: nothing here is written back.
         q->SetCachedUpdates(true);
         ds = new TDataSource(this);

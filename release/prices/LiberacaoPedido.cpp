@@ -56,10 +56,7 @@ void LiberarPrecoVenda(TF_DigitacaoPedidoDetalhe &e)
 
     auto *q = e.findChild<TQuery *>(QStringLiteral("Q_LiberacaoPreco"), Qt::FindDirectChildrenOnly);
     if (!q) {
-        q = new TQuery(&e);
-        q->setObjectName(QStringLiteral("Q_LiberacaoPreco"));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(SqlLiberacaoItem);
+        q = ConsultaDaTela(&e, QStringLiteral("Q_LiberacaoPreco"), SqlLiberacaoItem);
     }
     q->Close();
     q->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(Numero(c("CODIGO_CLIENTE")));
