@@ -33,8 +33,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
-        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco()});
-        RegistraSolicitacaoLimiteCredito();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco(),
+                                  ParteSolicitacaoLimiteCredito()});
         abreListaPedidos(1, Periodo::EsteMes);
     }
     void TearDown() override
@@ -44,7 +44,6 @@ protected:
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
         DefinePartesEditorPedido({});
-        TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
         OrderListDemoTest::TearDown();
     }
 };
