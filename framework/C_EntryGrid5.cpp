@@ -89,9 +89,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent *AOwner) : TForm(AOwner)
     SetHeight(480);
 
     // Datasets are children of the form's window: they go after the controls that show them.
-    MainTable = new TQuery(this);
-    MainTable->setObjectName(QStringLiteral("MainTable"));
-    MainTable->SetDatabaseName(NomeBancoDados);
+    MainTable = ConsultaDaTela(this, QStringLiteral("MainTable"));
     MainTable->SetCachedUpdates(true);
     UPD_MainTable = new TUpdateSQL(this);
     UPD_MainTable->setObjectName(QStringLiteral("UPD_MainTable"));

@@ -1,6 +1,7 @@
 // The visual parent of the dialog screens: a centred form with a top tool bar panel.
 #pragma once
 
+#include <C_CriaComponente.h>
 #include <ui/forms.h>
 #include <ui/stdctrls.h>
 
@@ -13,15 +14,6 @@ public:
     TToolBar *ToolBar1;
     TBevel *Bevel_Panel;
 };
-
-// Creates a control owned by owner, on parent, under a name (the screens' members).
-template <class T>
-T *CriaControle(TComponent *owner, TWinControl *parent, const QString &name)
-{
-    T *control = new T(owner, parent);
-    control->SetName(name);
-    return control;
-}
 
 // The grid and search screens' tool bar: Panel_ToolBar (32 high, no bevel) on top of the form,
 // filled by the tool bar it returns (ToolBar1).

@@ -52,6 +52,16 @@ std::unique_ptr<TQuery> NovaConsulta(const QString &sql)
     return q;
 }
 
+TQuery *ConsultaDaTela(QObject *dono, const QString &nome, const QString &sql)
+{
+    auto *q = new TQuery(dono);
+    q->setObjectName(nome);
+    q->SetDatabaseName(NomeBancoDados);
+    if (!sql.isEmpty())
+        q->SetSQLText(sql);
+    return q;
+}
+
 namespace {
 
 void ExigeIdentificador(const QString &nome, const QString &papel)

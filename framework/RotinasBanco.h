@@ -23,6 +23,7 @@
 #include <memory>
 #include <utility>
 
+class QObject;
 class TCustomDBGrid;
 class TParams;
 class TQuery;
@@ -44,6 +45,11 @@ inline const QString NomeBancoDados = QStringLiteral("Data_Base");
 // modules starts here.
 std::unique_ptr<TQuery> NovaConsulta(const QString &sql = QString());
 std::unique_ptr<TQuery> NovaConsulta(const QStringList &sql);
+
+// A query a screen (or one of its parts) keeps for its life: owned by `dono` and deleted with it,
+// named so the screen's bindings and tests find it, on the module's database, holding the
+// statement (none when empty), not opened.
+TQuery *ConsultaDaTela(QObject *dono, const QString &nome, const QString &sql = QString());
 
 // Values to bind by name on a one-off statement.
 using ValoresConsulta = std::initializer_list<std::pair<const char *, QVariant>>;

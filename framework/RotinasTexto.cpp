@@ -1,6 +1,7 @@
 #include "RotinasTexto.h"
 
 #include <core/exceptions.h>
+#include <core/formatsettings.h>
 #include <core/variant.h>
 
 #include <QStringList>
@@ -221,4 +222,14 @@ qint64 ArredondaMoeda(double valor)
     const qint64 inteiro = dezMilesimos / 10000;   // toward zero
     const qint64 fracao = dezMilesimos % 10000;    // the sign of the amount
     return fracao >= 5000 ? inteiro + 1 : inteiro;
+}
+
+double NumeroDoRotulo(QString texto)
+{
+    texto = texto.trimmed();
+    texto.remove(FormatSettings.ThousandSeparator);
+    texto.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double d = texto.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
 }

@@ -30,6 +30,11 @@ struct TDataHoraDecodificada {
 // The digits "0" to "9" of the text, in their order.
 QString SomenteNumeros(const QString &texto);
 
+// A number as the user reads it on the screen (a label's caption): thousands separators and the
+// local decimal separator of the session's format settings; blanks around it allowed. Anything
+// that is not a finite number gives 0.
+double NumeroDoRotulo(QString texto);
+
 QString RetiraBrancosEsquerda(const QString &texto);
 QString RetiraBrancosDireita(const QString &texto);
 QString RetiraBrancos(const QString &texto);

@@ -64,20 +64,20 @@ TF_Erro::TF_Erro(TComponent *AOwner) : TForm(AOwner)
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 440, 190);
 
-    Image1 = CriaControle<TImage>(this, this, QStringLiteral("Image1"));
+    Image1 = Cria<TImage>(this, this, QStringLiteral("Image1"));
     Image1->SetBounds(0, 0, 440, 190);
     Image1->SetPicture(Fundo(440, 190));
-    Image2 = CriaControle<TImage>(this, this, QStringLiteral("Image2"));
+    Image2 = Cria<TImage>(this, this, QStringLiteral("Image2"));
     Image2->SetBounds(14, 16, 32, 32);
     Image2->SetPicture(Icone());
 
-    Memo1 = CriaControle<TMemo>(this, this, QStringLiteral("Memo1"));
+    Memo1 = Cria<TMemo>(this, this, QStringLiteral("Memo1"));
     Memo1->SetBounds(60, 14, 366, 128);
     Memo1->SetReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->SetWordWrap(true);
 
-    SpeedButton1 = CriaControle<TSpeedButton>(this, this, QStringLiteral("SpeedButton1"));
+    SpeedButton1 = Cria<TSpeedButton>(this, this, QStringLiteral("SpeedButton1"));
     SpeedButton1->SetCaption(QStringLiteral("&OK"));
     SpeedButton1->SetBounds(182, 152, 76, 26);
 
@@ -285,9 +285,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     SetBounds(0, 0, 780, 420);
 
     // Datasets are children of the form's window: they go after the grid that shows them.
-    Q_Inconsistencia = new TQuery(this);
-    Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
-    Q_Inconsistencia->SetDatabaseName(NomeBancoDados);
+    Q_Inconsistencia = ConsultaDaTela(this, QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->SetSQL({
         QStringLiteral("SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) DESCRICAO"),
         QStringLiteral("FROM MIRVO_FIS.INCONSISTENCIA_CONTABILIZACAO I"),
@@ -303,7 +301,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Sair->SetParent(ToolBar1);
     B_Imprime->OnClick = Handler(&TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
-    cxGrid1 = CriaControle<TcxGrid>(this, this, QStringLiteral("cxGrid1"));
+    cxGrid1 = Cria<TcxGrid>(this, this, QStringLiteral("cxGrid1"));
     cxGrid1->SetAlign(alClient);
     cxGrid1DBTableView1 = new TcxGridDBTableView(this, cxGrid1);
     cxGrid1DBTableView1->SetName(QStringLiteral("cxGrid1DBTableView1"));

@@ -49,15 +49,13 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent *AOwner) : TForm(AOwner)
     DS_Criterio = new TDataSource(this);
     DS_Criterio->setObjectName(QStringLiteral("DS_Criterio"));
     DS_Criterio->SetDataSet(Q_Criterio);
-    QryTeste = new TQuery(this);
-    QryTeste->setObjectName(QStringLiteral("QryTeste"));
-    QryTeste->SetDatabaseName(NomeBancoDados);
+    QryTeste = ConsultaDaTela(this, QStringLiteral("QryTeste"));
 
-    Label_Criterio = CriaControle<TLabel>(this, this, QStringLiteral("Label_Criterio"));
+    Label_Criterio = Cria<TLabel>(this, this, QStringLiteral("Label_Criterio"));
     Label_Criterio->SetCaption(QStringLiteral("Critério de Seleção"));
     Label_Criterio->SetBounds(8, 8, 200, 16);
 
-    DBCtrlGrid1 = CriaControle<TDBGrid>(this, this, QStringLiteral("DBCtrlGrid1"));
+    DBCtrlGrid1 = Cria<TDBGrid>(this, this, QStringLiteral("DBCtrlGrid1"));
     DBCtrlGrid1->SetBounds(8, 28, 604, 8 * 22 + 26);
     DBCtrlGrid1->SetReadOnly(true);
     DBCtrlGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgRowSelect);
@@ -70,21 +68,21 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent *AOwner) : TForm(AOwner)
     DBCtrlGrid1->AddColumn(QStringLiteral("VALOR1"), QStringLiteral("Valor"), 120);
     DBCtrlGrid1->AddColumn(QStringLiteral("VALOR2"), QStringLiteral(" "), 120);
 
-    Panel_Criterio = CriaControle<TPanel>(this, this, QStringLiteral("Panel_Criterio"));
+    Panel_Criterio = Cria<TPanel>(this, this, QStringLiteral("Panel_Criterio"));
     Panel_Criterio->SetBounds(8, 238, 604, 48);
     Panel_Criterio->SetBevelOuter(bvLowered);
-    Label_Campo = CriaControle<TLabel>(this, Panel_Criterio, QStringLiteral("Label_Campo"));
+    Label_Campo = Cria<TLabel>(this, Panel_Criterio, QStringLiteral("Label_Campo"));
     Label_Campo->SetCaption(QStringLiteral("Campo"));
     Label_Campo->SetBounds(64, 2, 60, 14);
-    Label_Operador = CriaControle<TLabel>(this, Panel_Criterio, QStringLiteral("Label_Operador"));
+    Label_Operador = Cria<TLabel>(this, Panel_Criterio, QStringLiteral("Label_Operador"));
     Label_Operador->SetCaption(QStringLiteral("Operador"));
     Label_Operador->SetBounds(226, 2, 60, 14);
-    Label_Valor = CriaControle<TLabel>(this, Panel_Criterio, QStringLiteral("Label_Valor"));
+    Label_Valor = Cria<TLabel>(this, Panel_Criterio, QStringLiteral("Label_Valor"));
     Label_Valor->SetCaption(QStringLiteral("Valor"));
     Label_Valor->SetBounds(340, 2, 60, 14);
 
     auto combo = [this](const QString &name, const QString &field, int left, int width) {
-        TDBComboBox *c = CriaControle<TDBComboBox>(this, Panel_Criterio, name);
+        TDBComboBox *c = Cria<TDBComboBox>(this, Panel_Criterio, name);
         c->SetStyle(csDropDownList);
         c->SetDataSource(DS_Criterio);
         c->SetDataField(field);
@@ -97,7 +95,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent *AOwner) : TForm(AOwner)
     DBComboBox2 = combo(QStringLiteral("DBComboBox2"), QStringLiteral("OPERADOR"), 226, 110);
     DBComboBox2->Items()->Assign(OperadoresFiltro());
     auto edit = [this](const QString &name, const QString &field, int left) {
-        TDBEdit *e = CriaControle<TDBEdit>(this, Panel_Criterio, name);
+        TDBEdit *e = Cria<TDBEdit>(this, Panel_Criterio, name);
         e->SetDataSource(DS_Criterio);
         e->SetDataField(field);
         e->SetMaxLength(40);
@@ -107,22 +105,22 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent *AOwner) : TForm(AOwner)
     DBEdit1 = edit(QStringLiteral("DBEdit1"), QStringLiteral("VALOR1"), 340);
     DBEdit2 = edit(QStringLiteral("DBEdit2"), QStringLiteral("VALOR2"), 470);
 
-    DBNavigator1 = CriaControle<TPanel>(this, this, QStringLiteral("DBNavigator1"));
+    DBNavigator1 = Cria<TPanel>(this, this, QStringLiteral("DBNavigator1"));
     DBNavigator1->SetBounds(8, 294, 64, 28);
     DBNavigator1->SetBevelOuter(bvNone);
-    B_Insere = CriaControle<TSpeedButton>(this, DBNavigator1, QStringLiteral("B_Insere"));
+    B_Insere = Cria<TSpeedButton>(this, DBNavigator1, QStringLiteral("B_Insere"));
     B_Insere->SetCaption(QStringLiteral("+"));
     B_Insere->SetHint(QStringLiteral("Insere um critério"));
     B_Insere->SetBounds(0, 0, 30, 26);
-    B_Remove = CriaControle<TSpeedButton>(this, DBNavigator1, QStringLiteral("B_Remove"));
+    B_Remove = Cria<TSpeedButton>(this, DBNavigator1, QStringLiteral("B_Remove"));
     B_Remove->SetCaption(QStringLiteral("-"));
     B_Remove->SetHint(QStringLiteral("Remove o critério"));
     B_Remove->SetBounds(32, 0, 30, 26);
 
-    B_OK = CriaControle<TBitBtn>(this, this, QStringLiteral("B_OK"));
+    B_OK = Cria<TBitBtn>(this, this, QStringLiteral("B_OK"));
     B_OK->SetCaption(QStringLiteral("&OK"));
     B_OK->SetBounds(440, 294, 80, 28);
-    B_Cancela = CriaControle<TBitBtn>(this, this, QStringLiteral("B_Cancela"));
+    B_Cancela = Cria<TBitBtn>(this, this, QStringLiteral("B_Cancela"));
     B_Cancela->SetCaption(QStringLiteral("&Cancela"));
     B_Cancela->SetBounds(530, 294, 80, 28);
 

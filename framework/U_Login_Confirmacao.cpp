@@ -55,9 +55,7 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent *AOwner) : TFilter(AOwner)
     Cancel1 = PopupMenu1->AddItem(QStringLiteral("Cancel1"), QStringLiteral("Cancel"),
                                   QStringLiteral("Esc"));
 
-    Query1 = new TQuery(this);
-    Query1->setObjectName(QStringLiteral("Query1"));
-    Query1->SetDatabaseName(NomeBancoDados);
+    Query1 = ConsultaDaTela(this, QStringLiteral("Query1"));
     Query1->SetSQL({QStringLiteral("SELECT /*PRG #4760*/ * FROM DUAL")});
 
     Database_Login = new TDatabase();

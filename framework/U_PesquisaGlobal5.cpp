@@ -16,9 +16,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
     SetWidth(640);
     SetHeight(420);
 
-    Query = new TQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->SetDatabaseName(NomeBancoDados);
+    Query = ConsultaDaTela(this, QStringLiteral("Query"));
     DataSource1 = new TDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);
@@ -34,30 +32,30 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
                          QString());
     B_Tabela->SetVisible(false);
 
-    Panel1 = CriaControle<TPanel>(this, this, QStringLiteral("Panel1"));
+    Panel1 = Cria<TPanel>(this, this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
     Panel1->SetHeight(60);
-    Word_Search = CriaControle<TEdit>(this, Panel1, QStringLiteral("Word_Search"));
+    Word_Search = Cria<TEdit>(this, Panel1, QStringLiteral("Word_Search"));
     Word_Search->SetBounds(8, 6, 240, 22);
-    ComboBox1 = CriaControle<TComboBox>(this, Panel1, QStringLiteral("ComboBox1"));
+    ComboBox1 = Cria<TComboBox>(this, Panel1, QStringLiteral("ComboBox1"));
     ComboBox1->SetStyle(csDropDownList);
     ComboBox1->SetBounds(256, 6, 180, 22);
-    ComboBox2 = CriaControle<TComboBox>(this, Panel1, QStringLiteral("ComboBox2"));
+    ComboBox2 = Cria<TComboBox>(this, Panel1, QStringLiteral("ComboBox2"));
     ComboBox2->SetStyle(csDropDownList);
     ComboBox2->SetBounds(444, 6, 110, 22);
     ComboBox2->Items()->Assign(OperadoresPesquisa());
-    RadioMaiuscula = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->SetCaption(QStringLiteral("&Maiúsculas"));
     RadioMaiuscula->SetBounds(8, 34, 110, 20);
-    RadioMinuscula = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioMinuscula"));
+    RadioMinuscula = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioMinuscula"));
     RadioMinuscula->SetCaption(QStringLiteral("Mi&núsculas"));
     RadioMinuscula->SetBounds(120, 34, 110, 20);
-    RadioIdentico = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioIdentico"));
+    RadioIdentico = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioIdentico"));
     RadioIdentico->SetCaption(QStringLiteral("&Idêntico"));
     RadioIdentico->SetBounds(232, 34, 110, 20);
     RadioMaiuscula->SetChecked(true);
 
-    DBGrid1 = CriaControle<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
+    DBGrid1 = Cria<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgRowSelect);

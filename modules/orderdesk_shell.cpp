@@ -50,11 +50,11 @@ void InicializaModulo()
         ParteCortesProdutos(),
         ParteDistribuicaoRede(),
         ParteLiberacaoPreco(),
+        ParteSolicitacaoLimiteCredito(),
         ParteBoletimPedido(),
     });
     RegistraRelatoriosPedido();
     RegistraRomaneio();
-    RegistraSolicitacaoLimiteCredito();
 }
 
 namespace {

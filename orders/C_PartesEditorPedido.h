@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     virtual void AtualizaPrecoMinimoItens() {}
     virtual void QuantidadePrevistaExit() {}
     virtual void ConfiguraColunasDistribuicaoRede() {}   // the "Distribuição Rede" tab was shown
+    // Opens the customer's credit-limit request (origin "PD"); false when the part does not.
+    virtual bool SolicitaAlteracaoLimiteCredito(const QString &, const QVariant &) { return false; }
 
 private:
     TF_DigitacaoPedidoDetalhe &editor_;

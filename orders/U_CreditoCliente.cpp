@@ -14,7 +14,6 @@
 
 #include <optional>
 
-std::function<void(TComponent *, const QString &, const QVariant &)> TCreditoCliente::SolicitaAlteracaoLimiteCredito;
 
 namespace {
 
@@ -429,9 +428,9 @@ void TCreditoCliente::B_SolicitaCreditoClick(TObject *)
         e.FocaCliente();
         Abort();
     }
-    if (!SolicitaAlteracaoLimiteCredito) {
+    // The request screen is the editor's credit part; without it the button says so.
+    if (!e.SolicitaAlteracaoLimiteCredito(QStringLiteral("PD"), ValorCampo(e.Cabecalho(), "CODIGO_CLIENTE"))) {
         MessageDlg(QStringLiteral("Solicitação de crédito indisponível."), mtWarning, mbOK);
         Abort();
     }
-    SolicitaAlteracaoLimiteCredito(e.Dono(), QStringLiteral("PD"), ValorCampo(e.Cabecalho(), "CODIGO_CLIENTE"));
 }

@@ -39,6 +39,8 @@ public:
     // Focuses the customer edit; false when that raised (the customer panel is focused then).
     virtual bool FocaCliente() { return true; }
     virtual void FocaPainelCliente() {}
+    // Opens the customer's credit-limit request; false when no request screen is there.
+    virtual bool SolicitaAlteracaoLimiteCredito(const QString &, const QVariant &) { return false; }
 };
 
 // What the panel shows; the editor copies it into its controls.
@@ -96,10 +98,6 @@ public:
     void btnAtualizaLimiteCreditoClick(TObject *Sender);
     void B_SolicitaCreditoClick(TObject *Sender);
 
-    // Opens the credit-limit request for the customer (origin "PD"); set by the request
-    // screens' unit. Without it the button reports that requests are not available.
-    static std::function<void(TComponent *dono, const QString &origem, const QVariant &codigoCliente)>
-        SolicitaAlteracaoLimiteCredito;
 
 private:
     TEditorCreditoCliente &e;

@@ -41,13 +41,6 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
     SetName(nome);
     SetCaption(QStringLiteral("Digitação Pedido Venda"));
 
-    auto consulta = [this](const QString &nomeConsulta, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(nomeConsulta);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
-        return q;
-    };
 
     MainTable->SetDatabaseName(NomeBancoDados);
     MainTable->SetSQLText(SqlListaPedidos);
@@ -61,7 +54,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
     UPD_MainTable->SetModifySQL(QStringList{SqlModifyPedido});
     UPD_MainTable->SetDeleteSQL(QStringList{SqlDeletePedido});
 
-    Q_Empresa = consulta(QStringLiteral("Q_Empresa"), QStringLiteral(
+    Q_Empresa = ConsultaDaTela(this, QStringLiteral("Q_Empresa"), QStringLiteral(
         "SELECT E.CODIGO_EMPRESA,\n"
         "       ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral(" RAZAO_SOCIAL,\n"
         "       P.FRETE_PADRAO CODIGO_MODALIDADE_FRETE, P.TIPO_NOME_CLIENTE, P.DESC_NOME_CLIENTE,\n"
@@ -74,7 +67,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
     DsQ_Empresa = new TDataSource(this);
     DsQ_Empresa->SetDataSet(Q_Empresa);
 
-    Q_Parametros = consulta(QStringLiteral("Q_Parametros"), QStringLiteral(
+    Q_Parametros = ConsultaDaTela(this, QStringLiteral("Q_Parametros"), QStringLiteral(
         "SELECT P.CODIGO_EMPRESA, P.SQ_PEDIDO,\n"
         "       coalesce(P.UTILIZA_ORDEM_CARREGAMENTO, 0) UTILIZA_ORDEM_CARREGAMENTO,\n"
         "       coalesce(P.UTILIZA_LIMITE_CREDITO_RPL, 0) UTILIZA_LIMITE_CREDITO_RPL,\n"
@@ -103,7 +96,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
         "  FROM MIRVO_VEN.PARAMETROS P\n"
         " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
 
-    Q_VerificaPermissao = consulta(QStringLiteral("Q_VerificaPermissao"), QStringLiteral(
+    Q_VerificaPermissao = ConsultaDaTela(this, QStringLiteral("Q_VerificaPermissao"), QStringLiteral(
         "SELECT CASE WHEN VISUALIZAR_PEDIDOS = '1' THEN 1 ELSE 0 END VISUALIZAR_PEDIDOS,\n"
         "       CASE WHEN VISUALIZA_PEDIDOS_USUARIO = '1' THEN 1 ELSE 0 END VISUALIZA_PEDIDOS_USUARIO,\n"
         "       CASE WHEN ALTERAR_PEDIDOS = '1' THEN 1 ELSE 0 END ALTERAR_PEDIDOS,\n"
@@ -112,7 +105,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
         "       CASE WHEN VISUALIZAR_REGIOES = '1' THEN 1 ELSE 0 END VISUALIZAR_REGIOES\n"
         "  FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
 
-    Q_Observacoes = consulta(QStringLiteral("Q_Observacoes"), MarcadorPedido + QStringLiteral(
+    Q_Observacoes = ConsultaDaTela(this, QStringLiteral("Q_Observacoes"), MarcadorPedido + QStringLiteral(
         "\nSELECT OBSERVACAO, OBSERVACAO_NOTA, OBSERVACAO_CORPO_NOTA, OBSERVACAO_CERTIFICADO,\n"
         "       OBSERVACAO_FRETE, OBSERVACAO_PEDIDO, OBSERVACAO_NOTA_REMESSA, SEQUENCIAL_PEDIDO\n"
         "  FROM MIRVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
@@ -131,19 +124,19 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
 
-    Q_Nota_Saida = consulta(QStringLiteral("Q_Nota_Saida"), QStringLiteral(
+    Q_Nota_Saida = ConsultaDaTela(this, QStringLiteral("Q_Nota_Saida"), QStringLiteral(
         "SELECT count(*) QTDE FROM MIRVO_MAT.NOTA_SAIDA\n"
         " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND coalesce(SITUACAO, ' ') <> 'C'"));
-    Q_VerificaBoletimOcorrencia = consulta(QStringLiteral("Q_VerificaBoletimOcorrencia"), QStringLiteral(
+    Q_VerificaBoletimOcorrencia = ConsultaDaTela(this, QStringLiteral("Q_VerificaBoletimOcorrencia"), QStringLiteral(
         "SELECT ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO FROM MIRVO_VEN.BOLETIM_PEDIDO_REFATURADO\n"
         " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY ID_BOLETIM_OCORRENCIA_DEV"));
-    Q_EspecieCobranca = consulta(QStringLiteral("Q_EspecieCobranca"), QStringLiteral(
+    Q_EspecieCobranca = ConsultaDaTela(this, QStringLiteral("Q_EspecieCobranca"), QStringLiteral(
         "SELECT ID_ESPECIE_COBRANCA FROM MIRVO_FIN.REGIAO_ESPECIE_COBRANCA\n"
         " WHERE SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA"));
     // Commercial agreements: the order's own rules, then (rede 1) its head office's rules that
     // extend to the chain. A null rule column matches anything; a rule's section matches when
     // equal or when the order has none.
-    Q_AcordoComercial = consulta(QStringLiteral("Q_AcordoComercial"), QStringLiteral(
+    Q_AcordoComercial = ConsultaDaTela(this, QStringLiteral("Q_AcordoComercial"), QStringLiteral(
         "/*DB# 1325*/\n"
         "SELECT A.* FROM (\n"
         "SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE,\n"
@@ -179,21 +172,21 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent *AOwner) : TF_EntryGrid5(AOwne
         "ORDER BY A.REDE, A.CODIGO_EMPRESA DESC, A.CODIGO_CLIENTE DESC, A.CODIGO_REPRESENTANTE DESC,\n"
         "         A.ID_ESPECIE_COBRANCA DESC, A.SEQUENCIAL_CONDICAO_PAGAMENTO DESC"));
 
-    ComboEmpresa = CriaControle<TDBLookupComboBox>(this, this, QStringLiteral("ComboEmpresa"));
+    ComboEmpresa = Cria<TDBLookupComboBox>(this, this, QStringLiteral("ComboEmpresa"));
     ComboEmpresa->SetListSource(DsQ_Empresa);
     ComboEmpresa->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
     ComboEmpresa->SetListField(QStringLiteral("RAZAO_SOCIAL"));
     ComboEmpresa->SetDropDownRows(5);
-    ComboCampo = CriaControle<TComboBox>(this, this, QStringLiteral("ComboCampo"));
+    ComboCampo = Cria<TComboBox>(this, this, QStringLiteral("ComboCampo"));
     for (const char *item : {"Número Pedido", "Categoria", "Romaneio", "Cliente", "CNPJ/CPF Cliente",
                              "Equipe de Venda", "Região de Venda"})
         ComboCampo->Items()->Add(QString::fromUtf8(item));
     ComboCampo->SetItemIndex(0);
-    Word_Search = CriaControle<TEdit>(this, this, QStringLiteral("Word_Search"));
-    Data = CriaControle<TDateEdit>(this, this, QStringLiteral("Data"));
-    DataFinal = CriaControle<TDateEdit>(this, this, QStringLiteral("DataFinal"));
-    lblEqpVenda = CriaControle<TLabel>(this, this, QStringLiteral("lblEqpVenda"));
-    lbRegiaoVenda = CriaControle<TLabel>(this, this, QStringLiteral("lbRegiaoVenda"));
+    Word_Search = Cria<TEdit>(this, this, QStringLiteral("Word_Search"));
+    Data = Cria<TDateEdit>(this, this, QStringLiteral("Data"));
+    DataFinal = Cria<TDateEdit>(this, this, QStringLiteral("DataFinal"));
+    lblEqpVenda = Cria<TLabel>(this, this, QStringLiteral("lblEqpVenda"));
+    lbRegiaoVenda = Cria<TLabel>(this, this, QStringLiteral("lbRegiaoVenda"));
     B_Cancela = CriaBotao(this, ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
                           QStringLiteral("Cancela o pedido selecionado"));
     B_MoverPedido = CriaBotao(this, ToolBar1, QStringLiteral("B_MoverPedido"), QStringLiteral("&Mover"),

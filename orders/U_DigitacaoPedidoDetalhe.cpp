@@ -26,14 +26,6 @@ TDBEdit *CampoDb(TComponent *owner, TWinControl *parent, const char *nome, TData
     return e;
 }
 
-TSpeedButton *Botao(TComponent *owner, TWinControl *parent, const char *nome, const QString &caption, int x, int y)
-{
-    TSpeedButton *b = Cria<TSpeedButton>(owner, parent, nome);
-    b->SetCaption(caption);
-    b->SetBounds(x, y, 24, 22);
-    return b;
-}
-
 TTabSheet *Aba(TComponent *owner, TPageControl *pc, const char *nome, const QString &caption)
 {
     TTabSheet *t = Cria<TTabSheet>(owner, pc, nome);
@@ -62,17 +54,10 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent *AOwner) : TF_De
     DS_MainTable = new TDataSource(this);
     DS_MainTable->setObjectName(QStringLiteral("DS_MainTable"));
 
-    auto consulta = [this](const char *nome, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
-        return q;
-    };
     // The order's items with the whole order's value and quantity on every row (the minimum
     // value and the forecast checks read them). The item part may replace the statement; it keeps
     // these columns.
-    Q_Item_Pedido = consulta("Q_Item_Pedido", QStringLiteral(R"SQL(/*PRG#270*/
+    Q_Item_Pedido = ConsultaDaTela(this, QStringLiteral("Q_Item_Pedido"), QStringLiteral(R"SQL(/*PRG#270*/
 SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
        sum(coalesce(X.QUANTIDADE, 0)) OVER () TOTAL_QUANTIDADE_ITEM
   FROM (SELECT I.*, coalesce(PR.NOME, PR.DESCRICAO) DESCRICAO_PRODUTO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA,
@@ -98,22 +83,22 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     DS_Item_Pedido->SetDataSet(Q_Item_Pedido);
     DS_Credito_Cliente = new TDataSource(this);
     DS_Credito_Cliente->setObjectName(QStringLiteral("DS_Credito_Cliente"));
-    Q_ItemDistribuicaoRede = consulta("Q_ItemDistribuicaoRede", QStringLiteral(
+    Q_ItemDistribuicaoRede = ConsultaDaTela(this, QStringLiteral("Q_ItemDistribuicaoRede"), QStringLiteral(
         "SELECT D.* FROM MIRVO_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
         "  JOIN MIRVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO\n"
         " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY D.SEQUENCIAL_ITEM_PEDIDO"));
     DS_ItemDistribuicaoRede = new TDataSource(this);
     DS_ItemDistribuicaoRede->SetDataSet(Q_ItemDistribuicaoRede);
-    Q_HistoricoReentrega = consulta("Q_HistoricoReentrega", SqlHistoricoReentrega);
-    Q_ItemComissao = consulta("Q_ItemComissao", SqlItemComissao);
+    Q_HistoricoReentrega = ConsultaDaTela(this, QStringLiteral("Q_HistoricoReentrega"), SqlHistoricoReentrega);
+    Q_ItemComissao = ConsultaDaTela(this, QStringLiteral("Q_ItemComissao"), SqlItemComissao);
     Q_ItemComissao->AfterOpen = [this](TDataSet *ds) { Q_ItemComissaoAfterOpen(ds); };
-    Q_Cliente = consulta("Q_Cliente", SqlClientePedido);
-    Q_Entidade = consulta("Q_Entidade", QStringLiteral(
+    Q_Cliente = ConsultaDaTela(this, QStringLiteral("Q_Cliente"), SqlClientePedido);
+    Q_Entidade = ConsultaDaTela(this, QStringLiteral("Q_Entidade"), QStringLiteral(
         "SELECT ID_ENTIDADE FROM MIRVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
-    Q_LocalEntrega = consulta("Q_LocalEntrega", SqlLocalEntrega);
+    Q_LocalEntrega = ConsultaDaTela(this, QStringLiteral("Q_LocalEntrega"), SqlLocalEntrega);
     DS_LocalEntrega = new TDataSource(this);
     DS_LocalEntrega->SetDataSet(Q_LocalEntrega);
-    Q_ModalidadePadrao = consulta("Q_ModalidadePadrao", QStringLiteral(
+    Q_ModalidadePadrao = ConsultaDaTela(this, QStringLiteral("Q_ModalidadePadrao"), QStringLiteral(
         "SELECT M.CODIGO_MODALIDADE_FRETE, substr(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120) DESCRICAO,\n"
         "       CASE WHEN C.CODIGO_MODALIDADE_FRETE IS NOT NULL THEN\n"
         "              CASE WHEN M.CODIGO_MODALIDADE_FRETE::text = C.CODIGO_MODALIDADE_FRETE::text THEN 1 ELSE 0 END\n"
@@ -128,7 +113,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         " ORDER BY 3 DESC, 1"));
 
     // --- order line ---------------------------------------------------------------------------
-    B_FecharPedido = Botao(this, ToolBar1, "B_FecharPedido", QStringLiteral("&Fechar"), 0, 0);
+    B_FecharPedido = Botao(this, ToolBar1, "B_FecharPedido", QStringLiteral("&Fechar"), 0, 0, 24, 22);
     B_FecharPedido->SetWidth(70);
 
     TPanel *cabecalho = Panel_Cabecalho = Cria<TPanel>(this, this, "Panel_Cabecalho");
@@ -189,7 +174,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Panel_EquipeVenda->SetBounds(0, 24, 492, 26);
     rotulo(Panel_EquipeVenda, "lblEquipeVenda", QStringLiteral("Equipe de Venda"), 6, 5);
     dbEquipeVenda = CampoDb(this, Panel_EquipeVenda, "dbEquipeVenda", DS_MainTable, "CODIGO_EQUIPE_VENDA", 120, 2, 70);
-    b_EquipeVenda = Botao(this, Panel_EquipeVenda, "b_EquipeVenda", QStringLiteral("..."), 192, 2);
+    b_EquipeVenda = Botao(this, Panel_EquipeVenda, "b_EquipeVenda", QStringLiteral("..."), 192, 2, 24, 22);
     DESCRICAO_EQUIPE_VENDA = texto(Panel_EquipeVenda, "DESCRICAO_EQUIPE_VENDA", DS_MainTable, "DESCRICAO_EQUIPE_VENDA",
                                    220, 5, 268);
 
@@ -198,12 +183,12 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Panel_AgenteCliente->SetBounds(0, 50, 492, 52);
     rotulo(Panel_AgenteCliente, "lblAgente", QStringLiteral("Agente"), 6, 5);
     DBEdit1 = CampoDb(this, Panel_AgenteCliente, "DBEdit1", DS_MainTable, "CODIGO_ENTIDADE_REPRESENTANTE", 120, 2, 70);
-    b_representante = Botao(this, Panel_AgenteCliente, "b_representante", QStringLiteral("..."), 192, 2);
+    b_representante = Botao(this, Panel_AgenteCliente, "b_representante", QStringLiteral("..."), 192, 2, 24, 22);
     NOME_FANTASIA_REPRESENTANTE = texto(Panel_AgenteCliente, "NOME_FANTASIA_REPRESENTANTE", DS_MainTable,
                                         "NOME_FANTASIA_REPRESENTANTE", 220, 5, 268);
     rotulo(Panel_AgenteCliente, "lblCliente", QStringLiteral("Cliente"), 6, 30);
     DBEdit4 = CampoDb(this, Panel_AgenteCliente, "DBEdit4", DS_MainTable, "CODIGO_ENTIDADE_CLIENTE", 120, 27, 70);
-    B_Cliente = Botao(this, Panel_AgenteCliente, "B_Cliente", QStringLiteral("..."), 192, 27);
+    B_Cliente = Botao(this, Panel_AgenteCliente, "B_Cliente", QStringLiteral("..."), 192, 27, 24, 22);
     NOME_CLIENTE = texto(Panel_AgenteCliente, "NOME_CLIENTE", DS_MainTable, "NOME_CLIENTE", 220, 30, 268);
 
     pnlDataEntrega = Cria<TPanel>(this, cabecalho, "pnlDataEntrega");
@@ -218,14 +203,14 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     Panel_Secao->SetBounds(216, 0, 276, 26);
     rotulo(Panel_Secao, "lblSecao", QStringLiteral("Seção"), 4, 5);
     DBEdit9 = CampoDb(this, Panel_Secao, "DBEdit9", DS_MainTable, "ID_SECAO_COMERCIAL", 42, 2, 60);
-    b_secao = Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2);
+    b_secao = Botao(this, Panel_Secao, "b_secao", QStringLiteral("..."), 104, 2, 24, 22);
     texto(Panel_Secao, "DESCRICAO_SECAO_COMERCIAL", DS_MainTable, "DESCRICAO_SECAO_COMERCIAL", 132, 5, 140);
     pnlNotaDevolucao = Cria<TPanel>(this, cabecalho, "pnlNotaDevolucao");
     pnlNotaDevolucao->SetBevelOuter(bvNone);
     pnlNotaDevolucao->SetBounds(0, 128, 492, 50);
     rotulo(pnlNotaDevolucao, "lblNotaDevolucao", QStringLiteral("Chave Nota Devolução"), 6, 5);
     DBNotaDevolucao = CampoDb(this, pnlNotaDevolucao, "DBNotaDevolucao", DS_MainTable, "NOTA_DEVOLUCAO", 140, 2, 320);
-    b_nota_dev = Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2);
+    b_nota_dev = Botao(this, pnlNotaDevolucao, "b_nota_dev", QStringLiteral("..."), 462, 2, 24, 22);
     texto(pnlNotaDevolucao, "DESC_ENTRADA_DEV", DS_MainTable, "DESC_ENTRADA_DEV", 140, 28, 348);
 
     // --- commercial fields (right) -------------------------------------------------------------
@@ -251,7 +236,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
         const int y = 2 + i * 25;
         rotulo(Panel_Categoria_Tabela_Condi_Esp, l.rotulo, QString::fromUtf8(l.caption), 6, y + 3);
         edits[i] = CampoDb(this, Panel_Categoria_Tabela_Condi_Esp, l.edit, DS_MainTable, l.coluna, 140, y, 60);
-        botoes[i] = Botao(this, Panel_Categoria_Tabela_Condi_Esp, l.botao, QStringLiteral("..."), 202, y);
+        botoes[i] = Botao(this, Panel_Categoria_Tabela_Condi_Esp, l.botao, QStringLiteral("..."), 202, y, 24, 22);
         texto(Panel_Categoria_Tabela_Condi_Esp, l.descricao, DS_MainTable, l.descricao, 230, y + 3, 266);
     }
     DBEdit3 = edits[0];
@@ -335,7 +320,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     rotulo(pnlVencimentos, "lblMinimoParcela", QStringLiteral("Mínimo Parcela"), 4, 18);
     DESCR_VALOR_MIN_PARCELA = texto(pnlVencimentos, "DESCR_VALOR_MIN_PARCELA", DS_MainTable, "DESCR_VALOR_MIN_PARCELA",
                                     118, 18, 186);
-    B_SolicitaCredito = Botao(this, pnlVencimentos, "B_SolicitaCredito", QStringLiteral("Solicitar &Crédito"), 4, 35);
+    B_SolicitaCredito = Botao(this, pnlVencimentos, "B_SolicitaCredito", QStringLiteral("Solicitar &Crédito"), 4, 35, 24, 22);
     B_SolicitaCredito->SetBounds(4, 35, 130, 25);
     B_SolicitaCredito->SetHint(QStringLiteral("Criar Solicitação de Crédito"));
     pnlSituacaoPagamento = Cria<TPanel>(this, gbSituacaoCliente, "pnlSituacaoPagamento");
@@ -345,13 +330,13 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     rotulo(pnlSituacaoPagamento, "lblSituacaoPagamento", QStringLiteral("Situação Pagamento"), 4, 5);
     DESCRICAO_CARTAO_SITUACAO = texto(pnlSituacaoPagamento, "DESCRICAO_CARTAO_SITUACAO", DS_MainTable,
                                       "DESCRICAO_CARTAO_SITUACAO", 130, 5, 144);
-    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento", QStringLiteral("..."), 278, 2);
+    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento", QStringLiteral("..."), 278, 2, 24, 22);
     btnSituacaoPagamento->SetHint(QStringLiteral("Histórico de Transações do Pagamento"));
     pnlAtualizaCredito = Cria<TPanel>(this, gbSituacaoCliente, "pnlAtualizaCredito");
     pnlAtualizaCredito->SetBevelOuter(bvNone);
     pnlAtualizaCredito->SetAlign(alTop);
     pnlAtualizaCredito->SetHeight(44);
-    btnAtualizaLimiteCredito = Botao(this, pnlAtualizaCredito, "btnAtualizaLimiteCredito", QStringLiteral("↻"), 2, 2);
+    btnAtualizaLimiteCredito = Botao(this, pnlAtualizaCredito, "btnAtualizaLimiteCredito", QStringLiteral("↻"), 2, 2, 24, 22);
     btnAtualizaLimiteCredito->SetHint(QStringLiteral("Atualizar Situação do Cliente"));
     dbObsAtualizacaoLimiteCredito = Cria<TDBMemo>(this, pnlAtualizaCredito, "dbObsAtualizacaoLimiteCredito");
     dbObsAtualizacaoLimiteCredito->SetDataSource(DS_Credito_Cliente);
@@ -374,7 +359,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     txtSituacaoConsultaSefaz->SetAutoSize(false);
     txtSituacaoConsultaSefaz->SetBounds(6, 20, 298, 18);
     txtSituacaoConsultaSefaz->Font()->SetStyle({fsBold});
-    btnHabilitaPedido = Botao(this, gbConsultaSefaz, "btnHabilitaPedido", QStringLiteral("&Habilitar Pedido"), 6, 44);
+    btnHabilitaPedido = Botao(this, gbConsultaSefaz, "btnHabilitaPedido", QStringLiteral("&Habilitar Pedido"), 6, 44, 24, 22);
     btnHabilitaPedido->SetWidth(130);
 
     // --- observations -------------------------------------------------------------------------
@@ -417,13 +402,13 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     botoesItens->SetBevelOuter(bvNone);
     botoesItens->SetAlign(alTop);
     botoesItens->SetHeight(28);
-    B_Adiciona = Botao(this, botoesItens, "B_Adiciona", QStringLiteral("&Adicionar"), 2, 2);
-    B_Altera = Botao(this, botoesItens, "B_Altera", QStringLiteral("Al&terar"), 80, 2);
-    B_Exclui = Botao(this, botoesItens, "B_Exclui", QStringLiteral("E&xcluir"), 158, 2);
-    btnListaCortesProdutos = Botao(this, botoesItens, "btnListaCortesProdutos", QStringLiteral("Lista de Cortes"), 236, 2);
-    btnCortarProdutoPedido = Botao(this, botoesItens, "btnCortarProdutoPedido", QStringLiteral("Cortar Produto"), 340, 2);
-    btnLiberarPrecoVenda = Botao(this, botoesItens, "btnLiberarPrecoVenda", QStringLiteral("Liberar Preço"), 444, 2);
-    btnCalcular = Botao(this, botoesItens, "btnCalcular", QStringLiteral("Calcular"), 548, 2);
+    B_Adiciona = Botao(this, botoesItens, "B_Adiciona", QStringLiteral("&Adicionar"), 2, 2, 24, 22);
+    B_Altera = Botao(this, botoesItens, "B_Altera", QStringLiteral("Al&terar"), 80, 2, 24, 22);
+    B_Exclui = Botao(this, botoesItens, "B_Exclui", QStringLiteral("E&xcluir"), 158, 2, 24, 22);
+    btnListaCortesProdutos = Botao(this, botoesItens, "btnListaCortesProdutos", QStringLiteral("Lista de Cortes"), 236, 2, 24, 22);
+    btnCortarProdutoPedido = Botao(this, botoesItens, "btnCortarProdutoPedido", QStringLiteral("Cortar Produto"), 340, 2, 24, 22);
+    btnLiberarPrecoVenda = Botao(this, botoesItens, "btnLiberarPrecoVenda", QStringLiteral("Liberar Preço"), 444, 2, 24, 22);
+    btnCalcular = Botao(this, botoesItens, "btnCalcular", QStringLiteral("Calcular"), 548, 2, 24, 22);
     for (const auto &[b, dica] : {std::pair{B_Adiciona, "Inclui Itens Pedido"}, std::pair{B_Altera, "Altera Itens Pedido"},
                                   std::pair{B_Exclui, "Exclui Itens Pedido"}}) {
         b->SetWidth(76);
@@ -576,7 +561,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     DBLookupComboBox2->SetListField(QStringLiteral("DESCRICAO_LOCAL_ENTREGA"));
     DBLookupComboBox2->SetBounds(8, 42, 320, 22);
     DBLookupComboBox2->SetEnabled(false);
-    B_Local_Entrega = Botao(this, outroLocal, "B_Local_Entrega", QStringLiteral("..."), 332, 42);
+    B_Local_Entrega = Botao(this, outroLocal, "B_Local_Entrega", QStringLiteral("..."), 332, 42, 24, 22);
     B_Local_Entrega->SetEnabled(false);
     lb_bairro_local_entrega = rotulo(outroLocal, "lb_bairro_local_entrega", QString(), 8, 70, 340);
     lb_cidade_local_entrega = rotulo(outroLocal, "lb_cidade_local_entrega", QString(), 8, 87, 340);
@@ -611,7 +596,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     // Export.
     rotulo(Tab_Exp, "lblPorto", QStringLiteral("Porto Origem"), 6, 11);
     DBEdit14 = CampoDb(this, Tab_Exp, "DBEdit14", DS_MainTable, "SEQUENCIAL_PORTO", 110, 8, 70);
-    b_porto = Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8);
+    b_porto = Botao(this, Tab_Exp, "b_porto", QStringLiteral("..."), 182, 8, 24, 22);
     texto(Tab_Exp, "DESCRICAO_PORTO", DS_MainTable, "DESCRICAO_PORTO", 210, 11, 300);
 
     // Discounts.
@@ -636,7 +621,7 @@ SELECT X.*, sum(X.VALOR_TOTAL_ITEM) OVER () VALOR_TOTAL_GERAL_PEDIDO,
     // Remittance on behalf of a third party.
     rotulo(tabRemessaContaOrdem, "lblClienteRemessa", QStringLiteral("Cliente"), 6, 11);
     DBEdit15 = CampoDb(this, tabRemessaContaOrdem, "DBEdit15", DS_MainTable, "CODIGO_CLIENTE_REMESSA", 110, 8, 70);
-    SpeedButton4 = Botao(this, tabRemessaContaOrdem, "SpeedButton4", QStringLiteral("..."), 182, 8);
+    SpeedButton4 = Botao(this, tabRemessaContaOrdem, "SpeedButton4", QStringLiteral("..."), 182, 8, 24, 22);
     SpeedButton4->SetHint(QStringLiteral("Cliente Nota Remessa"));
     texto(tabRemessaContaOrdem, "RAZAO_CLIENTE_REMESSA", DS_MainTable, "RAZAO_CLIENTE_REMESSA", 210, 11, 300);
     rotulo(tabRemessaContaOrdem, "lblObservacaoRemessa", QStringLiteral("Observação Nota Remessa"), 6, 76);
@@ -776,6 +761,14 @@ TParteEditorPedido *TF_DigitacaoPedidoDetalhe::ParteDaAcao(TParteEditorPedido::A
         if (p->Atende(acao))
             return p;
     return nullptr;
+}
+
+bool TF_DigitacaoPedidoDetalhe::SolicitaAlteracaoLimiteCredito(const QString &origem, const QVariant &cliente)
+{
+    for (TParteEditorPedido *p : Partes)
+        if (p->SolicitaAlteracaoLimiteCredito(origem, cliente))
+            return true;
+    return false;
 }
 
 bool TF_DigitacaoPedidoDetalhe::ItemAtualMudou()

@@ -78,6 +78,7 @@ public:
     TDataSet *Itens() override { return Q_Item_Pedido; }
     TDataSet *DistribuicaoRede() override { return Q_ItemDistribuicaoRede; }
     void ReabreItens() override;
+    bool SolicitaAlteracaoLimiteCredito(const QString &origem, const QVariant &cliente) override;
     double ValorTotalGeralItens() override;
     double TotalQuantidadeItens() override;
     void Grava() override;

@@ -5,6 +5,7 @@
 #include "U_DigitacaoPedido.h"
 #include "C_ConsultaPedido.h"
 
+#include <C_CriaComponente.h>
 #include <C_Global_Form5.h>
 #include <C_TabelaColunas.h>
 #include <RotinasBanco.h>
@@ -103,15 +104,6 @@ TColor CorSituacaoPedido(const QString &situacao)
 // ---- layout ------------------------------------------------------------------------------------
 
 namespace {
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &nome, const QString &texto, int left,
-               int top)
-{
-    auto *l = CriaControle<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(left, top, l->Widget()->sizeHint().width(), 16);
-    return l;
-}
-
 // Tool bar on top, the filter panel under it, the items of the focused order at the bottom and
 // the orders filling the rest.
 void DispoeLista(TF_DigitacaoPedido *f)
@@ -119,16 +111,16 @@ void DispoeLista(TF_DigitacaoPedido *f)
     f->SetWidth(1024);
     f->SetHeight(680);
 
-    auto *pnFiltro = CriaControle<TPanel>(f, f, QStringLiteral("pnFiltro"));
+    auto *pnFiltro = Cria<TPanel>(f, f, QStringLiteral("pnFiltro"));
     pnFiltro->SetBevelOuter(bvNone);
     pnFiltro->SetHeight(148);
     pnFiltro->SetAlign(alTop);
 
     // First row: company and the search field.
-    Rotulo(f, pnFiltro, QStringLiteral("lbEmpresa"), QStringLiteral("Empresa"), 8, 6);
+    Rotulo(f, pnFiltro, QStringLiteral("lbEmpresa"), QStringLiteral("Empresa"), 8, 6, LarguraDoTexto, 16);
     f->ComboEmpresa->SetParent(pnFiltro);
     f->ComboEmpresa->SetBounds(8, 22, 280, 24);
-    Rotulo(f, pnFiltro, QStringLiteral("lbPesquisa"), QStringLiteral("Pesquisar por"), 300, 6);
+    Rotulo(f, pnFiltro, QStringLiteral("lbPesquisa"), QStringLiteral("Pesquisar por"), 300, 6, LarguraDoTexto, 16);
     f->ComboCampo->SetParent(pnFiltro);
     f->ComboCampo->SetBounds(300, 22, 140, 24);
     f->ComboOperador->SetParent(pnFiltro);
@@ -184,17 +176,10 @@ void DispoeLista(TF_DigitacaoPedido *f)
 
 void TF_DigitacaoPedido::CriaLista()
 {
-    auto consulta = [this](const QString &nome, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(nome);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
-        return q;
-    };
-    Q_Funcionario = consulta(QStringLiteral("Q_Funcionario"), QStringLiteral(
+    Q_Funcionario = ConsultaDaTela(this, QStringLiteral("Q_Funcionario"), QStringLiteral(
         "SELECT CASE WHEN PERMITE_LIBERAR_PRECO_VENDA = '1' THEN 1 ELSE 0 END PERMITE_LIBERAR_PRECO_VENDA\n"
         "  FROM MIRVO_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
-    Q_ItemPedido = consulta(QStringLiteral("Q_ItemPedido"), MarcadorPedido + QStringLiteral(R"SQL(
+    Q_ItemPedido = ConsultaDaTela(this, QStringLiteral("Q_ItemPedido"), MarcadorPedido + QStringLiteral(R"SQL(
 SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, I.QUANTIDADE,
        CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * coalesce(I.PESO_MEDIO_ESTOQUE, P.PESO_LIQUIDO, 0)
             ELSE I.QUANTIDADE END PESO_LIQUIDO,
@@ -217,32 +202,32 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     DS_ItemPedido->SetDataSet(Q_ItemPedido);
 
     // Filter panel.
-    ComboOperador = CriaControle<TComboBox>(this, this, QStringLiteral("ComboOperador"));
+    ComboOperador = Cria<TComboBox>(this, this, QStringLiteral("ComboOperador"));
     for (const char *o : {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"})
         ComboOperador->Items()->Add(QString::fromUtf8(o));
     ComboOperador->SetItemIndex(3);
     Word_Search->SetCharCase(ecUpperCase);
-    lbPeriodo = CriaControle<TLabel>(this, this, QStringLiteral("lbPeriodo"));
+    lbPeriodo = Cria<TLabel>(this, this, QStringLiteral("lbPeriodo"));
     lbPeriodo->SetCaption(QStringLiteral("Período"));
-    ComboTipoData = CriaControle<TComboBox>(this, this, QStringLiteral("ComboTipoData"));
+    ComboTipoData = Cria<TComboBox>(this, this, QStringLiteral("ComboTipoData"));
     ComboTipoData->Items()->Add(QStringLiteral("Emitidos"));
     ComboTipoData->Items()->Add(QStringLiteral("Faturados"));
     ComboTipoData->SetItemIndex(0);
-    ComboPeriodo = CriaControle<TComboBox>(this, this, QStringLiteral("ComboPeriodo"));
+    ComboPeriodo = Cria<TComboBox>(this, this, QStringLiteral("ComboPeriodo"));
     for (const char *p : {"Hoje", "Ontem", "Esta Semana", "Semana Passada", "Este Mês", "Mês Passado",
                           "Periodo Personalizado"})
         ComboPeriodo->Items()->Add(QString::fromUtf8(p));
     ComboPeriodo->SetItemIndex(0);
-    pnData = CriaControle<TPanel>(this, this, QStringLiteral("pnData"));
+    pnData = Cria<TPanel>(this, this, QStringLiteral("pnData"));
     pnData->SetVisible(false);
     Data->SetParent(pnData);
     DataFinal->SetParent(pnData);
-    lb1 = CriaControle<TLabel>(this, pnData, QStringLiteral("lb1"));
+    lb1 = Cria<TLabel>(this, pnData, QStringLiteral("lb1"));
     lb1->SetCaption(QStringLiteral("a"));
 
-    gbSituacoes = CriaControle<TGroupBox>(this, this, QStringLiteral("gbSituacoes"));
+    gbSituacoes = Cria<TGroupBox>(this, this, QStringLiteral("gbSituacoes"));
     auto caixa = [this](const QString &nome, const QString &texto, TColor cor) {
-        auto *c = CriaControle<TCheckBox>(this, gbSituacoes, nome);
+        auto *c = Cria<TCheckBox>(this, gbSituacoes, nome);
         c->SetCaption(texto);
         c->SetChecked(true);
         c->Font()->SetColor(cor);
@@ -257,21 +242,21 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     cbCancelados = caixa(QStringLiteral("cbCancelados"), QStringLiteral(" Cancelados"), RGBColor(140, 0, 140));
     cbReprovados = caixa(QStringLiteral("cbReprovados"), QStringLiteral(" Reprovados"), RGBColor(255, 111, 40));
     cbExpedidos = caixa(QStringLiteral("cbExpedidos"), QStringLiteral(" Expedidos"), clGreen);
-    cbSituacoes = CriaControle<TCheckBox>(this, gbSituacoes, QStringLiteral("cbSituacoes"));
+    cbSituacoes = Cria<TCheckBox>(this, gbSituacoes, QStringLiteral("cbSituacoes"));
     cbSituacoes->SetCaption(QStringLiteral(" &Todas Situações "));
     cbSituacoes->SetChecked(true);
     cbSituacoes->OnClick = Handler(&TF_DigitacaoPedido::cbSituacoesClick);
 
-    pnl_aguardando_liberacao_preco = CriaControle<TPanel>(this, this, QStringLiteral("pnl_aguardando_liberacao_preco"));
+    pnl_aguardando_liberacao_preco = Cria<TPanel>(this, this, QStringLiteral("pnl_aguardando_liberacao_preco"));
     cb_somente_aguardando_liberacao =
-        CriaControle<TCheckBox>(this, pnl_aguardando_liberacao_preco, QStringLiteral("cb_somente_aguardando_liberacao"));
+        Cria<TCheckBox>(this, pnl_aguardando_liberacao_preco, QStringLiteral("cb_somente_aguardando_liberacao"));
     cb_somente_aguardando_liberacao->SetCaption(QStringLiteral("Somente Pedidos aguardando li&beração de preço"));
     cb_somente_aguardando_liberacao->OnClick = Handler(&TF_DigitacaoPedido::cb_somente_aguardando_liberacaoClick);
 
     auto painelBusca = [this](const QString &painel, const QString &botao, TPanel *&p, TSpeedButton *&b) {
-        p = CriaControle<TPanel>(this, this, painel);
+        p = Cria<TPanel>(this, this, painel);
         p->SetVisible(false);
-        b = CriaControle<TSpeedButton>(this, p, botao);
+        b = Cria<TSpeedButton>(this, p, botao);
         b->SetCaption(QStringLiteral("..."));
     };
     painelBusca(QStringLiteral("pnPesqCliente"), QStringLiteral("btnPesquisaCliente"), pnPesqCliente, btnPesquisaCliente);
@@ -279,7 +264,7 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
                 btnPesqEquipeVendas);
     painelBusca(QStringLiteral("pnPesqRegiaoVenda"), QStringLiteral("btnPesqRegiaoVenda"), pnPesqRegiaoVenda,
                 btnPesqRegiaoVenda);
-    lbCliente = CriaControle<TLabel>(this, pnPesqCliente, QStringLiteral("lbCliente"));
+    lbCliente = Cria<TLabel>(this, pnPesqCliente, QStringLiteral("lbCliente"));
     lbEquipeVendas = lblEqpVenda;
     lbEquipeVendas->SetParent(pnPesqEquipeVendas);
     lbRegiaoVenda->SetParent(pnPesqRegiaoVenda);
@@ -313,7 +298,7 @@ SELECT I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO, P.CODIGO_PRODUTO, P.NOME, 
     ToolBar1->SetWrapable(true);
 
     // The order grid.
-    grd_Pedido = CriaControle<TcxGrid>(this, this, QStringLiteral("grd_Pedido"));
+    grd_Pedido = Cria<TcxGrid>(this, this, QStringLiteral("grd_Pedido"));
     view_Pedido = new TcxGridDBTableView(this, grd_Pedido);
     view_Pedido->SetName(QStringLiteral("view_Pedido"));
     view_Pedido->SetDataSource(DS_MainTable);

@@ -80,7 +80,7 @@ TF_ParametrosVenda::TF_ParametrosVenda(TComponent *AOwner) : TCF_EntryGridXE(AOw
     MainTable->AfterInsert = [this](TDataSet *ds) { MainTableAfterInsert(ds); };
     MainTable->BeforePost = [this](TDataSet *ds) { MainTableBeforePost(ds); };
 
-    DBGrid1 = CriaControle<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
+    DBGrid1 = Cria<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetDataSource(dsMainTable);
     DBGrid1->SetReadOnly(true);

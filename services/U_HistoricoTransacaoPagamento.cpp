@@ -59,7 +59,7 @@ TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(TComponent *AOwne
     DS_HistoricoTransacaoPagamento = new TDataSource(nullptr);
     DS_HistoricoTransacaoPagamento->SetDataSet(Q_HistoricoTransacaoPagamento);
 
-    cxGridTransacao = CriaControle<TcxGrid>(this, this, QStringLiteral("cxGridTransacao"));
+    cxGridTransacao = Cria<TcxGrid>(this, this, QStringLiteral("cxGridTransacao"));
     cxGridTransacao->SetAlign(alClient);
     cxGridTransacaoDBTV = new TcxGridDBTableView(this, cxGridTransacao);
     cxGridTransacaoDBTV->SetName(QStringLiteral("cxGridTransacaoDBTV"));

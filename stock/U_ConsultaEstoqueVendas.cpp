@@ -4,6 +4,7 @@
 #include "U_ConsultaPedidosDetalheCliente.h"
 #include "U_PesquisaGlobal5Report.h"
 
+#include <C_CriaComponente.h>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
@@ -58,25 +59,6 @@ const TColor FundoAzulClaro = TColor(0xFFF0E0);   // BGR: a light blue
 const TColor Verde = TColor(0x008000);
 const TColor Vermelho = TColor(0x0000FF);
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &name, const QString &caption, int x, int y)
-{
-    auto *l = CriaControle<TLabel>(owner, parent, name);
-    l->SetCaption(caption);
-    l->SetLeft(x);
-    l->SetTop(y);
-    l->SetWidth(l->Widget()->sizeHint().width() + 4);
-    return l;
-}
-
-TQuery *Consulta(QObject *owner, const QString &name, const QString &sql)
-{
-    auto *q = new TQuery(owner);
-    q->setObjectName(name);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
 }  // namespace
 
 // Marks the screen busy (search, dialog) for as long as it lives: the timer does not tick then.
@@ -112,7 +94,7 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     B_DetalhePedido->SetEnabled(false);
     b_AtualizarEstoque = CriaBotao(this, ToolBar1, QStringLiteral("b_AtualizarEstoque"),
                                    QStringLiteral("&Atualizar Estoque"), QStringLiteral("Atualiza o estoque agora"));
-    ToolButton3 = CriaControle<TToolButton>(this, ToolBar1, QStringLiteral("ToolButton3"));
+    ToolButton3 = Cria<TToolButton>(this, ToolBar1, QStringLiteral("ToolButton3"));
     ToolButton3->SetStyle(tbsDivider);
     B_Imprimir = CriaBotao(this, ToolBar1, QStringLiteral("B_Imprimir"), QStringLiteral("&Imprimir"),
                            QStringLiteral("Imprime o relatório de estoque"));
@@ -127,60 +109,60 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     // The menu opens on either grid (set once the grids exist, below).
 
     // --- filters --------------------------------------------------------------------------
-    Pn_Topo = CriaControle<TPanel>(this, this, QStringLiteral("Pn_Topo"));
+    Pn_Topo = Cria<TPanel>(this, this, QStringLiteral("Pn_Topo"));
     Pn_Topo->SetAlign(alTop);
     Pn_Topo->SetHeight(112);
     Pn_Topo->SetBevelOuter(bvNone);
 
-    Gb_Almoxarifado = CriaControle<TGroupBox>(this, Pn_Topo, QStringLiteral("Gb_Almoxarifado"));
+    Gb_Almoxarifado = Cria<TGroupBox>(this, Pn_Topo, QStringLiteral("Gb_Almoxarifado"));
     Gb_Almoxarifado->SetCaption(QStringLiteral("Almoxarifado"));
     Gb_Almoxarifado->SetBounds(4, 2, 190, 106);
-    Memo1 = CriaControle<TMemo>(this, Gb_Almoxarifado, QStringLiteral("Memo1"));
+    Memo1 = Cria<TMemo>(this, Gb_Almoxarifado, QStringLiteral("Memo1"));
     Memo1->SetBounds(8, 20, 110, 62);
     Memo1->SetHint(QStringLiteral("Selecione o Almoxarifado clicando na lupa ao lado ou teclando F3"));
-    b_Almoxarifado = CriaControle<TSpeedButton>(this, Gb_Almoxarifado, QStringLiteral("b_Almoxarifado"));
+    b_Almoxarifado = Cria<TSpeedButton>(this, Gb_Almoxarifado, QStringLiteral("b_Almoxarifado"));
     b_Almoxarifado->SetCaption(QStringLiteral("..."));
     b_Almoxarifado->SetHint(QStringLiteral("Pesquisa de almoxarifados (F3)"));
     b_Almoxarifado->SetBounds(122, 20, 26, 24);
-    LbAlmoxarifado = Rotulo(this, Gb_Almoxarifado, QStringLiteral("LbAlmoxarifado"), QStringLiteral("<Todos>"), 8, 84);
+    LbAlmoxarifado = Rotulo(this, Gb_Almoxarifado, QStringLiteral("LbAlmoxarifado"), QStringLiteral("<Todos>"), 8, 84, LarguraDoTexto, 0);
 
-    Pn_Filtro = CriaControle<TGroupBox>(this, Pn_Topo, QStringLiteral("Pn_Filtro"));
+    Pn_Filtro = Cria<TGroupBox>(this, Pn_Topo, QStringLiteral("Pn_Filtro"));
     Pn_Filtro->SetCaption(QStringLiteral("Filtros"));
     Pn_Filtro->SetBounds(200, 2, 330, 106);
     Pn_Filtro->SetVisible(false);
-    Pnl_Regiao = CriaControle<TPanel>(this, Pn_Filtro, QStringLiteral("Pnl_Regiao"));
+    Pnl_Regiao = Cria<TPanel>(this, Pn_Filtro, QStringLiteral("Pnl_Regiao"));
     Pnl_Regiao->SetBevelOuter(bvNone);
     Pnl_Regiao->SetBounds(6, 18, 318, 40);
-    Lbl_Regiao = Rotulo(this, Pnl_Regiao, QStringLiteral("Lbl_Regiao"), QStringLiteral("Região Venda"), 2, 0);
-    NumEdit1 = CriaControle<TNumEdit>(this, Pnl_Regiao, QStringLiteral("NumEdit1"));
+    Lbl_Regiao = Rotulo(this, Pnl_Regiao, QStringLiteral("Lbl_Regiao"), QStringLiteral("Região Venda"), 2, 0, LarguraDoTexto, 0);
+    NumEdit1 = Cria<TNumEdit>(this, Pnl_Regiao, QStringLiteral("NumEdit1"));
     NumEdit1->SetDecimals(0);
     NumEdit1->SetShowSeparator(true);
     NumEdit1->SetBounds(2, 16, 70, 22);
     NumEdit1->SetValue(0);
-    SpeedButton1 = CriaControle<TSpeedButton>(this, Pnl_Regiao, QStringLiteral("SpeedButton1"));
+    SpeedButton1 = Cria<TSpeedButton>(this, Pnl_Regiao, QStringLiteral("SpeedButton1"));
     SpeedButton1->SetCaption(QStringLiteral("..."));
     SpeedButton1->SetBounds(74, 15, 24, 24);
-    l_DescVenda = Rotulo(this, Pnl_Regiao, QStringLiteral("l_DescVenda"), QString(), 104, 19);
+    l_DescVenda = Rotulo(this, Pnl_Regiao, QStringLiteral("l_DescVenda"), QString(), 104, 19, LarguraDoTexto, 0);
     l_DescVenda->SetWidth(210);
-    Pnl_Campanha = CriaControle<TPanel>(this, Pn_Filtro, QStringLiteral("Pnl_Campanha"));
+    Pnl_Campanha = Cria<TPanel>(this, Pn_Filtro, QStringLiteral("Pnl_Campanha"));
     Pnl_Campanha->SetBevelOuter(bvNone);
     Pnl_Campanha->SetBounds(6, 60, 318, 42);
-    Lbl_Campanha = Rotulo(this, Pnl_Campanha, QStringLiteral("Lbl_Campanha"), QStringLiteral("Campanha"), 2, 0);
-    DBLkCB_Campanha = CriaControle<TDBLookupComboBox>(this, Pnl_Campanha, QStringLiteral("DBLkCB_Campanha"));
+    Lbl_Campanha = Rotulo(this, Pnl_Campanha, QStringLiteral("Lbl_Campanha"), QStringLiteral("Campanha"), 2, 0, LarguraDoTexto, 0);
+    DBLkCB_Campanha = Cria<TDBLookupComboBox>(this, Pnl_Campanha, QStringLiteral("DBLkCB_Campanha"));
     DBLkCB_Campanha->SetBounds(2, 16, 312, 24);
 
-    Gb_Atualizacao = CriaControle<TGroupBox>(this, Pn_Topo, QStringLiteral("Gb_Atualizacao"));
+    Gb_Atualizacao = Cria<TGroupBox>(this, Pn_Topo, QStringLiteral("Gb_Atualizacao"));
     Gb_Atualizacao->SetCaption(QStringLiteral("Atualização Automática"));
     Gb_Atualizacao->SetBounds(536, 2, 270, 50);
-    B_LigaTimer = CriaControle<TcxCheckBox>(this, Gb_Atualizacao, QStringLiteral("B_LigaTimer"));
+    B_LigaTimer = Cria<TcxCheckBox>(this, Gb_Atualizacao, QStringLiteral("B_LigaTimer"));
     B_LigaTimer->SetCaption(QString());
     B_LigaTimer->SetBounds(8, 20, 24, 22);
     lblAtualizacaoAutomatica = Rotulo(this, Gb_Atualizacao, QStringLiteral("lblAtualizacaoAutomatica"),
-                                      QStringLiteral("Desativada"), 36, 23);
+                                      QStringLiteral("Desativada"), 36, 23, LarguraDoTexto, 0);
     lblAtualizacaoAutomatica->SetWidth(150);
     lblAtualizacaoAutomatica->Font()->SetColor(Vermelho);
 
-    RG_BaseEstoque = CriaControle<TRadioGroup>(this, Pn_Topo, QStringLiteral("RG_BaseEstoque"));
+    RG_BaseEstoque = Cria<TRadioGroup>(this, Pn_Topo, QStringLiteral("RG_BaseEstoque"));
     RG_BaseEstoque->SetCaption(QStringLiteral("Exibir detalhes com base em"));
     RG_BaseEstoque->Items()->Add(QStringLiteral("Estoque Físico"));
     RG_BaseEstoque->Items()->Add(QStringLiteral("Cota de Estoque"));
@@ -188,48 +170,48 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     RG_BaseEstoque->SetBounds(536, 54, 270, 54);
     RG_BaseEstoque->SetColumns(2);
 
-    PnlDataEntrega = CriaControle<TPanel>(this, Pn_Topo, QStringLiteral("PnlDataEntrega"));
+    PnlDataEntrega = Cria<TPanel>(this, Pn_Topo, QStringLiteral("PnlDataEntrega"));
     PnlDataEntrega->SetBevelOuter(bvNone);
     PnlDataEntrega->SetBounds(812, 2, 300, 106);
     Lbl_DataEntrega = Rotulo(this, PnlDataEntrega, QStringLiteral("Lbl_DataEntrega"),
-                             QStringLiteral("Entrega Programada até"), 4, 4);
-    cxDataEntrega = CriaControle<TcxDateEdit>(this, PnlDataEntrega, QStringLiteral("cxDataEntrega"));
+                             QStringLiteral("Entrega Programada até"), 4, 4, LarguraDoTexto, 0);
+    cxDataEntrega = Cria<TcxDateEdit>(this, PnlDataEntrega, QStringLiteral("cxDataEntrega"));
     cxDataEntrega->SetBounds(4, 22, 110, 24);
-    ckbProducao_Disponivel = CriaControle<TCheckBox>(this, PnlDataEntrega, QStringLiteral("ckbProducao_Disponivel"));
+    ckbProducao_Disponivel = Cria<TCheckBox>(this, PnlDataEntrega, QStringLiteral("ckbProducao_Disponivel"));
     ckbProducao_Disponivel->SetCaption(QStringLiteral("Descontar Produção Dia do Disponível"));
     ckbProducao_Disponivel->SetBounds(4, 52, 290, 22);
-    Label1 = Rotulo(this, PnlDataEntrega, QStringLiteral("Label1"), QStringLiteral("Estoque Atualizado em "), 4, 80);
+    Label1 = Rotulo(this, PnlDataEntrega, QStringLiteral("Label1"), QStringLiteral("Estoque Atualizado em "), 4, 80, LarguraDoTexto, 0);
     lbl_ultimaAtualizacaoJob = Rotulo(this, PnlDataEntrega, QStringLiteral("lbl_ultimaAtualizacaoJob"), QString(),
-                                      Label1->Left() + Label1->Width(), 80);
+                                      Label1->Left() + Label1->Width() + 4, 80, LarguraDoTexto, 0);
     lbl_ultimaAtualizacaoJob->SetWidth(150);
 
     // --- data -----------------------------------------------------------------------------
-    Q_Consulta = Consulta(this, QStringLiteral("Q_Consulta"), estoque::SqlConsulta());
+    Q_Consulta = ConsultaDaTela(this, QStringLiteral("Q_Consulta"), estoque::SqlConsulta());
     // Row refreshes stay in memory: no statement writes them back.
     Q_Consulta->SetCachedUpdates(true);
     DS_Consulta = new TDataSource(this);
     DS_Consulta->SetDataSet(Q_Consulta);
-    Q_ConsultaDetalhe = Consulta(this, QStringLiteral("Q_ConsultaDetalhe"), estoque::SqlConsultaDetalhe());
+    Q_ConsultaDetalhe = ConsultaDaTela(this, QStringLiteral("Q_ConsultaDetalhe"), estoque::SqlConsultaDetalhe());
     DS_ConsultaDetalhe = new TDataSource(this);
     DS_ConsultaDetalhe->SetDataSet(Q_ConsultaDetalhe);
-    Q_AtualizaGrid = Consulta(this, QStringLiteral("Q_AtualizaGrid"), estoque::SqlAtualizaGrid());
-    QR_CampanhaFIFO = Consulta(this, QStringLiteral("QR_CampanhaFIFO"), estoque::SqlCampanhaFIFO());
+    Q_AtualizaGrid = ConsultaDaTela(this, QStringLiteral("Q_AtualizaGrid"), estoque::SqlAtualizaGrid());
+    QR_CampanhaFIFO = ConsultaDaTela(this, QStringLiteral("QR_CampanhaFIFO"), estoque::SqlCampanhaFIFO());
     DS_CampanhaFIFO = new TDataSource(this);
     DS_CampanhaFIFO->SetDataSet(QR_CampanhaFIFO);
     DBLkCB_Campanha->SetListSource(DS_CampanhaFIFO);
     DBLkCB_Campanha->SetKeyField(QStringLiteral("ID_CAMPANHA_FIFO"));
     DBLkCB_Campanha->SetListField(QStringLiteral("DESCRICAO"));
-    Q_AtualizaEstoque = Consulta(this, QStringLiteral("Q_AtualizaEstoque"), estoque::SqlAtualizaEstoque());
-    Q_ConsultaRel = Consulta(this, QStringLiteral("Q_ConsultaRel"), estoque::SqlConsultaRel());
-    Q_BaseEstoque = Consulta(this, QStringLiteral("Q_BaseEstoque"),
+    Q_AtualizaEstoque = ConsultaDaTela(this, QStringLiteral("Q_AtualizaEstoque"), estoque::SqlAtualizaEstoque());
+    Q_ConsultaRel = ConsultaDaTela(this, QStringLiteral("Q_ConsultaRel"), estoque::SqlConsultaRel());
+    Q_BaseEstoque = ConsultaDaTela(this, QStringLiteral("Q_BaseEstoque"),
                              QStringLiteral("SELECT F.BASE_ESTOQUE_COMERCIAL FROM MIRVO_RH.FUNCIONARIO F\n"
                                             " WHERE F.USERNAME = :usuario"));
-    Q_Parametros = Consulta(this, QStringLiteral("Q_Parametros"),
+    Q_Parametros = ConsultaDaTela(this, QStringLiteral("Q_Parametros"),
                             QStringLiteral("SELECT P.CORTE_AUTOMATICO_PEDIDO, P.COTA_ESTOQUE_SEGMENTAR, P.ALMOXARIFADO_PADRAO\n"
                                            "  FROM MIRVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :codigo_empresa"));
 
     // --- grids ----------------------------------------------------------------------------
-    grdFamiliaGrupo = CriaControle<TcxGrid>(this, this, QStringLiteral("grdFamiliaGrupo"));
+    grdFamiliaGrupo = Cria<TcxGrid>(this, this, QStringLiteral("grdFamiliaGrupo"));
     grdFamiliaGrupo->SetAlign(alTop);
     grdFamiliaGrupo->SetHeight(420);
     DBTVConsulta = new TcxGridDBTableView(this, grdFamiliaGrupo);
@@ -243,7 +225,7 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(TComponent *AOwner) : TF_Cons
     Splitter1->SetHeight(4);
     Splitter1->setCursor(Qt::SplitVCursor);
     Splitter1->SetMinSize(100);
-    grdPedidos = CriaControle<TcxGrid>(this, this, QStringLiteral("grdPedidos"));
+    grdPedidos = Cria<TcxGrid>(this, this, QStringLiteral("grdPedidos"));
     grdPedidos->SetAlign(alClient);
     DBTVConsultaDetalhe = new TcxGridDBTableView(this, grdPedidos);
     DBTVConsultaDetalhe->SetName(QStringLiteral("DBTVConsultaDetalhe"));

@@ -10,9 +10,7 @@ TF_ConsultaPedidosDetalheCliente::TF_ConsultaPedidosDetalheCliente(TComponent *A
     SetCaption(QStringLiteral("Detalhes do Cliente"));
     SetWidth(560);
     SetHeight(300);
-    Q_Cliente = new TQuery(this);
-    Q_Cliente->setObjectName(QStringLiteral("Q_Cliente"));
-    Q_Cliente->SetDatabaseName(NomeBancoDados);
+    Q_Cliente = ConsultaDaTela(this, QStringLiteral("Q_Cliente"));
     // concat, not ||: a customer without a number keeps the street.
     Q_Cliente->SetSQLText(QStringLiteral(
         "SELECT /*PRG #7662*/ C.CONTATO, C.E_MAIL, C.FONE, C.FAX, concat(C.ENDERECO, ' ', C.NUMERO) ENDERECO,\n"
@@ -20,15 +18,15 @@ TF_ConsultaPedidosDetalheCliente::TF_ConsultaPedidosDetalheCliente(TComponent *A
         "  FROM MIRVO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :codigo_cliente"));
     DS_Cliente = new TDataSource(this);
     DS_Cliente->SetDataSet(Q_Cliente);
-    auto *painel = CriaControle<TPanel>(this, this, QStringLiteral("Panel1"));
+    auto *painel = Cria<TPanel>(this, this, QStringLiteral("Panel1"));
     painel->SetAlign(alClient);
     painel->SetBevelOuter(bvNone);
     int y = 10;
     auto campo = [&](const QString &nome, const QString &rotulo, const QString &field, int x, int largura) {
-        auto *l = CriaControle<TLabel>(this, painel, QStringLiteral("lbl") + nome);
+        auto *l = Cria<TLabel>(this, painel, QStringLiteral("lbl") + nome);
         l->SetCaption(rotulo);
         l->SetBounds(x, y + 4, 64, 18);
-        auto *e = CriaControle<TDBEdit>(this, painel, QStringLiteral("ed") + nome);
+        auto *e = Cria<TDBEdit>(this, painel, QStringLiteral("ed") + nome);
         e->SetDataSource(DS_Cliente);
         e->SetDataField(field);
         e->SetReadOnly(true);

@@ -37,44 +37,44 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
                            QStringLiteral("Pesquisa (F3)"));
     B_Localiza->SetEnabled(false);
 
-    Panel1 = CriaControle<TPanel>(this, this, QStringLiteral("Panel1"));
+    Panel1 = Cria<TPanel>(this, this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
     Panel1->SetHeight(60);
     Panel1->SetBevelOuter(bvNone);
-    RadioMaiuscula = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->SetCaption(QStringLiteral("&Maiúsculas"));
     RadioMaiuscula->SetBounds(8, 4, 100, 20);
     RadioMaiuscula->SetChecked(true);
-    RadioMinuscula = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioMinuscula"));
+    RadioMinuscula = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioMinuscula"));
     RadioMinuscula->SetCaption(QStringLiteral("Mi&núsculas"));
     RadioMinuscula->SetBounds(112, 4, 100, 20);
-    RadioIdentico = CriaControle<TRadioButton>(this, Panel1, QStringLiteral("RadioIdentico"));
+    RadioIdentico = Cria<TRadioButton>(this, Panel1, QStringLiteral("RadioIdentico"));
     RadioIdentico->SetCaption(QStringLiteral("&Idêntico"));
     RadioIdentico->SetBounds(216, 4, 90, 20);
-    ComboBox1 = CriaControle<TComboBox>(this, Panel1, QStringLiteral("ComboBox1"));
+    ComboBox1 = Cria<TComboBox>(this, Panel1, QStringLiteral("ComboBox1"));
     ComboBox1->SetBounds(8, 30, 160, 24);
-    ComboBox2 = CriaControle<TComboBox>(this, Panel1, QStringLiteral("ComboBox2"));
+    ComboBox2 = Cria<TComboBox>(this, Panel1, QStringLiteral("ComboBox2"));
     ComboBox2->SetBounds(172, 30, 100, 24);
     for (const QString &op : SqlClausulas::OperadoresPesquisa())
         ComboBox2->Items()->Add(op);
-    Word_Search = CriaControle<TEdit>(this, Panel1, QStringLiteral("Word_Search"));
+    Word_Search = Cria<TEdit>(this, Panel1, QStringLiteral("Word_Search"));
     Word_Search->SetBounds(276, 30, 250, 24);
-    Pnl_Ativo = CriaControle<TPanel>(this, Panel1, QStringLiteral("Pnl_Ativo"));
+    Pnl_Ativo = Cria<TPanel>(this, Panel1, QStringLiteral("Pnl_Ativo"));
     Pnl_Ativo->SetBevelOuter(bvNone);
     Pnl_Ativo->SetBounds(532, 4, 180, 52);
-    ckAtivos = CriaControle<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckAtivos"));
+    ckAtivos = Cria<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckAtivos"));
     ckAtivos->SetCaption(QStringLiteral("Ativos"));
     ckAtivos->SetBounds(4, 2, 90, 20);
-    ckInativos = CriaControle<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckInativos"));
+    ckInativos = Cria<TCheckBox>(this, Pnl_Ativo, QStringLiteral("ckInativos"));
     ckInativos->SetCaption(QStringLiteral("Inativos"));
     ckInativos->SetBounds(4, 26, 90, 20);
 
-    Pnl_MultiplaSelecao = CriaControle<TPanel>(this, this, QStringLiteral("Pnl_MultiplaSelecao"));
+    Pnl_MultiplaSelecao = Cria<TPanel>(this, this, QStringLiteral("Pnl_MultiplaSelecao"));
     Pnl_MultiplaSelecao->SetAlign(alBottom);
     Pnl_MultiplaSelecao->SetHeight(34);
     Pnl_MultiplaSelecao->SetBevelOuter(bvNone);
     auto botao = [this](const QString &name, const QString &caption, int x) {
-        auto *b = CriaControle<TButton>(this, Pnl_MultiplaSelecao, name);
+        auto *b = Cria<TButton>(this, Pnl_MultiplaSelecao, name);
         b->SetCaption(caption);
         b->SetBounds(x, 4, 130, 26);
         return b;
@@ -83,14 +83,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
     B_DesmarcarTodos = botao(QStringLiteral("B_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"), 144);
     B_InverterSelecao = botao(QStringLiteral("B_InverterSelecao"), QStringLiteral("Inverter Seleção"), 280);
 
-    Query = new TQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->SetDatabaseName(NomeBancoDados);
+    Query = ConsultaDaTela(this, QStringLiteral("Query"));
     // Ticks stay in memory.
     Query->SetCachedUpdates(true);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(Query);
-    DBGrid1 = CriaControle<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
+    DBGrid1 = Cria<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetDataSource(DataSource1);
 
@@ -134,20 +132,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
 void TF_PesquisaGlobal5Report::LimpaParametros()
 {
     parametrosPesquisa = TParametrosPesquisa();
-}
-
-QString TF_PesquisaGlobal5Report::Predicado(const QString &operador, const QString &coluna)
-{
-    const QString p = QLatin1Char(':') + Palavra;
-    if (operador == QLatin1String("Contendo"))
-        return coluna + QStringLiteral(" LIKE '%' || ") + p + QStringLiteral(" || '%'");
-    if (operador == QLatin1String("Iniciado"))
-        return coluna + QStringLiteral(" LIKE ") + p + QStringLiteral(" || '%'");
-    if (operador == QLatin1String("Finalizado"))
-        return coluna + QStringLiteral(" LIKE '%' || ") + p;
-    static const QStringList comparacoes = {"=", "<", "<=", ">", ">=", "<>"};
-    const QString op = comparacoes.contains(operador) ? operador : QStringLiteral("=");
-    return coluna + QLatin1Char(' ') + op + QLatin1Char(' ') + p;
 }
 
 void TF_PesquisaGlobal5Report::AbreConsulta(const QString &where)
@@ -259,6 +243,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
     }
     CursorEspera espera;
     QStringList condicoes;
+    SqlClausulas::CondicaoBusca busca;
     const QString palavra = Word_Search->Text().trimmed();
     if (!palavra.isEmpty() && ComboBox1->ItemIndex() >= 0) {
         QString coluna = ColunaPesquisa();
@@ -266,7 +251,14 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
             coluna = QStringLiteral("upper(") + coluna + QLatin1Char(')');
         else if (RadioMinuscula->Checked())
             coluna = QStringLiteral("lower(") + coluna + QLatin1Char(')');
-        condicoes << Predicado(ComboBox2->Text(), coluna);
+        // The word in the case the column is compared in; a typed % or _ matches itself.
+        QString valor = palavra;
+        if (RadioMaiuscula->Checked())
+            valor = valor.toUpper();
+        else if (RadioMinuscula->Checked())
+            valor = valor.toLower();
+        busca = SqlClausulas::CondicaoDeBusca(coluna, false, ComboBox2->Text(), valor, Palavra);
+        condicoes << busca.sql;
     }
     if (Pnl_Ativo->Visible() && ckAtivos->Checked() != ckInativos->Checked())
         condicoes << QStringLiteral("T.") + SqlClausulas::NomeCampoSQL(parametrosPesquisa.nomeCampoAtivo)
@@ -280,14 +272,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
         linhas << where;
     linhas << SqlClausulas::MarcaOrderBy;
     Query->SetSQL(linhas);
-    if (TParam *p = Query->Params().FindParam(Palavra)) {
-        QString valor = palavra;
-        if (RadioMaiuscula->Checked())
-            valor = valor.toUpper();
-        else if (RadioMinuscula->Checked())
-            valor = valor.toLower();
-        p->SetAsString(valor);
-    }
+    if (TParam *p = Query->Params().FindParam(Palavra))
+        p->SetAsString(busca.valor.toString());
     Query->Open();
     // A single row found is the choice, whatever narrowed the list to it.
     if (Query->RecordCount() == 1)

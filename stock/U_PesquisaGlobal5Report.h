@@ -36,9 +36,6 @@ public:
     // or the statement failed (the failure goes to the module's error dialog).
     std::unique_ptr<QStringList> Open();
     void LimpaParametros();
-    // The condition for an operator ("Iniciado", "Contendo", "=" ...) on a column expression,
-    // the word bound under :PALAVRA_PESQUISA.
-    static QString Predicado(const QString &operador, const QString &coluna);
 
     TPanel *Panel_ToolBar;
     TToolBar *ToolBar1;

@@ -58,18 +58,11 @@ private:
 TItensPedido::TItensPedido(TF_DigitacaoPedidoDetalhe &editor) : TParteEditorPedido(editor), E(editor), D(editor.Dados())
 {
     setObjectName(QStringLiteral("ItensPedido"));
-    auto consulta = [this](const char *nome, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
-        return q;
-    };
-    Q_Peso = consulta("Q_Peso", itens_pedido::SqlPeso);
+    Q_Peso = ConsultaDaTela(this, QStringLiteral("Q_Peso"), itens_pedido::SqlPeso);
     Q_Peso->AfterOpen = [this](TDataSet *) {
         Q_Peso->FieldByName(QStringLiteral("PESO_BRUTO"))->SetDisplayFormat(QStringLiteral("#,###,###,##0.000"));
     };
-    Q_PPL_TABELA_PRECO = consulta("Q_PPL_TABELA_PRECO", itens_pedido::SqlPplTabelaPreco);
+    Q_PPL_TABELA_PRECO = ConsultaDaTela(this, QStringLiteral("Q_PPL_TABELA_PRECO"), itens_pedido::SqlPplTabelaPreco);
     pnlMensagemGrid = new TPanel(&E, E.Tab_Produto);
     pnlMensagemGrid->SetName(QStringLiteral("pnlMensagemGrid"));
     pnlMensagemGrid->SetCaption(QStringLiteral("* Preço unitário venda menor que o preço mínimo permitido"));

@@ -8,6 +8,7 @@
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
+#include <RotinasTexto.h>
 #include <core/exceptions.h>
 #include <core/formatsettings.h>
 #include <core/textformat.h>
@@ -16,16 +17,6 @@
 using namespace regras;
 
 namespace {
-
-double NumeroTexto(QString t)
-{
-    t = t.trimmed();
-    t.remove(FormatSettings.ThousandSeparator);
-    t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
-}
 
 bool Mudou(TField *f) { return f->Value() != f->OldValue(); }
 
@@ -158,7 +149,7 @@ TListaRegras TItensPedido::RegrasGravacao()
              } else if (G.inserindo || Mudou(Item("QUANTIDADE"))) {
                  const QString u = Item("TIPO_UNIDADE_MEDIDA")->AsString();
                  const double base = (u == QLatin1String("KG") || u == QLatin1String("P")) && ed
-                                         ? NumeroTexto(ed->lbMedia->Caption())
+                                         ? NumeroDoRotulo(ed->lbMedia->Caption())
                                          : qtd;
                  G.quantidadeFator = Uma(QStringLiteral("SELECT MIRVO_VEN.PKG_ITEM_PRECO__CALCULA_FATOR("
                                                         ":sequencial_tabela_preco, :sequencial_produto, :quantidade) "

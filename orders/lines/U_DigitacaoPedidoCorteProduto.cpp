@@ -2,6 +2,7 @@
 
 #include "CortesProdutos.h"
 
+#include <C_CriaComponente.h>
 #include <C_ConsultaPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/core.h>
@@ -49,14 +50,6 @@ END;)SQL");
 
 namespace {
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &texto, int x, int y, int w)
-{
-    auto *l = new TLabel(owner, parent);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 TDBText *Valor(TComponent *owner, TWinControl *parent, const QString &nome, TDataSource *ds, const char *campo,
                int x, int y, int w, TAlignment alinhamento = taLeftJustify)
 {
@@ -101,7 +94,7 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent *AOwne
     dados->SetName(QStringLiteral("gbDadosItem"));
     dados->SetCaption(QStringLiteral("Item do Pedido"));
     dados->SetBounds(8, 40, 544, 150);
-    Rotulo(this, dados, QStringLiteral("Produto"), 10, 22, 140);
+    Rotulo(this, dados, QString(), QStringLiteral("Produto"), 10, 22, 140);
     txtCodigoProduto = Valor(this, dados, QStringLiteral("txtCodigoProduto"), ds, "CODIGO_PRODUTO", 156, 22, 70);
     txtNomeProduto = Valor(this, dados, QStringLiteral("txtNomeProduto"), ds, "NOME", 230, 22, 300);
     struct Linha {
@@ -116,21 +109,21 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent *AOwne
     };
     int y = 46;
     for (const Linha &l : linhas) {
-        Rotulo(this, dados, QString::fromUtf8(l.rotulo), 10, y, 140);
+        Rotulo(this, dados, QString(), QString::fromUtf8(l.rotulo), 10, y, 140);
         *l.destino = Valor(this, dados, QString::fromLatin1(l.nome), ds, l.campo, 156, y, 110, taRightJustify);
         if (l.destino != &txtValorUnitario)
             Valor(this, dados, QString::fromLatin1(l.nome) + QStringLiteral("Unidade"), ds, "DESC_UNIDADE", 274, y, 90);
         y += 24;
     }
 
-    Rotulo(this, this, QStringLiteral("Quantidade à Cortar"), 18, 202, 140);
+    Rotulo(this, this, QString(), QStringLiteral("Quantidade à Cortar"), 18, 202, 140);
     nedtQtdeCortar = new TNumEdit(this, this);
     nedtQtdeCortar->SetName(QStringLiteral("nedtQtdeCortar"));
     nedtQtdeCortar->SetBounds(164, 198, 110, 24);
     nedtQtdeCortar->SetAlignment(taRightJustify);
     nedtQtdeCortar->SetShowSeparator(true);
     Valor(this, this, QStringLiteral("txtUnidadeCortar"), ds, "DESC_UNIDADE", 282, 202, 90);
-    Rotulo(this, this, QStringLiteral("Justificativa"), 18, 232, 140);
+    Rotulo(this, this, QString(), QStringLiteral("Justificativa"), 18, 232, 140);
     mmJustificativa = new TMemo(this, this);
     mmJustificativa->SetName(QStringLiteral("mmJustificativa"));
     mmJustificativa->SetBounds(164, 230, 380, 88);
@@ -153,7 +146,7 @@ TF_DigitacaoPedidoCorteProduto::~TF_DigitacaoPedidoCorteProduto()
 void TF_DigitacaoPedidoCorteProduto::FormShow(TObject *Sender)
 {
     TF_Single_Form5::FormShow(Sender);
-    TDataSet *q = E.Q_Item_Pedido;
+    TDataSet *q = E.Dados().Itens();
     const bool peso = q->FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA"))->AsString() == QLatin1String("KG");
     const QString mascara = peso ? QStringLiteral("###,##0.000") : QStringLiteral("###,##0");
     for (const char *campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"})
@@ -174,7 +167,7 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject *)
     if (!btnCortarProduto->Enabled())
         return;
     const double q = nedtQtdeCortar->Value();
-    TDataSet *item = E.Q_Item_Pedido;
+    TDataSet *item = E.Dados().Itens();
     auto numero = [item](const char *campo) { return item->FieldByName(QString::fromLatin1(campo))->AsFloat(); };
     if (Milesimos(q) <= 0)
         pedido::Recusa(QStringLiteral("A quantidade à cortar deve ser maior que zero!"), mtInformation);

@@ -21,17 +21,6 @@ TF_DigitacaoPedidoDetalheProduto *F_DigitacaoPedidoDetalheProduto = nullptr;
 
 namespace {
 
-// A number as the user reads it in a label (thousands separators, the local decimal separator).
-double NumeroDoRotulo(QString t)
-{
-    t = t.trimmed();
-    t.remove(FormatSettings.ThousandSeparator);
-    t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
-}
-
 // A return order (NOTA_DEVOLUCAO > 0) takes back only materials of its inbound invoice.
 const QString SqlNotaDevolucao = QStringLiteral(
     "   AND (coalesce(CAST(:NOTA_DEVOLUCAO AS numeric), 0) <= 0\n"
@@ -40,15 +29,6 @@ const QString SqlNotaDevolucao = QStringLiteral(
     "                      AND E.CODIGO_MATERIAL = P.CODIGO_MATERIAL))\n");
 
 }   // namespace
-
-TLabel *TF_DigitacaoPedidoDetalheProduto::Rotulo(TComponent *owner, TWinControl *parent, const char *nome,
-                                                 const QString &texto, int x, int y, int w)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
 
 TDBText *TF_DigitacaoPedidoDetalheProduto::TextoDB(TComponent *owner, TWinControl *parent, const char *nome,
                                                    TDataSource *fonte, const char *campo, int x, int y, int w)
@@ -165,9 +145,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent *A
     gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual");
     gbEstoqueVirtual->SetCaption(QStringLiteral("Estoque Comercial"));
     gbEstoqueVirtual->SetBounds(430, 34, 230, 100);
-    Q_Estoque_venda = new TQuery(this);
-    Q_Estoque_venda->setObjectName(QStringLiteral("Q_Estoque_venda"));
-    Q_Estoque_venda->SetDatabaseName(NomeBancoDados);
+    Q_Estoque_venda = ConsultaDaTela(this, QStringLiteral("Q_Estoque_venda"));
     DS_Estoque_venda = new TDataSource(this);
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Rotulo(this, gbEstoqueVirtual, "lblVolumes", QStringLiteral("Volumes"), 8, 22, 70);

@@ -168,8 +168,6 @@ private:
     void AvancaProximoItem();
     void CriaEstoqueCota();
     // A caption and a data-bound text of the editor's boxes, one line high.
-    static TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
-                          int w = 120);
     static TDBText *TextoDB(TComponent *owner, TWinControl *parent, const char *nome, TDataSource *fonte,
                             const char *campo, int x, int y, int w);
     QVariant NotaDevolucao() const;

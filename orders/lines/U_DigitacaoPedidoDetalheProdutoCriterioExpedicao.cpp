@@ -1,6 +1,7 @@
 #include "U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
+#include <C_CriaComponente.h>
 #include <core/exceptions.h>
 #include <ui/application.h>
 #include <ui/dialogs.h>
@@ -8,15 +9,6 @@
 TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao *F_DigitacaoPedidoDetalheProdutoCriterioExpedicao = nullptr;
 
 namespace {
-
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y)
-{
-    auto *l = new TLabel(owner, parent);
-    l->SetName(QString::fromLatin1(nome));
-    l->SetCaption(texto);
-    l->SetBounds(x, y, 110, 18);
-    return l;
-}
 
 }   // namespace
 
@@ -35,8 +27,8 @@ TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProd
     pnlData->SetName(QStringLiteral("pnlData"));
     pnlData->SetBevelOuter(bvNone);
     pnlData->SetBounds(0, 40, 380, 56);
-    Rotulo(this, pnlData, "Label1", QStringLiteral("Data Inicial"), 8, 4);
-    Rotulo(this, pnlData, "Label2", QStringLiteral("Data Final"), 190, 4);
+    Rotulo(this, pnlData, "Label1", QStringLiteral("Data Inicial"), 8, 4, 110);
+    Rotulo(this, pnlData, "Label2", QStringLiteral("Data Final"), 190, 4, 110);
     auto campoData = [&](const char *nome, const char *campo, int x) {
         auto *e = new TDBDateEdit(this, pnlData);
         e->SetName(QString::fromLatin1(nome));
@@ -52,14 +44,14 @@ TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProd
     pnlNumeroLote->SetName(QStringLiteral("pnlNumeroLote"));
     pnlNumeroLote->SetBevelOuter(bvNone);
     pnlNumeroLote->SetBounds(0, 98, 380, 52);
-    Rotulo(this, pnlNumeroLote, "Label3", QStringLiteral("Número Lote"), 8, 4);
+    Rotulo(this, pnlNumeroLote, "Label3", QStringLiteral("Número Lote"), 8, 4, 110);
     DBEdit1 = new TDBEdit(this, pnlNumeroLote);
     DBEdit1->SetName(QStringLiteral("DBEdit1"));
     DBEdit1->SetDataSource(ds);
     DBEdit1->SetDataField(QStringLiteral("NUMERO_LOTE"));
     DBEdit1->SetBounds(8, 24, 170, 22);
 
-    Rotulo(this, this, "Label4", QStringLiteral("Quantidade"), 8, 154);
+    Rotulo(this, this, "Label4", QStringLiteral("Quantidade"), 8, 154, 110);
     DBEdit4 = new TDBEdit(this, this);
     DBEdit4->SetName(QStringLiteral("DBEdit4"));
     DBEdit4->SetDataSource(ds);

@@ -30,10 +30,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaEstoqueCota()
     gbEstoqueDisponibilidade->SetBounds(gbEstoqueVirtual->Left(), gbEstoqueVirtual->Top(), gbEstoqueVirtual->Width(),
                                         gbEstoqueVirtual->Height());
     gbEstoqueDisponibilidade->Hide();
-    Q_Disponibilidade = new TQuery(this);
-    Q_Disponibilidade->setObjectName(QStringLiteral("Q_Disponibilidade"));
-    Q_Disponibilidade->SetDatabaseName(NomeBancoDados);
-    Q_Disponibilidade->SetSQLText(QString::fromUtf8(SqlDisponibilidade));
+    Q_Disponibilidade = ConsultaDaTela(this, QStringLiteral("Q_Disponibilidade"), QString::fromUtf8(SqlDisponibilidade));
     Q_Disponibilidade->AfterOpen = [this](TDataSet *) {
         for (const char *c : {"DISPONIVEL", "DISPONIVEL_PESO"})
             Q_Disponibilidade->FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral(",0.000"));

@@ -67,10 +67,7 @@ TCriteriosExpedicao::TCriteriosExpedicao(TF_DigitacaoPedidoDetalheProduto &edito
     setObjectName(QStringLiteral("CriteriosExpedicao"));
     TabSheet2 = F.TabSheet2;
 
-    Q_CriterioExpedicao = new TQuery(this);
-    Q_CriterioExpedicao->setObjectName(QStringLiteral("Q_CriterioExpedicao"));
-    Q_CriterioExpedicao->SetDatabaseName(NomeBancoDados);
-    Q_CriterioExpedicao->SetSQLText(SqlCriterios);
+    Q_CriterioExpedicao = ConsultaDaTela(this, QStringLiteral("Q_CriterioExpedicao"), SqlCriterios);
     Q_CriterioExpedicao->SetCachedUpdates(true);
     Upd_CriterioExpedicao = new TUpdateSQL(this);
     Upd_CriterioExpedicao->setObjectName(QStringLiteral("Upd_CriterioExpedicao"));

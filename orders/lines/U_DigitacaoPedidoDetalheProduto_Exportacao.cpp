@@ -61,10 +61,7 @@ TExportacaoItem::TExportacaoItem(TF_DigitacaoPedidoDetalheProduto &editor) : QOb
     TabSheetExport->SetName(QStringLiteral("TabSheetExport"));
     TabSheetExport->SetCaption(QStringLiteral("Exportação"));
 
-    Q_ItemPedidoExportacao = new TQuery(this);
-    Q_ItemPedidoExportacao->setObjectName(QStringLiteral("Q_ItemPedidoExportacao"));
-    Q_ItemPedidoExportacao->SetDatabaseName(NomeBancoDados);
-    Q_ItemPedidoExportacao->SetSQLText(SqlExportacao);
+    Q_ItemPedidoExportacao = ConsultaDaTela(this, QStringLiteral("Q_ItemPedidoExportacao"), SqlExportacao);
     Q_ItemPedidoExportacao->SetCachedUpdates(true);
     Upd_ItemPedidoExportacao = new TUpdateSQL(this);
     Upd_ItemPedidoExportacao->setObjectName(QStringLiteral("Upd_ItemPedidoExportacao"));

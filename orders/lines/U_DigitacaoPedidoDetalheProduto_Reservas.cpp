@@ -59,16 +59,9 @@ TReservasItem::TReservasItem(TF_DigitacaoPedidoDetalheProduto &editor, TWinContr
     : QObject(&editor), F(editor)
 {
     setObjectName(QStringLiteral("ReservasItem"));
-    auto consulta = [this](const char *nome, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
-        return q;
-    };
-    Q_ReservaPallet = consulta("Q_ReservaPallet", SqlReservaPallet);
-    Q_ReservaCaixa = consulta("Q_ReservaCaixa", SqlReservaCaixa);
-    Q_Reserva = consulta("Q_Reserva", SqlTotalReserva);
+    Q_ReservaPallet = ConsultaDaTela(this, QStringLiteral("Q_ReservaPallet"), SqlReservaPallet);
+    Q_ReservaCaixa = ConsultaDaTela(this, QStringLiteral("Q_ReservaCaixa"), SqlReservaCaixa);
+    Q_Reserva = ConsultaDaTela(this, QStringLiteral("Q_Reserva"), SqlTotalReserva);
     DS_ReservaPallet = new TDataSource(this);
     DS_ReservaPallet->SetDataSet(Q_ReservaPallet);
     DS_ReservaCaixa = new TDataSource(this);

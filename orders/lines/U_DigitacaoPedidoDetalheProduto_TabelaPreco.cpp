@@ -60,9 +60,7 @@ TTabelaPrecoItem::TTabelaPrecoItem(TF_DigitacaoPedidoDetalheProduto &editor) : Q
     rotulo->SetName(QStringLiteral("lblTabelaPreco"));
     rotulo->SetCaption(QStringLiteral("Tabela Preço"));
     rotulo->SetBounds(4, 6, 100, 18);
-    Q_TabelaPreco = new TQuery(this);
-    Q_TabelaPreco->setObjectName(QStringLiteral("Q_TabelaPreco"));
-    Q_TabelaPreco->SetDatabaseName(NomeBancoDados);
+    Q_TabelaPreco = ConsultaDaTela(this, QStringLiteral("Q_TabelaPreco"));
     DS_TabelaPreco = new TDataSource(this);
     DS_TabelaPreco->SetDataSet(Q_TabelaPreco);
     cmbTabelaPreco = new TDBLookupComboBox(&F, pnlTabelaPreco);

@@ -2,7 +2,9 @@
 #include "U_DigitacaoPedidoDetalheProduto.h"
 #include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
+#include <C_CriaComponente.h>
 #include <RotinasBanco.h>
+#include <SqlClausulas.h>
 #include <core/exceptions.h>
 #include <db/database.h>
 #include <ui/application.h>
@@ -73,15 +75,6 @@ const QString SqlReservaPallet = QStringLiteral(
     " USUARIO_RESERVA, QUANTIDADE_RESERVADA)\n"
     "VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_PALLET, sysdate(), session_user, :QUANTIDADE_RESERVADA)");
 
-TSpeedButton *Botao(TComponent *owner, TWinControl *pai, const char *nome, const QString &caption, int x, int y, int w)
-{
-    auto *b = new TSpeedButton(owner, pai);
-    b->SetName(QString::fromLatin1(nome));
-    b->SetCaption(caption);
-    b->SetBounds(x, y, w, 24);
-    return b;
-}
-
 }   // namespace
 
 TF_DigitacaoPedidoDetalheReserva::TF_DigitacaoPedidoDetalheReserva(TF_DigitacaoPedidoDetalheProduto *editor,
@@ -100,14 +93,11 @@ TF_DigitacaoPedidoDetalheReserva::TF_DigitacaoPedidoDetalheReserva(TF_DigitacaoP
     Word_Search = new TEdit(this, topo);
     Word_Search->SetName(QStringLiteral("Word_Search"));
     Word_Search->SetBounds(8, 5, 200, 22);
-    B_Pesquisa = Botao(this, topo, "B_Pesquisa", QString(), 214, 4, 130);
-    b_SelecionarTodos = Botao(this, topo, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"), 360, 4, 130);
-    b_DesmarcarTodos = Botao(this, topo, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), 496, 4, 130);
+    B_Pesquisa = Botao(this, topo, "B_Pesquisa", QString(), 214, 4, 130, 24);
+    b_SelecionarTodos = Botao(this, topo, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"), 360, 4, 130, 24);
+    b_DesmarcarTodos = Botao(this, topo, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), 496, 4, 130, 24);
 
-    Q_Selecao = new TQuery(this);
-    Q_Selecao->setObjectName(QStringLiteral("Q_Selecao"));
-    Q_Selecao->SetDatabaseName(NomeBancoDados);
-    Q_Selecao->SetSQLText(sql);
+    Q_Selecao = ConsultaDaTela(this, QStringLiteral("Q_Selecao"), sql);
     SQL_Original = sql;
     // Marks are kept in memory only: the update object writes nothing.
     Q_Selecao->SetCachedUpdates(true);
@@ -151,13 +141,14 @@ void TF_DigitacaoPedidoDetalheReserva::Pesquisa(double sequencialProduto)
     Q_Selecao->Close();
     Q_Selecao->SetSQLText(SQL_Original);
     const QString texto = Word_Search->Text().trimmed();
+    // The typed text anywhere in the column, a % or _ in it matching itself.
+    const SqlClausulas::CondicaoBusca busca = SqlClausulas::CondicaoDeBusca(
+        QStringLiteral("X.") + campoPesquisa_, false, QStringLiteral("Contendo"), texto, QStringLiteral("PESQUISA"));
     if (!texto.isEmpty())
-        SubstituiTextoSQL(Q_Selecao, QStringLiteral("/*FILTRO*/"),
-                          QStringLiteral("AND CAST(X.%1 AS varchar) LIKE '%' || CAST(:PESQUISA AS varchar) || '%'")
-                              .arg(campoPesquisa_));
+        SubstituiTextoSQL(Q_Selecao, QStringLiteral("/*FILTRO*/"), QStringLiteral("AND ") + busca.sql);
     Q_Selecao->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->SetValue(sequencialProduto);
     if (!texto.isEmpty())
-        Q_Selecao->ParamByName(QStringLiteral("PESQUISA"))->SetValue(texto);
+        Q_Selecao->ParamByName(QStringLiteral("PESQUISA"))->SetValue(busca.valor);
     Q_Selecao->Open();
 }
 

@@ -2,6 +2,7 @@
 #include "CortesProdutos.h"
 #include "DistribuicaoRede.h"
 
+#include <RotinasBanco.h>
 #include <U_DigitacaoPedido.h>
 #include <core/core.h>
 #include <db/database.h>
@@ -133,10 +134,7 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
     B_Sair->SetParent(nullptr);
     B_Sair->SetParent(ToolBar1);
 
-    Q_RedesLojas = new TQuery(this);
-    Q_RedesLojas->setObjectName(QStringLiteral("Q_RedesLojas"));
-    Q_RedesLojas->SetDatabaseName(NomeBancoDados);
-    Q_RedesLojas->SetSQLText(SqlRedesLojas);
+    Q_RedesLojas = ConsultaDaTela(this, QStringLiteral("Q_RedesLojas"), SqlRedesLojas);
     // The ticks live in the cache only; the confirmation writes the slots.
     Q_RedesLojas->SetCachedUpdates(true);
     DS_RedesLojas = new TDataSource(this);

@@ -1,6 +1,7 @@
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
 #include "CortesProdutos.h"
 
+#include <RotinasBanco.h>
 #include <C_ConsultaPedido.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/core.h>
@@ -244,10 +245,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     tabDescartados->SetCaption(QStringLiteral("Descartados"));
 
     auto consulta = [this](const char *nome, const QString &sql, TDataSource *&ds) {
-        auto *q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
+        auto *q = ConsultaDaTela(this, QString::fromLatin1(nome), sql);
         // The check marks stay in the cache: nothing here is written back.
         q->SetCachedUpdates(true);
         ds = new TDataSource(this);
@@ -272,9 +270,10 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     cxGridPendentesDBBandedTableView1 = Grade(
         this, tabPendentes, QStringLiteral("cxGridPendentes"), DS_Pendentes, cxGridPendentes,
         {"", "Corte", "", "Estoque Diponível", ""},
+        // The description a little narrower than the other page's, so the cut's user is in view too.
         {{"FLAG", "...", 28, 0, nullptr},
          {"CODIGO_PRODUTO", "Código", 60, 0, nullptr},
-         {"DESCRICAO_PRODUTO", "Descrição", 220, 0, nullptr},
+         {"DESCRICAO_PRODUTO", "Descrição", 200, 0, nullptr},
          {"NUMERO_PEDIDO", "Pedido", 70, 0, nullptr},
          {"QTDE_CORTE", "Qtde", 60, 1, "###,##0"},
          {"PESO_CORTE", "KG", 80, 1, "###,##0.000"},
@@ -358,7 +357,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::Reabre()
 void TF_DigitacaoPedidoListaCortesProdutos::BindFiltros(TDataSet *DataSet)
 {
     auto *q = static_cast<TQuery *>(DataSet);
-    TDataSet *cab = E.MainTable;
+    TDataSet *cab = E.Dados().Cabecalho();
     q->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(cab->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
         ->SetValue(cab->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
@@ -531,7 +530,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject *)
         return;
     const TMarcados m = GravaMarcados(true);
     const double valor = m.valor;
-    TDataSet *cab = E.MainTable;
+    TDataSet *cab = E.Dados().Cabecalho();
     E.Q_Cliente->Close();
     E.Q_Cliente->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))
         ->SetValue(cab->FieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE"))->Value());

@@ -81,9 +81,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent *AOwne
     Label1->SetName(QStringLiteral("Label1"));
     Label1->SetCaption(QStringLiteral("Motivo"));
     Label1->SetBounds(12, 50, 100, 18);
-    Q_Motivo = new TQuery(this);
-    Q_Motivo->SetDatabaseName(NomeBancoDados);
-    Q_Motivo->SetSQLText(SqlMotivos);
+    Q_Motivo = ConsultaDaTela(this, QStringLiteral("Q_Motivo"), SqlMotivos);
     DS_Motivo = new TDataSource(this);
     DS_Motivo->SetDataSet(Q_Motivo);
     cmbMotivo = new TDBLookupComboBox(this, this);
@@ -92,9 +90,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent *AOwne
     cmbMotivo->SetListSource(DS_Motivo);
     cmbMotivo->SetKeyField(QStringLiteral("SEQUENCIAL_MOTIVO_CANCELAMENTO"));
     cmbMotivo->SetListField(QStringLiteral("DESCRICAO"));
-    Q_Pedido = new TQuery(this);
-    Q_Pedido->SetDatabaseName(NomeBancoDados);
-    Q_Pedido->SetSQLText(SqlPedido);
+    Q_Pedido = ConsultaDaTela(this, QStringLiteral("Q_Pedido"), SqlPedido);
 
     OperacoesCartao.ConsultarPagamentoIDLink = cliente(&TCieloCheckout::ConsultarPagamentoIDLink);
     OperacoesCartao.CancelarTransacao = cliente(&TCieloCheckout::CancelarTransacao);

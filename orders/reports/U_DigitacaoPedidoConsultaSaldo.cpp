@@ -74,9 +74,7 @@ TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent *AOw
     B_Sair->SetParent(ToolBar1);
 
     auto cria = [this](const QString &sql, TQuery *&q, TDataSource *&ds) {
-        q = new TQuery(this);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(sql);
+        q = ConsultaDaTela(this, QStringLiteral("q"), sql);
         q->AfterOpen = [](TDataSet *d) {
             for (const char *f : {"ESTOQUE", "VENDIDOS", "DISPONIVEL"})
                 d->FieldByName(QString::fromLatin1(f))->SetDisplayFormat(kFormatoQuantidade);

@@ -66,9 +66,7 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent *AOwner, TF_Digitaca
     }
 
     Label7 = rotulo(this, this, QStringLiteral("Label7"), QStringLiteral("Empresa Destino"), 12, 232, 200);
-    Q_Empresa = new TQuery(this);
-    Q_Empresa->SetDatabaseName(NomeBancoDados);
-    Q_Empresa->SetSQLText(SqlEmpresas);
+    Q_Empresa = ConsultaDaTela(this, QStringLiteral("Q_Empresa"), SqlEmpresas);
     DS_Empresa = new TDataSource(this);
     DS_Empresa->SetDataSet(Q_Empresa);
     ComboEmpresa = new TDBLookupComboBox(this, this);

@@ -58,12 +58,8 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
     CheckBox2->SetCaption(QStringLiteral("Somente Pedidos não Impressos"));
     CheckBox2->SetBounds(12, 192, 300, 22);
 
-    Q_Pedidos = new TQuery(this);
-    Q_Pedidos->SetDatabaseName(NomeBancoDados);
-    Q_Pedidos->SetSQLText(SqlPedidos);
-    Q_ItemPedido = new TQuery(this);
-    Q_ItemPedido->SetDatabaseName(NomeBancoDados);
-    Q_ItemPedido->SetSQLText(SqlItensPedidos);
+    Q_Pedidos = ConsultaDaTela(this, QStringLiteral("Q_Pedidos"), SqlPedidos);
+    Q_ItemPedido = ConsultaDaTela(this, QStringLiteral("Q_ItemPedido"), SqlItensPedidos);
 
     RDprint1 = new TRDprint(this);
     RDprint1->SetName(QStringLiteral("RDprint1"));

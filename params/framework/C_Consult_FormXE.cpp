@@ -2,7 +2,7 @@
 
 TCF_Consult_FormXE::TCF_Consult_FormXE(TComponent *AOwner) : TCF_Single_FormXE(AOwner)
 {
-    CriaControle<TToolButton>(this, ToolBar1, QStringLiteral("ToolButton1"));
+    Cria<TToolButton>(this, ToolBar1, QStringLiteral("ToolButton1"));
     b_imprime = CriaBotao(this, ToolBar1, QStringLiteral("b_imprime"), QStringLiteral("&Imprime"),
                           QStringLiteral("Imprimir os dados da consulta"));
 }

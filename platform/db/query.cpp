@@ -3,6 +3,7 @@
 #include "database.h"
 #include "datasource.h"
 #include "rowguard.h"
+#include "sqltext.h"
 
 #include <core/exceptions.h>
 #include <core/formatting.h>
@@ -20,56 +21,8 @@ namespace {
 // Where a statement wants its page cut (see TQuery::SetPageKeyFields).
 const QString MarcaPagina = QStringLiteral("/*PAGINA*/");
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
-bool isIdentChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
-// Length of the dollar-quote tag starting at i ("$$" or "$tag$"), 0 when there is none.
-int dollarTagLength(const QString &s, int i)
-{
-    if (s[i] != QLatin1Char('$'))
-        return 0;
-    if (i > 0 && isIdentChar(s[i - 1]))
-        return 0;
-    int j = i + 1;
-    if (j < s.size() && (s[j].isLetter() || s[j] == QLatin1Char('_'))) {
-        while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
-            ++j;
-    }
-    if (j < s.size() && s[j] == QLatin1Char('$'))
-        return j - i + 1;
-    return 0;
-}
-
-// The end (one past the closing quote, or the end of the text) of the quoted run opening at i:
-// a literal '...' or a quoted name "...", where a doubled quote stands for itself.
-int quotedEnd(const QString &s, int i, bool backslashEscapes)
-{
-    const QChar quote = s[i];
-    const int n = s.size();
-    int j = i + 1;
-    while (j < n) {
-        if (backslashEscapes && s[j] == QLatin1Char('\\')) {
-            j += 2;
-            continue;
-        }
-        if (s[j] == quote) {
-            if (j + 1 < n && s[j + 1] == quote) {
-                j += 2;
-                continue;
-            }
-            break;
-        }
-        ++j;
-    }
-    return std::min(j + 1, n);
-}
+using sqltext::IsIdentChar;
+using sqltext::IsNameChar;
 
 // Walks SQL text: copies it, calling onParam for every :NAME outside literals, quoted names,
 // comments and dollar quotes (scanDollar: inside those too, for a block's code).
@@ -84,10 +37,7 @@ QString scan(const QString &s, const std::function<QString(const QString &name)>
         const QChar c = s[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // A literal E'...' also takes backslash escapes; a quoted name never does.
-            const bool escapes = c == QLatin1Char('\'') && i > 0
-                && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e'))
-                && (i < 2 || !isIdentChar(s[i - 2]));
-            const int j = quotedEnd(s, i, escapes);
+            const int j = sqltext::QuotedEnd(s, i, sqltext::BackslashEscapes(s, i));
             out += QStringView(s).mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
@@ -112,10 +62,8 @@ QString scan(const QString &s, const std::function<QString(const QString &name)>
             }
             out += QStringView(s).mid(i, j - i);
             i = j;
-        } else if (int tag = dollarTagLength(s, i); tag > 0) {
-            QString t = s.mid(i, tag);
-            int e = s.indexOf(t, i + tag);
-            int j = e < 0 ? n : e + tag;
+        } else if (int tag = sqltext::DollarTagLength(s, i); tag > 0) {
+            const int j = sqltext::DollarQuotedEnd(s, i, tag);
             out += QStringView(s).mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char(':')) {
@@ -130,10 +78,10 @@ QString scan(const QString &s, const std::function<QString(const QString &name)>
             } else if (i + 1 < n && s[i + 1] == QLatin1Char('=')) {
                 out += QStringLiteral(":=");
                 i += 2;
-            } else if (i + 1 < n && isNameChar(s[i + 1]) && s[i + 1] != QLatin1Char('$')
+            } else if (i + 1 < n && IsNameChar(s[i + 1]) && s[i + 1] != QLatin1Char('$')
                        && s[i + 1] != QLatin1Char('#')) {
                 int j = i + 1;
-                while (j < n && isNameChar(s[j]))
+                while (j < n && IsNameChar(s[j]))
                     ++j;
                 out += onParam(s.mid(i + 1, j - i - 1));
                 i = j;
@@ -205,7 +153,7 @@ QString trimEnd(const QString &s)
             while (j < n && s[j] != c)
                 ++j;
             j = std::min(j + 1, n);
-        } else if (int tag = dollarTagLength(s, i); tag > 0) {
+        } else if (int tag = sqltext::DollarTagLength(s, i); tag > 0) {
             int e = s.indexOf(s.mid(i, tag), i + tag);
             j = e < 0 ? n : e + tag;
         }
@@ -414,11 +362,11 @@ TQuery::Parsed TQuery::ParseSQL(const QString &sql)
         i = skipBlank(sql, i);
         if (i < sql.size() && wordAt(sql, i) == QLatin1String("LANGUAGE")) {
             i = skipBlank(sql, i + 8);
-            while (i < sql.size() && isIdentChar(sql[i]))
+            while (i < sql.size() && IsIdentChar(sql[i]))
                 ++i;
             i = skipBlank(sql, i);
         }
-        int tag = i < sql.size() ? dollarTagLength(sql, i) : 0;
+        int tag = i < sql.size() ? sqltext::DollarTagLength(sql, i) : 0;
         if (tag > 0) {
             QString t = sql.mid(i, tag);
             int e = sql.indexOf(t, i + tag);

@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "field.h"
+#include "sqltext.h"
 
 #include <core/variant.h>
 
@@ -23,15 +24,8 @@ struct Token {
     QString text;   // Word: upper case; Quoted: as written; Param: the name; Punct: the sign
 };
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
-bool isIdentChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
+using sqltext::IsIdentChar;
+using sqltext::IsNameChar;
 
 // The same reading of marks, literals, quoted names, comments and dollar quotes as the query's
 // parameter scan, so a ":NAME" here is a parameter there.
@@ -67,50 +61,24 @@ std::vector<Token> Tokenize(const QString &s)
             }
             i = j;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const bool escapes = c == QLatin1Char('\'') && i > 0
-                && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e'))
-                && (i < 2 || !isIdentChar(s[i - 2]));
-            int j = i + 1;
-            while (j < n) {
-                if (escapes && s[j] == QLatin1Char('\\')) {
-                    j += 2;
-                    continue;
-                }
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = std::min(j + 1, n);
+            const int j = sqltext::QuotedEnd(s, i, sqltext::BackslashEscapes(s, i));
             add(c == QLatin1Char('"') ? Token::Quoted : Token::Other, i, j, s.mid(i, j - i));
             i = j;
-        } else if (c == QLatin1Char('$') && (i == 0 || !isIdentChar(s[i - 1]))) {
-            int j = i + 1;
-            if (j < n && (s[j].isLetter() || s[j] == QLatin1Char('_')))
-                while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
-                    ++j;
-            if (j < n && s[j] == QLatin1Char('$')) {
-                const QString tag = s.mid(i, j - i + 1);
-                const int e = s.indexOf(tag, j + 1);
-                const int end = e < 0 ? n : e + int(tag.size());
-                add(Token::Other, i, end, QString());
-                i = end;
-            } else {
-                add(Token::Other, i, i + 1, QString(c));
-                ++i;
-            }
+        } else if (int tag = sqltext::DollarTagLength(s, i); tag > 0) {
+            const int end = sqltext::DollarQuotedEnd(s, i, tag);
+            add(Token::Other, i, end, QString());
+            i = end;
+        } else if (c == QLatin1Char('$')) {
+            add(Token::Other, i, i + 1, QString(c));
+            ++i;
         } else if (c == QLatin1Char(':')) {
             if (i + 1 < n && (s[i + 1] == QLatin1Char(':') || s[i + 1] == QLatin1Char('='))) {
                 add(Token::Punct, i, i + 2, s.mid(i, 2));
                 i += 2;
-            } else if (i + 1 < n && isNameChar(s[i + 1]) && s[i + 1] != QLatin1Char('$')
+            } else if (i + 1 < n && IsNameChar(s[i + 1]) && s[i + 1] != QLatin1Char('$')
                        && s[i + 1] != QLatin1Char('#')) {
                 int j = i + 1;
-                while (j < n && isNameChar(s[j]))
+                while (j < n && IsNameChar(s[j]))
                     ++j;
                 add(Token::Param, i, j, s.mid(i + 1, j - i - 1));
                 i = j;
@@ -120,7 +88,7 @@ std::vector<Token> Tokenize(const QString &s)
             }
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int j = i + 1;
-            while (j < n && isIdentChar(s[j]))
+            while (j < n && IsIdentChar(s[j]))
                 ++j;
             add(Token::Word, i, j, s.mid(i, j - i).toUpper());
             i = j;

@@ -54,15 +54,6 @@ const QString SqlPesquisaClientes = QStringLiteral(
     "  FROM MIRVO_FIN.CLIENTE C\n"
     " ORDER BY C.RAZAO_SOCIAL");
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
-               int w = 120)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 }   // namespace
 
 // ---- the list -----------------------------------------------------------------------------------
@@ -92,10 +83,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
         "DELETE FROM MIRVO_FIN.LIMITE_SOLICITACAO\n"
         " WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO")});
 
-    Q_ValidaUsuario = new TQuery(this);
-    Q_ValidaUsuario->setObjectName(QStringLiteral("Q_ValidaUsuario"));
-    Q_ValidaUsuario->SetDatabaseName(NomeBancoDados);
-    Q_ValidaUsuario->SetSQLText(QStringLiteral(
+    Q_ValidaUsuario = ConsultaDaTela(this, QStringLiteral("Q_ValidaUsuario"), QStringLiteral(
         "SELECT NVL(P.ATIVAR_CONTROLE_ANALI_CREDITO, 0) ATIVAR_CONTROLE_ANALI_CREDITO,\n"
         "       NVL(A.SOLICITAR_CREDITO, 0) SOLICITAR_CREDITO\n"
         "  FROM MIRVO_VEN.PARAMETROS P\n"
@@ -334,16 +322,31 @@ void TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoCustomDrawCell(T
 
 // ---- the header editor's request ----------------------------------------------------------------
 
-void RegistraSolicitacaoLimiteCredito()
+void AbreSolicitacaoLimiteCredito(const QString &origem, const QVariant &cliente)
 {
-    TCreditoCliente::SolicitaAlteracaoLimiteCredito = [](TComponent *, const QString &origem, const QVariant &cliente) {
-        auto *lista = TComponent::Create<TF_Solicita_Alteracao_Limite_Credito>(Application);
-        try {
-            F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(NumeroOuZero(cliente), origem);
-        } catch (...) {
-            lista->Free();
-            throw;
-        }
+    auto *lista = TComponent::Create<TF_Solicita_Alteracao_Limite_Credito>(Application);
+    try {
+        F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(NumeroOuZero(cliente), origem);
+    } catch (...) {
         lista->Free();
-    };
+        throw;
+    }
+    lista->Free();
+}
+
+namespace {
+class TParteSolicitacaoCredito : public TParteEditorPedido {
+public:
+    using TParteEditorPedido::TParteEditorPedido;
+    bool SolicitaAlteracaoLimiteCredito(const QString &origem, const QVariant &cliente) override
+    {
+        AbreSolicitacaoLimiteCredito(origem, cliente);
+        return true;
+    }
+};
+}  // namespace
+
+TTipoParteEditorPedido ParteSolicitacaoLimiteCredito()
+{
+    return {QStringLiteral("credito"), [](TF_DigitacaoPedidoDetalhe &e) { return new TParteSolicitacaoCredito(e); }};
 }

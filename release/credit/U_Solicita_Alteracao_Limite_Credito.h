@@ -5,6 +5,7 @@
 
 #include <C_DetailGrid5.h>
 #include <C_EntryGrid5.h>
+#include <C_PartesEditorPedido.h>
 #include <db/datasource.h>
 #include <ui/dbctrls.h>
 #include <ui/dbgrids.h>
@@ -97,5 +98,8 @@ extern TF_Solicita_Alteracao_Limite_Credito_Detalhe *F_Solicita_Alteracao_Limite
 extern const QString SqlSolicitacoesLimite;
 extern const QString SqlSituacaoCliente;
 
-// Installs the request as the header editor's credit-request action.
-void RegistraSolicitacaoLimiteCredito();
+// Opens the credit-limit request for the customer (origin "PD" from the order editor): the list of
+// requests with a new request for the customer.
+void AbreSolicitacaoLimiteCredito(const QString &origem, const QVariant &cliente);
+// The credit part of the order editor: its "Solicitar Crédito" button opens the request.
+TTipoParteEditorPedido ParteSolicitacaoLimiteCredito();

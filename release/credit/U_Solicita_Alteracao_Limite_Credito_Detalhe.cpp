@@ -9,15 +9,6 @@
 
 namespace {
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
-               int w = 120)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 }   // namespace
 
 TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credito_Detalhe(
@@ -31,10 +22,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     ClearOnDestroy(&F_Solicita_Alteracao_Limite_Credito_Detalhe);
     TDataSource *ds = lista->DS_MainTable;
 
-    Q_Situacao_Cliente = new TQuery(this);
-    Q_Situacao_Cliente->setObjectName(QStringLiteral("Q_Situacao_Cliente"));
-    Q_Situacao_Cliente->SetDatabaseName(NomeBancoDados);
-    Q_Situacao_Cliente->SetSQLText(SqlSituacaoCliente);
+    Q_Situacao_Cliente = ConsultaDaTela(this, QStringLiteral("Q_Situacao_Cliente"), SqlSituacaoCliente);
     DS_Situacao_Cliente = new TDataSource(this);
     DS_Situacao_Cliente->SetDataSet(Q_Situacao_Cliente);
 

@@ -5,6 +5,7 @@
 #include "U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "U_RefaturamentoPedido.h"
 
+#include <C_CriaComponente.h>
 #include <RotinasBanco.h>
 #include <SqlClausulas.h>
 #include <U_DigitacaoPedido.h>
@@ -59,36 +60,6 @@ const QString TextoSelecione = QStringLiteral(
 const QString TextoMarchant = QStringLiteral(
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ");
 
-TQuery *ConsultaDaTela(TF_MontagemRomaneio *dono, const QString &nome, const QString &sql = QString())
-{
-    auto *q = new TQuery(dono);
-    q->setObjectName(nome);
-    q->SetDatabaseName(NomeBancoDados);
-    if (!sql.isEmpty())
-        q->SetSQLText(sql);
-    return q;
-}
-
-TSpeedButton *Botao(TComponent *dono, TWinControl *pai, const QString &nome, const QString &texto,
-                    const QString &dica = QString())
-{
-    auto *b = CriaControle<TSpeedButton>(dono, pai, nome);
-    b->SetCaption(texto);
-    if (!dica.isEmpty()) {
-        b->SetHint(dica);
-        b->SetShowHint(true);
-    }
-    return b;
-}
-
-TLabel *Rotulo(TComponent *dono, TWinControl *pai, const QString &nome, const QString &texto, int x, int y)
-{
-    auto *l = CriaControle<TLabel>(dono, pai, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, l->Widget()->sizeHint().width(), 18);
-    return l;
-}
-
 // The list's weight as the footer shows it, empty or not ("0,000 KG").
 QString PesoDoRomaneio(double peso)
 {
@@ -114,27 +85,27 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     b_Romaneio->SetEnabled(false);
 
     // Top: filters, client-name switch, observation.
-    pnTopo = CriaControle<TPanel>(this, this, QStringLiteral("pnTopo"));
+    pnTopo = Cria<TPanel>(this, this, QStringLiteral("pnTopo"));
     pnTopo->SetAlign(alTop);
     pnTopo->SetHeight(72);
     pnTopo->SetBevelOuter(bvNone);
     int x = 8;
     if (!carregamento) {
-        chkMeusPedidos = CriaControle<TCheckBox>(this, pnTopo, QStringLiteral("chkMeusPedidos"));
+        chkMeusPedidos = Cria<TCheckBox>(this, pnTopo, QStringLiteral("chkMeusPedidos"));
         chkMeusPedidos->SetCaption(QStringLiteral("Visualizar Somente  meus Pedidos"));
         chkMeusPedidos->SetBounds(x, 6, chkMeusPedidos->Widget()->sizeHint().width() + 4, 20);
         x += chkMeusPedidos->Width() + 12;
     }
-    CHK_FiltroData = CriaControle<TCheckBox>(this, pnTopo, QStringLiteral("CHK_FiltroData"));
+    CHK_FiltroData = Cria<TCheckBox>(this, pnTopo, QStringLiteral("CHK_FiltroData"));
     CHK_FiltroData->SetCaption(QStringLiteral("Data Entrega"));
     CHK_FiltroData->SetBounds(x, 6, CHK_FiltroData->Widget()->sizeHint().width() + 4, 20);
     x += CHK_FiltroData->Width() + 6;
-    EDT_DataInicial = CriaControle<TDateEdit>(this, pnTopo, QStringLiteral("EDT_DataInicial"));
+    EDT_DataInicial = Cria<TDateEdit>(this, pnTopo, QStringLiteral("EDT_DataInicial"));
     EDT_DataInicial->SetBounds(x, 4, 100, 24);
     x += 104;
     lblA = Rotulo(this, pnTopo, QStringLiteral("lblA"), QStringLiteral("a"), x, 8);
     x += lblA->Width() + 4;
-    EDT_DataFinal = CriaControle<TDateEdit>(this, pnTopo, QStringLiteral("EDT_DataFinal"));
+    EDT_DataFinal = Cria<TDateEdit>(this, pnTopo, QStringLiteral("EDT_DataFinal"));
     EDT_DataFinal->SetBounds(x, 4, 100, 24);
     x += 104;
     B_Filtrar = Botao(this, pnTopo, QStringLiteral("B_Filtrar"), QStringLiteral("Filtrar"),
@@ -144,18 +115,18 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     lblIdentificar = Rotulo(this, pnTopo, QStringLiteral("lblIdentificar"), QStringLiteral("Identificar clientes por"),
                             x, 8);
     x += lblIdentificar->Width() + 6;
-    rdgNomeSocialRazaoSocial = CriaControle<TRadioGroup>(this, pnTopo, QStringLiteral("rdgNomeSocialRazaoSocial"));
+    rdgNomeSocialRazaoSocial = Cria<TRadioGroup>(this, pnTopo, QStringLiteral("rdgNomeSocialRazaoSocial"));
     rdgNomeSocialRazaoSocial->Items()->Add(QStringLiteral("Nome Fantasia"));
     rdgNomeSocialRazaoSocial->Items()->Add(QStringLiteral("Razão Social"));
     rdgNomeSocialRazaoSocial->SetColumns(2);
     rdgNomeSocialRazaoSocial->SetItemIndex(0);
     rdgNomeSocialRazaoSocial->SetBounds(x, 0, 260, 40);
     Label1 = Rotulo(this, pnTopo, QStringLiteral("Label1"), QStringLiteral("Observações"), 8, 48);
-    Edit1 = CriaControle<TEdit>(this, pnTopo, QStringLiteral("Edit1"));
+    Edit1 = Cria<TEdit>(this, pnTopo, QStringLiteral("Edit1"));
     Edit1->SetBounds(90, 44, 400, 24);
 
     // Bottom: count and weight of the list.
-    pnRodape = CriaControle<TPanel>(this, this, QStringLiteral("pnRodape"));
+    pnRodape = Cria<TPanel>(this, this, QStringLiteral("pnRodape"));
     pnRodape->SetAlign(alBottom);
     pnRodape->SetHeight(28);
     pnRodape->SetBevelOuter(bvNone);
@@ -167,17 +138,17 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     Label5->SetWidth(200);
 
     // Centre: the two boxes with their buttons.
-    pnCentro = CriaControle<TPanel>(this, this, QStringLiteral("pnCentro"));
+    pnCentro = Cria<TPanel>(this, this, QStringLiteral("pnCentro"));
     pnCentro->SetAlign(alClient);
     pnCentro->SetBevelOuter(bvNone);
-    gbPedidos = CriaControle<TGroupBox>(this, pnCentro, QStringLiteral("gbPedidos"));
+    gbPedidos = Cria<TGroupBox>(this, pnCentro, QStringLiteral("gbPedidos"));
     gbPedidos->SetCaption(QStringLiteral("Pedidos"));
     gbPedidos->SetAlign(alLeft);
-    DBGrid1 = CriaControle<TDBGrid>(this, gbPedidos, QStringLiteral("DBGrid1"));
+    DBGrid1 = Cria<TDBGrid>(this, gbPedidos, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetHint(TextoSelecione);
     DBGrid1->SetShowHint(true);
-    pnBotoes = CriaControle<TPanel>(this, pnCentro, QStringLiteral("pnBotoes"));
+    pnBotoes = Cria<TPanel>(this, pnCentro, QStringLiteral("pnBotoes"));
     pnBotoes->SetAlign(alLeft);
     pnBotoes->SetWidth(48);
     pnBotoes->SetBevelOuter(bvNone);
@@ -196,12 +167,12 @@ TF_MontagemRomaneio::TF_MontagemRomaneio(TComponent *AOwner, bool carregamento)
     }
     b_Remove_Todos->SetEnabled(false);
     b_Remove->SetEnabled(false);
-    gbRomaneio = CriaControle<TGroupBox>(this, pnCentro, QStringLiteral("gbRomaneio"));
+    gbRomaneio = Cria<TGroupBox>(this, pnCentro, QStringLiteral("gbRomaneio"));
     gbRomaneio->SetCaption(QStringLiteral("Romaneio"));
     gbRomaneio->SetAlign(alLeft);
-    DBGrid2 = CriaControle<TDBGrid>(this, gbRomaneio, QStringLiteral("DBGrid2"));
+    DBGrid2 = Cria<TDBGrid>(this, gbRomaneio, QStringLiteral("DBGrid2"));
     DBGrid2->SetAlign(alClient);
-    pnOrdem = CriaControle<TPanel>(this, pnCentro, QStringLiteral("pnOrdem"));
+    pnOrdem = Cria<TPanel>(this, pnCentro, QStringLiteral("pnOrdem"));
     pnOrdem->SetAlign(alLeft);
     pnOrdem->SetWidth(40);
     pnOrdem->SetBevelOuter(bvNone);

@@ -24,17 +24,17 @@ TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(TCompon
     Sair1->SetCaption(QStringLiteral("C&onfirma"));
     Sair1->SetShortCut(ShortCut(VK_RETURN));
 
-    auto *painel = CriaControle<TPanel>(this, this, QStringLiteral("Panel1"));
+    auto *painel = Cria<TPanel>(this, this, QStringLiteral("Panel1"));
     painel->SetAlign(alClient);
     painel->SetBevelOuter(bvNone);
-    Label1 = CriaControle<TLabel>(this, painel, QStringLiteral("Label1"));
+    Label1 = Cria<TLabel>(this, painel, QStringLiteral("Label1"));
     Label1->SetCaption(QStringLiteral("Romaneio"));
     Label1->SetBounds(16, 22, 70, 18);
-    edtRomaneio = CriaControle<TNumEdit>(this, painel, QStringLiteral("edtRomaneio"));
+    edtRomaneio = Cria<TNumEdit>(this, painel, QStringLiteral("edtRomaneio"));
     edtRomaneio->SetDecimals(0);
     edtRomaneio->SetShowSeparator(true);
     edtRomaneio->SetBounds(90, 18, 150, 24);
-    SpeedButton1 = CriaControle<TSpeedButton>(this, painel, QStringLiteral("SpeedButton1"));
+    SpeedButton1 = Cria<TSpeedButton>(this, painel, QStringLiteral("SpeedButton1"));
     SpeedButton1->SetCaption(QStringLiteral("..."));
     SpeedButton1->SetHint(QStringLiteral("Pesquisa os romaneios"));
     SpeedButton1->SetShowHint(true);

@@ -30,8 +30,8 @@ const QString SqlLiberacaoItem = QStringLiteral(R"SQL(SELECT /*PRG#270*/ ID_LIBE
 
 void LiberarPrecoVenda(TF_DigitacaoPedidoDetalhe &e)
 {
-    TQuery *itens = e.Q_Item_Pedido;
-    TDataSet *cab = e.MainTable;
+    TQuery *itens = e.Dados().Itens();
+    TDataSet *cab = e.Dados().Cabecalho();
     if (!itens || !itens->Active() || itens->IsEmpty() || !cab)
         return;
     auto c = [cab](const char *n) { return cab->FieldByName(QString::fromLatin1(n))->Value(); };
@@ -56,10 +56,7 @@ void LiberarPrecoVenda(TF_DigitacaoPedidoDetalhe &e)
 
     auto *q = e.findChild<TQuery *>(QStringLiteral("Q_LiberacaoPreco"), Qt::FindDirectChildrenOnly);
     if (!q) {
-        q = new TQuery(&e);
-        q->setObjectName(QStringLiteral("Q_LiberacaoPreco"));
-        q->SetDatabaseName(NomeBancoDados);
-        q->SetSQLText(SqlLiberacaoItem);
+        q = ConsultaDaTela(&e, QStringLiteral("Q_LiberacaoPreco"), SqlLiberacaoItem);
     }
     q->Close();
     q->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(Numero(c("CODIGO_CLIENTE")));

@@ -86,15 +86,6 @@ const QString SqlUltimaLiberacao = QStringLiteral(R"SQL(SELECT /*PRG#295*/ L.COD
  ORDER BY L.DATA_VENCIMENTO DESC, L.ID_LIBERACAO_PRECO DESC
  LIMIT 1)SQL");
 
-TQuery *NovaQuery(QObject *dono, const char *nome, const QString &sql)
-{
-    auto *q = new TQuery(dono);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
 }   // namespace
 
 TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent *AOwner) : TF_EntryGrid5(AOwner)
@@ -113,7 +104,7 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent *AOwner) : TF_EntryGrid5(AOwner)
     UPD_MainTable->SetModifySQL(QStringList{SqlAlteraLiberacaoPreco});
     UPD_MainTable->SetDeleteSQL(QStringList{SqlExcluiLiberacaoPreco});
 
-    Q_Empresa = NovaQuery(this, "Q_Empresa", QStringLiteral(
+    Q_Empresa = ConsultaDaTela(this, QStringLiteral("Q_Empresa"), QStringLiteral(
         "SELECT E.CODIGO_EMPRESA,\n"
         "       ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral(" RAZAO_SOCIAL\n"
         "  FROM MIRVO_FIS.EMPRESA E\n"
@@ -122,12 +113,12 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent *AOwner) : TF_EntryGrid5(AOwner)
     DS_Empresa = new TDataSource(this);
     DS_Empresa->setObjectName(QStringLiteral("DS_Empresa"));
     DS_Empresa->SetDataSet(Q_Empresa);
-    Q_Parametros = NovaQuery(this, "Q_Parametros", QStringLiteral(
+    Q_Parametros = ConsultaDaTela(this, QStringLiteral("Q_Parametros"), QStringLiteral(
         "SELECT utiliza_ordem_carregamento, consulta_sintegra, consulta_sintegra_marchant, utiliza_frete_pedido,\n"
         "       dias_maximo_entrega, tabela_preco_descentralizada, filtro_digitacao_pedido\n"
         "  FROM MIRVO_VEN.PARAMETROS\n"
         " WHERE codigo_empresa = CAST(:codigo_empresa AS numeric)"));
-    Q_PermissaoUsuario = NovaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
+    Q_PermissaoUsuario = ConsultaDaTela(this, QStringLiteral("Q_PermissaoUsuario"), SqlPermissaoUsuario);
 
     Panel1 = new TPanel(this, this);
     Panel1->SetName(QStringLiteral("Panel1"));
@@ -159,7 +150,7 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent *AOwner) : TF_EntryGrid5(AOwner)
     DBGrid1->SetDataSource(DS_MainTable);
     DBGrid1->SetReadOnly(true);
     struct Coluna { const char *campo; const char *titulo; int largura; };
-    for (const Coluna &c : {Coluna{"DATA_VENCIMENTO", "Data", 73}, Coluna{"CLIENTE", "Cliente", 205},
+    for (const Coluna &c : {Coluna{"DATA_VENCIMENTO", "Data", 84}, Coluna{"CLIENTE", "Cliente", 205},
                             Coluna{"PRODUTO", "Produto", 247}, Coluna{"PRECO_ANTERIOR", "Anterior", 63},
                             Coluna{"PRECO_LIBERADO", "Liberado", 70}, Coluna{"REPRESENTANTE", "Representante", 265}}) {
         TColumn *col = DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);

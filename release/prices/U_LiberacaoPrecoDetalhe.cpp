@@ -16,15 +16,6 @@ using liberacao::Numero;
 
 namespace {
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y,
-               int w = 130)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
 // An entity code's entity id, null when no entity has the code.
 QVariant IdEntidade(const QVariant &codigo)
 {
@@ -92,24 +83,24 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent *AOwner, TF_Libera
     };
 
     TWinControl *p = Panel1;
-    Rotulo(this, p, "Label3", QStringLiteral("Representante"), 8, 10);
+    Rotulo(this, p, "Label3", QStringLiteral("Representante"), 8, 10, 130);
     DBEdit3 = edit(p, "DBEdit3", "CODIGO_ENTIDADE_REPRESENTANTE", 140, 8, 90);
     SpeedButton2 = botao(p, "SpeedButton2", "Pesquisa Representantes", 232, 8);
     DBText3 = texto(p, "DBText3", "REPRESENTANTE", 262, 10, 360);
-    Rotulo(this, p, "Label1", QStringLiteral("Cliente"), 8, 40);
+    Rotulo(this, p, "Label1", QStringLiteral("Cliente"), 8, 40, 130);
     DBEdit1 = edit(p, "DBEdit1", "CODIGO_ENTIDADE_CLIENTE", 140, 38, 90);
     SpeedButton8 = botao(p, "SpeedButton8", "Pesquisa Clientes", 232, 38);
     DBText1 = texto(p, "DBText1", "CLIENTE", 262, 40, 250);
     ckhLiberarRede = caixa(p, "ckhLiberarRede", "REDE", QStringLiteral("Liberar Rede"), 520, 38, 110);
-    Rotulo(this, p, "Label5", QStringLiteral("Tabela de Preço"), 8, 70);
+    Rotulo(this, p, "Label5", QStringLiteral("Tabela de Preço"), 8, 70, 130);
     DBEdit5 = edit(p, "DBEdit5", "NUMERO_TABELA", 140, 68, 90);
     SpeedButton3 = botao(p, "SpeedButton3", "Pesquisa Tabela de Preços", 232, 68);
     DBText5 = texto(p, "DBText5", "TABELA_PRECO", 262, 70, 360);
-    Rotulo(this, p, "Label6", QStringLiteral("Condição"), 8, 100);
+    Rotulo(this, p, "Label6", QStringLiteral("Condição"), 8, 100, 130);
     DBEdit6 = edit(p, "DBEdit6", "CODIGO_CONDICAO_PAGAMENTO", 140, 98, 90);
     SpeedButton4 = botao(p, "SpeedButton4", "Pesquisa Condições de Pagamento", 232, 98);
     DBText6 = texto(p, "DBText6", "CONDICAO_PAGAMENTO", 262, 100, 360);
-    Rotulo(this, p, "Label2", QStringLiteral("Produto"), 8, 130);
+    Rotulo(this, p, "Label2", QStringLiteral("Produto"), 8, 130, 130);
     DBEdit2 = edit(p, "DBEdit2", "CODIGO_PRODUTO", 140, 128, 90);
     SpeedButton1 = botao(p, "SpeedButton1", "Pesquisa Produtos", 232, 128);
     DBText2 = texto(p, "DBText2", "PRODUTO", 262, 130, 250);
@@ -119,20 +110,20 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent *AOwner, TF_Libera
     AdrockDBDateTimeEdit1->SetDataField(QStringLiteral("DATA_VENCIMENTO"));
     AdrockDBDateTimeEdit1->SetBounds(520, 128, 100, 22);
 
-    Rotulo(this, Panel2, "Label10", QStringLiteral("Quantidade Prevista"), 8, 10);
+    Rotulo(this, Panel2, "Label10", QStringLiteral("Quantidade Prevista"), 8, 10, 130);
     DBEdit9 = edit(Panel2, "DBEdit9", "PESO_MINIMO_LIBERACAO", 140, 8, 110);
 
     p = Panel3;
-    Rotulo(this, p, "Label4", QStringLiteral("Preço Anterior"), 8, 10);
+    Rotulo(this, p, "Label4", QStringLiteral("Preço Anterior"), 8, 10, 130);
     DBText4 = texto(p, "DBText4", "PRECO_ANTERIOR", 140, 10, 120);
-    LabelPrecoLiberado = Rotulo(this, p, "Label7", QStringLiteral("Preço Liberado"), 8, 40);
+    LabelPrecoLiberado = Rotulo(this, p, "Label7", QStringLiteral("Preço Liberado"), 8, 40, 130);
     DBEdit4 = edit(p, "DBEdit4", "PRECO_LIBERADO", 140, 38, 120);
     DBChk_VendaLiberada = caixa(p, "DBChk_VendaLiberada", "VENDA_LIBERADA", QStringLiteral("Forçar Venda Liberada"),
                                 300, 38, 200);
     DBChk_VendaLiberada->SetHint(QStringLiteral("A venda para o produto ficará liberada, independentemente de estar "
                                                 "bloqueada na tabela de preços"));
     DBChk_VendaLiberada->SetShowHint(true);
-    Rotulo(this, p, "Label8", QStringLiteral("Preço Custo Anterior"), 8, 70);
+    Rotulo(this, p, "Label8", QStringLiteral("Preço Custo Anterior"), 8, 70, 130);
     DBText8 = texto(p, "DBText8", "PRECO_CUSTO_ANTERIOR", 140, 70, 120);
     // The previous prices right-aligned over the released ones typed below them.
     for (TDBText *t : {DBText4, DBText8}) {
@@ -140,13 +131,13 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent *AOwner, TF_Libera
         t->SetWidth(115);   // its right edge where the edits' text ends
         t->SetAlignment(taRightJustify);
     }
-    Rotulo(this, p, "Label11", QStringLiteral("Preço Custo Liberado"), 8, 100);
+    Rotulo(this, p, "Label11", QStringLiteral("Preço Custo Liberado"), 8, 100, 130);
     DBEdit8 = edit(p, "DBEdit8", "PRECO_CUSTO_LIBERADO", 140, 98, 120);
     cxDBCheckBox1 = caixa(p, "cxDBCheckBox1", "ALTERA_PRECO_CUSTO", QStringLiteral("Altera Preço Custo"), 300, 98, 200);
-    Rotulo(this, p, "Label12", QStringLiteral("Comissão"), 8, 130);
+    Rotulo(this, p, "Label12", QStringLiteral("Comissão"), 8, 130, 130);
     DBEdit7 = edit(p, "DBEdit7", "COMISSAO", 140, 128, 120);
     AdrockDBCheckBox1 = caixa(p, "AdrockDBCheckBox1", "ALTERA_COMISSAO", QStringLiteral("Altera Comissão"), 300, 128, 200);
-    Rotulo(this, p, "Label13", QStringLiteral("Usuário Liberação"), 8, 160);
+    Rotulo(this, p, "Label13", QStringLiteral("Usuário Liberação"), 8, 160, 130);
     DBText7 = texto(p, "DBText7", "USUARIO", 140, 160, 200);
     FirstTabField = DBEdit3;
     TamanhoPeloConteudo(nullptr, {});

@@ -18,23 +18,6 @@ const QString TextoForcarVendaLiberada = QStringLiteral(
 
 namespace {
 
-TLabel *Rotulo(TComponent *owner, TWinControl *parent, const char *nome, const QString &texto, int x, int y, int w = 110)
-{
-    TLabel *l = Cria<TLabel>(owner, parent, nome);
-    l->SetCaption(texto);
-    l->SetBounds(x, y, w, 18);
-    return l;
-}
-
-TQuery *NovaQuery(QObject *dono, const char *nome, const QString &sql)
-{
-    auto *q = new TQuery(dono);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->SetDatabaseName(NomeBancoDados);
-    q->SetSQLText(sql);
-    return q;
-}
-
 // The releases a sheet row stands for (the company, keys and the sheet's two days).
 const QString CondicaoLiberacoes = QStringLiteral(
     "lp.codigo_empresa = CAST(:empresa AS numeric)\n"
@@ -133,17 +116,17 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     SetName(QStringLiteral("F_LiberacaoPrecoProduto"));
     SetCaption(QStringLiteral("Planilha de Liberação"));
     SetBounds(0, 0, 1040, 600);
-    QEmpresa = NovaQuery(this, "QEmpresa", QStringLiteral(
+    QEmpresa = ConsultaDaTela(this, QStringLiteral("QEmpresa"), QStringLiteral(
         "SELECT * FROM (SELECT 0 codigo_empresa, '<Todas>' razao_social\n"
         " UNION ALL SELECT E.CODIGO_EMPRESA, ") + SqlEmpresaEntreParenteses(QStringLiteral("E")) + QStringLiteral("\n"
         "   FROM MIRVO_FIS.EMPRESA E WHERE MIRVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1) x ORDER BY 2"));
     DS_Empresa = new TDataSource(this);
     DS_Empresa->SetDataSet(QEmpresa);
-    Q_Parametros = NovaQuery(this, "Q_Parametros", QStringLiteral(
+    Q_Parametros = ConsultaDaTela(this, QStringLiteral("Q_Parametros"), QStringLiteral(
         "SELECT /*PRG #6575*/ LIBERAR_PRECO_ACORDO_QTDE_NEG FROM MIRVO_VEN.PARAMETROS\n"
         " WHERE CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS numeric)"));
-    Q_PermissaoUsuario = NovaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
-    Q_Produtos = NovaQuery(this, "Q_Produtos", SqlProdutosLiberacao);
+    Q_PermissaoUsuario = ConsultaDaTela(this, QStringLiteral("Q_PermissaoUsuario"), SqlPermissaoUsuario);
+    Q_Produtos = ConsultaDaTela(this, QStringLiteral("Q_Produtos"), SqlProdutosLiberacao);
     UpdQ_Produtos = new TUpdateSQL(this);
     Q_Produtos->SetCachedUpdates(true);
     Q_Produtos->SetUpdateObject(UpdQ_Produtos);
@@ -153,7 +136,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     auto *topo = Cria<TPanel>(this, this, "PanelCabecalho");
     topo->SetAlign(alTop);
     topo->SetHeight(200);
-    Rotulo(this, topo, "LabelEmpresa", QStringLiteral("Empresa"), 8, 10);
+    Rotulo(this, topo, "LabelEmpresa", QStringLiteral("Empresa"), 8, 10, 110);
     dblEmpresa = Cria<TDBLookupComboBox>(this, topo, "dblEmpresa");
     dblEmpresa->SetListSource(DS_Empresa);
     dblEmpresa->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
@@ -161,7 +144,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     dblEmpresa->SetBounds(120, 8, 360, 22);
     auto linha = [&](const char *rot, const char *nomeRot, int y, TCustomEdit *edit, TLabel *&nome, const char *nomeLabel,
                      const char *botao, const char *dica) {
-        Rotulo(this, topo, nomeRot, QString::fromUtf8(rot), 8, y + 2);
+        Rotulo(this, topo, nomeRot, QString::fromUtf8(rot), 8, y + 2, 110);
         edit->SetBounds(120, y, 90, 22);
         auto *b = Cria<TSpeedButton>(this, topo, botao);
         b->SetCaption(QStringLiteral("..."));
@@ -186,7 +169,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent *AOwner) : TF_Sing
     CheckBox1 = Cria<TCheckBox>(this, topo, "CheckBox1");
     CheckBox1->SetCaption(QStringLiteral("Rede"));
     CheckBox1->SetBounds(120, 150, 80, 20);
-    Rotulo(this, topo, "LabelData", QStringLiteral("Data"), 8, 176);
+    Rotulo(this, topo, "LabelData", QStringLiteral("Data"), 8, 176, 110);
     AdrockDateTimeEdit1 = Cria<TDateEdit>(this, topo, "AdrockDateTimeEdit1");
     AdrockDateTimeEdit1->SetBounds(120, 174, 100, 22);
     AdrockDateTimeEdit2 = Cria<TDateEdit>(this, topo, "AdrockDateTimeEdit2");
@@ -890,7 +873,7 @@ TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(TComponent *AOwne
     SetName(QStringLiteral("F_LiberacaoPrecoProdutoPadrao"));
     SetCaption(QStringLiteral("Produtos Padrão"));
     SetBounds(0, 0, 520, 420);
-    Q_ProdutosPadrao = NovaQuery(this, "Q_ProdutosPadrao", QStringLiteral(
+    Q_ProdutosPadrao = ConsultaDaTela(this, QStringLiteral("Q_ProdutosPadrao"), QStringLiteral(
         "SELECT p.sequencial_produto, p.codigo_produto, p.descricao, ") + QString(Ordem).replace("pr.", "p.")
         + QStringLiteral(" ordem\n  FROM mirvo_ven.produto p JOIN mirvo_ven.liberacao_preco_produto l\n"
                          "    ON l.sequencial_produto = p.sequencial_produto\n ORDER BY ordem"));

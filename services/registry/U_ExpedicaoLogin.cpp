@@ -13,22 +13,22 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(TComponent *AOwner) : TFilter(AOwner)
     SetClientWidth(353);
     SetClientHeight(144);
 
-    Label1 = CriaControle<TLabel>(this, this, QStringLiteral("Label1"));
+    Label1 = Cria<TLabel>(this, this, QStringLiteral("Label1"));
     Label1->SetCaption(QStringLiteral("Digite o nome do usuário e a senha"));
     Label1->SetBounds(16, 10, 320, 16);
 
-    Label2 = CriaControle<TLabel>(this, this, QStringLiteral("Label2"));
+    Label2 = Cria<TLabel>(this, this, QStringLiteral("Label2"));
     Label2->SetCaption(QStringLiteral("&Usuário"));
     Label2->SetBounds(16, 40, 60, 16);
-    Usuario = CriaControle<TEdit>(this, this, QStringLiteral("Usuario"));
+    Usuario = Cria<TEdit>(this, this, QStringLiteral("Usuario"));
     Usuario->SetCharCase(ecUpperCase);
     Usuario->SetBounds(90, 36, 240, 22);
     Label2->SetFocusControl(Usuario);
 
-    Label3 = CriaControle<TLabel>(this, this, QStringLiteral("Label3"));
+    Label3 = Cria<TLabel>(this, this, QStringLiteral("Label3"));
     Label3->SetCaption(QStringLiteral("&Senha"));
     Label3->SetBounds(16, 72, 60, 16);
-    Senha = CriaControle<TEdit>(this, this, QStringLiteral("Senha"));
+    Senha = Cria<TEdit>(this, this, QStringLiteral("Senha"));
     // Passwords are case-sensitive on our server: the password goes as typed.
     Senha->SetPasswordChar(QLatin1Char('*'));
     Senha->SetBounds(90, 68, 240, 22);

@@ -34,17 +34,17 @@ TF_ExpedicaoNovoConsultaClienteSefaz::TF_ExpedicaoNovoConsultaClienteSefaz(TComp
     SetClientWidth(547);
     SetClientHeight(253);
 
-    lblConsultandoRomaneio = CriaControle<TLabel>(this, this, QStringLiteral("lblConsultandoRomaneio"));
+    lblConsultandoRomaneio = Cria<TLabel>(this, this, QStringLiteral("lblConsultandoRomaneio"));
     lblConsultandoRomaneio->Font()->SetStyle(fsBold);
     lblConsultandoRomaneio->Font()->SetColor(clNavy);
     lblConsultandoRomaneio->SetAutoSize(false);
     lblConsultandoRomaneio->SetBounds(8, 40, 531, 16);
 
     barraProgressoConsulta =
-        CriaControle<TProgressBar>(this, this, QStringLiteral("barraProgressoConsulta"));
+        Cria<TProgressBar>(this, this, QStringLiteral("barraProgressoConsulta"));
     barraProgressoConsulta->SetBounds(8, 58, 531, 16);
 
-    redtResultado = CriaControle<TRichEdit>(this, this, QStringLiteral("redtResultado"));
+    redtResultado = Cria<TRichEdit>(this, this, QStringLiteral("redtResultado"));
     redtResultado->SetReadOnly(true);
     redtResultado->SetWordWrap(false);
     redtResultado->Font()->SetName(QStringLiteral("Lucida Console"));

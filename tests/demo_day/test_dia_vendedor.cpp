@@ -55,10 +55,10 @@ protected:
         F_PesquisaGlobal5Report = TComponent::Create<TF_PesquisaGlobal5Report>(&ui->app());
         RegistraEditorCabecalhoPedido();
         DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco(),
+                                  ParteSolicitacaoLimiteCredito(),
                                   ParteBoletimPedido()});
         RegistraRelatoriosPedido();
         RegistraRomaneio();
-        RegistraSolicitacaoLimiteCredito();
         abreLista(vendedor);
     }
     void TearDown() override

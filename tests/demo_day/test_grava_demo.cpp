@@ -35,10 +35,10 @@ protected:
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
         DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco(),
+                                  ParteSolicitacaoLimiteCredito(),
                                   ParteBoletimPedido()});
         RegistraRelatoriosPedido();
         RegistraRomaneio();
-        RegistraSolicitacaoLimiteCredito();
     }
     void TearDown() override
     {

@@ -77,26 +77,26 @@ TEST_F(ScreenRoutinesTest, OrderCategoryCheckShowsItsMessages)
 TEST_F(ScreenRoutinesTest, EnablingControlsFollowsTheRulesByClass)
 {
     auto *form = TComponent::Create<TForm>(&env->app());
-    auto *panel = CriaControle<TPanel>(form, form, "Panel1");
-    auto *inner = CriaControle<TPanel>(form, panel, "Panel2");
-    auto *edit = CriaControle<TEdit>(form, inner, "Edit1");
-    auto *dbEdit = CriaControle<TDBEdit>(form, panel, "DBEdit1");
-    auto *numEdit = CriaControle<TNumEdit>(form, panel, "NumEdit1");
-    auto *memo = CriaControle<TMemo>(form, panel, "Memo1");
-    auto *button = CriaControle<TButton>(form, panel, "Button1");
-    auto *speed = CriaControle<TSpeedButton>(form, inner, "SpeedButton1");
-    auto *radios = CriaControle<TRadioGroup>(form, panel, "RadioGroup1");
+    auto *panel = Cria<TPanel>(form, form, "Panel1");
+    auto *inner = Cria<TPanel>(form, panel, "Panel2");
+    auto *edit = Cria<TEdit>(form, inner, "Edit1");
+    auto *dbEdit = Cria<TDBEdit>(form, panel, "DBEdit1");
+    auto *numEdit = Cria<TNumEdit>(form, panel, "NumEdit1");
+    auto *memo = Cria<TMemo>(form, panel, "Memo1");
+    auto *button = Cria<TButton>(form, panel, "Button1");
+    auto *speed = Cria<TSpeedButton>(form, inner, "SpeedButton1");
+    auto *radios = Cria<TRadioGroup>(form, panel, "RadioGroup1");
     radios->Items()->Add("A");
     radios->Items()->Add("B");
-    auto *check = CriaControle<TCheckBox>(form, inner, "CheckBox1");
-    auto *dbCheck = CriaControle<TDBCheckBox>(form, panel, "DBCheckBox1");
-    auto *date = CriaControle<TDateEdit>(form, panel, "DateEdit1");
-    auto *dbDate = CriaControle<TDBDateEdit>(form, panel, "DBDateEdit1");
-    auto *lookup = CriaControle<TDBLookupComboBox>(form, panel, "DBLookupComboBox1");
-    auto *combo = CriaControle<TComboBox>(form, panel, "ComboBox1");
-    auto *label = CriaControle<TLabel>(form, panel, "Label1");
-    auto *cxGrid = CriaControle<TcxGrid>(form, panel, "cxGrid1");
-    auto *dbGrid = CriaControle<TDBGrid>(form, panel, "DBGrid1");
+    auto *check = Cria<TCheckBox>(form, inner, "CheckBox1");
+    auto *dbCheck = Cria<TDBCheckBox>(form, panel, "DBCheckBox1");
+    auto *date = Cria<TDateEdit>(form, panel, "DateEdit1");
+    auto *dbDate = Cria<TDBDateEdit>(form, panel, "DBDateEdit1");
+    auto *lookup = Cria<TDBLookupComboBox>(form, panel, "DBLookupComboBox1");
+    auto *combo = Cria<TComboBox>(form, panel, "ComboBox1");
+    auto *label = Cria<TLabel>(form, panel, "Label1");
+    auto *cxGrid = Cria<TcxGrid>(form, panel, "cxGrid1");
+    auto *dbGrid = Cria<TDBGrid>(form, panel, "DBGrid1");
 
     const QList<TControl *> disabled{numEdit, memo, button, speed, radios, check, dbCheck, date,
                                      dbDate, lookup, cxGrid};
@@ -124,13 +124,13 @@ TEST_F(ScreenRoutinesTest, EnablingControlsFollowsTheRulesByClass)
 TEST_F(ScreenRoutinesTest, CheckBoxPreferencesRoundTripPerUserAndScreen)
 {
     auto *form = TComponent::Create<TForm>(&env->app());
-    auto *group = CriaControle<TGroupBox>(form, form, "GroupBox1");
-    auto *a = CriaControle<TCheckBox>(form, group, "cbCliente");
-    auto *panel = CriaControle<TPanel>(form, group, "Panel1");
-    auto *b = CriaControle<TCheckBox>(form, panel, "cbProduto");
-    auto *c = CriaControle<TCheckBox>(form, panel, "cbData");
-    auto *dbBox = CriaControle<TDBCheckBox>(form, group, "DBCheckBox1");
-    auto *outside = CriaControle<TCheckBox>(form, form, "cbFora");
+    auto *group = Cria<TGroupBox>(form, form, "GroupBox1");
+    auto *a = Cria<TCheckBox>(form, group, "cbCliente");
+    auto *panel = Cria<TPanel>(form, group, "Panel1");
+    auto *b = Cria<TCheckBox>(form, panel, "cbProduto");
+    auto *c = Cria<TCheckBox>(form, panel, "cbData");
+    auto *dbBox = Cria<TDBCheckBox>(form, group, "DBCheckBox1");
+    auto *outside = Cria<TCheckBox>(form, form, "cbFora");
     int clicks = 0;
     for (TCheckBox *box : {a, b, c})
         box->OnClick = [&](TObject *) { ++clicks; };

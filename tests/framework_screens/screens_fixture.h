@@ -24,7 +24,7 @@ public:
         SetCaption(QStringLiteral("Cliente"));
         DS = new TDataSource(this);
         auto edit = [this](const QString &name, const QString &field, int top) {
-            TDBEdit *e = CriaControle<TDBEdit>(this, this, name);
+            TDBEdit *e = Cria<TDBEdit>(this, this, name);
             e->SetDataSource(DS);
             e->SetDataField(field);
             e->SetBounds(10, top, 200, 22);
@@ -34,7 +34,7 @@ public:
         EditNome = edit(QStringLiteral("EditNome"), QStringLiteral("NOME"), 70);
         EditValor = edit(QStringLiteral("EditValor"), QStringLiteral("VALOR"), 100);
         EditNome->OnExit = [this](TObject *) { ++nomeExits; };
-        DBGrid1 = CriaControle<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
+        DBGrid1 = Cria<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
         DBGrid1->SetBounds(10, 130, 300, 100);
         B_Extra = CriaBotao(this, ToolBar1, QStringLiteral("B_Extra"), QStringLiteral("E&xtra"),
                             QString());
@@ -75,7 +75,7 @@ public:
         UPD_MainTable->SetInsertSQL(
             {QStringLiteral("INSERT INTO public.t_cliente (CODIGO, NOME, VALOR) VALUES (:CODIGO, :NOME, :VALOR)")});
         UPD_MainTable->SetDeleteSQL({QStringLiteral("DELETE FROM public.t_cliente WHERE CODIGO = :OLD_CODIGO")});
-        DBGrid1 = CriaControle<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
+        DBGrid1 = Cria<TDBGrid>(this, this, QStringLiteral("DBGrid1"));
         DBGrid1->SetAlign(alClient);
         DBGrid1->SetDataSource(DS_MainTable);
         Grid = DBGrid1;

@@ -18,10 +18,10 @@ public:
         Q_Consulta->SetSQL({"SELECT CODIGO, NOME FROM public.t_cliente"});
         DS = new TDataSource(this);
         DS->SetDataSet(Q_Consulta);
-        Edit1 = CriaControle<TEdit>(this, this, "Edit1");
+        Edit1 = Cria<TEdit>(this, this, "Edit1");
         Edit1->SetBounds(10, 40, 100, 22);
         Edit1->OnExit = [this](TObject *) { accepted = Edit1->Text(); };
-        DBGrid1 = CriaControle<TDBGrid>(this, this, "DBGrid1");
+        DBGrid1 = Cria<TDBGrid>(this, this, "DBGrid1");
         DBGrid1->SetBounds(10, 70, 300, 200);
         DBGrid1->SetDataSource(DS);
         DBGrid1->OnTitleClick = [this](TColumn *c) { CliqueTitulo(c); };

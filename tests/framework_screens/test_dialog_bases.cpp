@@ -16,9 +16,9 @@ public:
     explicit TF_TesteDialogo(TComponent *AOwner) : TF_Single_Form5(AOwner)
     {
         SetName(QStringLiteral("F_TesteDialogo"));
-        Edit1 = CriaControle<TEdit>(this, this, QStringLiteral("Edit1"));
-        Memo1 = CriaControle<TMemo>(this, this, QStringLiteral("Memo1"));
-        Edit2 = CriaControle<TEdit>(this, this, QStringLiteral("Edit2"));
+        Edit1 = Cria<TEdit>(this, this, QStringLiteral("Edit1"));
+        Memo1 = Cria<TMemo>(this, this, QStringLiteral("Memo1"));
+        Edit2 = Cria<TEdit>(this, this, QStringLiteral("Edit2"));
         Edit1->SetBounds(10, 50, 100, 22);
         Memo1->SetBounds(10, 80, 100, 60);
         Edit2->SetBounds(10, 150, 100, 22);
@@ -38,8 +38,8 @@ class TF_TesteFiltro : public TFilter {
 public:
     explicit TF_TesteFiltro(TComponent *AOwner) : TFilter(AOwner)
     {
-        Edit1 = CriaControle<TEdit>(this, this, QStringLiteral("Edit1"));
-        Edit2 = CriaControle<TEdit>(this, this, QStringLiteral("Edit2"));
+        Edit1 = Cria<TEdit>(this, this, QStringLiteral("Edit1"));
+        Edit2 = Cria<TEdit>(this, this, QStringLiteral("Edit2"));
         Edit1->SetBounds(10, 10, 100, 22);
         Edit2->SetBounds(10, 40, 100, 22);
         Edit1->SetTabOrder(0);

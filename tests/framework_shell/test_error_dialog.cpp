@@ -22,7 +22,7 @@ protected:
         ShellTest::SetUp();
         handOver();
         screen = TComponent::Create<TForm>(&env->app());
-        button = CriaControle<TButton>(screen, screen, "Button1");
+        button = Cria<TButton>(screen, screen, "Button1");
         screen->Show();
     }
     void TearDown() override

@@ -53,13 +53,13 @@ TEST_F(ShellTest, StartCreatesTheModuleObjectsInOrderWithoutConnecting)
 TEST_F(ShellTest, StartListsTheOrderEditorsPartsAndEveryEditorMakesItsOwn)
 {
     EXPECT_EQ(NomesPartesEditorPedido(),
-              (QStringList{"itens", "cortes", "distribuicao", "liberacao", "boletim"}));
+              (QStringList{"itens", "cortes", "distribuicao", "liberacao", "credito", "boletim"}));
     handOver();
     // Two editors open at once: each has its own parts, and they go with it.
     auto *a = TComponent::Create<TF_DigitacaoPedidoDetalhe>(Application);
     auto *b = TComponent::Create<TF_DigitacaoPedidoDetalhe>(nullptr);   // one name per owner
     for (TF_DigitacaoPedidoDetalhe *e : {a, b}) {
-        EXPECT_EQ(e->Partes.size(), 5u);
+        EXPECT_EQ(e->Partes.size(), 6u);
         ASSERT_NE(e->Parte<TItensPedido>(), nullptr);
         EXPECT_EQ(TItensPedido::De(*e), e->Parte<TItensPedido>());
         EXPECT_NE(e->Parte<TDistribuicaoRede>(), nullptr);

@@ -10,6 +10,7 @@
 struct RespostasParteTeste {
     std::function<void(TF_DigitacaoPedidoDetalhe &)> AdicionaItem;
     std::function<void(TF_DigitacaoPedidoDetalhe &)> HabilitaQtdeNegociadaMixProduto;
+    std::function<void(const QString &origem, const QVariant &cliente)> SolicitaAlteracaoLimiteCredito;
 };
 
 inline RespostasParteTeste &ParteTeste()
@@ -27,6 +28,13 @@ public:
     {
         if (ParteTeste().HabilitaQtdeNegociadaMixProduto)
             ParteTeste().HabilitaQtdeNegociadaMixProduto(Editor());
+    }
+    bool SolicitaAlteracaoLimiteCredito(const QString &origem, const QVariant &cliente) override
+    {
+        if (!ParteTeste().SolicitaAlteracaoLimiteCredito)
+            return false;
+        ParteTeste().SolicitaAlteracaoLimiteCredito(origem, cliente);
+        return true;
     }
 };
 

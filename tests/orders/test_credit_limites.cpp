@@ -18,6 +18,7 @@ public:
     std::unique_ptr<TQuery> cliente;   // the header editor's customer query
     QVariant rpl;
     int focosCliente = 0;
+    std::function<void(const QString &, const QVariant &)> solicita;   // the request screen, when set
 
     TComponent *Dono() override { return dono; }
     TDataSet *Cabecalho() override { return cabecalho; }
@@ -28,6 +29,13 @@ public:
     bool FocaCliente() override
     {
         ++focosCliente;
+        return true;
+    }
+    bool SolicitaAlteracaoLimiteCredito(const QString &origem, const QVariant &cliente) override
+    {
+        if (!solicita)
+            return false;
+        solicita(origem, cliente);
         return true;
     }
 };
@@ -340,12 +348,12 @@ TEST_F(Credito, RefreshAndRequestNeedACustomer)
     lista->MainTable->Cancel();
     QString origem;
     QVariant cliente;
-    TCreditoCliente::SolicitaAlteracaoLimiteCredito = [&](TComponent *, const QString &o, const QVariant &c) {
+    ed.solicita = [&](const QString &o, const QVariant &c) {
         origem = o;
         cliente = c;
     };
     credito->B_SolicitaCreditoClick(nullptr);
-    TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
+    ed.solicita = nullptr;
     EXPECT_EQ(origem, "PD");
     EXPECT_EQ(cliente.toInt(), 100);
 }

@@ -1,5 +1,6 @@
 // The real header editor opened from the real list: closing and reopening through its button,
 // the checks of its save and of leaving, the registry release, the credit box and its limits.
+#include "parte_teste.h"
 #include "pedido_fixture.h"
 
 #include <RotinasBanco.h>
@@ -39,8 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        DefinePartesEditorPedido({});
-        TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
+        SoltaParteTeste();
         PedidoTest::TearDown();
     }
     void item(int n, double qtd, double valor, int expedido = 0)
@@ -900,7 +900,8 @@ TEST_F(EditorCredito, RequestButtonHandsTheCustomerOver)
          "   solicitar_credito) VALUES (1, 1, 'ADMIN', 1)");
     QString origem;
     QVariant cliente;
-    TCreditoCliente::SolicitaAlteracaoLimiteCredito = [&](TComponent *, const QString &o, const QVariant &c) {
+    UsaParteTeste();
+    ParteTeste().SolicitaAlteracaoLimiteCredito = [&](const QString &o, const QVariant &c) {
         origem = o;
         cliente = c;
     };

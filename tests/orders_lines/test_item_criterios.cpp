@@ -302,6 +302,27 @@ TEST_F(ItemReservas, PalletsReserveUpToWhatIsMissing)
     EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_reserva_pallet"), "3");
 }
 
+// The dialog's search finds the typed text as written: an _ or % in it is no wildcard.
+TEST_F(ItemReservas, SearchTakesTypedWildcardsLiterally)
+{
+    item(1, 10, 10, "U");
+    pallet(102, 11, 1, 1020);
+    pallet(103, 11, 1, 1030);
+    naPagina([&](TF_DigitacaoPedidoDetalheProduto &i) {
+        ui->modals.Expect<TF_DigitacaoPedidoDetalheReservaPallet>([&](TF_DigitacaoPedidoDetalheReservaPallet &d) {
+            for (const auto &[texto, achados] : std::vector<std::pair<QString, QStringList>>{
+                     {"10", {"102", "103"}}, {"03", {"103"}}, {"10_", {}}, {"1%3", {}}}) {
+                SCOPED_TRACE(texto.toStdString());
+                d.Word_Search->SetText(texto);
+                Click(d.B_Pesquisa);
+                EXPECT_EQ(oferecidos(d, "ID_PALLET"), achados);
+            }
+            Click(d.B_Sair);
+        });
+        Click(i.Reservas->btnReservaPallet);
+    });
+}
+
 TEST_F(ItemReservas, OnlyFreeBoxesInRoomsOpenToSaleAreOffered)
 {
     const std::string k = item(1, 10, 10, "U");

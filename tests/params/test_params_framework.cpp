@@ -86,8 +86,8 @@ public:
     {
         MainTable->SetSQL({"SELECT CODIGO, NOME FROM public.t_param WHERE CODIGO < :LIMITE",
                            "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY 1"});
-        Memo = CriaControle<TMemo>(this, this, "Memo1");
-        Edit = CriaControle<TEdit>(this, this, "Edit1");
+        Memo = Cria<TMemo>(this, this, "Memo1");
+        Edit = Cria<TEdit>(this, this, "Edit1");
         Memo->SetBounds(10, 40, 200, 60);
         Edit->SetBounds(10, 110, 200, 22);
     }
@@ -124,15 +124,15 @@ public:
     explicit EditorTeste(TComponent *o) : TCF_DetailGridXE(o)
     {
         DS = new TDataSource(this);
-        EditNome = CriaControle<TDBEdit>(this, this, "EditNome");
+        EditNome = Cria<TDBEdit>(this, this, "EditNome");
         EditNome->SetDataSource(DS);
         EditNome->SetDataField("NOME");
         EditNome->SetBounds(10, 40, 200, 22);
-        Memo = CriaControle<TDBMemo>(this, this, "Memo1");
+        Memo = Cria<TDBMemo>(this, this, "Memo1");
         Memo->SetDataSource(DS);
         Memo->SetDataField("NOME");
         Memo->SetBounds(10, 70, 200, 60);
-        Grade = CriaControle<TDBGrid>(this, this, "DBGrid1");
+        Grade = Cria<TDBGrid>(this, this, "DBGrid1");
         Grade->SetBounds(10, 140, 300, 100);
         Grade->SetDataSource(DS);
         FirstTabField = EditNome;

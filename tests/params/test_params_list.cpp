@@ -16,11 +16,11 @@ public:
     explicit EditorParametros(TComponent *o) : TCF_DetailGridXE(o)
     {
         DS = new TDataSource(this);
-        mmDados = CriaControle<TDBMemo>(this, this, "mmDados");
+        mmDados = Cria<TDBMemo>(this, this, "mmDados");
         mmDados->SetDataSource(DS);
         mmDados->SetDataField("DADOS_ADICIONAIS_DANFE");
         mmDados->SetBounds(10, 40, 300, 60);
-        edtRotinaInadimplencia = CriaControle<TDBEdit>(this, this, "edtRotinaInadimplencia");
+        edtRotinaInadimplencia = Cria<TDBEdit>(this, this, "edtRotinaInadimplencia");
         edtRotinaInadimplencia->SetDataSource(DS);
         edtRotinaInadimplencia->SetDataField("ROTINA_BLOQUEIO_INADIMPLENCIA");
         edtRotinaInadimplencia->SetBounds(10, 110, 300, 22);

@@ -17,11 +17,9 @@ protected:
     void SetUp() override
     {
         PedidoTest::SetUp();
-        RegistraSolicitacaoLimiteCredito();
     }
     void TearDown() override
     {
-        TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
         if (F_Solicita_Alteracao_Limite_Credito)
             F_Solicita_Alteracao_Limite_Credito->Free();
         PedidoTest::TearDown();
@@ -63,7 +61,7 @@ TEST_F(SolicitacaoLimite, PedidoDoEditorDeCabecalhoGravaOrigemPD)
         ui::testing::Click(d.B_Grava);
         EXPECT_TRUE(d.ModalClosed()) << ui->messages.Texts().join("|").toStdString();
     });
-    TCreditoCliente::SolicitaAlteracaoLimiteCredito(nullptr, QStringLiteral("PD"), 100);
+    AbreSolicitacaoLimiteCredito(QStringLiteral("PD"), 100);
     EXPECT_EQ(ui->modals.PendingScripts(), 0);
     EXPECT_EQ(F_Solicita_Alteracao_Limite_Credito, nullptr);
     EXPECT_EQ(pedido("origem"), "PD");

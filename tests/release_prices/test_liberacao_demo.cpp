@@ -33,8 +33,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OrderListDemoTest::SetUp());
         F_PesquisaGlobal5 = TComponent::Create<TF_PesquisaGlobal5>(&ui->app());
         RegistraEditorCabecalhoPedido();
-        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco()});
-        RegistraSolicitacaoLimiteCredito();
+        DefinePartesEditorPedido({ParteItensPedido(), ParteCortesProdutos(), ParteDistribuicaoRede(), ParteLiberacaoPreco(),
+                                  ParteSolicitacaoLimiteCredito()});
         abreListaPedidos(1, Periodo::EsteMes);
     }
     void TearDown() override
@@ -44,7 +44,6 @@ protected:
             F_PesquisaGlobal5->Free();
         CriaEditorCabecalhoPedido = nullptr;
         DefinePartesEditorPedido({});
-        TCreditoCliente::SolicitaAlteracaoLimiteCredito = nullptr;
         OrderListDemoTest::TearDown();
     }
 };
@@ -128,6 +127,23 @@ TEST_F(LiberacaoDemo, PlanilhaDoPrimeiroCliente)
     erptest::ExpectScreenFits(s);
     SaveScreenshot(s, QString::fromStdString(erptest::outputDir()), "demo_planilha_liberacao");
     s->Free();
+}
+
+// The releases of the demo in their list: each date with its year, names and prices whole.
+TEST_F(LiberacaoDemo, ListaDasLiberacoes)
+{
+    auto *l = TComponent::Create<TF_LiberacaoPreco>(&ui->app());
+    l->EscolheEmpresa(1);
+    l->Show();
+    Idle();
+    l->B_LocalizaClick(l->B_Localiza);
+    ASSERT_GE(l->MainTable->RecordCount(), 10) << "the demo's releases";
+    TColumn *data = l->DBGrid1->ColumnByFieldName("DATA_VENCIMENTO");
+    EXPECT_EQ(l->DBGrid1->ShownCellText(0, data), data->DisplayText(l->DBGrid1->ViewRowRecord(0)));
+    EXPECT_EQ(data->DisplayText(l->DBGrid1->ViewRowRecord(0)).size(), 10) << "dd/mm/yyyy";
+    erptest::ExpectScreenFits(l);
+    SaveScreenshot(l, QString::fromStdString(erptest::outputDir()), "demo_release_list");
+    l->Free();
 }
 
 }  // namespace

@@ -136,6 +136,33 @@ TEST_F(PesquisaReport, ShowingSearchesWithTheWordLeftInTheBar)
     }
 }
 
+// A % or _ typed in the word is a character to find, not a wildcard, for every LIKE operator.
+// (Each search finds two rows or none: a single row found would confirm the dialog.)
+TEST_F(PesquisaReport, TypedWildcardsMatchThemselves)
+{
+    const QString s = "SELECT 0 SEL, V CODIGO, N NOME FROM (VALUES (1, '10% OFF'), (2, '10X OFF'), (3, '10%X'),"
+                      " (4, 'A_B'), (5, 'C_B'), (6, 'AXB')) X(V, N)";
+    auto r = abre(s, [](TF_PesquisaGlobal5Report &f) {
+        ASSERT_EQ(f.Query->RecordCount(), 6);
+        f.ComboBox1->SetItemIndex(f.ComboBox1->Items()->IndexOf("NOME"));
+        ASSERT_GE(f.ComboBox1->ItemIndex(), 0);
+        struct Caso { const char *operador, *palavra; int linhas; } casos[] = {
+            {"Contendo", "0%", 2}, {"Iniciado", "10%", 2}, {"Finalizado", "_B", 2}, {"Contendo", "%", 2},
+            {"Contendo", "_X", 0},
+        };
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.operador) + " " + c.palavra);
+            f.ComboBox2->SetItemIndex(f.ComboBox2->Items()->IndexOf(c.operador));
+            ASSERT_GE(f.ComboBox2->ItemIndex(), 0);
+            f.Word_Search->SetText(c.palavra);
+            PressKey(f.Word_Search, VK_RETURN);
+            EXPECT_EQ(f.Query->RecordCount(), c.linhas);
+        }
+        Click(f.B_Cancela);
+    });
+    EXPECT_FALSE(r);
+}
+
 TEST_F(PesquisaReport, AFailingStatementGoesToTheErrorDialog)
 {
     F_Erro = TComponent::Create<TF_Erro>(&ui->app());
