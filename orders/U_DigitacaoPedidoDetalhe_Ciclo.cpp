@@ -108,9 +108,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject *Sender)
     gbObservacaoFaturamento->SetVisible(faturamento == 1);
     const int divisor = corpo + faturamento + 2;
     if (divisor != 0) {
-        const int largura = pnObervacao->Width() / divisor;
-        for (TGroupBox *g : {gbObservacaoPedido, gbObservacaoExpedicao, gbObservacaoCorpoNota, gbObservacaoFaturamento})
-            g->SetWidth(largura);
+        // Shared again whenever the editor is resized.
+        pnObervacao->OnResize = [this, divisor](TObject *) {
+            const int largura = pnObervacao->Width() / divisor;
+            for (TGroupBox *g : {gbObservacaoPedido, gbObservacaoExpedicao, gbObservacaoCorpoNota, gbObservacaoFaturamento})
+                g->SetWidth(largura);
+        };
+        pnObervacao->OnResize(pnObervacao);
     }
 
     // Typing mode and the first focus.

@@ -17,8 +17,8 @@ void AtualizaAposCorte(TF_DigitacaoPedidoDetalhe &E)
         itens->ReabreItens();
         itens->ReabrePeso();
     } else {
-        E.Q_Item_Pedido->Close();
-        E.Q_Item_Pedido->Open();
+        E.Dados().Itens()->Close();
+        E.Dados().Itens()->Open();
     }
     E.AtualizaCreditoCliente();
 }
@@ -74,7 +74,7 @@ void btnCortarProdutoPedidoClick(TF_DigitacaoPedidoDetalhe &E)
 {
     if (!E.btnCortarProdutoPedido->Enabled())
         return;
-    TDataSet *item = E.Q_Item_Pedido;
+    TDataSet *item = E.Dados().Itens();
     if (!item->Active() || item->IsEmpty())
         return;
     if (!ValidaCorteItemExpedido(item->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))->AsFloat()))

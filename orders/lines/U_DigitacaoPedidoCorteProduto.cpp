@@ -146,7 +146,7 @@ TF_DigitacaoPedidoCorteProduto::~TF_DigitacaoPedidoCorteProduto()
 void TF_DigitacaoPedidoCorteProduto::FormShow(TObject *Sender)
 {
     TF_Single_Form5::FormShow(Sender);
-    TDataSet *q = E.Q_Item_Pedido;
+    TDataSet *q = E.Dados().Itens();
     const bool peso = q->FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA"))->AsString() == QLatin1String("KG");
     const QString mascara = peso ? QStringLiteral("###,##0.000") : QStringLiteral("###,##0");
     for (const char *campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"})
@@ -167,7 +167,7 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject *)
     if (!btnCortarProduto->Enabled())
         return;
     const double q = nedtQtdeCortar->Value();
-    TDataSet *item = E.Q_Item_Pedido;
+    TDataSet *item = E.Dados().Itens();
     auto numero = [item](const char *campo) { return item->FieldByName(QString::fromLatin1(campo))->AsFloat(); };
     if (Milesimos(q) <= 0)
         pedido::Recusa(QStringLiteral("A quantidade à cortar deve ser maior que zero!"), mtInformation);

@@ -357,7 +357,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::Reabre()
 void TF_DigitacaoPedidoListaCortesProdutos::BindFiltros(TDataSet *DataSet)
 {
     auto *q = static_cast<TQuery *>(DataSet);
-    TDataSet *cab = E.MainTable;
+    TDataSet *cab = E.Dados().Cabecalho();
     q->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(cab->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
     q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
         ->SetValue(cab->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
@@ -530,7 +530,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject *)
         return;
     const TMarcados m = GravaMarcados(true);
     const double valor = m.valor;
-    TDataSet *cab = E.MainTable;
+    TDataSet *cab = E.Dados().Cabecalho();
     E.Q_Cliente->Close();
     E.Q_Cliente->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))
         ->SetValue(cab->FieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE"))->Value());

@@ -405,6 +405,8 @@ void AlignChildrenOf(TControl *control)
 {
     if (auto *win = dynamic_cast<TWinControl *>(control))
         win->AlignControls();
+    if (control->OnResize)
+        TApplication::Dispatch(control, [control] { control->OnResize(control); });
 }
 
 // ---------------------------------------------------------------------------------------------

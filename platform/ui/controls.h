@@ -105,6 +105,8 @@ public:
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    // The control's size changed (after its children were aligned again).
+    TNotifyEvent OnResize;
     // Runs the click as code does (Button.Click): the handler's exceptions reach the caller.
     virtual void Click();
     virtual void DblClick();

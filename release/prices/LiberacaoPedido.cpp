@@ -30,8 +30,8 @@ const QString SqlLiberacaoItem = QStringLiteral(R"SQL(SELECT /*PRG#270*/ ID_LIBE
 
 void LiberarPrecoVenda(TF_DigitacaoPedidoDetalhe &e)
 {
-    TQuery *itens = e.Q_Item_Pedido;
-    TDataSet *cab = e.MainTable;
+    TQuery *itens = e.Dados().Itens();
+    TDataSet *cab = e.Dados().Cabecalho();
     if (!itens || !itens->Active() || itens->IsEmpty() || !cab)
         return;
     auto c = [cab](const char *n) { return cab->FieldByName(QString::fromLatin1(n))->Value(); };

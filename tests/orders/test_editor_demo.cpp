@@ -127,6 +127,12 @@ TEST_F(EditorDemo, TheEditorReopensAtTheSizeTheUserLeftIt)
         EXPECT_EQ(e.minimumSize(), QSize(1024, 700));
         EXPECT_GT(e.maximumWidth(), 2000) << "resizable";
         e.resize(1180, 760);
+        Idle();
+        // The observation boxes share the wider panel again.
+        const int caixas = e.gbObservacaoCorpoNota->Visible() + e.gbObservacaoFaturamento->Visible() + 2;
+        EXPECT_EQ(e.gbObservacaoPedido->Width(), e.pnObervacao->Width() / caixas);
+        EXPECT_GT(e.pnObervacao->Width(), 1100);
+        erptest::ExpectScreenFits(&e);
         Click(e.B_Sair);
     });
     altera([&](TF_DigitacaoPedidoDetalhe &e) {

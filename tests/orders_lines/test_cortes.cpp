@@ -70,6 +70,12 @@ TEST_F(Cortes, CutLowersTheLineAddsOnlyWhatWasTakenOffAndRefusesTooMuch)
         });
         EXPECT_EQ(linha(un), "0.000/10.000/0.000/1");
         EXPECT_EQ(naLinha("usuario_corte || '|' || justificativa_corte", un), "ADMIN|Sem produção");
+        // The lines read again keep their footer sums and their scroll bar.
+        Idle();
+        EXPECT_TRUE(e.cxGridItens->ShowFooter());
+        EXPECT_FALSE(e.cxGridItens->FooterText(e.cxGridItens->ColumnByFieldName("PESO_ITEM")).isEmpty());
+        erptest::ExpectScreenFits(&e);
+        SaveScreenshot(&e, QString::fromStdString(erptest::outputDir()), QStringLiteral("itens_depois_do_corte"));
         // (row 0 is the cut line; the focus goes to another row, which paints white on blue)
         ASSERT_TRUE(e.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", std::stod(kg)));
         TCellStyle estilo;
