@@ -1,6 +1,9 @@
 #include "C_RegrasGravacao.h"
 
+#include <RotinasBanco.h>
 #include <core/exceptions.h>
+#include <db/db.h>
+#include <ui/controls.h>
 #include <ui/dialogs.h>
 
 #include <QStringList>
@@ -128,4 +131,52 @@ QStringList NomesRegras(const TListaRegras &regras)
     for (const TRegra &regra : regras)
         nomes << regra.Nome;
     return nomes;
+}
+
+// ---- the rule context ----------------------------------------------------------------------
+
+TField *TContextoRegras::Campo(const QString &nome) const { return linha_->FieldByName(nome); }
+
+bool TContextoRegras::Existe(const QString &nome) const { return linha_->FindField(nome) != nullptr; }
+
+QVariant TContextoRegras::V(const QString &nome) const
+{
+    TField *f = linha_->FindField(nome);
+    return f ? f->Value() : QVariant();
+}
+
+double TContextoRegras::N(const QString &nome) const { return NumeroOuZero(V(nome)); }
+
+QString TContextoRegras::S(const QString &nome) const
+{
+    TField *f = linha_->FindField(nome);
+    return f ? f->AsString() : QString();
+}
+
+void TContextoRegras::Poe(const QString &nome, const QVariant &valor) const
+{
+    if (TField *f = linha_->FindField(nome))
+        f->SetValue(valor);
+}
+
+bool TContextoRegras::Novo() const { return linha_->State() == dsInsert; }
+
+QVariant TContextoRegras::Guardado(const QString &nome) const
+{
+    TField *f = linha_->FindField(nome);
+    return f ? f->OldValue() : QVariant();
+}
+
+bool TContextoRegras::Mudou(const QString &nome) const
+{
+    TField *f = linha_->FindField(nome);
+    return f && f->Value() != f->OldValue();
+}
+
+std::function<void()> TContextoRegras::Foco(TWinControl *controle)
+{
+    return [controle] {
+        if (controle && controle->CanFocus())
+            controle->SetFocus();
+    };
 }

@@ -19,10 +19,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 #include <vector>
+
+class TDataSet;
+class TField;
+class TWinControl;
 
 enum class TTipoRecusa {
     Aviso,        // warning, OK
@@ -76,3 +81,34 @@ void ExecutaRegras(const TListaRegras &regras);
 TResultadoRegra VerificaRegra(const TListaRegras &regras, const QString &nome);
 // The names in order.
 QStringList NomesRegras(const TListaRegras &regras);
+
+// What the rules of a save read and write of the row they check. A rule context of a screen
+// derives from it and names its rules as methods; the list binds each name to one of them.
+class TContextoRegras {
+public:
+    explicit TContextoRegras(TDataSet *linha) : linha_(linha) {}
+    virtual ~TContextoRegras() = default;
+
+    TDataSet *Linha() const { return linha_; }
+    // The field; a name the row does not have raises the dataset's error.
+    TField *Campo(const QString &nome) const;
+    bool Existe(const QString &nome) const;
+    // A field the row does not have reads null, 0 or "".
+    QVariant V(const QString &nome) const;
+    // A null or non-numeric value reads 0.
+    double N(const QString &nome) const;
+    QString S(const QString &nome) const;
+    bool Vazio(const QString &nome) const { return S(nome).trimmed().isEmpty(); }
+    void Poe(const QString &nome, const QVariant &valor) const;
+    // The row is being inserted.
+    bool Novo() const;
+    // The value read from the database, and whether the row now holds another.
+    QVariant Guardado(const QString &nome) const;
+    bool Mudou(const QString &nome) const;
+
+    // Takes the user to the control, when it can take the focus (for a refusal's Foco).
+    static std::function<void()> Foco(TWinControl *controle);
+
+private:
+    TDataSet *linha_;
+};

@@ -3,6 +3,7 @@
 #include "U_DigitacaoPedidoDetalhesRedeLojas.h"
 
 #include <C_ConsultaPedido.h>
+#include <C_RegrasGravacao.h>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/core.h>
@@ -395,20 +396,35 @@ void TDistribuicaoRede::ValidaQuantidade(int n, QString &texto, bool &erro, QStr
     }
 }
 
-void TDistribuicaoRede::Q_ItemDistribuicaoRedeBeforePost()
+// The stores' quantities of the row, in thousandths.
+long long TDistribuicaoRede::SomaDistribuida() const
 {
     TDataSet *q = D.DistribuicaoRede();
     long long soma = 0;
     for (int i = 1; i <= MaximoLojas; ++i)
         soma += Milesimos(q->FieldByName(QStringLiteral("QUANTIDADE_") + N(i))->AsFloat());
-    if (Milesimos(q->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat()) < soma) {
-        MessageDlg(TextoTotalExcedido, mtError, mbOK);
-        TcxGrid *g = E.cxGridDistribuicaoRede;
-        if (g->SelectedIndex() > 0)
-            g->SetSelectedIndex(g->SelectedIndex() - 1);
-        Abort();
-    }
-    q->FieldByName(QStringLiteral("TOTAL_DISTRIBUIDO"))->SetAsFloat(double(soma) / 1000.0);
+    return soma;
+}
+
+TListaRegras TDistribuicaoRede::RegrasGravacao()
+{
+    return {
+        {QStringLiteral("DistribuidoNaoExcedeOItem"), [this]() -> TResultadoRegra {
+             if (Milesimos(D.DistribuicaoRede()->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat()) >= SomaDistribuida())
+                 return regras::Passa();
+             return regras::Erro(TextoTotalExcedido, [this] {
+                 TcxGrid *g = E.cxGridDistribuicaoRede;
+                 if (g->SelectedIndex() > 0)
+                     g->SetSelectedIndex(g->SelectedIndex() - 1);
+             });
+         }},
+    };
+}
+
+void TDistribuicaoRede::Q_ItemDistribuicaoRedeBeforePost()
+{
+    ExecutaRegras(RegrasGravacao());
+    D.DistribuicaoRede()->FieldByName(QStringLiteral("TOTAL_DISTRIBUIDO"))->SetAsFloat(double(SomaDistribuida()) / 1000.0);
 }
 
 void TDistribuicaoRede::Q_ItemDistribuicaoRedeAfterPost()

@@ -6,6 +6,7 @@
 
 #include <C_DadosPedido.h>
 #include <C_PartesEditorPedido.h>
+#include <C_RegrasGravacao.h>
 #include <db/query.h>
 #include <ui/dbgrids.h>
 
@@ -62,6 +63,9 @@ public:
     void btnDestinosClick();
     void Q_ItemDistribuicaoRedeAfterOpen();
     void Q_ItemDistribuicaoRedeBeforePost();
+    // The row's save checks, by name: the stores take no more than the item.
+    TListaRegras RegrasGravacao();
+    long long SomaDistribuida() const;
     void Q_ItemDistribuicaoRedeAfterPost();
     // The validate event of store column n (1..50).
     void ValidaQuantidade(int n, QString &texto, bool &erro, QString &textoErro);

@@ -5,11 +5,14 @@
 #include "U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "U_DigitacaoPedidoDetalheProduto_Paginas.h"
 
+#include <C_RegrasGravacao.h>
 #include <RotinasBanco.h>
 #include <U_DigitacaoPedidoDetalhe.h>
 #include <core/exceptions.h>
 #include <core/formatting.h>
 #include <ui/dialogs.h>
+
+using namespace regras;
 
 namespace {
 
@@ -82,24 +85,7 @@ TExportacaoItem::TExportacaoItem(TF_DigitacaoPedidoDetalheProduto &editor) : QOb
         m->Open();
         q->FieldByName(QStringLiteral("CODIGO_MATERIAL"))->SetValue(m->IsEmpty() ? QVariant() : m->Fields(0)->Value());
     };
-    q->BeforePost = [q](TDataSet *) {
-        auto *d = F_DigitacaoPedidoDetalheProdutoExportacao;
-        if (q->FieldByName(QStringLiteral("NUMERO_RE"))->AsString().trimmed().isEmpty()) {
-            MessageDlg(QStringLiteral("Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor "
-                                      "verifique!"),
-                       mtError, mbOK);
-            if (d && d->DBEditRE->CanFocus())
-                d->DBEditRE->SetFocus();
-            throw EAbort();
-        }
-        if (NumeroOuZero(q->FieldByName(QStringLiteral("QUANTIDADE_EXPORTADA"))->Value()) <= 0) {
-            MessageDlg(QStringLiteral("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!"),
-                       mtError, mbOK);
-            if (d && d->DBEditqtd->CanFocus())
-                d->DBEditqtd->SetFocus();
-            throw EAbort();
-        }
-    };
+    q->BeforePost = [this](TDataSet *) { ExecutaRegras(RegrasGravacao()); };
     q->AfterOpen = [q](TDataSet *) {
         for (const char *c : {"QUANTIDADE_EXPORTADA", "QUANTIDADE"})
             q->FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral("###,###0.000"));
@@ -284,17 +270,38 @@ void TExportacaoItem::validaQuantidadeExpIndireta()
     q->Open();
     const double exportado = NumeroOuZero(q->Fields(0)->Value());
     // Compared to the thousandth, as the rows are summed.
-    const double diferenca = std::round((exportado - quantidade) * 1000) / 1000;
-    if (diferenca == 0)
-        return;
-    MessageDlg(QStringLiteral("Atenção! Na aba exportação, a quantidade informada que será exportada está ")
-                   + (diferenca > 0 ? QStringLiteral("maior") : QStringLiteral("menor"))
-                   + QStringLiteral(" que a quantidade do item do Pedido! Quantidade exportada:") + FloatToStr(exportado)
-                   + QStringLiteral(", Quantidade do pedido:") + FloatToStr(quantidade)
-                   + QStringLiteral(".  Por Favor verifique!"),
-               mtError, mbOK);
-    F.FocaEditAposMensagem();
-    throw EAbort();
+    ExecutaRegras({{QStringLiteral("QuantidadeExportadaIgualAoItem"), [&]() -> TResultadoRegra {
+        const double diferenca = std::round((exportado - quantidade) * 1000) / 1000;
+        if (diferenca == 0)
+            return Passa();
+        return Erro(QStringLiteral("Atenção! Na aba exportação, a quantidade informada que será exportada está ")
+                        + (diferenca > 0 ? QStringLiteral("maior") : QStringLiteral("menor"))
+                        + QStringLiteral(" que a quantidade do item do Pedido! Quantidade exportada:")
+                        + FloatToStr(exportado) + QStringLiteral(", Quantidade do pedido:") + FloatToStr(quantidade)
+                        + QStringLiteral(".  Por Favor verifique!"),
+                    [this] { F.FocaEditAposMensagem(); });
+    }}});
+}
+
+TListaRegras TExportacaoItem::RegrasGravacao()
+{
+    auto c = std::make_shared<TContextoRegras>(Q_ItemPedidoExportacao);
+    auto *d = F_DigitacaoPedidoDetalheProdutoExportacao;
+    return {
+        {QStringLiteral("NumeroREInformado"), [c, d]() -> TResultadoRegra {
+             if (!c->Vazio(QStringLiteral("NUMERO_RE")))
+                 return Passa();
+             return Erro(QStringLiteral("Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! "
+                                        "Por favor verifique!"),
+                         TContextoRegras::Foco(d ? d->DBEditRE : nullptr));
+         }},
+        {QStringLiteral("QuantidadeExportadaPositiva"), [c, d]() -> TResultadoRegra {
+             if (c->N(QStringLiteral("QUANTIDADE_EXPORTADA")) > 0)
+                 return Passa();
+             return Erro(QStringLiteral("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!"),
+                         TContextoRegras::Foco(d ? d->DBEditqtd : nullptr));
+         }},
+    };
 }
 
 void TExportacaoItem::SalvaItem()

@@ -3,6 +3,7 @@
 // a child object of the item editor, built with it and refreshed by its show.
 #pragma once
 
+#include <C_RegrasGravacao.h>
 #include <db/datasource.h>
 #include <db/query.h>
 #include <ui/dbctrls.h>
@@ -163,6 +164,8 @@ public:
     bool ExportacaoIndiretaVisivel() const;
     // Before every save, save-and-new and close: the rows must add up to the line's kilograms.
     void validaQuantidadeExpIndireta();
+    // The export row's save checks, by name: the drawback number given, a quantity above zero.
+    TListaRegras RegrasGravacao();
     // A page change: the quantity in kilograms the rows must cover.
     void MudouPagina();
     void ReabreExportacao();

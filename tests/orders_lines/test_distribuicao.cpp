@@ -87,6 +87,29 @@ protected:
     std::string um, dois;
 };
 
+// The row's check runs by name: the stores may take up to the line's quantity, not a thousandth more.
+TEST_F(Distribuicao, RowCheckRunsByName)
+{
+    linhaDistribuicao(um, "codigo_cliente_1, codigo_cliente_3|101, 103");
+    altera([&](TF_DigitacaoPedidoDetalhe &e) {
+        mostraAba(e);
+        TDistribuicaoRede &d = *TDistribuicaoRede::De(e);
+        const TListaRegras regras = d.RegrasGravacao();
+        TDataSet *q = e.Q_ItemDistribuicaoRede;
+        ASSERT_TRUE(q->Locate("SEQUENCIAL_ITEM_PEDIDO", QString::fromStdString(um)));
+        q->Edit();
+        q->FieldByName("QUANTIDADE_1")->SetAsFloat(6);
+        q->FieldByName("QUANTIDADE_3")->SetAsFloat(4);
+        EXPECT_FALSE(VerificaRegra(regras, "DistribuidoNaoExcedeOItem"));
+        q->FieldByName("QUANTIDADE_3")->SetAsFloat(4.001);
+        auto r = VerificaRegra(regras, "DistribuidoNaoExcedeOItem");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Mensagem, distribuicao_rede::TextoTotalExcedido);
+        q->Cancel();
+        sai(e);
+    });
+}
+
 TEST_F(Distribuicao, StoreColumnsFollowTheSlotsInUseAndTotalsStayWithinTheQuantity)
 {
     linhaDistribuicao(um, "codigo_cliente_1, codigo_cliente_3|101, 103");

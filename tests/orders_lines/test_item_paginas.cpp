@@ -313,6 +313,33 @@ TEST_F(ItemExportacao, ExportRowsNeedTheirNumberAQuantityAndAnInvoiceWithBalance
               "501:8:RE-77:70,503:2:RE-1:70");
 }
 
+// The export row's checks run by name on the row being typed.
+TEST_F(ItemExportacao, ExportRowChecksRunByName)
+{
+    const std::string k = item(1, 10, 10, "P");
+    exporta(k, 9001, 503, "10");   // the line covered: the editor closes
+    noEditor(false, [&](TF_DigitacaoPedidoDetalheProduto &i) {
+        TExportacaoItem &x = *i.Exportacao;
+        const TListaRegras regras = x.RegrasGravacao();
+        EXPECT_EQ(NomesRegras(regras), (QStringList{"NumeroREInformado", "QuantidadeExportadaPositiva"}));
+        TQuery *q = x.Q_ItemPedidoExportacao;
+        q->Append();
+        q->FieldByName("NUMERO_RE")->SetAsString("  ");
+        q->FieldByName("QUANTIDADE_EXPORTADA")->SetAsFloat(0);
+        auto r = VerificaRegra(regras, "NumeroREInformado");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Tipo, TTipoRecusa::Erro);
+        EXPECT_TRUE(r->Mensagem.contains("Registro de Exportação")) << r->Mensagem.toStdString();
+        EXPECT_TRUE(VerificaRegra(regras, "QuantidadeExportadaPositiva"));
+        q->FieldByName("NUMERO_RE")->SetAsString("RE-9");
+        q->FieldByName("QUANTIDADE_EXPORTADA")->SetAsFloat(0.001);
+        EXPECT_FALSE(VerificaRegra(regras, "NumeroREInformado"));
+        EXPECT_FALSE(VerificaRegra(regras, "QuantidadeExportadaPositiva"));
+        q->Cancel();
+    });
+    EXPECT_EQ(scalar("select count(*) from mirvo_ven.item_pedido_exportacao where sequencial_item_pedido = " + k), "1");
+}
+
 // With the export page shown, leaving the price neither saves the line nor starts the next one:
 // the page still waits for its data.
 TEST_F(ItemExportacao, LeavingThePriceSavesNothingWhileTheExportPageShows)

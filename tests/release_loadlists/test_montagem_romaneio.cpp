@@ -1,5 +1,6 @@
 // Building a load list on the plain screen: the candidates, the first add, picking a list,
 // the Marchant rules, the overdue-client check, removing and moving orders, sorting and filters.
+#include "support/erp_test_form.h"
 #include "romaneio_fixture.h"
 
 #include <RotinasBanco.h>
@@ -67,6 +68,7 @@ TEST_F(MontagemRomaneio, CandidatesValuesAndTheFirstAdd)
     EXPECT_EQ(f->Label4->Caption(), "1");
     EXPECT_EQ(f->Label5->Caption(), "10,000 KG");
     EXPECT_EQ(linhas(f->Q_Pedidos), (std::vector<int>{1}));
+    erptest::ExpectScreenFits(f);
     SaveScreenshot(f, QString::fromStdString(erptest::outputDir()), "load_list_screen");
 
     // A second add to the list on screen, without modality: the list keeps its own.
@@ -207,6 +209,7 @@ TEST_F(MontagemRomaneio, PickerContinuesAPickedListAndANewListIsNumberedByPositi
     ui->messages.Answer(mrNo, "Deseja gerar um novo romaneio? ");
     ui->modals.Expect<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio &p) {
         EXPECT_EQ(p.Caption(), "Selecione o Romaneio");
+        erptest::ExpectScreenFits(&p);
         SaveScreenshot(&p, QString::fromStdString(erptest::outputDir()), "load_list_picker");
         Type(p.edtRomaneio, "999");
         Click(p.B_Sair);

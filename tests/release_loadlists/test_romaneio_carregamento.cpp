@@ -1,6 +1,7 @@
 // The load-list screen of companies with a loading order: candidates, the loading order given
 // on joining, the cost-object check, Marchant rules, remove-all, renumbering, sorting, the send
 // and the close rule.
+#include "support/erp_test_form.h"
 #include "romaneio_fixture.h"
 
 #include <RotinasBanco.h>
@@ -47,6 +48,7 @@ TEST_F(RomaneioCarregamento, OpenOrdersJoinWithConsecutiveLoadingOrders)
     const int mensagens = ui->messages.Count();
     EXPECT_FALSE(f->CloseQuery());
     EXPECT_EQ(ui->messages.Count(), mensagens);
+    erptest::ExpectScreenFits(f);
     SaveScreenshot(f, QString::fromStdString(erptest::outputDir()), "load_list_loading_order");
 }
 

@@ -1,5 +1,6 @@
 // The stock screen: opening on either base, the base switch, the warehouses of the search, the
 // region filter, colours, the automatic refresh, the stock-update job, the customer details.
+#include "support/erp_test_form.h"
 #include "estoque_fixture.h"
 #include "support/erp_test_qstring.h"
 
@@ -80,6 +81,7 @@ TEST_F(TelaEstoque, OpensOnThePhysicalBaseWithTheCompanysWarehouses)
     EXPECT_EQ(tela->Q_ConsultaDetalhe->RecordCount(), 2);
     ASSERT_TRUE(tela->Q_Consulta->Locate("CODIGO_PRODUTO", 1003));
     EXPECT_EQ(tela->Q_ConsultaDetalhe->RecordCount(), 0);
+    erptest::ExpectScreenFits(tela);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "stock_physical");
 
     // The splitter below the products gives their grid more height or less, not below its minimum.
@@ -105,6 +107,7 @@ TEST_F(TelaEstoque, StoredQuotaBaseAndTheBaseSwitch)
     EXPECT_FALSE(tela->b_AtualizarEstoque->Visible());
     EXPECT_EQ(produtosNaGrade(), QStringList{"1001/1"});
     EXPECT_TRUE(tela->grdPedidos->ColumnByFieldName("USUARIO_DIGITACAO")->Visible());
+    erptest::ExpectScreenFits(tela);
     SaveScreenshot(tela, QString::fromStdString(erptest::outputDir()), "stock_quota");
 
     SelectItem(tela->RG_BaseEstoque, 0);
@@ -313,6 +316,7 @@ TEST_F(TelaEstoque, CustomerDetailsFromTheLink)
         EXPECT_EQ(f.Caption(), "Detalhes do Cliente");
         EXPECT_EQ(f.edEndereco->Text(), "RUA DAS FLORES 120");
         EXPECT_EQ(f.edContato->Text(), "MARIA");
+        erptest::ExpectScreenFits(&f);
         SaveScreenshot(&f, QString::fromStdString(erptest::outputDir()), "stock_customer_details");
         Click(f.B_Sair);
     });
