@@ -48,35 +48,30 @@ SELECT I.sequencial_pedido,
  GROUP BY I.sequencial_pedido;
 
 -- Recomputes the totals of the given orders. Writers of one order's lines take turns on its
--- row: a row this statement creates was computed while no other session had one for the order
--- (whoever writes that order next waits for it and recomputes); an existing row is locked first,
--- in key order, and recomputed after the lock from what the others committed. Changes to
--- products, price tables or the configuration, which recompute sets of orders they look up,
+-- row: the rows of orders new to the table are first written as this statement sees them (a
+-- session writing lines of the same order at once waits for that insert), then every row is
+-- locked in key order and recomputed after the lock, from what the others committed. Changes
+-- to products, price tables or the configuration, which recompute sets of orders they look up,
 -- take the same advisory lock exclusively: they wait for the line writers in progress, and
--- these for them, so neither misses the other's rows.
+-- these for them, so neither misses the other's rows. The orders come as an array of any size:
+-- each statement reads it through an index or unnest (never a search of the array per row).
 CREATE OR REPLACE FUNCTION mirvo_ven.pedido_totais_itens__recalcula(p_pedidos numeric[]) RETURNS void
 LANGUAGE plpgsql AS $$
-DECLARE
-  v_novos numeric[];
 BEGIN
   IF p_pedidos IS NULL OR cardinality(p_pedidos) = 0 THEN
     RETURN;
   END IF;
   PERFORM pg_advisory_xact_lock_shared(hashtext('totais dos pedidos'));
-  WITH novos AS (
-    INSERT INTO mirvo_ven.pedido_totais_itens (sequencial_pedido, valor_total, peso, quantia_itens, count_expedido,
-                                               quantidade_peso, quantidade_expedido, modo_embarque, fator)
-    SELECT c.sequencial_pedido, c.valor_total, c.peso, c.quantia_itens, c.count_expedido,
-           c.quantidade_peso, c.quantidade_expedido, c.modo_embarque, c.fator
-      FROM mirvo_ven.pedido_totais_itens_calculo c
-     WHERE c.sequencial_pedido = ANY (p_pedidos)
-     ORDER BY c.sequencial_pedido
-    ON CONFLICT (sequencial_pedido) DO NOTHING
-    RETURNING sequencial_pedido)
-  SELECT array_agg(sequencial_pedido) INTO v_novos FROM novos;
+  INSERT INTO mirvo_ven.pedido_totais_itens (sequencial_pedido, valor_total, peso, quantia_itens, count_expedido,
+                                             quantidade_peso, quantidade_expedido, modo_embarque, fator)
+  SELECT c.sequencial_pedido, c.valor_total, c.peso, c.quantia_itens, c.count_expedido,
+         c.quantidade_peso, c.quantidade_expedido, c.modo_embarque, c.fator
+    FROM mirvo_ven.pedido_totais_itens_calculo c
+   WHERE c.sequencial_pedido = ANY (p_pedidos)
+   ORDER BY c.sequencial_pedido
+  ON CONFLICT (sequencial_pedido) DO NOTHING;
   PERFORM 1 FROM mirvo_ven.pedido_totais_itens t
    WHERE t.sequencial_pedido = ANY (p_pedidos)
-     AND NOT t.sequencial_pedido = ANY (coalesce(v_novos, '{}'))
    ORDER BY t.sequencial_pedido
      FOR UPDATE;
   UPDATE mirvo_ven.pedido_totais_itens t
@@ -84,10 +79,9 @@ BEGIN
          count_expedido = coalesce(c.count_expedido, 0), quantidade_peso = c.quantidade_peso,
          quantidade_expedido = c.quantidade_expedido, modo_embarque = coalesce(c.modo_embarque, 0),
          fator = c.fator
-    FROM unnest(p_pedidos) k(sequencial_pedido)
+    FROM (SELECT DISTINCT k.sequencial_pedido FROM unnest(p_pedidos) k(sequencial_pedido)) k
     LEFT JOIN mirvo_ven.pedido_totais_itens_calculo c ON c.sequencial_pedido = k.sequencial_pedido
    WHERE t.sequencial_pedido = k.sequencial_pedido
-     AND NOT t.sequencial_pedido = ANY (coalesce(v_novos, '{}'))
      AND (t.valor_total, t.peso, t.quantia_itens, t.count_expedido, t.quantidade_peso, t.quantidade_expedido,
           t.modo_embarque, t.fator)
          IS DISTINCT FROM
